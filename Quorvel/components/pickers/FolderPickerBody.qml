@@ -77,7 +77,7 @@ Item {
             Layout.bottomMargin: 14
             Text {
                 Layout.fillWidth: true
-                text: model_.title
+                text: model_.sheet.title
                 elide: Text.ElideRight
                 color: Colors.textPrimary
                 font.weight: Font.DemiBold
@@ -105,7 +105,7 @@ Item {
         FolderPickerRecentRow {
             Layout.fillWidth: true
             picker: model_
-            visible: model_.hasRecentScope && model_.recentRows.length > 0 && model_.search.length === 0
+            visible: model_.sheet.hasRecentScope && model_.sheet.recentRows.length > 0 && model_.search.length === 0
         }
         FolderPickerPathRow {
             Layout.fillWidth: true
@@ -162,7 +162,7 @@ Item {
             }
             PCModalButton {
                 objectName: "folderPickerConfirm"
-                title: model_.confirmTitle
+                title: model_.sheet.confirmTitle
                 primary: true
                 onClicked: root.confirm()
             }

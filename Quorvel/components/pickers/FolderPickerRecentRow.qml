@@ -30,14 +30,14 @@ Item {
             Text {
                 objectName: "folderPickerRecentTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.picker.recentTitle
+                text: root.picker.sheet.recentTitle
                 color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
             Repeater {
-                model: root.picker.recentRows
+                model: root.picker.sheet.recentRows
                 // qmllint disable unqualified
                 delegate: AbstractButton {
                     id: chip
@@ -85,7 +85,7 @@ Item {
                     Menu {
                         id: chipMenu
                         ClosureMenuItem {
-                            text: root.picker.recentScopeIsTransfer ? qsTr("从最近转存中移除") : qsTr("从最近操作中移除")
+                            text: root.picker.sheet.recentScopeIsTransfer ? qsTr("从最近转存中移除") : qsTr("从最近操作中移除")
                             handler: () => root.picker.removeRecentTarget(chip.modelData.id)
                         }
                     }

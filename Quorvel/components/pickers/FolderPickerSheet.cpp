@@ -1,4 +1,4 @@
-// The folder picker model's side that faces the sheet: titles, recent folders and the answer.
+// The folder picker model's side that faces the sheet: its recent folders and the answer.
 #include "Quorvel/components/pickers/FolderPickerViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -32,71 +32,9 @@ QString localized(const char *key)
 
 } // namespace
 
-void FolderPickerViewModel::setSheet(Mode mode, qsizetype itemCount, std::optional<RecentScope> explicitScope)
-{
-    m_mode = mode;
-    m_itemCount = itemCount;
-    m_explicitScope = explicitScope;
-    emit sheetChanged();
-}
-
-std::optional<FolderPickerViewModel::RecentScope> FolderPickerViewModel::effectiveRecentScope() const
-{
-    if (m_explicitScope)
-        return m_explicitScope;
-    if (m_mode == Mode::select)
-        return std::nullopt;
-    return RecentScope::moveCopy;
-}
-
-QString FolderPickerViewModel::title() const
-{
-    const QString verb = m_mode == Mode::move   ? localized("移动到")
-                         : m_mode == Mode::copy ? localized("复制到")
-                                                : localized("选择保存位置");
-    if (m_itemCount == 0)
-        return verb;
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@（已选 %lld 项）"), verb, qint64(m_itemCount));
-}
-
-QString FolderPickerViewModel::confirmTitle() const
-{
-    if (m_mode == Mode::move)
-        return localized("移动到此");
-    return m_mode == Mode::copy ? localized("复制到此") : localized("保存到此");
-}
-
-QString FolderPickerViewModel::recentTitle() const
-{
-    return effectiveRecentScope() == RecentScope::transfer ? localized("最近转存") : localized("最近操作");
-}
-
-QVariantList FolderPickerViewModel::recentRows() const
-{
-    QVariantList rows;
-    for (const auto &entry : m_recentTargets) {
-        rows << QVariantMap{{QStringLiteral("id"), entry.id},
-                            {QStringLiteral("name"), entry.name},
-                            {QStringLiteral("blocked"), isBlocked(entry.id)}};
-    }
-    return rows;
-}
-
-void FolderPickerViewModel::loadRecentTargets()
-{
-    const auto scope = effectiveRecentScope();
-    m_recentTargets = scope && m_deps.defaults ? RecentTargetFolders::load(*m_deps.defaults, *scope, m_userId)
-                                               : QList<RecentTargetFolders::Entry>{};
-    emit recentTargetsChanged();
-}
-
 void FolderPickerViewModel::removeRecentTarget(const QString &id)
 {
-    const auto scope = effectiveRecentScope();
-    if (!scope || !m_deps.defaults)
-        return;
-    RecentTargetFolders::remove(*m_deps.defaults, id, *scope, m_userId);
-    loadRecentTargets();
+    m_sheet.removeRecentTarget(m_deps.defaults, id, m_userId);
 }
 
 FolderPickerViewModel::Pick FolderPickerViewModel::confirmSelection()
@@ -110,7 +48,7 @@ FolderPickerViewModel::Pick FolderPickerViewModel::confirmSelection()
     pick.name = currentName(QString());
     if (pick.name.isEmpty())
         pick.name = localized("指定文件夹");
-    if (m_mode != Mode::select && !m_path.isEmpty() && m_deps.defaults)
+    if (m_sheet.mode() != Mode::select && !m_path.isEmpty() && m_deps.defaults)
         RecentTargetFolders::remember(*m_deps.defaults, pick.id, pick.name, RecentScope::moveCopy, m_userId);
     return pick;
 }

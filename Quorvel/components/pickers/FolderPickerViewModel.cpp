@@ -70,13 +70,9 @@ FolderPickerViewModel::FolderPickerViewModel(QObject *parent) : QObject(parent)
         m_rows.setBlockedIds(m_blockedIds);
         m_rows.setItems(search().isEmpty() ? m_folders : searchResults());
     });
-    // The titles, the time column and the root's name are looked up here: a language switch
-    // reads them again.
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        emit sheetChanged();
-        emit foldersChanged();
-        emit recentTargetsChanged();
-    });
+    // The time column and the root's name are looked up here: a language switch reads them
+    // again (the sheet's titles follow it too).
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] { emit foldersChanged(); });
 }
 
 FolderPickerViewModel::FolderPickerViewModel(Dependencies dependencies, QSet<QString> blockedIds, QObject *parent)

@@ -6,8 +6,8 @@
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/PickerSearch.h"
-#include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/filelist/ListTimeColumn.h"
+#include "Quorvel/components/pickers/FolderPickerSheetPart.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/ScreenServicesHandle.h"
 
@@ -57,12 +57,8 @@ class FolderPickerViewModel : public QObject {
     // {id, name, blocked} of each folder listed.
     Q_PROPERTY(QVariantList folders READ folderRows NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorText NOTIFY errorMessageChanged FINAL)
-    // The sheet: its title, the confirm button's title, and the recent-folder row's title and chips
-    // ({id, name, blocked}).
-    Q_PROPERTY(QString title READ title NOTIFY sheetChanged FINAL)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY sheetChanged FINAL)
-    Q_PROPERTY(QString recentTitle READ recentTitle NOTIFY sheetChanged FINAL)
-    Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY recentTargetsChanged FINAL)
+    // The sheet around the listing: its purpose, titles and recent folders.
+    Q_PROPERTY(quorvel::FolderPickerSheetPart *sheet READ sheet CONSTANT FINAL)
     // The sheet's view of the state (one notification for all of it).
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool searching READ searching NOTIFY viewChanged FINAL)
@@ -88,8 +84,6 @@ class FolderPickerViewModel : public QObject {
     Q_PROPERTY(bool customSortOrFilter READ hasCustomSortOrFilter NOTIFY viewChanged FINAL)
     // The panel's sort option that matches the sort (-1: none).
     Q_PROPERTY(int activeSortOption READ activeSortOption NOTIFY viewChanged FINAL)
-    Q_PROPERTY(bool hasRecentScope READ hasRecentScope NOTIFY sheetChanged FINAL)
-    Q_PROPERTY(bool recentScopeIsTransfer READ recentScopeIsTransfer NOTIFY sheetChanged FINAL)
 public:
     enum class FilterKey { all, shortcut, starred };
     Q_ENUM(FilterKey)
@@ -103,12 +97,11 @@ public:
     enum TimeColumnChoice { ColumnModified, ColumnCreated, ColumnOpened };
     Q_ENUM(TimeColumnChoice)
     // What the sheet chooses for: a move, a copy, or a place to save something.
-    enum class Mode { move, copy, select };
-    Q_ENUM(Mode)
+    using Mode = FolderPickerSheetPart::Mode;
     // The purpose as the sheets name and compare it.
     enum PickerMode { ModeMove, ModeCopy, ModeSelect };
     Q_ENUM(PickerMode)
-    using RecentScope = RecentTargetFolders::Scope;
+    using RecentScope = FolderPickerSheetPart::RecentScope;
     // The folder handed to the presenter.
     struct Pick {
         QString id;
@@ -193,17 +186,14 @@ public:
     Q_INVOKABLE void submitNewFolder(const QString &name);
 
     // ---- the sheet around the model
+    FolderPickerSheetPart *sheet() { return &m_sheet; }
     // Set once by the presenter: the purpose, how many items go, and the recent list it names.
-    void setSheet(Mode mode, qsizetype itemCount, std::optional<RecentScope> explicitScope);
-    Mode mode() const { return m_mode; }
-    // The named scope, else moveCopy for a move or a copy; none for a plain choice of a place.
-    std::optional<RecentScope> effectiveRecentScope() const;
-    QString title() const;
-    QString confirmTitle() const;
-    QString recentTitle() const;
-    const QList<RecentTargetFolders::Entry> &recentTargets() const { return m_recentTargets; }
-    QVariantList recentRows() const;
-    void loadRecentTargets();
+    void setSheet(Mode mode, qsizetype itemCount, std::optional<RecentScope> explicitScope)
+    {
+        m_sheet.set(mode, itemCount, explicitScope);
+    }
+    // The sheet's recent folders, from the user's defaults.
+    void loadRecentTargets() { m_sheet.loadRecentTargets(m_deps.defaults, m_userId); }
     Q_INVOKABLE void removeRecentTarget(const QString &id);
     // The confirm button: records the folder in the move/copy list (not for the root, a plain
     // choice of a place, or before any listing) and answers the folder with its name.
@@ -239,8 +229,6 @@ public:
     int timeColumnIndex() const { return int(m_timeColumn); }
     QString timeColumnTitle() const;
     bool sortAscending() const { return m_sort.ascending; }
-    bool hasRecentScope() const { return effectiveRecentScope().has_value(); }
-    bool recentScopeIsTransfer() const { return effectiveRecentScope() == RecentScope::transfer; }
     QObject *pane() const { return m_pane; }
     void setPane(QObject *pane);
     ScreenServicesHandle *servicesHandle() const { return m_servicesHandle; }
@@ -263,9 +251,7 @@ signals:
     void filterChanged();
     void timeColumnChanged();
     void viewModeChanged();
-    void sheetChanged();
     void viewChanged();
-    void recentTargetsChanged();
 
 private:
     void configure(Dependencies dependencies);
@@ -296,10 +282,7 @@ private:
     QSet<QString> m_blockedIds;
     QSet<QString> m_shortcutIds;
     std::optional<qint64> m_userId;
-    Mode m_mode = Mode::move;
-    qsizetype m_itemCount = 0;
-    std::optional<RecentScope> m_explicitScope;
-    QList<RecentTargetFolders::Entry> m_recentTargets;
+    FolderPickerSheetPart m_sheet{[this](const QString &id) { return isBlocked(id); }, this};
     quint64 m_listingGeneration = 0;
     PickerRowModel m_rows{30, 56, this};
 };

@@ -35,7 +35,7 @@ void FilesOperations::openEnclosingFolder(const czk::FileItem &item)
 void FilesOperations::share(const QList<czk::FileItem> &items)
 {
     if (!items.isEmpty())
-        m_screen.setShareRequest(items);
+        m_screen.dialogs()->setShareRequest(items);
 }
 
 void FilesOperations::download(const QList<czk::FileItem> &items)

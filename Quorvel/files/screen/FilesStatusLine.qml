@@ -63,7 +63,7 @@ Item {
             padding: 0
             Accessible.role: Accessible.Button
             Accessible.name: root.view.status.backgroundExtractText
-            onClicked: root.view.openBackgroundExtractPanel()
+            onClicked: root.view.dialogs.openBackgroundExtractPanel()
             contentItem: Row {
                 spacing: 6
                 BusyIndicator {

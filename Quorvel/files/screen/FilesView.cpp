@@ -29,6 +29,8 @@ FilesView::FilesView(QObject *parent)
     m_status = new FilesStatus(this);
     m_naming = new FilesNaming(this);
     m_sheets = new FilesHostedSheets(this);
+    m_dialogs = new FilesDialogs(this);
+    m_searchField = new FilesSearchFocus(this);
     onRenameItem = [this](const czk::FileItem &item) { m_naming->beginRename(item); };
     m_sheets->renameItem = [this](const czk::FileItem &item) { onRenameItem(item); };
     m_details = new FileDetailSidebarModel(
@@ -46,8 +48,12 @@ FilesView::FilesView(QObject *parent)
     connect(m_operations, &FilesOperations::stateChanged, m_menus, &FilesRowMenus::selectionBarChanged);
     connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, m_menus, &FilesRowMenus::selectionBarChanged);
     // An archive opens its sheet here; a prepared torrent asks the embedder for its screen.
-    connect(m_opener, &FilesOpener::archiveRequested, this, [this](const czk::FileItem &item) { setArchivePreview(item); });
+    connect(m_opener, &FilesOpener::archiveRequested, this,
+            [this](const czk::FileItem &item) { m_dialogs->setArchivePreview(item); });
     connect(m_opener, &FilesOpener::cloudDownloadRequested, this, &FilesView::openCloudDownloadRequested);
+    connect(m_dialogs, &FilesDialogs::cloudDownloadRequested, this, &FilesView::openCloudDownloadRequested);
+    // The extraction's file is read again with the rest of the chrome.
+    connect(this, &FilesView::chromeChanged, m_dialogs, &FilesDialogs::extractionChanged);
     isCutPending = [this](const QString &id) {
         const FilesServices *services = m_model ? m_model->services() : nullptr;
         return services && services->shared.cutPendingIds().contains(id);

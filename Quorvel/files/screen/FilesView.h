@@ -12,6 +12,7 @@
 #include "Quorvel/files/screen/FilesBodies.h"
 #include "Quorvel/files/screen/FilesCommandTarget.h"
 #include "Quorvel/files/screen/FilesCommands.h"
+#include "Quorvel/files/screen/FilesDialogs.h"
 #include "Quorvel/files/screen/FilesDrops.h"
 #include "Quorvel/files/screen/FilesFrame.h"
 #include "Quorvel/files/screen/FilesHostedSheets.h"
@@ -20,6 +21,7 @@
 #include "Quorvel/files/screen/FilesOperations.h"
 #include "Quorvel/files/screen/FilesRowMenus.h"
 #include "Quorvel/files/screen/FilesScrollMemory.h"
+#include "Quorvel/files/screen/FilesSearchFocus.h"
 #include "Quorvel/files/screen/FilesSelection.h"
 #include "Quorvel/files/screen/FilesStatus.h"
 #include "Quorvel/files/screen/RowMenuEntry.h"
@@ -27,7 +29,6 @@
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/files/toolbar/SortFilterPanelModel.h"
 #include "Quorvel/ui/CloudDownloadTasks.h"
-#include "platform/async/CancelToken.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -51,10 +52,11 @@ class FilesViewModel;
 // and the clipboard (`drops`), the toolbar, content state and bars (`frame`), the row menus and
 // the selection bar (`menus`), opening files and the upload picker (`opener`), the status texts
 // (`status`), the naming, delete and hidden-mode dialogs (`naming`), the hosted sheets
-// (`sheets`) and the row and selection operations with what the menus offer (`operations`).
-// The screen itself keeps the pane, the embedder's values, its dialog flags and the search
-// field, builds the rows and cells with the parts' handlers and runs the keys and the
-// file-menu commands. Main thread.
+// (`sheets`), the row and selection operations with what the menus offer (`operations`), the
+// panels and sheets the screen opens itself (`dialogs`) and the search field's focus and
+// history panel (`searchField`). The screen itself keeps the pane and the embedder's values,
+// builds the rows and cells with the parts' handlers and runs the keys and the file-menu
+// commands. Main thread.
 class FilesView : public QObject, public FilesCommandTarget {
     Q_OBJECT
     // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
@@ -84,11 +86,13 @@ public:
     FilesOpener *opener() const { return m_opener; }
     FilesCommands *commands() const { return m_commands; }
     FilesOperations *operations() const { return m_operations; }
+    FilesDialogs *dialogs() const { return m_dialogs; }
+    FilesSearchFocus *searchField() const { return m_searchField; }
 
     // ---- screen state and chrome
     // The screen's presentation state: the pane model it shows (replaceable), what the embedder
-    // gives, the dialog flags, the menu-command observer and keyboard hook, the search field and
-    // its history panel, and the parts. The texts follow the pane and the environment
+    // gives, the menu-command observer and keyboard hook, the search history panel's model, and
+    // the parts. The texts follow the pane and the environment
     // (chromeChanged).
     Q_PROPERTY(quorvel::FilesViewModel *model READ paneModel WRITE setModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(bool handlesGlobalCommands READ handlesGlobalCommands WRITE setHandlesGlobalCommands NOTIFY
@@ -97,20 +101,6 @@ public:
     // The embedder's cloud-download model (none: no cloud-download entries).
     Q_PROPERTY(quorvel::CloudDownloadTasks *cloudModel READ cloudModel WRITE setCloudModel NOTIFY embedderChanged FINAL)
     Q_PROPERTY(bool offersCloudDownload READ offersCloudDownload NOTIFY embedderChanged FINAL)
-    Q_PROPERTY(bool fullAudioPlayerShown READ fullAudioPlayerShown WRITE setFullAudioPlayerShown NOTIFY
-                   searchStateChanged FINAL)
-    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchStateChanged FINAL)
-    Q_PROPERTY(bool showSearchHistory READ showSearchHistory WRITE setShowSearchHistory NOTIFY searchStateChanged FINAL)
-    Q_PROPERTY(bool showMorePanel READ showMorePanel WRITE setShowMorePanel NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(bool showCloudAdd READ showCloudAdd WRITE setShowCloudAdd NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(QString cloudAddText MEMBER m_cloudAddText NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(bool showBackgroundExtractPanel READ showBackgroundExtractPanel WRITE setShowBackgroundExtractPanel
-                   NOTIFY dialogStateChanged FINAL)
-    // The hosted sheets: whether each is open and the names of its items.
-    Q_PROPERTY(bool showsShareSheet READ showsShareSheet NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(bool showsArchiveSheet READ showsArchiveSheet NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(QString archiveSheetName READ archiveSheetName NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(QString backgroundExtractName READ backgroundExtractName NOTIFY chromeChanged FINAL)
     Q_PROPERTY(quorvel::FilesFrame *frame READ frame CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesScrollMemory *scroll READ scroll CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesBodies *bodies READ bodies CONSTANT FINAL)
@@ -120,6 +110,8 @@ public:
     Q_PROPERTY(quorvel::FilesOpener *opener READ opener CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesCommands *commands READ commands CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesOperations *operations READ operations CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesDialogs *dialogs READ dialogs CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesSearchFocus *searchField READ searchField CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
@@ -148,46 +140,15 @@ public:
     bool offersCloudDownload() const { return m_cloudModel != nullptr; }
     bool allowsDuplicateLookup() const { return m_allowsDuplicateLookup; }
     void setAllowsDuplicateLookup(bool allows) { m_allowsDuplicateLookup = allows; }
-    bool fullAudioPlayerShown() const override { return m_fullAudioPlayerShown; }
-    void setFullAudioPlayerShown(bool shown);
+    bool fullAudioPlayerShown() const override { return m_searchField->fullAudioPlayerShown(); }
 
     // Lifecycle hooks: the pane came on screen or left it; while on screen and taking global
     // commands, the keys and the file-menu commands (`commands`) are heard.
     Q_INVOKABLE void paneDidAppear();
     Q_INVOKABLE void paneDidDisappear();
 
-    // ---- dialog state
-    bool showMorePanel() const { return m_showMorePanel; }
-    void setShowMorePanel(bool show) override;
-    bool showCloudAdd() const { return m_showCloudAdd; }
-    void setShowCloudAdd(bool show);
-    QString cloudAddText() const { return m_cloudAddText; }
-    bool showBackgroundExtractPanel() const { return m_showBackgroundExtractPanel; }
-    void setShowBackgroundExtractPanel(bool show);
-    const std::optional<QList<czk::FileItem>> &shareRequest() const { return m_shareRequest; }
-    void setShareRequest(std::optional<QList<czk::FileItem>> items);
-    bool showsShareSheet() const { return m_shareRequest.has_value(); }
-    // One name a line.
-    const std::optional<czk::FileItem> &archivePreview() const { return m_archivePreview; }
-    void setArchivePreview(std::optional<czk::FileItem> item);
-    bool showsArchiveSheet() const { return m_archivePreview.has_value(); }
-    QString archiveSheetName() const { return m_archivePreview ? m_archivePreview->name : QString(); }
-    QString backgroundExtractName() const;
-    Q_INVOKABLE void closeShareSheet() { setShareRequest(std::nullopt); }
-    // Shows the share dialog for the pending request over the window (once while it shows).
-    Q_INVOKABLE void presentShareSheet(QQuickWindow *window);
-    Q_INVOKABLE void closeArchiveSheet() { setArchivePreview(std::nullopt); }
-    // The archive sheet and the background extraction's sheet over the window while asked for;
-    // each closes its request when it goes.
-    Q_INVOKABLE void presentArchiveSheets(QQuickWindow *window);
-    // The create menu: empty links for the add-link sheet.
-    Q_INVOKABLE void beginCloudAdd();
-    // The add-link sheet over the window while it is asked for and a cloud-download model is
-    // given (once while it shows): the cloud model's add sheet, its quota and save folders
-    // readied as it opens, its links kept in `cloudAddText`. Links or a torrent handed to the
-    // model lead on to the cloud-download screen, where the task, its file choice or its
-    // results show.
-    Q_INVOKABLE void presentCloudAddSheet(QQuickWindow *window);
+    // ---- dialog state (the dialogs part's)
+    void setShowMorePanel(bool show) override { m_dialogs->setShowMorePanel(show); }
     // The environment's completed-extraction text becomes a toast; an archive to reopen opens
     // its sheet here. Both values are then cleared.
     void extractToastDidChange();
@@ -202,20 +163,10 @@ public:
     // The pane's hidden-mode state changed: the shortcuts are listed again.
     void hiddenModeDidChange();
 
-    // ---- search field
-    bool searchFocused() const override { return m_searchFocused; }
-    void setSearchFocused(bool focused) override;
-    bool showSearchHistory() const { return m_showSearchHistory; }
-    void setShowSearchHistory(bool show);
-    Q_INVOKABLE void hideSearchHistory() { setShowSearchHistory(false); }
-    Q_INVOKABLE void searchFieldMouseDown();
-    Q_INVOKABLE void searchFieldMouseDownOutside();
-    Q_INVOKABLE void submitSearchFromField();
-    Q_INVOKABLE void clearSearchField();
-    Q_INVOKABLE void searchTextDidChange(const QString &text);
-    void fullAudioPlayerShownDidChange(bool shown);
-    // Selecting items ends typing in the field.
-    void endSearchEditing() override;
+    // ---- search field (the search field part's)
+    bool searchFocused() const override { return m_searchField->searchFocused(); }
+    void setSearchFocused(bool focused) override { m_searchField->setSearchFocused(focused); }
+    void endSearchEditing() override { m_searchField->endSearchEditing(); }
 
     // The status overlay, the notice, the deletion text, the search paging note and the
     // status line.
@@ -225,8 +176,6 @@ public:
     // Whether every item is a folder or previews as video or audio (true for none): the row
     // menu offers cover generation then.
     static bool canGenerateCovers(const QList<czk::FileItem> &items);
-
-    Q_INVOKABLE void openBackgroundExtractPanel() { setShowBackgroundExtractPanel(true); }
 
     SortFilterPanelModel *sortFilterModel() const { return m_sortFilterModel; }
     SearchHistoryPanelModel *searchHistoryModel() const { return m_searchHistoryModel; }
@@ -240,8 +189,6 @@ signals:
     void modelChanged();
     void handlesGlobalCommandsChanged();
     void embedderChanged();
-    void searchStateChanged();
-    void dialogStateChanged();
     void chromeChanged();
     // The pane's screen wants the cloud-download screen, or the list of share links.
     void openCloudDownloadRequested();
@@ -255,23 +202,6 @@ private:
     bool m_onScreen = false;
     bool m_allowsDuplicateLookup = false;
     QPointer<CloudDownloadTasks> m_cloudModel;
-    bool m_fullAudioPlayerShown = false;
-    bool m_searchFocused = false;
-    bool m_showSearchHistory = false;
-    bool m_showMorePanel = false;
-    bool m_showCloudAdd = false;
-    QString m_cloudAddText;
-    bool m_showBackgroundExtractPanel = false;
-    std::optional<QList<czk::FileItem>> m_shareRequest;
-    // The share dialog's wait, cancelled when the request goes.
-    std::optional<platform::CancelToken> m_shareDialog;
-    // The add-link sheet's wait, cancelled when its flag goes.
-    std::optional<platform::CancelToken> m_cloudAddSheet;
-    std::optional<czk::FileItem> m_archivePreview;
-    // Whether the archive sheet shows (one at a time); shared with the sheet's task, which may
-    // outlive the screen.
-    std::shared_ptr<bool> m_archiveSheetShown = std::make_shared<bool>(false);
-    bool m_backgroundExtractSheetShown = false;
     QList<QMetaObject::Connection> m_chromeConnections;
     std::unique_ptr<QObject> m_paneHelpers;
     QPointer<SortFilterPanelModel> m_sortFilterModel;
@@ -332,6 +262,8 @@ private:
     FilesOpener *m_opener = nullptr;
     FilesCommands *m_commands = nullptr;
     FilesOperations *m_operations = nullptr;
+    FilesDialogs *m_dialogs = nullptr;
+    FilesSearchFocus *m_searchField = nullptr;
 
     // What the keys and the file-menu commands reach in the other parts (FilesCommandTarget).
     void copySelection(bool cut) override;

@@ -36,7 +36,7 @@ Item {
         cloudModel: root.cloudModel
         allowsDuplicateLookup: root.allowsDuplicateLookup
         handlesGlobalCommands: root.handlesGlobalCommands
-        fullAudioPlayerShown: root.fullAudioPlayerShown
+        searchField.fullAudioPlayerShown: root.fullAudioPlayerShown
         onOpenCloudDownloadRequested: root.openCloudDownload()
         // The keyboard commands are read from the screen's window.
         commands.keyWindow: root.Window.window
@@ -54,8 +54,8 @@ Item {
     }
     // The share dialog, over the window while a share is asked for.
     Connections {
-        target: screen
-        function onDialogStateChanged() { screen.presentShareSheet(root.Window.window) }
+        target: screen.dialogs
+        function onChanged() { screen.dialogs.presentShareSheet(root.Window.window) }
     }
     Connections {
         target: screen.status
@@ -63,7 +63,7 @@ Item {
     }
     Connections {
         target: screen.pagerModel
-        function onBackgroundExtractPanelRequested() { screen.openBackgroundExtractPanel() }
+        function onBackgroundExtractPanelRequested() { screen.dialogs.openBackgroundExtractPanel() }
     }
 
     ContentSurfaceBackground {
@@ -290,13 +290,13 @@ Item {
 
     // The add-link sheet, shown by the screen through the window's sheets.
     Connections {
-        target: screen
-        function onDialogStateChanged() { screen.presentCloudAddSheet(root.Window.window) }
+        target: screen.dialogs
+        function onChanged() { screen.dialogs.presentCloudAddSheet(root.Window.window) }
     }
     // The archive sheets, shown by the screen through the window's sheets.
     Connections {
-        target: screen
-        function onDialogStateChanged() { screen.presentArchiveSheets(root.Window.window) }
+        target: screen.dialogs
+        function onChanged() { screen.dialogs.presentArchiveSheets(root.Window.window) }
     }
 
     // Delete, history-clear and hidden-mode confirmations.

@@ -1,5 +1,5 @@
-// FilesView: the screen's presentation state (pane switch, lifecycle hooks, dialog flags,
-// search field).
+// FilesView: the screen's presentation state (pane switch, lifecycle hooks, the extraction's
+// notices).
 #include "Quorvel/files/screen/FilesView.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
@@ -46,6 +46,7 @@ void FilesView::setModel(FilesViewModel *model)
     // The parts are given the pane in this order, which is also the order in which they hear
     // of its changes: the scroll memory before the screen's frame, the frame before the bodies.
     m_scroll->setPane(model);
+    m_searchField->setPane(model);
     if (m_paneHelpers)
         m_paneHelpers.release()->deleteLater();
     if (model)
@@ -76,6 +77,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_naming->setPane(model);
     m_sheets->setPane(model);
     m_details->setPane(model);
+    m_dialogs->setPane(model);
     m_scroll->activateScrollMemory();
     emit modelChanged();
     emit chromeChanged();
@@ -122,6 +124,7 @@ void FilesView::setCloudModel(CloudDownloadTasks *model)
     if (!setIfChanged(m_cloudModel, model))
         return;
     m_opener->setCloudModel(model);
+    m_dialogs->setCloudModel(model);
     emit embedderChanged();
 }
 
@@ -156,140 +159,7 @@ void FilesView::setHandlesGlobalCommands(bool handles)
     emit handlesGlobalCommandsChanged();
 }
 
-// ---- dialog state
-
-void FilesView::setShowMorePanel(bool show)
-{
-    publishChange(this, m_showMorePanel, show, &FilesView::dialogStateChanged);
-}
-
-void FilesView::setShowCloudAdd(bool show)
-{
-    publishChange(this, m_showCloudAdd, show, &FilesView::dialogStateChanged);
-    if (!m_showCloudAdd && m_cloudAddSheet)
-        m_cloudAddSheet->cancel();
-}
-
-void FilesView::presentCloudAddSheet(QQuickWindow *window)
-{
-    const FilesServices *services = m_model ? m_model->services() : nullptr;
-    if (!m_showCloudAdd || m_cloudAddSheet || !m_cloudModel || !window || !services)
-        return;
-    m_cloudAddSheet = platform::CancelToken();
-    auto show = [](QPointer<FilesView> self, QPointer<CloudDownloadTasks> cloud, QQuickWindow *window,
-                   platform::CancelToken token) -> QCoro::Task<void> {
-        const bool added = co_await cloud->presentAddSheet(
-            window, self->m_cloudAddText,
-            [self](const QString &text) {
-                if (self)
-                    self->m_cloudAddText = text;
-            },
-            token);
-        if (!self)
-            co_return;
-        self->m_cloudAddSheet.reset();
-        self->setShowCloudAdd(false);
-        if (added)
-            emit self->openCloudDownloadRequested();
-    };
-    auto task = show(QPointer<FilesView>(this), m_cloudModel, window, *m_cloudAddSheet);
-    Q_UNUSED(task);
-}
-
-void FilesView::setShowBackgroundExtractPanel(bool show)
-{
-    publishChange(this, m_showBackgroundExtractPanel, show, &FilesView::dialogStateChanged);
-}
-
-void FilesView::setShareRequest(std::optional<QList<czk::FileItem>> items)
-{
-    // Closing the sheet answers here again: only a change is announced.
-    if (!items && !m_shareRequest)
-        return;
-    m_shareRequest = std::move(items);
-    if (!m_shareRequest && m_shareDialog)
-        m_shareDialog->cancel();
-    emit dialogStateChanged();
-}
-
-void FilesView::presentShareSheet(QQuickWindow *window)
-{
-    const FilesServices *services = m_model ? m_model->services() : nullptr;
-    if (!m_shareRequest || m_shareDialog || !window || !services)
-        return;
-    m_shareDialog = platform::CancelToken();
-    auto show = [](QPointer<FilesView> self, QQuickWindow *window, Destinations &destinations,
-                   QList<czk::FileItem> items, platform::CancelToken token) -> QCoro::Task<void> {
-        const auto close = [self] {
-            if (self)
-                self->closeShareSheet();
-        };
-        ShareRequest request;
-        request.items = std::move(items);
-        co_await destinations.showShareDialog(window, std::move(request),
-                                              ShareDialogExits{close, [close] { close(); postNavigateToShareList(); }},
-                                              token);
-        if (!self)
-            co_return;
-        self->m_shareDialog.reset();
-        self->closeShareSheet();
-    };
-    auto task = show(QPointer<FilesView>(this), window, services->screen.destinations, *m_shareRequest, *m_shareDialog);
-    Q_UNUSED(task);
-}
-
-void FilesView::setArchivePreview(std::optional<czk::FileItem> item)
-{
-    if (!item && !m_archivePreview)
-        return;
-    m_archivePreview = std::move(item);
-    emit dialogStateChanged();
-}
-
-void FilesView::presentArchiveSheets(QQuickWindow *window)
-{
-    const FilesServices *services = m_model ? m_model->services() : nullptr;
-    if (!window || !services)
-        return;
-    QPointer<FilesView> self(this);
-    Destinations &destinations = services->screen.destinations;
-    if (m_archivePreview && !*m_archiveSheetShown) {
-        *m_archiveSheetShown = true;
-        [](std::shared_ptr<bool> shown, QPointer<FilesView> self, QPointer<QQuickWindow> window,
-           Destinations &destinations, czk::FileItem archive) -> QCoro::Task<void> {
-            co_await destinations.previewArchive(window, archive);
-            *shown = false;
-            // An archive handed back while this one showed gets its own sheet.
-            if (self && self->m_archivePreview == archive)
-                self->closeArchiveSheet();
-            else if (self)
-                self->presentArchiveSheets(window);
-        }(m_archiveSheetShown, self, window, destinations, *m_archivePreview);
-    }
-    if (m_showBackgroundExtractPanel && !m_backgroundExtractSheetShown) {
-        m_backgroundExtractSheetShown = true;
-        [](QPointer<FilesView> self, QQuickWindow *window, Destinations &destinations) -> QCoro::Task<void> {
-            co_await destinations.showBackgroundExtract(window);
-            if (!self)
-                co_return;
-            self->m_backgroundExtractSheetShown = false;
-            self->setShowBackgroundExtractPanel(false);
-        }(self, window, destinations);
-    }
-}
-
-QString FilesView::backgroundExtractName() const
-{
-    const FilesServices *services = m_model ? m_model->services() : nullptr;
-    return services && services->extraction.shown() ? services->extraction.shown()->fileName : QString();
-}
-
-void FilesView::beginCloudAdd()
-{
-    m_cloudAddText.clear();
-    m_showCloudAdd = true;
-    emit dialogStateChanged();
-}
+// ---- the extraction's notices
 
 void FilesView::extractToastDidChange()
 {
@@ -305,83 +175,8 @@ void FilesView::pendingArchiveReopenDidChange()
     const FilesServices *services = m_model ? m_model->services() : nullptr;
     if (!m_onScreen || !services || !services->extraction.pendingArchiveReopen())
         return;
-    setArchivePreview(services->extraction.pendingArchiveReopen());
+    m_dialogs->setArchivePreview(services->extraction.pendingArchiveReopen());
     services->extraction.clearPendingArchiveReopen();
-}
-
-// ---- search field
-
-void FilesView::setSearchFocused(bool focused)
-{
-    publishChange(this, m_searchFocused, focused, &FilesView::searchStateChanged);
-}
-
-void FilesView::setShowSearchHistory(bool show)
-{
-    publishChange(this, m_showSearchHistory, show, &FilesView::searchStateChanged);
-}
-
-void FilesView::setFullAudioPlayerShown(bool shown)
-{
-    if (!setIfChanged(m_fullAudioPlayerShown, shown))
-        return;
-    fullAudioPlayerShownDidChange(shown);
-    emit searchStateChanged();
-}
-
-void FilesView::searchFieldMouseDown()
-{
-    if (!m_model || !m_model->selection().isEmpty() || m_fullAudioPlayerShown)
-        return;
-    if (const FilesServices *services = m_model->services(); services && services->shared.showShortcutHelp())
-        return;
-    setSearchFocused(true);
-    if (!m_model->search()->history()->keywords().isEmpty())
-        setShowSearchHistory(true);
-}
-
-void FilesView::searchFieldMouseDownOutside()
-{
-    if (m_showSearchHistory)
-        setShowSearchHistory(false);
-}
-
-void FilesView::submitSearchFromField()
-{
-    if (m_model)
-        m_model->search()->submitSearch();
-    setShowSearchHistory(false);
-}
-
-void FilesView::clearSearchField()
-{
-    if (m_model) {
-        if (m_model->search()->isSearchResult())
-            m_model->search()->clearSearch();
-        else
-            m_model->search()->setSearchText(QString());
-    }
-    setShowSearchHistory(false);
-}
-
-void FilesView::searchTextDidChange(const QString &text)
-{
-    if (!text.isEmpty() && m_showSearchHistory)
-        setShowSearchHistory(false);
-}
-
-void FilesView::fullAudioPlayerShownDidChange(bool shown)
-{
-    if (!shown)
-        return;
-    setSearchFocused(false);
-    setShowSearchHistory(false);
-}
-
-void FilesView::endSearchEditing()
-{
-    setSearchFocused(false);
-    setShowSearchHistory(false);
 }
 
 // ---- selection helpers

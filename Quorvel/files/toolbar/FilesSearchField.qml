@@ -28,8 +28,8 @@ Item {
     MouseDownCatcher {
         anchors.fill: parent
         ignoreBox: panelBox
-        onMouseDown: root.view.searchFieldMouseDown()
-        onMouseDownOutside: root.view.searchFieldMouseDownOutside()
+        onMouseDown: root.view.searchField.searchFieldMouseDown()
+        onMouseDownOutside: root.view.searchField.searchFieldMouseDownOutside()
     }
     ClientIcon {
         id: icon
@@ -57,8 +57,8 @@ Item {
         Accessible.role: Accessible.EditableText
         Accessible.name: field.placeholderText
         onTextEdited: root.model.search.searchText = field.text
-        onAccepted: root.view.submitSearchFromField()
-        onActiveFocusChanged: if (field.activeFocus !== root.view.searchFocused) root.view.searchFocused = field.activeFocus
+        onAccepted: root.view.searchField.submitSearchFromField()
+        onActiveFocusChanged: if (field.activeFocus !== root.view.searchField.searchFocused) root.view.searchField.searchFocused = field.activeFocus
     }
     AbstractButton {
         id: clear
@@ -72,7 +72,7 @@ Item {
         padding: 0
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("清空")
-        onClicked: root.view.clearSearchField()
+        onClicked: root.view.searchField.clearSearchField()
         contentItem: SystemSymbol {
             name: "xmark.circle.fill"
             size: AppFontScale.scaledSize(13, AppFontScale.level)
@@ -84,14 +84,14 @@ Item {
     }
     Connections {
         target: root.model.search
-        function onSearchTextChanged() { root.view.searchTextDidChange(root.model.search.searchText) }
+        function onSearchTextChanged() { root.view.searchField.searchTextDidChange(root.model.search.searchText) }
     }
     Connections {
-        target: root.view
-        function onSearchStateChanged() {
-            if (root.view.searchFocused && !field.activeFocus)
+        target: root.view.searchField
+        function onChanged() {
+            if (root.view.searchField.searchFocused && !field.activeFocus)
                 field.forceActiveFocus();
-            else if (!root.view.searchFocused && field.activeFocus)
+            else if (!root.view.searchField.searchFocused && field.activeFocus)
                 field.focus = false;
         }
     }
@@ -105,7 +105,7 @@ Item {
         padding: 0
         focus: false
         closePolicy: Popup.NoAutoClose
-        visible: root.view.showSearchHistory && root.visible && root.view.searchHistoryModel !== null
+        visible: root.view.searchField.showSearchHistory && root.visible && root.view.searchHistoryModel !== null
 
         background: Item {
             ViewBoundsReporter {
@@ -145,7 +145,7 @@ Item {
         // qmllint enable unqualified
         Connections {
             target: root.view.searchHistoryModel
-            function onPicked() { root.view.hideSearchHistory() }
+            function onPicked() { root.view.searchField.hideSearchHistory() }
         }
     }
 }

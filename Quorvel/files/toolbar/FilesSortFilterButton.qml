@@ -13,13 +13,13 @@ IconButton {
     objectName: "sortFilterButton"
     asset: "client_more"
     accessibleName: qsTr("更多（排序筛选）")
-    active: root.view.showMorePanel
-    onClicked: root.view.showMorePanel = !root.view.showMorePanel
+    active: root.view.dialogs.showMorePanel
+    onClicked: root.view.dialogs.showMorePanel = !root.view.dialogs.showMorePanel
     onVisibleChanged: root.syncPopover()
 
     // The popover of the shown button follows the screen's flag.
     function syncPopover() {
-        const wanted = root.view.showMorePanel && root.visible;
+        const wanted = root.view.dialogs.showMorePanel && root.visible;
         if (wanted && !popover.opened)
             popover.open();
         else if (!wanted && popover.visible)
@@ -27,8 +27,8 @@ IconButton {
     }
 
     Connections {
-        target: root.view
-        function onDialogStateChanged() { root.syncPopover() }
+        target: root.view.dialogs
+        function onChanged() { root.syncPopover() }
     }
 
     AppHelp {
@@ -54,7 +54,7 @@ IconButton {
         padding: 0
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onClosed: if (root.visible) root.view.showMorePanel = false
+        onClosed: if (root.visible) root.view.dialogs.showMorePanel = false
 
         background: Rectangle {
             radius: 10

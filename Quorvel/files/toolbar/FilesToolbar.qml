@@ -59,7 +59,7 @@ Item {
                 visible: root.view.offersCloudDownload
                 title: "云下载"
                 clientIcon: "client_cloud_download"
-                onClicked: root.view.beginCloudAdd()
+                onClicked: root.view.dialogs.beginCloudAdd()
             }
         }
         // qmllint disable unqualified
@@ -143,7 +143,7 @@ Item {
             onUploadRequested: compact.uploadRequested()
             onFolderRequested: compact.view.naming.beginNewFolder()
             onDocumentRequested: (kind) => compact.documentRequested(kind)
-            onCloudDownloadRequested: compact.view.beginCloudAdd()
+            onCloudDownloadRequested: compact.view.dialogs.beginCloudAdd()
         }
         Item {
             Layout.fillWidth: true

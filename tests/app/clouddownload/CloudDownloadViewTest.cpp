@@ -476,7 +476,7 @@ TEST_F(CloudDownloadViewTest, BothSheetsChooseAnotherSaveFolderInThePickerOverTh
     h.click(h.require(QStringLiteral("addCloudTask")));
     openPicker("savePathMenu", "savePathOther");
     EXPECT_EQ(host->shownCount(), 2);
-    EXPECT_EQ(pickerModel()->property("confirmTitle").toString(), QStringLiteral("保存到此"));
+    EXPECT_EQ(pickerModel()->property("sheet").value<QObject *>()->property("confirmTitle").toString(), QStringLiteral("保存到此"));
     h.writeVariants(QStringLiteral("AddCloudTaskSheet-folderPicker"));
     QQuickItem *docsRow = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
         return item->objectName() == u"folderPickerRow" && ScreenHarness::accessibleName(item) == u"文档";

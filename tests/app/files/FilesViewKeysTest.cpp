@@ -324,8 +324,8 @@ TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheC
 {
     ScreenHarness &h = show(3);
     select({QStringLiteral("f2.txt")});
-    screen()->setSearchFocused(true);
-    screen()->setShowSearchHistory(true);
+    screen()->searchField()->setSearchFocused(true);
+    screen()->searchField()->setShowSearchHistory(true);
     QQuickItem *field = h.require(QStringLiteral("searchInput"));
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
 
@@ -338,15 +338,15 @@ TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheC
     EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
 
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(screen()->searchFocused());
-    EXPECT_FALSE(screen()->showSearchHistory());
+    EXPECT_FALSE(screen()->searchField()->searchFocused());
+    EXPECT_FALSE(screen()->searchField()->showSearchHistory());
     EXPECT_FALSE(field->hasActiveFocus());
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")});
     h.key(Qt::Key_Escape);
     EXPECT_TRUE(m_pane->selection().isEmpty());
 
     // Return in the field searches.
-    screen()->setSearchFocused(true);
+    screen()->searchField()->setSearchFocused(true);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult(); }));

@@ -66,12 +66,12 @@ protected:
             parts << QStringLiteral("newFolder");
         if (m_uploadQuestions)
             parts << QStringLiteral("upload");
-        if (s.searchFocused())
+        if (s.searchField()->searchFocused())
             parts << QStringLiteral("search");
         if (!m_opened.isEmpty())
             parts << QStringLiteral("open:") + joined(m_opened);
-        if (s.shareRequest())
-            parts << QStringLiteral("share:") + joined(*s.shareRequest());
+        if (s.dialogs()->shareRequest())
+            parts << QStringLiteral("share:") + joined(*s.dialogs()->shareRequest());
         if (const qsizetype downloads = env().downloadEngine().tasks().size() - m_downloads)
             parts << QStringLiteral("download:%1").arg(downloads);
         if (s.sheets()->folderPicker())
@@ -100,8 +100,8 @@ protected:
     {
         FilesView &s = *screen();
         s.naming()->setShowNewFolder(false);
-        s.setSearchFocused(false);
-        s.closeShareSheet();
+        s.searchField()->setSearchFocused(false);
+        s.dialogs()->closeShareSheet();
         s.sheets()->closeFolderPicker();
         s.naming()->cancelRename();
         s.sheets()->closePropertiesSheet();
@@ -291,10 +291,10 @@ TEST_F(FilesViewMenuCommandsTest, ViewModesStoreOnceAndTheShortcutHelpToggles)
     EXPECT_EQ(m_pane->sorting()->viewMode(), czk::FileListViewMode::list);
     EXPECT_EQ(announced, 2);
 
-    screen()->setShowMorePanel(true);
+    screen()->dialogs()->setShowMorePanel(true);
     postFilesMenuAction(A::shortcutHelp);
     EXPECT_TRUE(env().showFilesShortcutHelp());
-    EXPECT_FALSE(screen()->showMorePanel());
+    EXPECT_FALSE(screen()->dialogs()->showMorePanel());
     postFilesMenuAction(A::shortcutHelp);
     EXPECT_FALSE(env().showFilesShortcutHelp());
 }

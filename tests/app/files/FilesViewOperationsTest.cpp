@@ -163,9 +163,9 @@ TEST_F(FilesViewOperationsTest, RowMenuActsOnTheSelectionOnlyWhenTheClickedItemI
     m_pane->setSelection({QStringLiteral("1"), QStringLiteral("2")});
 
     choose(view.operations()->rowContextMenu(items[2]), QStringLiteral("分享"));
-    ASSERT_TRUE(view.shareRequest());
-    EXPECT_EQ(view.shareRequest()->size(), 1) << "an item outside the selection acts alone";
-    EXPECT_EQ(view.shareRequest()->first().id, QStringLiteral("3"));
+    ASSERT_TRUE(view.dialogs()->shareRequest());
+    EXPECT_EQ(view.dialogs()->shareRequest()->size(), 1) << "an item outside the selection acts alone";
+    EXPECT_EQ(view.dialogs()->shareRequest()->first().id, QStringLiteral("3"));
 
     choose(view.operations()->rowContextMenu(items[0]), QStringLiteral("删除"));
     EXPECT_EQ(view.naming()->deleteTargets().size(), 2) << "a selected item acts for the whole selection";
@@ -177,11 +177,11 @@ TEST_F(FilesViewOperationsTest, RowMenuActsOnTheSelectionOnlyWhenTheClickedItemI
     EXPECT_EQ(view.sheets()->folderPicker()->items.size(), 2);
 
     // A row's own share and remark buttons act on the row alone.
-    view.closeShareSheet();
+    view.dialogs()->closeShareSheet();
     const FilesView::VirtualListRow row = view.makeListRow(items[0]);
     row.onShare();
-    ASSERT_TRUE(view.shareRequest());
-    EXPECT_EQ(view.shareRequest()->size(), 1);
+    ASSERT_TRUE(view.dialogs()->shareRequest());
+    EXPECT_EQ(view.dialogs()->shareRequest()->size(), 1);
     row.onRemark();
     ASSERT_TRUE(view.sheets()->remarkTarget());
     EXPECT_EQ(view.sheets()->remarkTarget()->id, QStringLiteral("1"));

@@ -85,10 +85,10 @@ TEST_F(FilesViewScreenShotsTest, TheToolbarThatFitsTheWidthIsShown)
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("uploadButton"))), QStringLiteral("上传"));
     EXPECT_FALSE(shown(QStringLiteral("cloudDownloadButton"))) << "no cloud-download model given";
     h.click(h.require(QStringLiteral("sortFilterButton")));
-    EXPECT_TRUE(screen()->showMorePanel());
+    EXPECT_TRUE(screen()->dialogs()->showMorePanel());
     h.writeVariants(QStringLiteral("FilesView-sort-panel"));
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(screen()->showMorePanel()) << "Esc closes the sort and filter popover";
+    EXPECT_FALSE(screen()->dialogs()->showMorePanel()) << "Esc closes the sort and filter popover";
     h.writeVariants(QStringLiteral("FilesView-toolbar-full"));
 
     resize(400);
@@ -130,24 +130,24 @@ TEST_F(FilesViewScreenShotsTest, TheCloudDownloadEntryOpensTheCloudModelsAddShee
 
     // The sheet readies the quota and the save folders as it opens; Esc closes it and its flag.
     h.click(button);
-    EXPECT_TRUE(screen()->showCloudAdd());
+    EXPECT_TRUE(screen()->dialogs()->showCloudAdd());
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("linkEditor")) != nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return cloud.quotaTotal() > 0 && !cloud.savePaths().isEmpty(); }));
     h.type(QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
-    EXPECT_EQ(screen()->cloudAddText(), QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_EQ(screen()->dialogs()->cloudAddText(), QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
     h.settle();
     h.writeVariants(QStringLiteral("FilesView-cloud-add"));
     h.key(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !screen()->showCloudAdd(); })) << "closing the sheet clears its flag";
+    ASSERT_TRUE(waitUntil([&] { return !screen()->dialogs()->showCloudAdd(); })) << "closing the sheet clears its flag";
     EXPECT_EQ(handedOn, 0);
 
     // Links the model takes close the sheet and lead on to the cloud-download screen.
     h.click(button);
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("linkEditor")) != nullptr; }));
-    EXPECT_EQ(screen()->cloudAddText(), QString()) << "it opens empty";
+    EXPECT_EQ(screen()->dialogs()->cloudAddText(), QString()) << "it opens empty";
     h.type(QStringLiteral("https://example.com/a.iso"));
     h.click(h.require(QStringLiteral("startDownload")));
-    ASSERT_TRUE(waitUntil([&] { return !screen()->showCloudAdd() && !h.item(QStringLiteral("linkEditor")); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen()->dialogs()->showCloudAdd() && !h.item(QStringLiteral("linkEditor")); }));
     EXPECT_EQ(handedOn, 1);
     const auto requests = service().requestsTo(QStringLiteral("/web/"));
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto &r) { return r.query.contains("add_task_url"); }));
@@ -297,11 +297,11 @@ TEST_F(FilesViewScreenShotsTest, SearchFieldOpensTheHistoryPanelAndTheNoticeShow
     ASSERT_TRUE(show(*m_pane));
     ScreenHarness &h = *m_harness;
     h.click(h.require(QStringLiteral("searchInput")));
-    EXPECT_TRUE(screen()->showSearchHistory());
+    EXPECT_TRUE(screen()->searchField()->showSearchHistory());
     EXPECT_TRUE(shown(QStringLiteral("clearHistoryButton")));
     h.writeVariants(QStringLiteral("FilesView-search-history"));
     h.click(h.require(QStringLiteral("uploadButton")));
-    EXPECT_FALSE(screen()->showSearchHistory()) << "a press elsewhere closes the panel";
+    EXPECT_FALSE(screen()->searchField()->showSearchHistory()) << "a press elsewhere closes the panel";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertMessage")) != nullptr; })) << "the upload picker asks";
     h.key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertMessage")) == nullptr; }));

@@ -218,33 +218,33 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
 
 TEST_F(FilesViewScreenTest, SearchHistoryPanelOpensOnAClickIntoTheFieldAndClosesOnTheUsualWays)
 {
-    m_view->searchFieldMouseDown();
-    EXPECT_TRUE(m_view->searchFocused());
-    EXPECT_FALSE(m_view->showSearchHistory()) << "no history, no panel";
+    m_view->searchField()->searchFieldMouseDown();
+    EXPECT_TRUE(m_view->searchField()->searchFocused());
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory()) << "no history, no panel";
 
     m_pane->search()->history()->record(QStringLiteral("报告"));
     const auto opened = [&] {
-        m_view->setShowSearchHistory(false);
-        m_view->searchFieldMouseDown();
-        return m_view->showSearchHistory();
+        m_view->searchField()->setShowSearchHistory(false);
+        m_view->searchField()->searchFieldMouseDown();
+        return m_view->searchField()->showSearchHistory();
     };
     ASSERT_TRUE(opened());
-    m_view->searchFieldMouseDownOutside();
-    EXPECT_FALSE(m_view->showSearchHistory()) << "a press elsewhere closes it";
+    m_view->searchField()->searchFieldMouseDownOutside();
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory()) << "a press elsewhere closes it";
     ASSERT_TRUE(opened());
-    m_view->searchTextDidChange(QString());
-    EXPECT_TRUE(m_view->showSearchHistory()) << "an emptied field keeps it";
-    m_view->searchTextDidChange(QStringLiteral("报"));
-    EXPECT_FALSE(m_view->showSearchHistory()) << "typing closes it";
+    m_view->searchField()->searchTextDidChange(QString());
+    EXPECT_TRUE(m_view->searchField()->showSearchHistory()) << "an emptied field keeps it";
+    m_view->searchField()->searchTextDidChange(QStringLiteral("报"));
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory()) << "typing closes it";
     ASSERT_TRUE(opened());
-    m_view->clearSearchField();
-    EXPECT_FALSE(m_view->showSearchHistory());
+    m_view->searchField()->clearSearchField();
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory());
     ASSERT_TRUE(opened());
-    m_view->setFullAudioPlayerShown(true);
-    EXPECT_FALSE(m_view->showSearchHistory());
-    EXPECT_FALSE(m_view->searchFocused());
+    m_view->searchField()->setFullAudioPlayerShown(true);
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory());
+    EXPECT_FALSE(m_view->searchField()->searchFocused());
     EXPECT_FALSE(opened()) << "not under the full audio player";
-    m_view->setFullAudioPlayerShown(false);
+    m_view->searchField()->setFullAudioPlayerShown(false);
 
     env().setShowFilesShortcutHelp(true);
     EXPECT_FALSE(opened()) << "not while the shortcut help shows";
@@ -253,19 +253,19 @@ TEST_F(FilesViewScreenTest, SearchHistoryPanelOpensOnAClickIntoTheFieldAndCloses
     // Selecting items ends the editing; with a selection a click opens nothing.
     ASSERT_TRUE(opened());
     m_pane->setSelection({QStringLiteral("x")});
-    EXPECT_FALSE(m_view->showSearchHistory());
-    EXPECT_FALSE(m_view->searchFocused());
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory());
+    EXPECT_FALSE(m_view->searchField()->searchFocused());
     EXPECT_FALSE(opened());
     m_pane->setSelection({});
 
     // Submitting searches and closes the panel.
     ASSERT_TRUE(opened());
     m_pane->search()->setSearchText(QStringLiteral("报告"));
-    m_view->submitSearchFromField();
-    EXPECT_FALSE(m_view->showSearchHistory());
+    m_view->searchField()->submitSearchFromField();
+    EXPECT_FALSE(m_view->searchField()->showSearchHistory());
     ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult() && !m_pane->isLoading(); }));
     // In a search result the clear button leaves it for the folder.
-    m_view->clearSearchField();
+    m_view->searchField()->clearSearchField();
     EXPECT_FALSE(m_pane->search()->isSearchResult());
     EXPECT_EQ(m_pane->search()->searchText(), QString());
 }
@@ -427,9 +427,9 @@ TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)
     m_view->naming()->beginNewFolder();
     EXPECT_TRUE(m_view->naming()->showNewFolder());
     EXPECT_EQ(m_view->naming()->newFolderName, QString());
-    m_view->beginCloudAdd();
-    EXPECT_TRUE(m_view->showCloudAdd());
-    EXPECT_EQ(m_view->cloudAddText(), QString());
+    m_view->dialogs()->beginCloudAdd();
+    EXPECT_TRUE(m_view->dialogs()->showCloudAdd());
+    EXPECT_EQ(m_view->dialogs()->cloudAddText(), QString());
 }
 
 } // namespace

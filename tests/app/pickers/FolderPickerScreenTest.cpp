@@ -27,6 +27,7 @@ protected:
         waitForListing();
     }
     QObject *picker() const { return pickerOf(QStringLiteral("folderPickerBody")); }
+    QObject *pickerSheet() const { return picker()->property("sheet").value<QObject *>(); }
     QString footer() const { return ScreenHarness::accessibleName(m_harness->require(QStringLiteral("folderPickerFooter"))); }
     QList<QQuickItem *> all(const QString &name) const { return shown(name); }
     QQuickItem *row(const QString &name) const
@@ -47,7 +48,7 @@ TEST_F(FolderPickerScreenTest, AMoveBlocksItsFoldersOffersRecentFoldersAndWalksI
     const czk::FileItem file10 = shownItem(*m_pane, QStringLiteral("file10.txt"));
     openPicker(FilesView::FolderPickerMode::move, {folder(kDocs, QStringLiteral("文档")), file2, file10});
 
-    EXPECT_EQ(picker()->property("title").toString(), QStringLiteral("移动到（已选 3 项）"));
+    EXPECT_EQ(pickerSheet()->property("title").toString(), QStringLiteral("移动到（已选 3 项）"));
     EXPECT_EQ(picker()->property("blockedIds").toStringList(), QStringList{kDocs}) << "files are never blocked";
     QQuickItem *docs = row(QStringLiteral("文档"));
     ASSERT_TRUE(docs);
@@ -78,7 +79,7 @@ TEST_F(FolderPickerScreenTest, AMoveBlocksItsFoldersOffersRecentFoldersAndWalksI
 
     // The texts made by the model follow a language switch like the view's own.
     h.setLanguage(QStringLiteral("en"));
-    EXPECT_EQ(picker()->property("title").toString(), QStringLiteral("Move to (3 selected)"));
+    EXPECT_EQ(pickerSheet()->property("title").toString(), QStringLiteral("Move to (3 selected)"));
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("folderPickerConfirm"))), QStringLiteral("Move Here"));
     EXPECT_EQ(text(QStringLiteral("folderPickerRecentTitle")), QStringLiteral("Recent Operations"));
 }
@@ -135,7 +136,7 @@ TEST_F(FolderPickerScreenTest, SearchShowsItsStatesAndFooter)
     control(QStringLiteral("/__test/pane/drive"),
             {{"action", "add"}, {"pid", kVideos}, {"name", "季度 Quarter {n}"}, {"folder", true}, {"count", 150}});
     openPicker(FilesView::FolderPickerMode::move, {});
-    EXPECT_EQ(picker()->property("title").toString(), QStringLiteral("移动到"));
+    EXPECT_EQ(pickerSheet()->property("title").toString(), QStringLiteral("移动到"));
 
     QQuickItem *search = h.require(QStringLiteral("folderPickerSearch"));
     h.click(search);
@@ -211,14 +212,14 @@ Item {
         QObject *picker = presenter.object(QStringLiteral("folderPickerBody"))->property("picker").value<QObject *>();
         ASSERT_TRUE(waitUntil([&] { return !picker->property("loading").toBool(); }));
         presenter.settle();
-        EXPECT_EQ(picker->property("title").toString(), QStringLiteral("选择保存位置"));
+        EXPECT_EQ(picker->property("sheet").value<QObject *>()->property("title").toString(), QStringLiteral("选择保存位置"));
         QQuickItem *chip = presenter.item(QStringLiteral("folderPickerRecentChip"));
         if (scope < 0) {
             EXPECT_FALSE(chip && chip->isVisible()) << "no list named, no chips";
             continue;
         }
         ASSERT_TRUE(chip && chip->isVisible());
-        EXPECT_EQ(picker->property("recentTitle").toString(), QStringLiteral("最近转存"));
+        EXPECT_EQ(picker->property("sheet").value<QObject *>()->property("recentTitle").toString(), QStringLiteral("最近转存"));
         presenter.click(chip);
         ASSERT_TRUE(waitUntil([&] { return picker->property("currentName").toString() == QStringLiteral("Photos")
                                            && !picker->property("loading").toBool(); }));

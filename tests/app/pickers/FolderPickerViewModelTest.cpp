@@ -353,8 +353,8 @@ TEST_F(FolderPickerViewModelTest, TitlesFollowTheModeAndTheItems)
     auto model = makeModel();
     for (const auto &c : cases) {
         model->setSheet(c.mode, c.items, std::nullopt);
-        EXPECT_EQ(model->title(), c.title);
-        EXPECT_EQ(model->confirmTitle(), c.confirm);
+        EXPECT_EQ(model->sheet()->title(), c.title);
+        EXPECT_EQ(model->sheet()->confirmTitle(), c.confirm);
     }
 }
 
@@ -380,7 +380,7 @@ TEST_F(FolderPickerViewModelTest, ConfirmingHandsOverTheFolderAndRecordsMovesAnd
     auto saving = startedModel();
     saving->setSheet(Mode::select, 0, Scope::transfer);
     saving->loadRecentTargets();
-    EXPECT_TRUE(saving->recentTargets().isEmpty()) << "the transfer list is a list of its own";
+    EXPECT_TRUE(saving->sheet()->recentTargets().isEmpty()) << "the transfer list is a list of its own";
     saving->enter(kPhotos, "Photos");
     waitForListing(*saving);
     EXPECT_EQ(saving->confirmSelection(), (FolderPickerViewModel::Pick{kPhotos, "Photos"}));
@@ -413,13 +413,13 @@ TEST_F(FolderPickerViewModelTest, RecentChipsShowTheScopesListAndBlockTheMovedFo
     auto plain = makeModel();
     plain->setSheet(Mode::select, 0, std::nullopt);
     plain->loadRecentTargets();
-    EXPECT_TRUE(plain->recentRows().isEmpty()) << "no scope, no chips";
+    EXPECT_TRUE(plain->sheet()->recentRows().isEmpty()) << "no scope, no chips";
 
     auto moving = makeModel({kArchive});
     moving->setSheet(Mode::move, 2, std::nullopt);
     moving->loadRecentTargets();
-    EXPECT_EQ(moving->recentTitle(), "最近操作");
-    const auto rows = moving->recentRows();
+    EXPECT_EQ(moving->sheet()->recentTitle(), "最近操作");
+    const auto rows = moving->sheet()->recentRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toMap()["name"], "Photos");
     EXPECT_FALSE(rows[0].toMap()["blocked"].toBool());
@@ -428,9 +428,9 @@ TEST_F(FolderPickerViewModelTest, RecentChipsShowTheScopesListAndBlockTheMovedFo
     auto receiving = makeModel();
     receiving->setSheet(Mode::select, 0, Scope::transfer);
     receiving->loadRecentTargets();
-    EXPECT_EQ(receiving->recentTitle(), "最近转存");
+    EXPECT_EQ(receiving->sheet()->recentTitle(), "最近转存");
     receiving->removeRecentTarget(kPhotos);
-    EXPECT_TRUE(receiving->recentTargets().isEmpty());
+    EXPECT_TRUE(receiving->sheet()->recentTargets().isEmpty());
     EXPECT_EQ(quorvel::RecentTargetFolders::load(m_defaults, Scope::moveCopy, kUser).size(), 2);
 }
 
