@@ -81,10 +81,13 @@ ShareDialogModel::ShareDialogModel(ShareDialogServices services, QList<czk::File
     m_guestDownload = new ShareGuestDownload(*this);
     connect(m_guestDownload, &ShareGuestDownload::changed, this, &ShareDialogModel::guestChanged);
     connect(m_guestDownload, &ShareGuestDownload::detailsChanged, this, &ShareDialogModel::flowDetailsChanged);
-    // The composed texts follow the interface language.
-    for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::receiveChanged, &ShareDialogModel::accessChanged,
-                        &ShareDialogModel::flowDetailsChanged})
+    connect(this, &ShareDialogModel::linkChanged, &m_texts, &ShareLinkTexts::changed);
+    // The composed texts follow the interface language (the parts' changes reach the model's
+    // signals above).
+    for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::accessChanged})
         connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, signal);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, m_receive, &ShareReceiveLimit::changed);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, m_guestDownload, &ShareGuestDownload::detailsChanged);
 }
 
 ShareDialogModel::~ShareDialogModel()

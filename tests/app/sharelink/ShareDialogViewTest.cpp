@@ -413,7 +413,7 @@ TEST_F(ShareDialogViewTest, TheDownloadRecords)
     h.settle();
     ASSERT_EQ(m_model->flowDetails().size(), 1);
     EXPECT_EQ(h.require(QStringLiteral("flowDetailsTotal"))->property("text").toString(), QStringLiteral("共消耗 1.00KB"));
-    EXPECT_EQ(m_model->flowDetailRows()[0].toMap().value("link").toString(), m_model->result()->shareURL);
+    EXPECT_EQ(m_model->guestDownload().detailRows()[0].toMap().value("link").toString(), m_model->result()->shareURL);
     h.writeVariants(QStringLiteral("FlowDetailsSheet"), {}, kChinese);
 }
 
