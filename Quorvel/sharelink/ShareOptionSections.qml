@@ -291,12 +291,12 @@ Column {
                 help: "访问账号：可设置指定账号才能打开分享链接，同时进行转存和下载"
             }
             Row {
-                visible: root.model.accessContactCount > 0
+                visible: root.model.access.accessContactCount > 0
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: -6
 
                 Repeater {
-                    model: root.model.accessAvatars
+                    model: root.model.access.accessAvatars
 
                     // qmllint disable unqualified
                     Rectangle {
@@ -325,9 +325,9 @@ Column {
             Text {
                 objectName: "accessCount"
                 anchors.verticalCenter: parent.verticalCenter
-                leftPadding: root.model.accessContactCount > 0 ? 8 : 0
-                text: root.model.accessContactCount > 0 ? root.model.accessCountText : qsTr("不限制")
-                color: root.model.accessContactCount > 0 ? Colors.accentText : Colors.textTertiaryReadable
+                leftPadding: root.model.access.accessContactCount > 0 ? 8 : 0
+                text: root.model.access.accessContactCount > 0 ? root.model.access.accessCountText : qsTr("不限制")
+                color: root.model.access.accessContactCount > 0 ? Colors.accentText : Colors.textTertiaryReadable
                 FontScaled.size: 12.5
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -406,7 +406,7 @@ TEST_F(ShareDialogViewTest, TheDownloadRecords)
     m_model->openFlowDetails();
     ScreenHarness h;
     h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml")),
-           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+           {{QStringLiteral("model"), QVariant::fromValue(&m_model->guestDownload())}});
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("flowDetailsSpinner"))->isVisible()) << "loading over the records";
     ASSERT_TRUE(waitUntil([&] { return !m_model->flowDetailsLoading(); }));
