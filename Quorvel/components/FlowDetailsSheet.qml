@@ -9,7 +9,8 @@ Rectangle {
     id: root
 
     // Its records, total and loading flag are the model's flowDetails… fields: the share
-    // dialog's model or the share-link page's (ShareViewModel), which publish them alike.
+    // dialog's download without login (ShareGuestDownload) or the share-link page's model
+    // (ShareViewModel), which publish them alike.
     required property var model
 
     signal answered(var answer)

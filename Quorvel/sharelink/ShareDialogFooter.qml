@@ -67,7 +67,7 @@ Item {
             width: Math.max(96, implicitWidth)
             enabled: root.model.phaseName === "ready"
             opacity: enabled ? 1 : 0.5
-            title: root.model.effectiveCode.length > 0 ? "复制链接及访问码" : "复制链接"
+            title: root.model.texts.effectiveCode.length > 0 ? "复制链接及访问码" : "复制链接"
             onClicked: root.model.copyLinkAndCode()
         }
     }

@@ -3,7 +3,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/share/ShareService.h"
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
@@ -18,10 +17,7 @@
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/keychain/KeychainQueue.h"
 
-
 namespace quorvel {
-
-using czk::AppLanguageBundle;
 
 const QString ShareDialogModel::kLastCodeTypeKey = QStringLiteral("share.lastCodeType");
 const QString ShareDialogModel::kLastCustomCodeKey = QStringLiteral("share.lastCustomCode");
@@ -76,15 +72,19 @@ ShareDialogModel::ShareDialogModel(ShareDialogServices services, QList<czk::File
     std::shared_ptr<platform::Clock> clock = m_services.screen.clock;
     m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &ShareDialogModel::toastChanged);
+    m_access = new ShareAccessAccounts(this);
+    connect(m_access, &ShareAccessAccounts::changed, this, &ShareDialogModel::accessChanged);
     m_receive = new ShareReceiveLimit(*this);
     connect(m_receive, &ShareReceiveLimit::changed, this, &ShareDialogModel::receiveChanged);
     m_guestDownload = new ShareGuestDownload(*this);
     connect(m_guestDownload, &ShareGuestDownload::changed, this, &ShareDialogModel::guestChanged);
     connect(m_guestDownload, &ShareGuestDownload::detailsChanged, this, &ShareDialogModel::flowDetailsChanged);
-    // The composed texts follow the interface language.
-    for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::receiveChanged, &ShareDialogModel::accessChanged,
-                        &ShareDialogModel::flowDetailsChanged})
-        connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, signal);
+    connect(this, &ShareDialogModel::linkChanged, &m_texts, &ShareLinkTexts::changed);
+    // The composed texts follow the interface language (the parts' changes reach the model's
+    // signals above; the access accounts tell their own).
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ShareDialogModel::linkChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, m_receive, &ShareReceiveLimit::changed);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, m_guestDownload, &ShareGuestDownload::detailsChanged);
 }
 
 ShareDialogModel::~ShareDialogModel()
@@ -143,10 +143,7 @@ void ShareDialogModel::setAutofillFromView(bool on)
 
 void ShareDialogModel::setAccessContacts(QList<czk::Contact> contacts)
 {
-    if (m_accessContacts == contacts)
-        return;
-    m_accessContacts = std::move(contacts);
-    emit accessChanged();
+    m_access->setContacts(std::move(contacts));
 }
 
 namespace {
@@ -446,21 +443,6 @@ QString ShareDialogModel::failedMessage() const
 {
     const auto *failed = std::get_if<Failed>(&m_phase);
     return failed ? failed->message : QString();
-}
-
-QString ShareDialogModel::accessCountText() const
-{
-    return AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 人"), qint64(m_accessContacts.size()));
-}
-
-QVariantList ShareDialogModel::accessAvatars() const
-{
-    QVariantList rows;
-    for (const czk::Contact &contact : m_accessContacts.mid(0, 5))
-        rows << QVariantMap{{QStringLiteral("id"), contact.id},
-                            {QStringLiteral("name"), contact.name},
-                            {QStringLiteral("avatar"), contact.avatarURL ? contact.avatarURL->toString() : QString()}};
-    return rows;
 }
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "Quorvel/components/ShareChannel.h"
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/sharelink/ShareAccessAccounts.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
 #include "Quorvel/sharelink/ShareDialogServices.h"
 #include "Quorvel/sharelink/ShareGuestDownload.h"
@@ -49,10 +50,10 @@ std::optional<ShareCodeType> fromRaw(const QString &raw);
 // access accounts, download without login with its traffic limit), and the link leaves through
 // the channels (copies, web shares, WeChat QR, messages to fellows).
 //
-// The model keeps the phases, the link and its code, validity and access accounts, the sheets
-// and the toast; its parts own the rest: the receive limit and count (`receive`), download
-// without login (`guestDownload`), the channels (`channels`) and the texts (`texts`). The
-// views read all of it here.
+// The model keeps the phases, the link and its code and validity, the sheets and the toast; its
+// parts own the rest: the access accounts (`access`), the receive limit and count (`receive`),
+// download without login (`guestDownload`), the channels (`channels`) and the texts (`texts`).
+// The views read the parts' own fields through them.
 //
 // Owned by a shared_ptr (the dialog's presenter holds one while the dialog shows). The work the
 // user may let run past the dialog (messages to fellows, a committed receive limit) holds the
@@ -74,27 +75,6 @@ class ShareDialogModel : public QObject, public std::enable_shared_from_this<Sha
     Q_PROPERTY(QString codeType READ codeTypeName NOTIFY linkChanged FINAL)
     Q_PROPERTY(QString currentCode READ currentCode NOTIFY linkChanged FINAL)
     Q_PROPERTY(bool autofill READ autofill WRITE setAutofillFromView NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString receiveLimit READ receiveLimit NOTIFY receiveChanged FINAL)
-    Q_PROPERTY(int receivedCount READ receivedCountValue NOTIFY receiveChanged FINAL)
-    Q_PROPERTY(bool guest READ guest NOTIFY guestChanged FINAL)
-    Q_PROPERTY(bool guestToggling READ guestToggling NOTIFY guestChanged FINAL)
-    Q_PROPERTY(bool hasGuestTrafficPrompt READ hasGuestTrafficPrompt NOTIFY guestChanged FINAL)
-    Q_PROPERTY(bool guestTrafficExhausted READ guestTrafficExhausted NOTIFY guestChanged FINAL)
-    Q_PROPERTY(QString skipFlowUsedText READ skipFlowUsedText NOTIFY guestChanged FINAL)
-    Q_PROPERTY(QString skipFlowLimitText READ skipFlowLimitText NOTIFY guestChanged FINAL)
-    Q_PROPERTY(bool showFlowLimitDialog READ showFlowLimitDialog WRITE setShowFlowLimitDialog NOTIFY guestChanged FINAL)
-    Q_PROPERTY(quorvel::FlowLimitModel *flowLimit READ flowLimit CONSTANT FINAL)
-    Q_PROPERTY(bool showFlowDetails READ showFlowDetails WRITE setShowFlowDetails NOTIFY flowDetailsChanged FINAL)
-    // {fileName, fileType, link, downloadTime, fileSize} of each record, in order.
-    Q_PROPERTY(QVariantList flowDetails READ flowDetailRows NOTIFY flowDetailsChanged FINAL)
-    Q_PROPERTY(QString flowDetailsTotalSize READ flowDetailsTotalSize NOTIFY flowDetailsChanged FINAL)
-    // "共消耗 " and the total; empty without one.
-    Q_PROPERTY(QString flowDetailsTotalText READ flowDetailsTotalText NOTIFY flowDetailsChanged FINAL)
-    Q_PROPERTY(bool flowDetailsLoading READ flowDetailsLoading NOTIFY flowDetailsChanged FINAL)
-    // {id, name, avatar} of the first five access accounts; the count of all of them.
-    Q_PROPERTY(QVariantList accessAvatars READ accessAvatars NOTIFY accessChanged FINAL)
-    Q_PROPERTY(int accessContactCount READ accessContactCount NOTIFY accessChanged FINAL)
-    Q_PROPERTY(QString accessCountText READ accessCountText NOTIFY accessChanged FINAL)
     Q_PROPERTY(bool showAccessAccounts READ showAccessAccounts WRITE setShowAccessAccounts NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(bool showCustomCode READ showCustomCode WRITE setShowCustomCode NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(bool showSendToFellow READ showSendToFellow WRITE setShowSendToFellow NOTIFY sheetsChanged FINAL)
@@ -102,16 +82,13 @@ class ShareDialogModel : public QObject, public std::enable_shared_from_this<Sha
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged FINAL)
     Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged FINAL)
-    // Derived texts, all on `linkChanged` (the language included).
-    Q_PROPERTY(QString shareTitle READ shareTitle NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString iconName READ iconName NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY linkChanged FINAL)
-    // {days, label} of each validity choice.
-    Q_PROPERTY(QVariantList durationOptions READ durationOptionRows NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString expiryText READ expiryText NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString effectiveCode READ effectiveCode NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString shareLink READ shareLink NOTIFY linkChanged FINAL)
-    Q_PROPERTY(QString receivedCountLine READ receivedCountLine NOTIFY receiveChanged FINAL)
+    // The parts the views read: the access accounts, the receive limit and count, download
+    // without login with its records, and the link's texts (on `linkChanged`, the language
+    // included).
+    Q_PROPERTY(quorvel::ShareAccessAccounts *access READ accessPart CONSTANT FINAL)
+    Q_PROPERTY(quorvel::ShareReceiveLimit *receive READ receivePart CONSTANT FINAL)
+    Q_PROPERTY(quorvel::ShareGuestDownload *guestDownload READ guestDownloadPart CONSTANT FINAL)
+    Q_PROPERTY(quorvel::ShareLinkTexts *texts READ textsPart CONSTANT FINAL)
 
 public:
     struct NeedAgreement {
@@ -192,7 +169,7 @@ public:
     const QList<czk::SkipDownRecord> &flowDetails() const { return m_guestDownload->details(); }
     const QString &flowDetailsTotalSize() const { return m_guestDownload->detailsTotalSize(); }
     bool flowDetailsLoading() const { return m_guestDownload->detailsLoading(); }
-    const QList<czk::Contact> &accessContacts() const { return m_accessContacts; }
+    const QList<czk::Contact> &accessContacts() const { return m_access->contacts(); }
     bool showAccessAccounts() const { return m_showAccessAccounts; }
     void setShowAccessAccounts(bool show);
     bool showCustomCode() const { return m_showCustomCode; }
@@ -288,25 +265,14 @@ public:
     int expiryDaysValue() const { return int(m_expiryDays); }
     QString codeTypeName() const { return sharecodetype::toRaw(m_codeType); }
     void setAutofillFromView(bool on);
-    int receivedCountValue() const { return int(receivedCount()); }
-    bool hasGuestTrafficPrompt() const { return guestTrafficPrompt().has_value(); }
-    bool guestTrafficExhausted() const { return guestTrafficPrompt() && guestTrafficPrompt()->exhausted; }
-    QVariantList flowDetailRows() const { return flowDetailRows(flowDetails()); }
-    QString flowDetailsTotalText() const { return flowDetailsTotalText(flowDetailsTotalSize()); }
-    static QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records)
-    {
-        return ShareGuestDownload::detailRows(records);
-    }
-    static QString flowDetailsTotalText(const QString &totalSize) { return ShareGuestDownload::detailsTotalText(totalSize); }
-    QVariantList accessAvatars() const;
-    int accessContactCount() const { return int(m_accessContacts.size()); }
-    QString accessCountText() const;
     bool hasToast() const { return toast().has_value(); }
     QString toastText() const { return toast() ? toast()->text() : QString(); }
     bool toastIsError() const { return toast() && toast()->isError; }
+    ShareAccessAccounts *accessPart() const { return m_access; }
+    ShareReceiveLimit *receivePart() const { return m_receive; }
+    ShareGuestDownload *guestDownloadPart() const { return m_guestDownload; }
+    ShareLinkTexts *textsPart() { return &m_texts; }
     QString summaryLine() const { return m_texts.summaryLine(); }
-    QVariantList durationOptionRows() const { return m_texts.durationOptionRows(); }
-    QString receivedCountLine() const { return m_receive->receivedCountLine(); }
 
 signals:
     void phaseChanged();
@@ -353,7 +319,6 @@ private:
     ShareCodeType m_codeType = ShareCodeType::random;
     QString m_currentCode;
     bool m_autofill = true;
-    QList<czk::Contact> m_accessContacts;
     bool m_showAccessAccounts = false;
     bool m_showCustomCode = false;
     bool m_showSendToFellow = false;
@@ -363,6 +328,7 @@ private:
     FilesToast *m_toast = nullptr;
     platform::CancelToken m_lifetime;
     std::optional<QString> m_rememberedCustomCode;
+    ShareAccessAccounts *m_access = nullptr;
     ShareReceiveLimit *m_receive = nullptr;
     ShareGuestDownload *m_guestDownload = nullptr;
     ShareLinkChannels m_channels;

@@ -105,7 +105,9 @@ QCoro::Task<void> showRecords(std::shared_ptr<SheetsOfDialog> sheets)
         co_return;
     ShareDialogModel *over = model.get();
     model.reset();
-    co_await host->present(kRecords, {{QStringLiteral("model"), QVariant::fromValue(over)}}, sheets->token,
+    // The sheet reads the records of download without login, which that part publishes.
+    const QVariant records = QVariant::fromValue(over->guestDownloadPart());
+    co_await host->present(kRecords, {{QStringLiteral("model"), records}}, sheets->token,
                            SheetHost::Presentation::childWindow, over);
     sheets->records = false;
     if ((model = sheets->model.lock()))

@@ -39,7 +39,7 @@ Rectangle {
         id: main
         visible: !root.agreementPhase
         // Under a prompt laid over the dialog nothing takes the keys (Tab stays in the prompt).
-        enabled: !root.model.hasGuestTrafficPrompt && !root.model.showFlowLimitDialog && !root.model.showWechatQR
+        enabled: !root.model.guestDownload.hasGuestTrafficPrompt && !root.model.guestDownload.showFlowLimitDialog && !root.model.showWechatQR
         width: parent.width
 
         ShareDialogHeader {
@@ -178,9 +178,9 @@ Rectangle {
     VIPRequiredOverlay {
         objectName: "guestTrafficPrompt"
         anchors.fill: parent
-        visible: root.model.hasGuestTrafficPrompt
+        visible: root.model.guestDownload.hasGuestTrafficPrompt
         guideIcon: "download"
-        title: root.model.guestTrafficExhausted ? "免登录下载流量已用完" : "免登录下载流量不足"
+        title: root.model.guestDownload.guestTrafficExhausted ? "免登录下载流量已用完" : "免登录下载流量不足"
         desc: "请购买流量套餐包获得更多的免登录下载流量"
         primary: "购买流量"
         onBuy: root.model.buyTraffic()
@@ -189,11 +189,11 @@ Rectangle {
     FlowLimitOverlay {
         objectName: "flowLimitOverlay"
         anchors.fill: parent
-        visible: root.model.showFlowLimitDialog
-        entry: root.model.flowLimit
-        onCancelled: root.model.showFlowLimitDialog = false
+        visible: root.model.guestDownload.showFlowLimitDialog
+        entry: root.model.guestDownload.flowLimit
+        onCancelled: root.model.guestDownload.showFlowLimitDialog = false
         onBought: {
-            root.model.showFlowLimitDialog = false;
+            root.model.guestDownload.showFlowLimitDialog = false;
             root.model.buyTraffic();
         }
         onConfirmed: root.model.confirmFlowLimit()
@@ -202,8 +202,8 @@ Rectangle {
         objectName: "wechatOverlay"
         anchors.fill: parent
         visible: root.model.showWechatQR
-        link: root.model.shareLink
-        receiveCode: root.model.effectiveCode
+        link: root.model.texts.shareLink
+        receiveCode: root.model.texts.effectiveCode
         wechat: true
         onClosed: root.model.showWechatQR = false
     }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/share/ShareRecords.h"
 #include "Quorvel/components/ShareLinkCommon.h"
+#include "Quorvel/sharelink/FlowLimitModel.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,14 +22,32 @@ class APIClient;
 
 namespace quorvel {
 
-class FlowLimitModel;
 class ShareDialogModel;
 
 // Download without login of the share dialog's link: the switch and its traffic prompt, the
 // traffic used and its limit (with the limit's overlay), and the records of downloads that
-// took traffic. Its tasks hold the dialog's model weakly, as the model's own do. Main thread.
+// took traffic. Its tasks hold the dialog's model weakly, as the model's own do. The records'
+// fields are published under the names the records sheet reads (the share-link page's model
+// publishes the same). Main thread.
 class ShareGuestDownload : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the share dialog's model")
+    Q_PROPERTY(bool guest READ guest NOTIFY changed FINAL)
+    Q_PROPERTY(bool guestToggling READ toggling NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasGuestTrafficPrompt READ hasTrafficPrompt NOTIFY changed FINAL)
+    Q_PROPERTY(bool guestTrafficExhausted READ trafficExhausted NOTIFY changed FINAL)
+    Q_PROPERTY(QString skipFlowUsedText READ usedText NOTIFY changed FINAL)
+    Q_PROPERTY(QString skipFlowLimitText READ limitText NOTIFY changed FINAL)
+    Q_PROPERTY(bool showFlowLimitDialog READ showsLimitDialog WRITE setShowLimitDialog NOTIFY changed FINAL)
+    Q_PROPERTY(quorvel::FlowLimitModel *flowLimit READ limit CONSTANT FINAL)
+    Q_PROPERTY(bool showFlowDetails READ showsDetails WRITE setShowDetails NOTIFY detailsChanged FINAL)
+    // {fileName, fileType, link, downloadTime, fileSize} of each record, in order.
+    Q_PROPERTY(QVariantList flowDetails READ detailRows NOTIFY detailsChanged FINAL)
+    Q_PROPERTY(QString flowDetailsTotalSize READ detailsTotalSize NOTIFY detailsChanged FINAL)
+    // "共消耗 " and the total; empty without one.
+    Q_PROPERTY(QString flowDetailsTotalText READ detailsTotalText NOTIFY detailsChanged FINAL)
+    Q_PROPERTY(bool flowDetailsLoading READ detailsLoading NOTIFY detailsChanged FINAL)
 public:
     // The traffic prompt of download without login; each one shown has an id of its own.
     using TrafficPrompt = ShareTrafficPrompt;
@@ -43,6 +63,8 @@ public:
     bool toggling() const { return m_toggling; }
     const std::optional<TrafficPrompt> &trafficPrompt() const { return m_trafficPrompt; }
     void clearTrafficPrompt() { setTrafficPrompt(std::nullopt); }
+    bool hasTrafficPrompt() const { return m_trafficPrompt.has_value(); }
+    bool trafficExhausted() const { return m_trafficPrompt && m_trafficPrompt->exhausted; }
     const QString &usedText() const { return m_usedText; }
     const QString &limitText() const { return m_limitText; }
     bool showsLimitDialog() const { return m_showLimitDialog; }
@@ -54,6 +76,8 @@ public:
     const QList<czk::SkipDownRecord> &details() const { return m_details; }
     const QString &detailsTotalSize() const { return m_detailsTotalSize; }
     bool detailsLoading() const { return m_detailsLoading; }
+    QVariantList detailRows() const { return detailRows(m_details); }
+    QString detailsTotalText() const { return detailsTotalText(m_detailsTotalSize); }
 
     // The switch: turned on only where the traffic left covers the share; the long-term
     // validity needs annual VIP.

@@ -3,8 +3,10 @@
 #include "CoreZarnKit/share/ShareRecords.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 #include <optional>
 
@@ -14,8 +16,20 @@ class ShareDialogModel;
 
 // The texts the share dialog shows, copies and sends, computed from the dialog's fields on
 // every read: the title, icon and summary of what is shared, the validity choices and the
-// expiry, the link with or without its code and the texts of the channels.
-class ShareLinkTexts {
+// expiry, the link with or without its code and the texts of the channels. The dialog's model
+// tells a change of its link (the language included) as the texts' change.
+class ShareLinkTexts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the share dialog's model")
+    Q_PROPERTY(QString shareTitle READ shareTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QString iconName READ iconName NOTIFY changed FINAL)
+    Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed FINAL)
+    // {days, label} of each validity choice.
+    Q_PROPERTY(QVariantList durationOptions READ durationOptionRows NOTIFY changed FINAL)
+    Q_PROPERTY(QString expiryText READ expiryText NOTIFY changed FINAL)
+    Q_PROPERTY(QString effectiveCode READ effectiveCode NOTIFY changed FINAL)
+    Q_PROPERTY(QString shareLink READ shareLink NOTIFY changed FINAL)
 public:
     explicit ShareLinkTexts(const ShareDialogModel &dialog) : m_dialog(dialog) {}
 
@@ -39,6 +53,9 @@ public:
     QString fellowText() const;
     QString commandText() const;
     QString webShareText() const;
+
+signals:
+    void changed();
 
 private:
     const ShareDialogModel &m_dialog;

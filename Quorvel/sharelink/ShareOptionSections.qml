@@ -32,7 +32,7 @@ Column {
 
                 FileTypeIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    assetName: root.model.iconName
+                    assetName: root.model.texts.iconName
                     size: 34
                 }
                 Column {
@@ -43,7 +43,7 @@ Column {
                     Text {
                         objectName: "summaryTitle"
                         width: parent.width
-                        text: root.model.shareTitle
+                        text: root.model.texts.shareTitle
                         elide: Text.ElideMiddle
                         color: Colors.textPrimary
                         font.weight: Font.DemiBold
@@ -53,7 +53,7 @@ Column {
                     }
                     Text {
                         objectName: "summaryLine"
-                        text: root.model.summaryLine
+                        text: root.model.texts.summaryLine
                         color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
@@ -78,7 +78,7 @@ Column {
             spacing: 9
 
             Repeater {
-                model: root.model.durationOptions
+                model: root.model.texts.durationOptions
 
                 // qmllint disable unqualified
                 ShareRadioOption {
@@ -96,7 +96,7 @@ Column {
         objectName: "expiryLine"
         leftPadding: 104
         bottomPadding: 4
-        text: root.model.expiryText
+        text: root.model.texts.expiryText
         color: Colors.textTertiaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
@@ -230,7 +230,7 @@ Column {
                 placeholderText: qsTr("默认不限制")
                 placeholderTextColor: Colors.textTertiaryReadable
                 color: Colors.textPrimary
-                text: root.model.receiveLimit
+                text: root.model.receive.receiveLimit
                 inputMethodHints: Qt.ImhDigitsOnly
                 FontScaled.size: 12.5
                 Accessible.name: qsTr("接收次数")
@@ -257,7 +257,7 @@ Column {
             Text {
                 objectName: "receivedCountLine"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.receivedCountLine
+                text: root.model.receive.receivedCountLine
                 color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
@@ -291,12 +291,12 @@ Column {
                 help: "访问账号：可设置指定账号才能打开分享链接，同时进行转存和下载"
             }
             Row {
-                visible: root.model.accessContactCount > 0
+                visible: root.model.access.accessContactCount > 0
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: -6
 
                 Repeater {
-                    model: root.model.accessAvatars
+                    model: root.model.access.accessAvatars
 
                     // qmllint disable unqualified
                     Rectangle {
@@ -325,9 +325,9 @@ Column {
             Text {
                 objectName: "accessCount"
                 anchors.verticalCenter: parent.verticalCenter
-                leftPadding: root.model.accessContactCount > 0 ? 8 : 0
-                text: root.model.accessContactCount > 0 ? root.model.accessCountText : qsTr("不限制")
-                color: root.model.accessContactCount > 0 ? Colors.accentText : Colors.textTertiaryReadable
+                leftPadding: root.model.access.accessContactCount > 0 ? 8 : 0
+                text: root.model.access.accessContactCount > 0 ? root.model.access.accessCountText : qsTr("不限制")
+                color: root.model.access.accessContactCount > 0 ? Colors.accentText : Colors.textTertiaryReadable
                 FontScaled.size: 12.5
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -367,14 +367,14 @@ Column {
         width: parent.width
         title: "允许免登录下载"
         help: "免登录下载：接收者在文件分享页无需登录，即可下载。年费VIP及以上可设置免登录下载的有效期为“长期”。下载文件夹或大于200MB的文件时需使用Zarn浏览器。"
-        on: root.model.guest
-        caption: root.model.guest ? "接收方无需登录即可下载，消耗免登录流量" : "接收方需登录 Zarn 账号"
+        on: root.model.guestDownload.guest
+        caption: root.model.guestDownload.guest ? "接收方无需登录即可下载，消耗免登录流量" : "接收方需登录 Zarn 账号"
         onFlipped: root.model.toggleGuest()
     }
 
     // The traffic of download without login.
     Column {
-        visible: root.model.guest
+        visible: root.model.guestDownload.guest
         leftPadding: 16
 
         Row {
@@ -390,8 +390,8 @@ Column {
             Text {
                 objectName: "flowLimitValue"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.skipFlowLimitText.length === 0 || root.model.skipFlowLimitText === "0"
-                      ? qsTr("不限制") : qsTr(root.model.skipFlowLimitText)
+                text: root.model.guestDownload.skipFlowLimitText.length === 0 || root.model.guestDownload.skipFlowLimitText === "0"
+                      ? qsTr("不限制") : qsTr(root.model.guestDownload.skipFlowLimitText)
                 color: Colors.textPrimary
                 font.weight: Font.Medium
                 FontScaled.size: 12
@@ -403,7 +403,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 clientIcon: "client_speed"
                 title: "设置限制"
-                onClicked: root.model.showFlowLimitDialog = true
+                onClicked: root.model.guestDownload.showFlowLimitDialog = true
             }
         }
         Row {
@@ -419,7 +419,7 @@ Column {
             Text {
                 objectName: "flowUsedValue"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.skipFlowUsedText.length === 0 ? "0" : qsTr(root.model.skipFlowUsedText)
+                text: root.model.guestDownload.skipFlowUsedText.length === 0 ? "0" : qsTr(root.model.guestDownload.skipFlowUsedText)
                 color: Colors.textPrimary
                 font.weight: Font.Medium
                 FontScaled.size: 12

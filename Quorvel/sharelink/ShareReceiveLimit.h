@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,11 @@ class ShareDialogModel;
 // committed). The update, once on its way, holds the dialog's model until it ends. Main thread.
 class ShareReceiveLimit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the share dialog's model")
+    Q_PROPERTY(QString receiveLimit READ text NOTIFY changed FINAL)
+    Q_PROPERTY(int receivedCount READ receivedCountValue NOTIFY changed FINAL)
+    Q_PROPERTY(QString receivedCountLine READ receivedCountLine NOTIFY changed FINAL)
 public:
     // The receive limit is sent after a pause in typing of this long.
     static constexpr double kDelay = 0.4;
@@ -27,6 +33,7 @@ public:
     const QString &text() const { return m_text; }
     qint64 persisted() const { return m_persisted; }
     qint64 receivedCount() const { return m_receivedCount; }
+    int receivedCountValue() const { return int(m_receivedCount); }
     void setReceivedCount(qint64 count);
     // The limit the server has, shown in the field unless it is none.
     void takeOver(qint64 limit);

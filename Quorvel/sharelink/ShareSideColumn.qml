@@ -54,7 +54,7 @@ Column {
                     anchors.centerIn: parent
                     width: 116
                     height: 116
-                    text: root.model.shareLink
+                    text: root.model.texts.shareLink
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTr("二维码")
                 }
@@ -86,13 +86,13 @@ Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: 2
                 textFormat: Text.StyledText
-                text: root.model.effectiveCode.length > 0
-                      ? qsTr("访问码 ") + "<b><font color=\"" + Colors.accentText + "\">" + root.model.effectiveCode + "</font></b>"
+                text: root.model.texts.effectiveCode.length > 0
+                      ? qsTr("访问码 ") + "<b><font color=\"" + Colors.accentText + "\">" + root.model.texts.effectiveCode + "</font></b>"
                       : qsTr("无需访问码")
                 color: Colors.textPrimary
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
-                Accessible.name: root.model.effectiveCode.length > 0 ? qsTr("访问码 ") + root.model.effectiveCode : qsTr("无需访问码")
+                Accessible.name: root.model.texts.effectiveCode.length > 0 ? qsTr("访问码 ") + root.model.texts.effectiveCode : qsTr("无需访问码")
             }
         }
     }
@@ -127,7 +127,7 @@ Column {
                     objectName: "copyLinkButton"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    enabled: root.model.shareLink.length > 0
+                    enabled: root.model.texts.shareLink.length > 0
                     symbol: "doc.on.doc"
                     title: "复制"
                     tooltip: "复制分享链接"
@@ -137,7 +137,7 @@ Column {
             Text {
                 objectName: "shareLinkText"
                 width: parent.width
-                text: root.model.shareLink
+                text: root.model.texts.shareLink
                 wrapMode: Text.WrapAnywhere
                 maximumLineCount: 3
                 elide: Text.ElideRight

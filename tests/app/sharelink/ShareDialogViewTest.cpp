@@ -406,14 +406,14 @@ TEST_F(ShareDialogViewTest, TheDownloadRecords)
     m_model->openFlowDetails();
     ScreenHarness h;
     h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml")),
-           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+           {{QStringLiteral("model"), QVariant::fromValue(&m_model->guestDownload())}});
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("flowDetailsSpinner"))->isVisible()) << "loading over the records";
     ASSERT_TRUE(waitUntil([&] { return !m_model->flowDetailsLoading(); }));
     h.settle();
     ASSERT_EQ(m_model->flowDetails().size(), 1);
     EXPECT_EQ(h.require(QStringLiteral("flowDetailsTotal"))->property("text").toString(), QStringLiteral("共消耗 1.00KB"));
-    EXPECT_EQ(m_model->flowDetailRows()[0].toMap().value("link").toString(), m_model->result()->shareURL);
+    EXPECT_EQ(m_model->guestDownload().detailRows()[0].toMap().value("link").toString(), m_model->result()->shareURL);
     h.writeVariants(QStringLiteral("FlowDetailsSheet"), {}, kChinese);
 }
 
