@@ -39,13 +39,13 @@ QString PurchaseSheetGiveSpace::remainingDurationText(const czk::VipGiveSpaceInf
     return {};
 }
 
-QList<QList<PurchaseSheetPiece>> PurchaseSheetGiveSpace::giveSpaceExplanation(const czk::VipGiveSpaceInfo &info,
+QList<QList<PurchaseSheetTextRun>> PurchaseSheetGiveSpace::giveSpaceExplanation(const czk::VipGiveSpaceInfo &info,
                                                                                const QDateTime &now)
 {
-    QList<QList<PurchaseSheetPiece>> paragraphs;
+    QList<QList<PurchaseSheetTextRun>> paragraphs;
     if (info.unusedGiveSpaceGB > 0) {
         const auto d = info.unusedDuration(now);
-        QList<PurchaseSheetPiece> p;
+        QList<PurchaseSheetTextRun> p;
         if (info.usedMonths > 0)
             p.append({QStringLiteral("①")});
         const bool short_ = d.kind == czk::VipGiveSpaceInfo::UnusedDuration::Kind::lessThanOneDay;
@@ -57,7 +57,7 @@ QList<QList<PurchaseSheetPiece>> PurchaseSheetGiveSpace::giveSpaceExplanation(co
         paragraphs.append(p);
     }
     if (info.usedMonths > 0) {
-        QList<PurchaseSheetPiece> p;
+        QList<PurchaseSheetTextRun> p;
         if (info.unusedMonths > 0)
             p.append({QStringLiteral("②")});
         p.append({text("账号历史已享受的VIP服务时长共")});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/purchase/PaymentModels.h"
-#include "Quorvel/purchase/PurchaseSheetPiece.h"
+#include "Quorvel/purchase/PurchaseSheetTextRun.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,7 +31,7 @@ class PurchaseSheetGiveSpace : public QObject {
 public:
     static QString remainingDurationText(const czk::VipGiveSpaceInfo::UnusedDuration &duration);
     // The explanation of the space converted from membership time: up to two paragraphs.
-    static QList<QList<PurchaseSheetPiece>> giveSpaceExplanation(const czk::VipGiveSpaceInfo &info, const QDateTime &now);
+    static QList<QList<PurchaseSheetTextRun>> giveSpaceExplanation(const czk::VipGiveSpaceInfo &info, const QDateTime &now);
 
     PurchaseSheetGiveSpace(PurchaseCenterModel &model, PurchaseSheetPage &page);
 

@@ -7,7 +7,7 @@
 #include "Quorvel/purchase/PurchaseSheetGiveSpace.h"
 #include "Quorvel/purchase/PurchaseSheetMethod.h"
 #include "Quorvel/purchase/PurchaseSheetPayment.h"
-#include "Quorvel/purchase/PurchaseSheetPiece.h"
+#include "Quorvel/purchase/PurchaseSheetTextRun.h"
 #include "Quorvel/purchase/PurchaseSheetPrice.h"
 #include "Quorvel/purchase/PurchaseTabTheme.h"
 
@@ -65,7 +65,7 @@ class PurchaseSheetPage : public QObject {
     Q_PROPERTY(quorvel::PurchaseSheetPayment *payment READ payment CONSTANT FINAL)
 
 public:
-    using Piece = PurchaseSheetPiece;
+    using Piece = PurchaseSheetTextRun;
 
     // The confirm sheet's height on a screen whose visible frame is that high (none: no screen).
     static double confirmSheetHeight(std::optional<double> availableHeight);

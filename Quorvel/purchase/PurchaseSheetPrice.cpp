@@ -73,12 +73,12 @@ QVariantList PurchaseSheetPrice::balancePieces() const
 
 QString PurchaseSheetPrice::balanceStyled() const
 {
-    QList<PurchaseSheetPiece> pieces;
+    QList<PurchaseSheetTextRun> pieces;
     for (const QVariant &piece : balancePieces())
         pieces.append({piece.toMap().value(QStringLiteral("text")).toString(), piece.toMap().value(QStringLiteral("strong")).toBool()});
     QString out;
     const QString danger = ReadableColors::dangerText.resolve(ColorScheme::light).name();
-    for (const PurchaseSheetPiece &p : pieces)
+    for (const PurchaseSheetTextRun &p : pieces)
         out += p.strong ? QStringLiteral("<font color=\"%1\">%2</font>").arg(danger, p.text.toHtmlEscaped()) : p.text.toHtmlEscaped();
     return out;
 }
