@@ -3,11 +3,10 @@
 namespace quorvel {
 
 ListenFullListViewModel::ListenFullListViewModel(ScreenServices services, czk::ListenSection section, QObject *parent)
-    : MediaFullListModel(services, section == czk::ListenSection::recent, std::make_unique<Source>(section), parent),
+    : MediaFullListModel(services, MediaFullListSection::of(section), std::make_unique<Source>(section), parent),
       m_section(section), m_rows(new ListenItemRows(this))
 {
-    m_rows->setCountsFiles(section == czk::ListenSection::collection);
-    m_rows->setSectionRaw(czk::toRaw(section));
+    showSectionIn(*m_rows);
 }
 
 QList<czk::FileItem> ListenFullListViewModel::playableFiles() const

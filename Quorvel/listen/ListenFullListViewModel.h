@@ -18,8 +18,6 @@ class ListenFullListViewModel : public quorvel::MediaFullListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
-    Q_PROPERTY(QString sectionRaw READ sectionRaw CONSTANT FINAL)
-    Q_PROPERTY(QString title READ title CONSTANT FINAL)
     Q_PROPERTY(quorvel::ListenItemRows *rows READ rows CONSTANT FINAL)
 public:
     using Source = MediaFullListSourceOf<czk::ListenLibrary, czk::ListenSection>;
@@ -27,8 +25,6 @@ public:
     ListenFullListViewModel(ScreenServices services, czk::ListenSection section, QObject *parent = nullptr);
 
     czk::ListenSection section() const { return m_section; }
-    QString sectionRaw() const { return czk::toRaw(m_section); }
-    QString title() const { return czk::title(m_section); }
     ListenItemRows *rows() const { return m_rows; }
     const QList<czk::ListenItem> &items() const { return static_cast<Source &>(source()).items; }
     // The entries' playable files, in order.

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/medialibrary/MediaItemRows.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
@@ -10,9 +11,9 @@
 
 namespace quorvel {
 
-MediaFullListModel::MediaFullListModel(ScreenServices services, bool isRecent, std::unique_ptr<MediaFullListSource> source,
-                                       QObject *parent)
-    : QObject(parent), m_services(services), m_isRecent(isRecent), m_source(std::move(source)),
+MediaFullListModel::MediaFullListModel(ScreenServices services, MediaFullListSection section,
+                                       std::unique_ptr<MediaFullListSource> source, QObject *parent)
+    : QObject(parent), m_services(services), m_section(std::move(section)), m_source(std::move(source)),
       m_pages(kPageSize, MediaResultPages::End::atTotal, [this] { return m_source->count(); },
               [this](qint64 offset) -> QCoro::Task<MediaResultPages::Writer> {
                   return m_source->fetch(m_services.api, offset, m_asc, m_lifetime.child());
@@ -130,7 +131,7 @@ QCoro::Task<void> MediaFullListModel::cancelCollection(MediaFullListKey key)
 
 void MediaFullListModel::markPlayed(const MediaFullListKey &key)
 {
-    if (!m_isRecent || !key.fileId || key.fileId->isEmpty())
+    if (!m_section.isRecent || !key.fileId || key.fileId->isEmpty())
         return;
     m_source->sendPlayed(m_services.api, key.multimediaId, *key.fileId, m_lifetime.child());
     [](QPointer<MediaFullListModel> self, QString fileId) -> QCoro::Task<void> {
@@ -143,6 +144,12 @@ void MediaFullListModel::markPlayed(const MediaFullListKey &key)
         if (self && self->m_source->moveToFront(fileId))
             self->publish();
     }(this, *key.fileId);
+}
+
+void MediaFullListModel::showSectionIn(MediaItemRows &rows) const
+{
+    rows.setCountsFiles(m_section.isCollection);
+    rows.setSectionRaw(m_section.raw);
 }
 
 void MediaFullListModel::showHeld(qint64 total)

@@ -31,6 +31,23 @@ struct MediaFullListKey {
     }
 };
 
+// The section a full list shows: its raw name, its title, and whether it is the recent section
+// (whose played entries move to the front) or the collections.
+struct MediaFullListSection {
+    QString raw;
+    QString title;
+    bool isRecent = false;
+    bool isCollection = false;
+
+    template<typename Section>
+    static MediaFullListSection of(Section section)
+    {
+        return {czk::toRaw(section), czk::title(section), section == Section::recent, section == Section::collection};
+    }
+};
+
+class MediaItemRows;
+
 // The requests of a library's full list over a service of the library's own, and the entries
 // held. Made by the library's model (MediaFullListSourceOf).
 class MediaFullListSource {
@@ -68,6 +85,8 @@ class MediaFullListModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the base of the libraries' full lists")
+    Q_PROPERTY(QString sectionRaw READ sectionRaw CONSTANT FINAL)
+    Q_PROPERTY(QString title READ title CONSTANT FINAL)
     Q_PROPERTY(int totalCount READ totalCountInt NOTIFY changed FINAL)
     // "(%lld)" of the total.
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed FINAL)
@@ -79,12 +98,13 @@ class MediaFullListModel : public QObject {
 public:
     static constexpr qint64 kPageSize = 60;
 
-    // `isRecent`: the list is the recent section, whose played entries move to the front.
-    MediaFullListModel(ScreenServices services, bool isRecent, std::unique_ptr<MediaFullListSource> source,
-                       QObject *parent = nullptr);
+    MediaFullListModel(ScreenServices services, MediaFullListSection section,
+                       std::unique_ptr<MediaFullListSource> source, QObject *parent = nullptr);
     ~MediaFullListModel() override;
 
     const ScreenServices &services() const { return m_services; }
+    const QString &sectionRaw() const { return m_section.raw; }
+    const QString &title() const { return m_section.title; }
     qint64 totalCount() const { return m_pages.total(); }
     int totalCountInt() const { return m_pages.totalInt(); }
     QString totalText() const;
@@ -129,6 +149,8 @@ protected:
     MediaFullListSource &source() const { return *m_source; }
     // After the entries changed (the rows follow them here).
     virtual void entriesChanged() {}
+    // The rows show this section's entries (a collection counts its files).
+    void showSectionIn(MediaItemRows &rows) const;
     // Shows entries already held as the whole list.
     void showHeld(qint64 total);
 
@@ -140,7 +162,7 @@ private:
     void publish();
 
     ScreenServices m_services;
-    bool m_isRecent;
+    MediaFullListSection m_section;
     std::unique_ptr<MediaFullListSource> m_source;
     platform::CancelToken m_lifetime;
     std::optional<QString> m_actionError;

@@ -6,12 +6,11 @@
 namespace quorvel {
 
 WatchFullListViewModel::WatchFullListViewModel(ScreenServices services, czk::WatchSection section, QObject *parent)
-    : MediaFullListModel(services, section == czk::WatchSection::recent, std::make_unique<Source>(section), parent),
+    : MediaFullListModel(services, MediaFullListSection::of(section), std::make_unique<Source>(section), parent),
       m_section(section),
       m_rows(new WatchFullListRows(section, [clock = services.clock] { return clock->now().toLocalTime().date(); }, this))
 {
-    m_rows->setCountsFiles(section == czk::WatchSection::collection);
-    m_rows->setSectionRaw(czk::toRaw(section));
+    showSectionIn(*m_rows);
 }
 
 } // namespace quorvel

@@ -17,8 +17,6 @@ class WatchFullListViewModel : public quorvel::MediaFullListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the video library's home")
-    Q_PROPERTY(QString sectionRaw READ sectionRaw CONSTANT FINAL)
-    Q_PROPERTY(QString title READ title CONSTANT FINAL)
     Q_PROPERTY(quorvel::WatchFullListRows *rows READ rows CONSTANT FINAL)
 public:
     using Source = MediaFullListSourceOf<czk::WatchLibrary, czk::WatchSection>;
@@ -26,8 +24,6 @@ public:
     WatchFullListViewModel(ScreenServices services, czk::WatchSection section, QObject *parent = nullptr);
 
     czk::WatchSection section() const { return m_section; }
-    QString sectionRaw() const { return czk::toRaw(m_section); }
-    QString title() const { return czk::title(m_section); }
     const QList<czk::WatchItem> &items() const { return static_cast<Source &>(source()).items; }
     WatchFullListRows *rows() const { return m_rows; }
 
