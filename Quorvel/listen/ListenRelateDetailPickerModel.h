@@ -17,7 +17,10 @@ class ListenRelateDetailPickerModel : public quorvel::MediaRelateDetailPickerMod
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen detail page")
 public:
-    ListenRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent = nullptr);
+    ListenRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent = nullptr)
+        : MediaRelateDetailPickerModel(services, excludeId, parent), m_rows(new ListenItemRows(this))
+    {
+    }
 
     QString library() const override { return QStringLiteral("listen"); }
     MediaItemRows *itemRows() const override { return m_rows; }
@@ -25,9 +28,10 @@ public:
     const QList<czk::ListenItem> &results() const { return m_results; }
 
 protected:
-    qsizetype resultCount() const override { return m_results.size(); }
-    QList<std::pair<qint64, qint64>> resultIds() const override;
-    QCoro::Task<PageWriter> fetchPage(QString keyword, qint64 offset, platform::CancelToken token) override;
+    QCoro::Task<PageWriter> fetchPage(QString keyword, qint64 offset, platform::CancelToken token) override
+    {
+        return fetchLibraryPage<czk::ListenLibrary>(std::move(keyword), offset, m_results, m_rows, std::move(token));
+    }
 
 private:
     ListenItemRows *m_rows;

@@ -11,7 +11,7 @@ namespace quorvel {
 
 MediaRelateDetailPickerModel::MediaRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent)
     : QObject(parent), m_services(services), m_excludeId(excludeId),
-      m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return resultCount(); },
+      m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return m_resultIds.size(); },
               [this](qint64 offset) { return fetchPage(m_keyword, offset, m_lifetime.child()); })
 {
     connect(&m_pages, &MediaResultPages::changed, this, &MediaRelateDetailPickerModel::changed);
@@ -38,7 +38,7 @@ void MediaRelateDetailPickerModel::setKeyword(const QString &keyword)
 
 QString MediaRelateDetailPickerModel::face() const
 {
-    if (resultCount() > 0)
+    if (!m_resultIds.isEmpty())
         return QStringLiteral("results");
     return isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
 }
@@ -107,7 +107,7 @@ void MediaRelateDetailPickerModel::toggle(qint64 itemId)
 QVariantList MediaRelateDetailPickerModel::confirmedIds() const
 {
     QVariantList ids;
-    for (const auto &[id, multimediaId] : resultIds()) {
+    for (const auto &[id, multimediaId] : m_resultIds) {
         if (m_selected.contains(id))
             ids << multimediaId;
     }

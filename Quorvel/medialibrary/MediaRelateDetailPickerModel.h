@@ -104,9 +104,6 @@ protected:
 
     MediaRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent);
 
-    virtual qsizetype resultCount() const = 0;
-    // The id and the multimedia id of each result, in order.
-    virtual QList<std::pair<qint64, qint64>> resultIds() const = 0;
     // The page of matches for `keyword` at `offset`. Touches no member after its first
     // suspension: what it returns runs only while the model lives and the load is the newest.
     virtual QCoro::Task<PageWriter> fetchPage(QString keyword, qint64 offset, platform::CancelToken token) = 0;
@@ -120,11 +117,15 @@ protected:
         czk::MediaLibraryService<Library> service(client());
         auto page = co_await service.search(keyword, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                             std::nullopt, m_excludeId, 0, false, offset, kPageSize, std::move(token));
-        co_return [&results, rows, page = std::move(page)](bool first) {
-            if (first)
+        co_return [&results, &ids = m_resultIds, rows, page = std::move(page)](bool first) {
+            if (first) {
                 results = page.items;
-            else
+                ids.clear();
+            } else {
                 results.append(page.items);
+            }
+            for (const auto &item : page.items)
+                ids.append({item.id, item.multimediaId});
             rows->setItems(results);
             return MediaResultPages::Written{page.items.size(), page.totalCount};
         };
@@ -138,6 +139,8 @@ private:
     qint64 m_excludeId;
     QString m_keyword;
     QSet<qint64> m_selected;
+    // The id and the multimedia id of each result held, in order.
+    QList<std::pair<qint64, qint64>> m_resultIds;
     platform::CancelToken m_lifetime;
     MediaResultPages m_pages;
 };

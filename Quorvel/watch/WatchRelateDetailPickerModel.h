@@ -17,7 +17,10 @@ class WatchRelateDetailPickerModel : public quorvel::MediaRelateDetailPickerMode
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch detail page")
 public:
-    WatchRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent = nullptr);
+    WatchRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent = nullptr)
+        : MediaRelateDetailPickerModel(services, excludeId, parent), m_rows(new WatchItemRows(this))
+    {
+    }
 
     QString library() const override { return QStringLiteral("watch"); }
     MediaItemRows *itemRows() const override { return m_rows; }
@@ -25,9 +28,10 @@ public:
     const QList<czk::WatchItem> &results() const { return m_results; }
 
 protected:
-    qsizetype resultCount() const override { return m_results.size(); }
-    QList<std::pair<qint64, qint64>> resultIds() const override;
-    QCoro::Task<PageWriter> fetchPage(QString keyword, qint64 offset, platform::CancelToken token) override;
+    QCoro::Task<PageWriter> fetchPage(QString keyword, qint64 offset, platform::CancelToken token) override
+    {
+        return fetchLibraryPage<czk::WatchLibrary>(std::move(keyword), offset, m_results, m_rows, std::move(token));
+    }
 
 private:
     WatchItemRows *m_rows;
