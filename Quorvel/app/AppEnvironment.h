@@ -197,7 +197,6 @@ public:
     czk::UploadService &uploadService() const { return *m_uploadService; }
     czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
     czk::UpdateService &updateService() const { return *m_updateService; }
-    TransferNotifier &transferNotifier() const { return *m_transferNotifier; }
     // The signed-in session's renewal and push, the per-user stores and what waits for the
     // next sign-in.
     SessionServices &sessionServices() const { return *m_sessionServices; }

@@ -106,7 +106,7 @@ TEST_F(WiringTest, UploadCompletionsAreGatheredIntoOneNotice)
     engine.onGroupFinished(czk::UploadGroupCompletion{QStringLiteral("g1"), QStringLiteral("Photos"), 199, 1});
     engine.onGroupFinished(czk::UploadGroupCompletion{QStringLiteral("g2"), QStringLiteral("Music"), 200, 0});
     engine.onCompleted(uploaded(QStringLiteral("b.txt")));
-    EXPECT_EQ(env().transferNotifier().pendingUploadCount(), 3);
+    EXPECT_TRUE(bodies().isEmpty()) << "the completions wait for a second without another";
     advance(1);
     ASSERT_EQ(bodies(), QStringList{QStringLiteral("上传完成|3 个文件")});
     EXPECT_EQ(m_notifications->authorizationRequests, 1);
