@@ -47,7 +47,9 @@ QCoro::Task<void> RecentOperationGroupFiles::runSheet(int groupIndex, QQuickItem
     const czk::RecentOperationGroup copy = *found;
     const UiText title = UiText::key(copy.tabTitle.isEmpty() ? QStringLiteral("全部文件") : copy.tabTitle);
     const UiText total = UiText::format(QStringLiteral("共 %lld 个"), qint64(copy.total));
-    auto *sheet = new RecentOperationAllFiles(title, total, copy.items, &m_page);
+    // The sheet belongs to this wait, not to the page: the page may go while it shows, and the
+    // wait still reads the sheet's files when it ends.
+    auto *sheet = new RecentOperationAllFiles(title, total, copy.items);
     platform::CancelToken sheetLife = m_page.lifetime().child();
     // The load runs while the sheet shows; closing the sheet drops its answer.
     const bool needsLoad = !m_loadedItems.contains(groupIndex) && copy.items.size() < copy.total
@@ -73,6 +75,7 @@ QCoro::Task<void> RecentOperationGroupFiles::runSheet(int groupIndex, QQuickItem
     sheetLife.cancel();
     const QList<czk::RecentOperationItem> listed = sheet->items();
     sheet->deleteLater();
+    // Nothing of the page (this included) is touched once it has gone.
     if (!self || !answer)
         co_return;
     const int position = answer->value(QStringLiteral("position")).toInt();

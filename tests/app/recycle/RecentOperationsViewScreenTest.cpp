@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -165,6 +166,22 @@ TEST_F(RecentOperationsViewScreenTest, EveryLayoutUnderDayHeadersAndTheAllFilesS
     EXPECT_TRUE(waitUntil([&] { return SheetHost::of(m_harness->window())->shownCount() == 0; }));
     EXPECT_TRUE(waitUntil([&] { return page().propertiesItem().has_value(); }));
     EXPECT_EQ(page().propertiesItem()->name, QStringLiteral("季度报告.pdf"));
+}
+
+// The page can go while its all-files sheet shows and the window stays: the sheet's wait ends
+// on a later turn and touches nothing that went with the page.
+TEST_F(RecentOperationsViewScreenTest, ThePageMayGoWhileItsAllFilesSheetShows)
+{
+    scriptEveryLayout();
+    m_harness = std::make_unique<ScreenHarness>();
+    QQuickItem *root = m_harness->loadQml("import QtQuick\nItem { implicitWidth: 820; implicitHeight: 720 }");
+    page().showAllFiles(0, root);
+    ASSERT_TRUE(waitUntil([&] { return m_harness->item("allFilesList") != nullptr; }));
+    QPointer<QObject> sheet = m_harness->item("allFilesList")->parentItem()->property("sheet").value<QObject *>();
+    ASSERT_FALSE(sheet.isNull());
+    m_page.reset();
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "the sheet goes once its wait has ended";
+    EXPECT_EQ(SheetHost::of(m_harness->window())->shownCount(), 0);
 }
 
 TEST_F(RecentOperationsViewScreenTest, ThePlaceholdersAndTheToast)
