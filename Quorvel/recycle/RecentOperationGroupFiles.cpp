@@ -47,8 +47,8 @@ QCoro::Task<void> RecentOperationGroupFiles::runSheet(int groupIndex, QQuickItem
     const czk::RecentOperationGroup copy = *found;
     const UiText title = UiText::key(copy.tabTitle.isEmpty() ? QStringLiteral("全部文件") : copy.tabTitle);
     const UiText total = UiText::format(QStringLiteral("共 %lld 个"), qint64(copy.total));
-    // The sheet belongs to this wait, not to the page: the page may go while it shows, and the
-    // wait still reads the sheet's files when it ends.
+    // Not the page's child: the page may go while the sheet shows, and the wait reads the
+    // sheet's files a turn of the event loop later.
     auto *sheet = new RecentOperationAllFiles(title, total, copy.items);
     platform::CancelToken sheetLife = m_page.lifetime().child();
     // The load runs while the sheet shows; closing the sheet drops its answer.
