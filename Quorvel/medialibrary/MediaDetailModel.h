@@ -17,7 +17,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 
