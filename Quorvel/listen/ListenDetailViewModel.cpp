@@ -8,7 +8,7 @@ namespace quorvel {
 ListenDetailViewModel::ListenDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle,
                                              QUrl initialCoverURL, bool isCollection, QObject *parent)
     : MediaDetailModel(services, czk::ListenLibrary::channelId, true, multimediaId, std::move(initialTitle),
-                       std::move(initialCoverURL), isCollection, parent)
+                       std::move(initialCoverURL), isCollection, std::make_unique<Children>(), parent)
 {
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/medialibrary/MediaDetailChildren.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
@@ -18,12 +17,12 @@ class ListenDetailViewModel : public quorvel::MediaDetailModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
 public:
+    using Children = MediaDetailChildrenOf<czk::ListenLibrary>;
+
     ListenDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
                           bool isCollection, QObject *parent = nullptr);
 
-    const QList<czk::ListenItem> &children() const { return m_children.items; }
-    int childCount() const override { return m_children.count(); }
-    QVariantList childRows() const override { return m_children.rows(); }
+    const QList<czk::ListenItem> &children() const { return static_cast<Children &>(childEntries()).items; }
 
     void play(const czk::ListenFile &file) override;
 
@@ -32,17 +31,6 @@ public:
     QCoro::Task<void> removeFile(czk::ListenFile file) { return unrelateFile(std::move(file)); }
     QCoro::Task<void> toggleShowCover() { return toggleCoverDisplay(); }
     QCoro::Task<void> toggleCollection() { return toggleCollected(); }
-
-protected:
-    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override
-    {
-        return fetchLibraryChildren<czk::ListenLibrary>(m_children.items, std::move(token));
-    }
-    std::optional<std::pair<qint64, qint64>> childAt(int index) const override { return m_children.at(index); }
-    void dropChild(qint64 id) override { m_children.drop(id); }
-
-private:
-    MediaDetailChildren<czk::ListenItem> m_children;
 };
 
 } // namespace quorvel

@@ -1,50 +1,58 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
+#include "platform/async/CancelToken.h"
 
+#include <QList>
+#include <QVariantList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 #include <utility>
 
+namespace czk {
+class APIClient;
+}
+
 namespace quorvel {
 
-// The related entries of a detail page, of one library's item type (czk::ListenItem,
-// czk::WatchItem): the rows the page shows, the ids behind a row, and one taken out. Main thread.
-template<typename Item>
-struct MediaDetailChildren {
+// The entries related under a detail page's entry, read over a service of the library's own,
+// and the entries held: the rows the page shows, the ids behind a row, and one taken out. Made
+// by the library's detail model (MediaDetailChildrenOf). Main thread.
+class MediaDetailChildren {
+public:
+    // Puts fetched children in place; run only while the holder lives.
+    using Writer = std::function<void()>;
+
+    virtual ~MediaDetailChildren() = default;
+
+    virtual int count() const = 0;
+    // {title, coverUrl, durationText, multimediaId} for each entry.
+    virtual QVariantList rows() const = 0;
+    // The id and multimedia id of the entry at the index, when there is one.
+    virtual std::optional<std::pair<qint64, qint64>> at(int index) const = 0;
+    // Takes every entry of that id out.
+    virtual void drop(qint64 id) = 0;
+    // The children of the entry (none when the request fails). The entries held change only when
+    // the writer runs.
+    virtual QCoro::Task<Writer> fetch(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token) = 0;
+};
+
+// The children of one library's detail page (czk::ListenLibrary, czk::WatchLibrary), of the
+// library's item type.
+template<typename Library>
+class MediaDetailChildrenOf final : public MediaDetailChildren {
+public:
+    using Item = typename Library::Item;
+
     QList<Item> items;
 
-    int count() const { return int(items.size()); }
-
-    // {title, coverUrl, durationText, multimediaId} for each entry.
-    QVariantList rows() const
-    {
-        QVariantList rows;
-        for (const Item &item : items) {
-            rows << QVariantMap{{QStringLiteral("title"), item.displayTitle()},
-                                {QStringLiteral("coverUrl"), item.coverURL.value_or(QUrl())},
-                                {QStringLiteral("durationText"), item.durationText().value_or(QString())},
-                                {QStringLiteral("multimediaId"), item.multimediaId}};
-        }
-        return rows;
-    }
-
-    // The id and multimedia id of the entry at the index, when there is one.
-    std::optional<std::pair<qint64, qint64>> at(int index) const
-    {
-        if (index < 0 || index >= items.size())
-            return std::nullopt;
-        return std::pair{items[index].id, items[index].multimediaId};
-    }
-
-    // Takes every entry of that id out.
-    void drop(qint64 id)
-    {
-        items.removeIf([id](const Item &each) { return each.id == id; });
-    }
+    int count() const override { return int(items.size()); }
+    QVariantList rows() const override;
+    std::optional<std::pair<qint64, qint64>> at(int index) const override;
+    void drop(qint64 id) override;
+    QCoro::Task<Writer> fetch(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token) override;
 };
 
 } // namespace quorvel

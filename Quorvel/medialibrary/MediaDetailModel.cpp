@@ -10,6 +10,8 @@
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/log/LogCaught.h"
 
+#include <QVariantMap>
+
 namespace quorvel {
 
 using czk::AppLanguageBundle;
@@ -43,10 +45,11 @@ QCoro::Task<QList<czk::ListenRelatedCategory>> categoriesOrNone(qint64 channelId
 } // namespace
 
 MediaDetailModel::MediaDetailModel(ScreenServices services, qint64 channelId, bool trimsDescription, qint64 multimediaId,
-                                   QString initialTitle, QUrl initialCoverURL, bool isCollection, QObject *parent)
+                                   QString initialTitle, QUrl initialCoverURL, bool isCollection,
+                                   std::unique_ptr<MediaDetailChildren> children, QObject *parent)
     : QObject(parent), m_services(services), m_channelId(channelId), m_trimsDescription(trimsDescription),
       m_multimediaId(multimediaId), m_initialTitle(std::move(initialTitle)),
-      m_initialCoverURL(std::move(initialCoverURL)), m_isCollection(isCollection)
+      m_initialCoverURL(std::move(initialCoverURL)), m_isCollection(isCollection), m_children(std::move(children))
 {
 }
 
@@ -190,7 +193,7 @@ QCoro::Task<void> MediaDetailModel::load(bool showsLoading)
                                                              [id, token](auto &service) { return service.fetchDetail(id, token); }),
                               &detailFailure);
     auto filesTask = settled(fetchAllFiles(token), &filesFailure);
-    auto childrenTask = fetchChildren(token);
+    auto childrenTask = m_children->fetch(client(), id, token);
     auto categoriesTask = categoriesOrNone(m_channelId, client(), token);
 
     std::optional<czk::ListenDetail> detail = co_await std::move(detailTask);
@@ -199,7 +202,7 @@ QCoro::Task<void> MediaDetailModel::load(bool showsLoading)
     std::optional<QList<czk::ListenFile>> files = co_await std::move(filesTask);
     if (filesFailure)
         token.cancel();
-    ChildrenWriter writeChildren = co_await std::move(childrenTask);
+    MediaDetailChildren::Writer writeChildren = co_await std::move(childrenTask);
     QList<czk::ListenRelatedCategory> categories = co_await std::move(categoriesTask);
 
     // A newer load has begun: its answer is the one to show.
@@ -403,7 +406,8 @@ QCoro::Task<void> MediaDetailModel::relateDetails(QList<qint64> ids)
     if (!done || !self)
         co_return;
     const quint64 generation = ++self->m_childrenGeneration;
-    ChildrenWriter writeChildren = co_await self->fetchChildren(self->m_lifetime.child());
+    MediaDetailChildren::Writer writeChildren =
+        co_await self->m_children->fetch(self->client(), id, self->m_lifetime.child());
     if (!self || generation != self->m_childrenGeneration)
         co_return;
     writeChildren();
@@ -421,13 +425,13 @@ QCoro::Task<void> MediaDetailModel::unrelateChild(qint64 childId, qint64 childMu
     if (!done || !self)
         co_return;
     ++self->m_childrenGeneration;
-    self->dropChild(childId);
+    self->m_children->drop(childId);
     emit self->changed();
 }
 
 void MediaDetailModel::unrelateDetailAt(int index)
 {
-    if (const auto child = childAt(index)) {
+    if (const auto child = m_children->at(index)) {
         auto task = unrelateChild(child->first, child->second);
         Q_UNUSED(task);
     }
@@ -583,5 +587,52 @@ czk::ContactService &MediaDetailModel::contactService()
         m_contacts = std::make_unique<czk::ContactService>(client());
     return *m_contacts;
 }
+
+// ---- the children of each library
+
+template<typename Library>
+QVariantList MediaDetailChildrenOf<Library>::rows() const
+{
+    QVariantList rows;
+    for (const Item &item : items) {
+        rows << QVariantMap{{QStringLiteral("title"), item.displayTitle()},
+                            {QStringLiteral("coverUrl"), item.coverURL.value_or(QUrl())},
+                            {QStringLiteral("durationText"), item.durationText().value_or(QString())},
+                            {QStringLiteral("multimediaId"), item.multimediaId}};
+    }
+    return rows;
+}
+
+template<typename Library>
+std::optional<std::pair<qint64, qint64>> MediaDetailChildrenOf<Library>::at(int index) const
+{
+    if (index < 0 || index >= items.size())
+        return std::nullopt;
+    return std::pair{items[index].id, items[index].multimediaId};
+}
+
+template<typename Library>
+void MediaDetailChildrenOf<Library>::drop(qint64 id)
+{
+    items.removeIf([id](const Item &each) { return each.id == id; });
+}
+
+template<typename Library>
+QCoro::Task<MediaDetailChildren::Writer> MediaDetailChildrenOf<Library>::fetch(czk::APIClient &client,
+                                                                               qint64 multimediaId,
+                                                                               platform::CancelToken token)
+{
+    czk::MediaLibraryService<Library> service(client);
+    QList<Item> fetched;
+    try {
+        fetched = (co_await service.fetchChildren(multimediaId, 0, false, 0, 0, std::move(token))).items;
+    } catch (...) {
+        platform::logCaught("MediaDetailModel：读取子项");
+    }
+    co_return [this, fetched = std::move(fetched)]() mutable { items = std::move(fetched); };
+}
+
+template class MediaDetailChildrenOf<czk::ListenLibrary>;
+template class MediaDetailChildrenOf<czk::WatchLibrary>;
 
 } // namespace quorvel

@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/share/Contact.h"
+#include "Quorvel/medialibrary/MediaDetailChildren.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
-#include "platform/log/LogCaught.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +17,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,8 +29,8 @@ namespace quorvel {
 
 // The model of one detail page of a media library: the entry, all of its files in the chosen
 // order, the entries related under it and the library's role categories, and every action of
-// the page on them. Shared by the libraries; each library's model keeps its own child entries
-// (the list records differ) and plays a file in its own player.
+// the page on them. Shared by the libraries; each library's model hands it the children of its
+// own item type (MediaDetailChildrenOf) and plays a file in its own player.
 //
 // The opener makes one per opened page; it lives as long as the page and its answers land
 // nowhere once it is gone. A load or file reload that began before a newer one drops its
@@ -102,8 +101,8 @@ public:
     QString sortRaw() const { return czk::toRaw(m_sort); }
     bool asc() const { return m_asc; }
     int fileCount() const { return int(m_files.size()); }
-    virtual int childCount() const = 0;
-    virtual QVariantList childRows() const = 0;
+    int childCount() const { return m_children->count(); }
+    QVariantList childRows() const { return m_children->rows(); }
     QStringList typeNames() const;
     QStringList extraTexts() const;
     // Trimmed in the audio library, as written in the video library.
@@ -168,33 +167,12 @@ signals:
     void collectionToggled();
 
 protected:
-    // Puts fetched children in place; run only while the model lives.
-    using ChildrenWriter = std::function<void()>;
-
     MediaDetailModel(ScreenServices services, qint64 channelId, bool trimsDescription, qint64 multimediaId,
-                     QString initialTitle, QUrl initialCoverURL, bool isCollection, QObject *parent);
+                     QString initialTitle, QUrl initialCoverURL, bool isCollection,
+                     std::unique_ptr<MediaDetailChildren> children, QObject *parent);
 
-    // The entry's children (none when the request fails). Touches no member after its first
-    // suspension; the library's models use fetchLibraryChildren.
-    virtual QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) = 0;
-    // The id and multimedia id of the child at the index, when there is one.
-    virtual std::optional<std::pair<qint64, qint64>> childAt(int index) const = 0;
-    // Takes every child of that id out of the list.
-    virtual void dropChild(qint64 id) = 0;
-
-    template<typename Library>
-    QCoro::Task<ChildrenWriter> fetchLibraryChildren(QList<typename Library::Item> &children,
-                                                     platform::CancelToken token)
-    {
-        czk::MediaLibraryService<Library> service(client());
-        QList<typename Library::Item> items;
-        try {
-            items = (co_await service.fetchChildren(m_multimediaId, 0, false, 0, 0, std::move(token))).items;
-        } catch (...) {
-            platform::logCaught("MediaDetailModel：读取子项");
-        }
-        co_return [&children, items = std::move(items)]() mutable { children = std::move(items); };
-    }
+    // The library's model reads its typed entries through its own MediaDetailChildrenOf.
+    MediaDetailChildren &childEntries() const { return *m_children; }
     // Takes the child out of the entry; removed from the list once the service agrees.
     QCoro::Task<void> unrelateChild(qint64 id, qint64 childMultimediaId);
     // Marks the file played on the service; the answer is not awaited and a failure is ignored.
@@ -226,6 +204,7 @@ private:
     std::optional<QString> m_infoMessage;
     bool m_showCover = true;
     bool m_isCollection;
+    std::unique_ptr<MediaDetailChildren> m_children;
     czk::ListenFileSort m_sort = czk::ListenFileSort::custom;
     bool m_asc = false;
     // Raised by every load; only the newest one writes the detail and ends the loading state.

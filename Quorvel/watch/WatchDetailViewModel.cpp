@@ -8,7 +8,7 @@ namespace quorvel {
 WatchDetailViewModel::WatchDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle,
                                            QUrl initialCoverURL, bool isCollection, QObject *parent)
     : MediaDetailModel(std::move(services), czk::WatchLibrary::channelId, false, multimediaId, std::move(initialTitle),
-                       std::move(initialCoverURL), isCollection, parent)
+                       std::move(initialCoverURL), isCollection, std::make_unique<Children>(), parent)
 {
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/medialibrary/MediaDetailChildren.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/ui/LibraryVideo.h"
 #include "Quorvel/ui/ScreenServices.h"
@@ -19,12 +18,12 @@ class WatchDetailViewModel : public quorvel::MediaDetailModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch home")
 public:
+    using Children = MediaDetailChildrenOf<czk::WatchLibrary>;
+
     WatchDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
                          bool isCollection, QObject *parent = nullptr);
 
-    const QList<czk::WatchItem> &children() const { return m_children.items; }
-    int childCount() const override { return m_children.count(); }
-    QVariantList childRows() const override { return m_children.rows(); }
+    const QList<czk::WatchItem> &children() const { return static_cast<Children &>(childEntries()).items; }
 
     QCoro::Task<void> unrelateDetail(czk::WatchItem item);
 
@@ -33,17 +32,6 @@ public:
     // Handed to the video player (which asks for membership, keeps a double click from opening
     // twice and takes disc images its own way), then marked visited in every case.
     void play(const czk::WatchFile &file) override;
-
-protected:
-    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override
-    {
-        return fetchLibraryChildren<czk::WatchLibrary>(m_children.items, std::move(token));
-    }
-    std::optional<std::pair<qint64, qint64>> childAt(int index) const override { return m_children.at(index); }
-    void dropChild(qint64 id) override { m_children.drop(id); }
-
-private:
-    MediaDetailChildren<czk::WatchItem> m_children;
 };
 
 } // namespace quorvel
