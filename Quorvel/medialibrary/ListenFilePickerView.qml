@@ -98,7 +98,7 @@ Rectangle {
             }
             PickerMoreButton {
                 objectName: "listenPickerMore"
-                marked: root.model.isCustomSort
+                marked: root.model.customSort
                 panelWidth: 320
                 Column {
                     width: 320 - 32

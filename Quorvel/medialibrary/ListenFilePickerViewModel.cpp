@@ -1,12 +1,9 @@
 #include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
-#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/components/PickerSort.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
-#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -27,22 +24,11 @@ const QSet<QString> &subtitleExtensions()
 } // namespace
 
 ListenFilePickerViewModel::ListenFilePickerViewModel(ScreenServices services, Mode mode, QObject *parent)
-    : QObject(parent), m_services(services), m_mode(mode), m_fileService(std::make_unique<czk::FileService>(services.api))
+    : DrivePickerModel(parent), m_services(services), m_mode(mode)
 {
-    QPointer<ListenFilePickerViewModel> self(this);
-    m_searchBox.setUp(PickerSearch::Setup{m_fileService.get(), services.clock, czk::FileTypeFilter::all,
-                                          [self](const czk::FileItem &item) { return self && self->accepts(item); },
-                                          [self](const std::exception_ptr &error) {
-                                              if (!self)
-                                                  return;
-                                              self->m_errorMessage = quorvel::errorText(error);
-                                              emit self->errorMessageChanged();
-                                          },
-                                          true});
-    connect(&m_searchBox, &PickerSearch::changed, this, &ListenFilePickerViewModel::searchChanged);
-    connect(this, &ListenFilePickerViewModel::searchChanged, this, &ListenFilePickerViewModel::rowsChanged);
-    connect(this, &ListenFilePickerViewModel::entriesChanged, this, &ListenFilePickerViewModel::rowsChanged);
-    connect(this, &ListenFilePickerViewModel::rowsChanged, this, [this] { m_rows.setItems(shownItems()); });
+    // The search asks for every kind and keeps the mode's: a page with none of them is followed
+    // at once by the next.
+    configure(services.api, services.clock, SearchKind{czk::FileTypeFilter::all, true});
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ListenFilePickerViewModel::languageChanged);
 }
 
@@ -93,72 +79,6 @@ bool ListenFilePickerViewModel::accepts(const czk::FileItem &item) const
         break;
     }
     return czk::PreviewKinds::forItem(item) == czk::PreviewKind::audio;
-}
-
-void ListenFilePickerViewModel::clearError()
-{
-    if (!m_errorMessage)
-        return;
-    m_errorMessage.reset();
-    emit errorMessageChanged();
-}
-
-czk::FileSort ListenFilePickerViewModel::fileSort(SortKey key)
-{
-    return pickerFileSort(PickerSortKey(int(key)));
-}
-
-void ListenFilePickerViewModel::setSort(SortKey sort)
-{
-    m_sort = sort;
-    emit sortChanged();
-    reload();
-}
-
-void ListenFilePickerViewModel::setSortIndex(int index)
-{
-    if (index >= int(SortKey::nameAsc) && index <= int(SortKey::sizeSmall))
-        setSort(SortKey(index));
-}
-
-const QList<czk::FileItem> &ListenFilePickerViewModel::shownItems() const
-{
-    return search().isEmpty() ? m_listing.entries : m_searchBox.results();
-}
-
-void ListenFilePickerViewModel::reload()
-{
-    if (m_searchBox.hasText()) {
-        m_searchBox.run();
-        return;
-    }
-    auto task = load(m_currentId);
-    Q_UNUSED(task);
-}
-
-void ListenFilePickerViewModel::open(const QString &folderId)
-{
-    m_currentId = folderId;
-    auto task = load(folderId);
-    Q_UNUSED(task);
-}
-
-QCoro::Task<void> ListenFilePickerViewModel::load(QString folderId)
-{
-    QPointer<ListenFilePickerViewModel> self(this);
-    co_await loadPickerListing(
-        QPointer<QObject>(this), &m_listing, *m_fileService, folderId, fileSort(m_sort),
-        [self](const czk::FileItem &item) { return self->accepts(item); },
-        [self](const std::exception_ptr &error) {
-            self->m_errorMessage = quorvel::errorText(error);
-            emit self->errorMessageChanged();
-        },
-        [self] { emit self->entriesChanged(); });
-}
-
-QVariantList ListenFilePickerViewModel::crumbs() const
-{
-    return pathStepRows(m_listing.path);
 }
 
 QString ListenFilePickerViewModel::nameHtml(const QString &name, const QColor &highlight) const

@@ -80,6 +80,18 @@ TEST_F(CoverPickerViewModelTest, SortKeysMapToTheListingAndTheSameKeyReloads)
     EXPECT_TRUE(model->hasCustomSort());
 }
 
+TEST_F(CoverPickerViewModelTest, ASortIndexOutsideThePanelChangesNothing)
+{
+    auto model = makeModel();
+    model->setSort(Key::nameAsc);
+    waitForListing(*model);
+    const auto before = requests("/files").size();
+    for (int index : {-1, 6})
+        model->setSortIndex(index);
+    EXPECT_EQ(model->sort(), Key::nameAsc);
+    EXPECT_EQ(requests("/files").size(), before) << "nothing is listed again";
+}
+
 TEST_F(CoverPickerViewModelTest, ABigFolderShowsItsFirstThousandEntries)
 {
     const QString big = run(m_files->createFolder("0", "封面 Covers"));
