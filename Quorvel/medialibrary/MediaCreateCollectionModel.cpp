@@ -6,7 +6,6 @@
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
-#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
