@@ -49,7 +49,6 @@
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/transfers/X11DragEventSource.h"
-#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"

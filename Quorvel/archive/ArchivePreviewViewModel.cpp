@@ -5,7 +5,6 @@
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
-#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/notify/NotificationCenter.h"
 

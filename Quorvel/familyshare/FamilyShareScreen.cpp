@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/api/SessionStore.h"
 #include "Quorvel/ui/Colors.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"

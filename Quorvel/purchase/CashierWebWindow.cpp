@@ -9,7 +9,6 @@
 #include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/components/webwindow/WebPopup.h"
 
 #include <QGuiApplication>

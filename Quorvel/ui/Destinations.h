@@ -5,7 +5,6 @@
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
-#include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/ui/LibraryVideo.h"
 #include "Quorvel/ui/ShareRequest.h"

@@ -1,7 +1,6 @@
 #include "Quorvel/ui/QuickUi.h"
 
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
-#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/ButtonReturnKey.h"
 #include "Quorvel/ui/DialogNames.h"
 #include "Quorvel/ui/IconImageProvider.h"

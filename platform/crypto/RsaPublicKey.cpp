@@ -8,7 +8,6 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include <QStringList>
 
 namespace platform {
 

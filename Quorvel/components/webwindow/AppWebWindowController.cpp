@@ -8,7 +8,6 @@
 #include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/components/webwindow/WebPopup.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -30,7 +30,6 @@
 #include "Quorvel/files/model/FilesSearch.h"
 #include "Quorvel/files/model/FilesServices.h"
 #include "Quorvel/files/model/FilesSorting.h"
-#include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FilesUploads.h"
 #include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/PhotoPane.h"

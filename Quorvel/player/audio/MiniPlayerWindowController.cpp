@@ -4,7 +4,6 @@
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -1,7 +1,6 @@
 #include "Quorvel/player/controls/PlayerControlsState.h"
 
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
-#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"

@@ -5,7 +5,6 @@
 #include "Quorvel/log/AppLog.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
-#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
