@@ -301,11 +301,17 @@ extern "C" int ffcore_read_audio(FFSession *s, float *out, int max_frames, doubl
                 continue;
             }
             int eof, err;
+            bool arrived;
             {
                 std::lock_guard<std::mutex> guard(s->queue_lock);
                 eof = s->input_eof;
                 err = s->reader_error;
+                // Looked at again under the lock: the reader may have queued the last packets
+                // and reached the end since the pop, and those are decoded before the end.
+                arrived = s->audio_queue.count > 0;
             }
+            if (arrived)
+                continue;
             // An audio-only medium has no video consumer to report the reader's failure.
             if (err < 0 && !eof) {
                 if (s->audio_fifo && av_audio_fifo_size(s->audio_fifo) > 0)
