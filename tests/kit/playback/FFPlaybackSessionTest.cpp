@@ -190,8 +190,9 @@ TEST(FFPlaybackSession, AGapInTheAudioIsFilledWithSilence)
     const auto ring = h.session->audioRing();
     ASSERT_TRUE(ring);
     ASSERT_TRUE(waitUntil([&] { return h.session->audioReachedEOF(); }));
+    EXPECT_EQ(h.errors, QStringList());
     // 2 s of tone with 0.2 s of silence after the first second.
-    EXPECT_NEAR(double(ring->availableFrames()), 2.2 * 48000, 2000);
+    ASSERT_NEAR(double(ring->availableFrames()), 2.2 * 48000, 2000);
     const auto samples = drainRing(*ring, ring->availableFrames());
     auto loudness = [&](double from, double to) {
         double sum = 0;
