@@ -5,20 +5,12 @@
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/support/HashEntries.h"
-#include "CoreZarnKit/transfer/SystemError.h"
-#include "platform/net/RetryAfter.h"
 #include "platform/net/UrlError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace czk {
 
@@ -27,58 +19,17 @@ namespace {
 using Status = DownloadTaskState::Status;
 using PendingFailure = DownloadFailures::PendingFailure;
 
-// Seconds between two folds of the live byte counts into the task list.
-constexpr double kProgressFoldInterval = 0.25;
 constexpr qint64 kMinConnections = 1;
 constexpr qint64 kMaxConnections = 4;
 constexpr qint64 kDefaultLinkLimit = 2;
-constexpr double kLatencySmoothing = 0.25;
 constexpr double kRefreshLeadFraction = 0.2;
 constexpr double kMinRefreshLead = 1.0;
 // A segment request's own time limit (the session's idle time-out ends a stalled one).
 constexpr double kSegmentRequestTimeout = 60;
-// The file system's out-of-space code in the Cocoa domain.
-constexpr qint64 kCocoaOutOfSpace = 640;
 
-// (first, last, total) of a "bytes first-last/total" Content-Range; total -1 for "*".
-struct ContentRange {
-    qint64 first = 0;
-    qint64 last = 0;
-    qint64 total = -1;
-};
+} // namespace
 
-std::optional<ContentRange> parseContentRange(const QByteArray &value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*bytes\\s+(\\d+)-(\\d+)/(\\d+|\\*)\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const auto match = pattern.match(QString::fromLatin1(value));
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok1 = false, ok2 = false, ok3 = true;
-    ContentRange range;
-    range.first = match.captured(1).toLongLong(&ok1);
-    range.last = match.captured(2).toLongLong(&ok2);
-    if (match.captured(3) != u"*")
-        range.total = match.captured(3).toLongLong(&ok3);
-    if (!ok1 || !ok2 || !ok3 || range.last < range.first)
-        return std::nullopt;
-    return range;
-}
-
-// (first, last) of a request's "bytes=first-last" or "bytes=first-" (last -1).
-std::optional<ContentRange> parseRequestRange(const QByteArray &value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
-    const auto match = pattern.match(QString::fromLatin1(value));
-    if (!match.hasMatch())
-        return std::nullopt;
-    ContentRange range;
-    range.first = match.captured(1).toLongLong();
-    range.last = match.captured(2).isEmpty() ? -1 : match.captured(2).toLongLong();
-    return range;
-}
-
-const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index)
+const DownloadSegment *DownloadSegmentTransfers::findSegment(const DownloadTaskState &task, qint64 index)
 {
     if (!task.segments)
         return nullptr;
@@ -88,8 +39,6 @@ const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index)
     }
     return nullptr;
 }
-
-} // namespace
 
 DownloadSegmentTransfers::DownloadSegmentTransfers(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
     : m_engine(engine), m_connections(defaults.connections), m_defaultUserBudget(defaults.currentUserBudget),
@@ -340,297 +289,6 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     const QString key = DownloadEngine::segmentKey(taskId, index);
     m_segTasks.insert(key, m_session->start(key, request));
     m_segmentRequestStartedAt.insert(key, m_engine.now());
-}
-
-// ---- responses and data
-
-std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const QString &key, const QString &path,
-                                                                         bool truncate)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (!QFile::exists(path)) {
-        QDir().mkpath(DownloadPaths::folderOf(path));
-        const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (created < 0)
-            throw std::system_error(errno, std::generic_category(), "create " + path.toStdString());
-        ::close(created);
-    }
-    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
-    if (truncate) {
-        if (const auto parsed = DownloadEngine::parseSegmentKey(key))
-            m_engine.book().partSyncs().reset(parsed->taskId);
-        if (::ftruncate(fd, 0) != 0) {
-            // Bytes past what is written again stay; the finished file is cut to its size.
-        }
-    }
-    auto writer = std::make_shared<DownloadPartWriter>(fd);
-    m_writers.insert(key, writer);
-    return writer;
-}
-
-std::optional<DownloadSession::Acceptance>
-DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const DownloadSession::Response &response)
-{
-    const int statusCode = response.status;
-    const qint64 expectedLength = response.expectedLength;
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
-    if (!parsed)
-        return std::nullopt;
-    const QString id = parsed->taskId;
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
-        return std::nullopt;
-    const DownloadSegment *found = findSegment(m_engine.book().tasks()[*index], parsed->index);
-    if (!found)
-        return std::nullopt;
-    const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_engine.book().tasks()[*index].segments->size();
-    if (statusCode == 200 && m_engine.book().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
-        && segment.end < segment.start)
-        m_engine.book().adoptContentLength(id, expectedLength, segment.index);
-    const qint64 received = m_liveReceived.value(key, segment.received);
-
-    if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
-        const double sample = std::max(0.0, DownloadEngine::secondsBetween(*sent, m_engine.now()));
-        m_segmentRequestStartedAt.erase(sent);
-        const auto old = m_responseLatency.constFind(id);
-        m_responseLatency.insert(
-            id,
-            old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
-    }
-    const QString partial
-        = DownloadPaths::partialPath(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].destinationPath);
-    const qint64 totalBytes = m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].totalBytes;
-    // The response is taken: its bytes go into the partial file from the offset on.
-    const auto accept
-        = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
-        noteSegmentAccepted(id, index);
-        std::optional<DownloadSession::Acceptance> acceptance;
-        try {
-            acceptance = DownloadSession::Acceptance{openWriter(key, partial, truncate), offset, limit};
-        } catch (const std::exception &error) {
-            failWrite(id, error, std::nullopt);
-            return std::nullopt;
-        }
-        // An answered block may now be cut for a free connection (the tail rescue waits for
-        // answers); the scheduling runs after this answer is through.
-        if (segmentLoad(id) < connectionLimit(id))
-            QMetaObject::invokeMethod(
-                &m_engine,
-                [self = QPointer<DownloadEngine>(&m_engine), id] {
-                    if (self)
-                        self->transfers().fillConnections(id);
-                },
-                Qt::QueuedConnection);
-        return acceptance;
-    };
-
-    if (statusCode == 206) {
-        // A range other than the one asked (or of another file size) would put bytes at the
-        // wrong offsets. One such answer is a fault of that connection: the segment alone asks
-        // again after a back-off, while the others go on. Only when it outlasts the segment's
-        // retries is the server taken to ignore ranges.
-        const qint64 from = segment.start + received;
-        const auto range
-            = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
-        const auto asked = parseRequestRange(response.requestRange);
-        const bool matches = range && asked && range->first == asked->first && range->first == from
-            && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
-            && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
-        if (!matches) {
-            if (!m_engine.failures().isRetryPending(id)) {
-                if (const auto request = m_segTasks.take(key)) {
-                    m_closingSegmentKeys.insert(key);
-                    request->cancel();
-                }
-                if (m_engine.speedMeter().dropRate(key))
-                    emit m_engine.speedsChanged();
-                if (m_engine.failures().retrySegment(key, QStringLiteral("range"), {}).first)
-                    return std::nullopt;
-            }
-            m_engine.failures().restartIgnoringRange(id);
-            return std::nullopt;
-        }
-        return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
-    }
-    if (statusCode >= 200 && statusCode < 300) {
-        const auto current = m_engine.book().task(id);
-        const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
-        const qint64 total = current->totalBytes;
-        bool usable = segments.size() == 1 && segments.first().start == 0
-            && (segments.first().end < 0 || (total > 0 && segments.first().end >= total - 1));
-        // A whole file whose length contradicts the known size is not this file.
-        if (usable && total > 0 && expectedLength >= 0 && expectedLength != total)
-            usable = false;
-        if (!usable) {
-            m_engine.failures().restartIgnoringRange(id);
-            return std::nullopt;
-        }
-        auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
-        if (accepted)
-            setSegmentReceived(id, segments.first().index, 0);
-        return accepted;
-    }
-    if (statusCode == 416) {
-        const bool complete = isSegmentComplete(id, segment.index);
-        const bool retry = !complete && !m_engine.failures().isRetryPending(id);
-        if (complete || retry) {
-            if (const auto request = m_segTasks.take(key)) {
-                m_closingSegmentKeys.insert(key);
-                request->cancel();
-            }
-            if (m_engine.speedMeter().dropRate(key))
-                emit m_engine.speedsChanged();
-        }
-        if (complete) {
-            checkTaskFinished(id);
-        } else if (!retry
-                   || !m_engine.failures()
-                           .retrySegment(key, QStringLiteral("http:416"),
-                                         platform::retryAfterSeconds(response.headers, m_engine.now()))
-                           .first) {
-            // Refused again and again: the partial file and the plan start over.
-            m_engine.failures().handleRangeNotSatisfiable(id, partial);
-        }
-    }
-    return std::nullopt;
-}
-
-void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 index)
-{
-    QSet<qint64> &accepted = m_httpAcceptedSegments[id];
-    accepted.insert(index);
-    const auto expected = m_httpExpectedSegments.constFind(id);
-    if (expected == m_httpExpectedSegments.constEnd() || !accepted.contains(*expected))
-        return;
-    // The blocks planned after the launch count as well, and so does the part of the file no
-    // block holds yet (a connection was still closing at the launch): else the other blocks'
-    // answers start the plan's resets over each time before the refused block (a lasting 416)
-    // is asked again, and the task never ends in its failure.
-    const auto task = m_engine.book().task(id);
-    if (!task || !task->segments || !segmentsCoverFile(*task->segments, task->totalBytes))
-        return;
-    for (const DownloadSegment &segment : std::as_const(*task->segments)) {
-        if (!accepted.contains(segment.index) && !isSegmentComplete(id, segment.index))
-            return;
-    }
-    m_engine.failures().noteSegmentAccepted(id);
-    if (const auto active = m_downloadURLs.constFind(id);
-        active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
-        m_engine.cdnCircuits().resetCDNCircuit(active->url.host());
-}
-
-void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
-{
-    m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
-    const auto position = m_engine.book().indexOfTask(id);
-    if (!position || !findSegment(m_engine.book().tasks()[*position], index))
-        return;
-    m_engine.book().changeTask(*position, [&](DownloadTaskState &task) {
-        qint64 sum = 0;
-        for (DownloadSegment &segment : *task.segments) {
-            if (segment.index == index)
-                segment.received = received;
-            sum += segment.received;
-        }
-        task.receivedBytes = sum;
-    });
-}
-
-void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
-{
-    if (!m_writers.contains(key))
-        return;
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
-    if (!parsed)
-        return;
-    const QString id = parsed->taskId;
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index)
-        return;
-    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
-    if (!segment)
-        return;
-    const DownloadSegment current = *segment;
-    const qint64 received = m_liveReceived.value(key, current.received);
-    qint64 n = written;
-    if (current.end >= current.start)
-        n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
-    if (n > 0) {
-        // Counted now, so on the disk before any save records them.
-        m_engine.book().partSyncs().note(id, m_writers.value(key));
-        m_liveReceived.insert(key, received + n);
-        m_engine.speedMeter().addBytes(id, m_engine.book().tasks()[*index].groupId, n);
-        if (!m_progressFlushScheduled) {
-            m_progressFlushScheduled = true;
-            foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.clock(), m_engine.lifetime());
-        }
-        // The debounced save folds the live counts in: while bytes arrive the store is
-        // written about once a second, so a run that ends abruptly loses at most the bytes
-        // of the last second, even in the middle of a long block. The bytes keep that
-        // interval themselves: on a busy machine the save's timer can fire late, while
-        // the counts still arrive every few milliseconds.
-        m_engine.book().schedulePersist();
-        if (DownloadEngine::secondsBetween(m_engine.book().persistScheduledAt(), m_engine.now())
-            >= DownloadTaskBook::kPersistDebounce)
-            m_engine.book().persistNow();
-    }
-    if (writeError) {
-        failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
-        return;
-    }
-    if (n > 0)
-        m_engine.rateLimit().throttle(n);
-}
-
-QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadEngine> self,
-                                                              std::shared_ptr<platform::Clock> clock,
-                                                              platform::CancelToken lifetime)
-{
-    try {
-        co_await clock->sleep(kProgressFoldInterval, lifetime);
-    } catch (const platform::CancellationError &) {
-    }
-    if (!self)
-        co_return;
-    self->transfers().m_progressFlushScheduled = false;
-    self->transfers().foldLiveProgress();
-}
-
-void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error,
-                                         const std::optional<DownloadSegment> &segment)
-{
-    const bool disk = isDiskFull(error);
-    const SystemErrorForm form = SystemErrorForm::of(error);
-    PendingFailure failure;
-    failure.phase = QStringLiteral("transfer");
-    failure.code = form.code;
-    failure.category = disk ? QStringLiteral("disk") : QStringLiteral("file");
-    if (segment) {
-        failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
-        failure.segIndex = segment->index;
-        failure.segRange = DownloadEngine::rangeText(segment->start, segment->end);
-    } else {
-        failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
-    }
-    m_engine.failures().failTransfer(
-        id, failure,
-        m_engine.localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
-    stopTransfers(id);
-    m_engine.pump();
-}
-
-bool DownloadSegmentTransfers::isDiskFull(const std::exception &error)
-{
-    const SystemErrorForm outer = SystemErrorForm::of(error);
-    for (const SystemErrorForm *form = &outer; form; form = form->underlying.get()) {
-        if ((form->domain == SystemErrorForm::kPOSIXDomain && form->code == ENOSPC)
-            || (form->domain == SystemErrorForm::kCocoaDomain && form->code == kCocoaOutOfSpace))
-            return true;
-    }
-    return false;
 }
 
 // ---- the end of a request

@@ -27,6 +27,7 @@
 namespace czk {
 
 class DownloadEngine;
+struct DownloadTaskState;
 
 // The download engine's segment transfers over its DownloadSession (libcurl on a transfer
 // thread): the address each running task transfers from and its refresh before expiry, the
@@ -121,6 +122,9 @@ public:
 
 private:
     friend struct DownloadEngineProbe;
+
+    // The task's segment of that index, if it has one.
+    static const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index);
 
     qint64 inFlightRequestCount(const QString &taskId) const;
     qint64 segmentLoad(const QString &taskId) const;
