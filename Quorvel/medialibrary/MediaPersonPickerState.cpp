@@ -180,13 +180,8 @@ void MediaPersonPickerState::openRenamePerson(qint64 categoryId, const QString &
     openDialog(DialogKind::renamePerson, categoryId, name, name);
 }
 
-void MediaPersonPickerState::confirmDialog()
+void MediaPersonPickerState::answerDialog(const Dialog &dialog, const QString &text)
 {
-    const auto taken = takeDialog();
-    if (!taken || !model())
-        return;
-    const Dialog &dialog = taken->first;
-    const QString &text = taken->second;
     switch (DialogKind(dialog.kind)) {
     case DialogKind::addPerson:
         model()->addPerson(text);

@@ -89,8 +89,6 @@ public:
     Q_INVOKABLE void openAddPerson();
     Q_INVOKABLE void openRenameRole(qint64 id, const QString &name);
     Q_INVOKABLE void openRenamePerson(qint64 categoryId, const QString &name);
-    // Starts the dialog's operation with the text as typed and closes the dialog at once.
-    Q_INVOKABLE void confirmDialog();
     // Asks to confirm over the picker; the model deletes after "删除".
     Q_INVOKABLE void requestDeleteRole(qint64 id, const QString &name);
     Q_INVOKABLE void requestDeletePerson(const QString &key, qint64 categoryId, const QString &name);
@@ -99,6 +97,7 @@ signals:
     void filtersChanged();
 
 protected:
+    void answerDialog(const Dialog &dialog, const QString &text) override;
     // As [{categoryId, name}].
     QVariantList chosenEntries() const override;
     DialogTexts dialogTexts(const Dialog &dialog) const override;

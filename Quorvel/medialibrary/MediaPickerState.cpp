@@ -122,6 +122,13 @@ std::optional<std::pair<MediaPickerState::Dialog, QString>> MediaPickerState::ta
     return taken;
 }
 
+void MediaPickerState::confirmDialog()
+{
+    const auto taken = takeDialog();
+    if (taken && m_model)
+        answerDialog(taken->first, taken->second);
+}
+
 QVariantList MediaPickerState::confirmSelection()
 {
     if (!m_model)

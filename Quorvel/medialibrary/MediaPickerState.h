@@ -66,6 +66,8 @@ public:
 
     Q_INVOKABLE void closeDialog();
     Q_INVOKABLE void clearDialogText() { setDialogText(QString()); }
+    // Starts the dialog's operation with the text as typed and closes the dialog at once.
+    Q_INVOKABLE void confirmDialog();
     // Stores the choice among the recents; the chosen entries follow.
     Q_INVOKABLE QVariantList confirmSelection();
 
@@ -102,6 +104,8 @@ protected:
     void openDialog(Dialog dialog, QString text);
     // Closes the dialog, handing back what was open and typed.
     std::optional<std::pair<Dialog, QString>> takeDialog();
+    // The operation of the dialog confirmed with the text (a model is set).
+    virtual void answerDialog(const Dialog &dialog, const QString &text) = 0;
     // The chosen keys in choice order, and the stored recents newest first (a model is set).
     virtual QVariantList chosenKeys() const = 0;
     virtual QVariantList recentKeys() const = 0;

@@ -225,6 +225,6 @@ Rectangle {
         onEdited: (text) => pickerState.dialogText = text
         onCleared: pickerState.clearDialogText()
         onCancelled: pickerState.closeDialog()
-        onConfirmed: pickerState.submitDialog()
+        onConfirmed: pickerState.confirmDialog()
     }
 }

@@ -124,13 +124,8 @@ void MediaTypeTagPickerState::startRename(qint64 id, const QString &name)
     openDialog(DialogKind::rename, id, name);
 }
 
-void MediaTypeTagPickerState::submitDialog()
+void MediaTypeTagPickerState::answerDialog(const Dialog &dialog, const QString &text)
 {
-    const auto taken = takeDialog();
-    if (!taken || !model())
-        return;
-    const Dialog &dialog = taken->first;
-    const QString &text = taken->second;
     switch (DialogKind(dialog.kind)) {
     case DialogKind::addType:
         detachPickerTask(model()->addType(text));

@@ -60,10 +60,6 @@ public:
     Q_INVOKABLE void openAddType();
     Q_INVOKABLE void openAddCategory();
     Q_INVOKABLE void startRename(qint64 id, const QString &name);
-    // Starts the dialog's edit with the text as typed and closes the dialog at once.
-    Q_INVOKABLE void submitDialog();
-    // The video library's name for submitDialog().
-    void commitDialog() { submitDialog(); }
     Q_INVOKABLE void requestDeleteRoot(qint64 id, const QString &name);
     Q_INVOKABLE void requestDeleteCategory(qint64 id, const QString &name);
 
@@ -72,6 +68,7 @@ public:
     static QString deleteTitle(const DeleteTarget &target);
 
 protected:
+    void answerDialog(const Dialog &dialog, const QString &text) override;
     // The chosen ids.
     QVariantList chosenEntries() const override;
     // A rename's title follows the node at drawing time: a type's, else (a category, a node gone)
