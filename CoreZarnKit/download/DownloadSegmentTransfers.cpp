@@ -357,6 +357,10 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         if (running() && isSegmentComplete(id, parsed->index)) {
             m_engine.book().schedulePersist();
             checkTaskFinished(id);
+        } else if (running() && !m_engine.failures().isRetryPending(id) && !m_engine.failures().hasSegmentRetryDue(id)) {
+            // A plan made while this connection was still closing (a restart that came before
+            // the stopped requests had ended) counted it as busy: the task takes it up now.
+            fillConnections(id);
         }
         m_engine.pump();
         return;

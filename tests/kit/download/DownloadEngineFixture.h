@@ -55,6 +55,11 @@ struct DownloadEngineProbe {
         else
             engine.m_transfers.m_segTasks.insert(key, std::make_shared<IdleRequest>());
     }
+    // The end of a request the engine had stopped (see addRequest's `closing`).
+    static void endClosingRequest(DownloadEngine &engine, const QString &key)
+    {
+        engine.m_transfers.segmentDidComplete(key, nullptr);
+    }
     static void queueStart(DownloadEngine &engine, const QString &taskId, qint64 index)
     {
         const auto task = engine.task(taskId);

@@ -168,5 +168,44 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
     }
 }
 
+// A task can be planned while the requests of its last plan are still closing (a restart after
+// a reset that comes before the stopped requests have ended, as on a busy machine): the plan
+// counts their connections as busy and asks for nothing, and each connection is taken up as its
+// old request ends, so the file still comes.
+TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectionsAsTheyEnd)
+{
+    const QString name = QStringLiteral("closing");
+    const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
+    const QJsonArray cookie = registered.value("cookie").toArray();
+    DownloadInfo info;
+    info.fileName = name + QStringLiteral(".bin");
+    info.fileSize = kSize;
+    info.url = QUrl(QStringLiteral("https://") + kCDN + registered.value("path").toString() + QStringLiteral("?c=4"));
+    info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
+    info.expectedSHA1 = registered.value("sha1").toString();
+    const QStringList closing = {name + QStringLiteral("#0"), name + QStringLiteral("#1"), name + QStringLiteral("#2"),
+                                 name + QStringLiteral("#3")};
+    for (const QString &key : closing)
+        DownloadEngineProbe::addRequest(*m_engine, key, true);
+    m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName, kSize,
+                              path(QStringLiteral("downloads")));
+    // Planned with every connection still taken: nothing is asked for yet.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto task = m_engine->task(name);
+        return task && task->segments.has_value();
+    }));
+    EXPECT_EQ(DownloadEngineProbe::requests(*m_engine), 0);
+    for (const QString &key : closing)
+        DownloadEngineProbe::endClosingRequest(*m_engine, key);
+    const auto ended = [&] {
+        const auto task = m_engine->task(name);
+        return task && (task->status == Status::completed || task->status == Status::failed);
+    };
+    ASSERT_TRUE(waitUntil(ended, 60'000)) << "the task took no connection up";
+    const DownloadTaskState task = *m_engine->task(name);
+    ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
+}
+
 } // namespace
 } // namespace enginetest
