@@ -24,6 +24,7 @@ A rule: what it matches (every field given must hold)
     "path"      a text the path (without query) contains
     "method"    GET, PUT, ...
     "range_from" the first byte of the request's Range (bytes=N-...)
+    "range_covers" a byte the request's Range holds (bytes=N-M with N <= it <= M, or bytes=N- with N <= it)
     "part"      the query's partNumber
     "skip"      matching requests let through before the rule acts (the nth match is skip + 1)
 and what it does, "times" matching requests in turn (default 1; -1: every one):
@@ -63,7 +64,7 @@ from urllib.parse import parse_qs
 CHUNK = 65536
 HEAD_LIMIT = 1 << 20
 FAULTS = {"reset", "cut", "close", "stall", "status", "bad_range", "change"}
-MATCH_FIELDS = {"host", "path", "method", "range_from", "part", "skip"}
+MATCH_FIELDS = {"host", "path", "method", "range_from", "range_covers", "part", "skip"}
 ACTION_FIELDS = {"fault", "times", "after", "request_after", "request_at", "seconds", "status", "retry_after",
                  "total", "shift"}
 REASONS = {200: "OK", 206: "Partial Content", 404: "Not Found", 416: "Range Not Satisfiable",
@@ -113,6 +114,16 @@ def _range_start(value: str) -> Optional[int]:
     return int(first) if first.isdigit() else None
 
 
+def _range_holds(value: str, byte: int) -> bool:
+    if not value.startswith("bytes="):
+        return False
+    first, _, last = value[6:].split(",")[0].partition("-")
+    first, last = first.strip(), last.strip()
+    if not first.isdigit() or (last and not last.isdigit()):
+        return False
+    return int(first) <= byte and (not last or byte <= int(last))
+
+
 def _take_rule(entry: dict) -> Optional[dict]:
     for rule in _rules:
         if rule["times"] == 0:
@@ -125,6 +136,8 @@ def _take_rule(entry: dict) -> Optional[dict]:
         if "method" in rule and rule["method"] != entry["method"]:
             continue
         if "range_from" in rule and _range_start(entry["range"]) != int(rule["range_from"]):
+            continue
+        if "range_covers" in rule and not _range_holds(entry["range"], int(rule["range_covers"])):
             continue
         if "part" in rule and entry["part"] != int(rule["part"]):
             continue

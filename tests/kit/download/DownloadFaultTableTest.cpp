@@ -60,6 +60,10 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         const char *failure = nullptr;
         // A back-off the engine must have taken (Retry-After), 0 for none in particular.
         double wait = 0;
+        // Every request whose range holds the block's first byte meets the fault, not only one
+        // starting there: a lasting refusal of that part of the file whatever the blocks of a
+        // new plan (a plan made while the old requests were still closing cuts other blocks).
+        bool anyRangeHoldingTheBlock = false;
     };
     const char *const interrupted = "网络连接中断，请重试";
     const QJsonObject always{{"times", -1}};
@@ -89,7 +93,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         {"503 always, Retry-After", with({{"fault", "status"}, {"status", 503}, {"retry_after", 9}}, always), false,
          "下载被服务器拒绝（HTTP 503），请刷新重试", 9},
         {"416 always", with({{"fault", "status"}, {"status", 416}, {"total", kSize}}, always), false,
-         "下载断点反复失效，请重试"},
+         "下载断点反复失效，请重试", 0, true},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -101,7 +105,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         QJsonObject rule = row.fault;
         rule.insert("host", kCDN);
         rule.insert("path", resourcePath);
-        rule.insert("range_from", kBlock);
+        rule.insert(row.anyRangeHoldingTheBlock ? "range_covers" : "range_from", kBlock);
         m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
         m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
         m_time->clearSleepLog();
