@@ -1,6 +1,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/LocalizedKey.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -19,11 +20,6 @@ bool isLineBreak(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 0x0009 && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
-}
-
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
 }
 
 QString weekdayName(const QDate &date)

@@ -3,13 +3,13 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/LatinIndexLetter.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 namespace {
 
 using Person = MediaPersonPickerViewModel::Person;
-using pickertext::localized;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -83,17 +84,17 @@ QString MediaPickerState::confirmTitle() const
 
 QString MediaPickerState::dialogTitle() const
 {
-    return m_input.open() ? pickertext::localized(dialogTexts(*m_input.open()).title) : QString();
+    return m_input.open() ? localized(dialogTexts(*m_input.open()).title) : QString();
 }
 
 QString MediaPickerState::dialogPlaceholder() const
 {
-    return m_input.open() ? pickertext::localized(dialogTexts(*m_input.open()).placeholder) : QString();
+    return m_input.open() ? localized(dialogTexts(*m_input.open()).placeholder) : QString();
 }
 
 QString MediaPickerState::dialogConfirmTitle() const
 {
-    return m_input.open() ? pickertext::localized(dialogTexts(*m_input.open()).confirm) : QString();
+    return m_input.open() ? localized(dialogTexts(*m_input.open()).confirm) : QString();
 }
 
 void MediaPickerState::setDialogText(const QString &text)

@@ -29,9 +29,4 @@ bool pickerCallSucceeded(const std::exception_ptr &failure, std::optional<QStrin
     return false;
 }
 
-QString pickertext::localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
 } // namespace quorvel

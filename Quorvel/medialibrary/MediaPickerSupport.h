@@ -190,11 +190,6 @@ private:
 // else the error's own); true when there was no failure.
 bool pickerCallSucceeded(const std::exception_ptr &failure, std::optional<QString> &message);
 
-namespace pickertext {
-// A text of the pickers' string tables, in the interface language.
-QString localized(const char *key);
-} // namespace pickertext
-
 // An optional id as QML holds it (undefined for none), and back (anything but a number is none).
 QVariant pickerIdValue(const std::optional<qint64> &id);
 std::optional<qint64> pickerIdFrom(const QVariant &value);

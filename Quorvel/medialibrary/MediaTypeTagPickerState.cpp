@@ -2,12 +2,12 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
+#include "Quorvel/ui/LocalizedKey.h"
 
 namespace quorvel {
 
 namespace {
 
-using pickertext::localized;
 
 QVariantList idValues(const QList<qint64> &ids)
 {

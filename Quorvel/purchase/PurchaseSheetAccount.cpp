@@ -3,18 +3,10 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseSheetPage.h"
+#include "Quorvel/ui/LocalizedKey.h"
 
 namespace quorvel {
 
-
-namespace {
-
-QString text(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 PurchaseSheetAccount::PurchaseSheetAccount(PurchaseCenterModel &model, PurchaseSheetPage &page)
     : QObject(&page), m_model(&model), m_page(page)
@@ -44,15 +36,15 @@ bool PurchaseSheetAccount::showsAccount() const
 QString PurchaseSheetAccount::accountLabel() const
 {
     if (m_page.isKorrinTab())
-        return text("赠送老乡");
+        return localized("赠送老乡");
     if (m_model && m_model->isXiaomiCoBranded())
-        return text("充值手机号");
-    return text("开通账号");
+        return localized("充值手机号");
+    return localized("开通账号");
 }
 
 QString PurchaseSheetAccount::accountPlaceholder() const
 {
-    return m_model && m_model->isXiaomiCoBranded() ? text("请输入zuID绑定的手机号") : text("输入手机号或Zarn账号");
+    return m_model && m_model->isXiaomiCoBranded() ? localized("请输入zuID绑定的手机号") : localized("输入手机号或Zarn账号");
 }
 
 QString PurchaseSheetAccount::accountStatus() const
@@ -78,9 +70,9 @@ QString PurchaseSheetAccount::accountStatusText() const
 {
     const QString status = accountStatus();
     if (status == QLatin1String("hint"))
-        return m_page.isKorrinTab() ? text("输入后自动校验，赠送必填") : text("不填则为自己购买");
+        return m_page.isKorrinTab() ? localized("输入后自动校验，赠送必填") : localized("不填则为自己购买");
     if (status == QLatin1String("checking"))
-        return text("查询中...");
+        return localized("查询中...");
     if (status == QLatin1String("failed"))
         return m_model->targetState().message;
     return {};
@@ -89,12 +81,12 @@ QString PurchaseSheetAccount::accountStatusText() const
 QStringList PurchaseSheetAccount::accountHelpNotes() const
 {
     if (m_page.isKorrinTab())
-        return {text("1. 输入手机号或 Zarn 账号，将为该老乡充值Korrin"), text("2. 不能赠送给自己"),
-                text("3. 虚拟增值服务购买成功后不支持退款")};
-    return {m_model && m_model->isXiaomiCoBranded() ? text("1. 仅支持使用已绑定zuID的手机号充值")
-                                                    : text("1. 输入手机号或 Zarn 账号，可为该账号购买增值服务"),
-            text("2. 输入他人账号时，将为对方购买增值服务"), text("3. 长期VIP无法为自己购买VIP服务，但可赠送他人"),
-            text("4. 虚拟增值服务购买成功后不支持退款")};
+        return {localized("1. 输入手机号或 Zarn 账号，将为该老乡充值Korrin"), localized("2. 不能赠送给自己"),
+                localized("3. 虚拟增值服务购买成功后不支持退款")};
+    return {m_model && m_model->isXiaomiCoBranded() ? localized("1. 仅支持使用已绑定zuID的手机号充值")
+                                                    : localized("1. 输入手机号或 Zarn 账号，可为该账号购买增值服务"),
+            localized("2. 输入他人账号时，将为对方购买增值服务"), localized("3. 长期VIP无法为自己购买VIP服务，但可赠送他人"),
+            localized("4. 虚拟增值服务购买成功后不支持退款")};
 }
 
 bool PurchaseSheetAccount::showsAccountFound() const
@@ -114,19 +106,19 @@ QString PurchaseSheetAccount::accountName() const
     const auto &account = *m_model->target();
     if (account.name)
         return *account.name;
-    return account.isUnregisteredMobile ? text("未注册手机号") : QString();
+    return account.isUnregisteredMobile ? localized("未注册手机号") : QString();
 }
 
 QString PurchaseSheetAccount::accountIdText() const
 {
-    return showsAccountFound() ? text("Zarn账号：") + m_model->target()->userId : QString();
+    return showsAccountFound() ? localized("Zarn账号：") + m_model->target()->userId : QString();
 }
 
 QString PurchaseSheetAccount::accountForOtherText() const
 {
     if (!showsAccountFound() || !m_model->isBuyingForOther())
         return {};
-    return m_page.isKorrinTab() ? text("将为该老乡充值") : text("将为该账号购买");
+    return m_page.isKorrinTab() ? localized("将为该老乡充值") : localized("将为该账号购买");
 }
 
 bool PurchaseSheetAccount::accountUnregistered() const

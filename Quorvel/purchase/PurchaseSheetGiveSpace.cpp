@@ -4,20 +4,12 @@
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseSheetPage.h"
 #include "Quorvel/purchase/PurchaseTabTheme.h"
+#include "Quorvel/ui/LocalizedKey.h"
 
 namespace quorvel {
 
 using czk::AppLanguageBundle;
 using czk::PurchaseProduct;
-
-namespace {
-
-QString text(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 PurchaseSheetGiveSpace::PurchaseSheetGiveSpace(PurchaseCenterModel &model, PurchaseSheetPage &page)
     : QObject(&page), m_model(&model), m_page(page)
@@ -34,7 +26,7 @@ QString PurchaseSheetGiveSpace::remainingDurationText(const czk::VipGiveSpaceInf
     case K::months:
         return AppLanguageBundle::localizedFormat(QStringLiteral("%lld个月"), duration.months);
     case K::lessThanOneDay:
-        return text("不足1天");
+        return localized("不足1天");
     }
     return {};
 }
@@ -49,22 +41,22 @@ QList<QList<PurchaseSheetTextRun>> PurchaseSheetGiveSpace::giveSpaceExplanation(
         if (info.usedMonths > 0)
             p.append({QStringLiteral("①")});
         const bool short_ = d.kind == czk::VipGiveSpaceInfo::UnusedDuration::Kind::lessThanOneDay;
-        p.append({short_ ? text("账号剩余VIP服务时长") : text("账号剩余VIP服务时长为")});
+        p.append({short_ ? localized("账号剩余VIP服务时长") : localized("账号剩余VIP服务时长为")});
         p.append({remainingDurationText(d), true});
-        p.append({text("，每1年折算5TB长期空间，剩余时长不足1年的按月对应折算，该账号共折算赠送")});
+        p.append({localized("，每1年折算5TB长期空间，剩余时长不足1年的按月对应折算，该账号共折算赠送")});
         p.append({AppLanguageBundle::localizedFormat(QStringLiteral("%@TB"), info.unusedGiveSpaceTBText()), true});
-        p.append({text("。")});
+        p.append({localized("。")});
         paragraphs.append(p);
     }
     if (info.usedMonths > 0) {
         QList<PurchaseSheetTextRun> p;
         if (info.unusedMonths > 0)
             p.append({QStringLiteral("②")});
-        p.append({text("账号历史已享受的VIP服务时长共")});
+        p.append({localized("账号历史已享受的VIP服务时长共")});
         p.append({AppLanguageBundle::localizedFormat(QStringLiteral("%lld个月"), info.usedMonths), true});
-        p.append({text("，每开通满12个月，赠送5TB空间，不足12个月的部分不计在内，该账号共折算赠送")});
+        p.append({localized("，每开通满12个月，赠送5TB空间，不足12个月的部分不计在内，该账号共折算赠送")});
         p.append({AppLanguageBundle::localizedFormat(QStringLiteral("%@TB"), info.usedGiveSpaceTBText()), true});
-        p.append({text("。")});
+        p.append({localized("。")});
         paragraphs.append(p);
     }
     return paragraphs;
@@ -83,13 +75,13 @@ QStringList PurchaseSheetGiveSpace::giveSpaceTexts() const
     const QColor vivid = PurchaseColors::resolve(ColorScheme::light).accentVivid;
     const auto &info = *m_model->giveSpaceInfo();
     if (m_model->selectedProduct()->id == PurchaseProduct::promoProductID)
-        texts.append(PurchaseSheetPage::styled({{text("开通赠送")},
+        texts.append(PurchaseSheetPage::styled({{localized("开通赠送")},
                              {AppLanguageBundle::localizedFormat(QStringLiteral("%lldTB"),
                                                                  qint64(PurchaseProduct::promoGiftSpaceTB)),
                               true}},
                             vivid));
     if (info.hasGiveSpace())
-        texts.append(PurchaseSheetPage::styled({{text("+时长折算")},
+        texts.append(PurchaseSheetPage::styled({{localized("+时长折算")},
                              {AppLanguageBundle::localizedFormat(QStringLiteral("%@TB"), info.totalGiveSpaceTBText()), true}},
                             vivid));
     return texts;

@@ -3,19 +3,11 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/purchase/PurchaseSheetPage.h"
 #include "Quorvel/purchase/PurchaseTabTheme.h"
+#include "Quorvel/ui/LocalizedKey.h"
 
 namespace quorvel {
 
 using Option = PurchaseCenterModel::PaymentMethodOption;
-
-namespace {
-
-QString text(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 PurchaseSheetMethod::PurchaseSheetMethod(PurchaseCenterModel &model, PurchaseSheetPage &page)
     : QObject(&page), m_model(&model)
@@ -58,7 +50,7 @@ QVariantList PurchaseSheetMethod::paymentOptions() const
         static const char *const titles[] = {"微信支付", "支付宝", "银行卡", "Korrin"};
         static const char *const icons[] = {"pay_wechat_pay", "pay_alipay", "pay_other_banks", "pay_korrin"};
         list.append(QVariantMap{{QStringLiteral("option"), int(option)},
-                                {QStringLiteral("title"), text(titles[int(option)])},
+                                {QStringLiteral("title"), localized(titles[int(option)])},
                                 {QStringLiteral("icon"), QString::fromLatin1(icons[int(option)])},
                                 {QStringLiteral("chosen"), option == chosen}});
     }

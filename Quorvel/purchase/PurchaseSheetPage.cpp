@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/purchase/PurchaseTabTheme.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QGuiApplication>
@@ -22,15 +23,6 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 using czk::PurchaseProduct;
 using czk::PurchaseTab;
-
-namespace {
-
-QString text(const char *key)
-{
-    return AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 PurchaseSheetPage::PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent)
     : QObject(parent), m_model(&model), m_account(new PurchaseSheetAccount(model, *this)),
@@ -82,10 +74,10 @@ QString PurchaseSheetPage::purchaseLimitNote(const PurchaseProduct &product)
     static const QSet<QString> longTerm = {QStringLiteral("24072401"), QStringLiteral("24072402"),
                                            QStringLiteral("25071101"), QStringLiteral("25071102")};
     if (longTerm.contains(product.id))
-        return text("VIP时长长期有效，仅可购买一次");
+        return localized("VIP时长长期有效，仅可购买一次");
     if (product.isAutoRenew() || product.id == QStringLiteral("24112101"))
         return {};
-    return text("不限购买次数，购买多份服务叠加");
+    return localized("不限购买次数，购买多份服务叠加");
 }
 
 QString PurchaseSheetPage::styled(const QList<Piece> &pieces, const QColor &highlight)

@@ -4,20 +4,12 @@
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseSheetPage.h"
 #include "Quorvel/purchase/PurchaseTabTheme.h"
+#include "Quorvel/ui/LocalizedKey.h"
 
 namespace quorvel {
 
 using czk::AppLanguageBundle;
 using czk::Money;
-
-namespace {
-
-QString text(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 PurchaseSheetPrice::PurchaseSheetPrice(PurchaseCenterModel &model, PurchaseSheetPage &page)
     : QObject(&page), m_model(&model)
@@ -52,18 +44,18 @@ QVariantList PurchaseSheetPrice::balancePieces() const
     };
     const auto yuan = [](const Money &m) { return AppLanguageBundle::localizedFormat(QStringLiteral("%@元"), czk::formatYuan(m)); };
     if (m_model->discountLoading()) {
-        add(text("加载中..."));
+        add(localized("加载中..."));
     } else if (m_model->useBalance()) {
-        add(text("将消耗余额"));
+        add(localized("将消耗余额"));
         add(yuan(m_model->balanceDeduction()), true);
         const auto &discount = m_model->discount();
         if (!m_model->isStackableProductSelected() && discount && discount->cashMoneyPZV > Money()) {
-            add(text("，此余额付款时按"));
+            add(localized("，此余额付款时按"));
             add(yuan(discount->cashMoneyPZV), true);
-            add(text("计算"));
+            add(localized("计算"));
         }
     } else {
-        add(text("可用余额"));
+        add(localized("可用余额"));
         const auto &wallet = m_model->walletBalance();
         add(wallet ? yuan(wallet->canWithdraw) : AppLanguageBundle::localizedFormat(QStringLiteral("%@元"), QStringLiteral("0")),
             true);
@@ -99,7 +91,7 @@ QString PurchaseSheetPrice::balanceNote() const
     // The rate is the service's; the sentence carries a percent sign, so it is a text of its own.
     return AppLanguageBundle::localizedFormat(QStringLiteral("当前钱包余额总数 %@"),
                                               czk::formatYuan(m_model->walletBalance()->canWithdraw))
-           + text("元。使用余额支付时，消耗的余额付款时按130%计算");
+           + localized("元。使用余额支付时，消耗的余额付款时按130%计算");
 }
 
 bool PurchaseSheetPrice::amountIsKorrin() const

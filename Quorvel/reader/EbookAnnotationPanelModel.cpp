@@ -8,6 +8,7 @@
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSidePanelModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QDateTime>
@@ -17,11 +18,6 @@
 namespace quorvel {
 
 namespace {
-
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
 
 QString colorName(czk::HighlightColor color)
 {

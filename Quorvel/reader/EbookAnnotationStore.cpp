@@ -7,6 +7,7 @@
 #include "Quorvel/reader/EbookFailureText.h"
 #include "Quorvel/reader/EbookHighlightColors.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
@@ -31,11 +32,6 @@ QList<czk::BookAnnotation> listFrom(const czk::AnnotationPage &page)
 std::optional<QString> nextCursorOf(const czk::AnnotationPage &page)
 {
     return page.hasMore ? page.nextCursor : std::nullopt;
-}
-
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
 }
 
 bool hasSpan(const czk::BookLocator &locator)

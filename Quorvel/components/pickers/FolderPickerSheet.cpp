@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <iterator>
@@ -22,15 +23,6 @@ static_assert(int(FolderPickerViewModel::FilterKey::all) == FolderPickerViewMode
                   && int(FolderPickerViewModel::FilterKey::shortcut) == FolderPickerViewModel::FilterShortcut
                   && int(FolderPickerViewModel::FilterKey::starred) == FolderPickerViewModel::FilterStarred,
               "the sheet names the filters as they are");
-
-namespace {
-
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 void FolderPickerViewModel::removeRecentTarget(const QString &id)
 {

@@ -1,19 +1,11 @@
 #include "Quorvel/components/pickers/FolderPickerSheetPart.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/LocalizedKey.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
-
-namespace {
-
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-} // namespace
 
 FolderPickerSheetPart::FolderPickerSheetPart(std::function<bool(const QString &)> isBlocked, QObject *parent)
     : QObject(parent), m_isBlocked(std::move(isBlocked))
