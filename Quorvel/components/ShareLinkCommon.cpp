@@ -21,6 +21,14 @@ QString iconName(const czk::ShareSnapshot &link)
     return ext.isEmpty() ? QStringLiteral("unknow") : FileTypeIcon::assetName(false, ext);
 }
 
+QString shownTitle(const QString &serviceTitle)
+{
+    static const QString kSeveral = QStringLiteral(" 等");
+    if (serviceTitle.size() <= kSeveral.size() || !serviceTitle.endsWith(kSeveral))
+        return serviceTitle;
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%@ 等"), serviceTitle.chopped(kSeveral.size()));
+}
+
 QString flowDetailsTotalText(const QString &totalSize)
 {
     if (totalSize.isEmpty())

@@ -31,6 +31,11 @@ QString iconName(const czk::ShareSnapshot &link);
 QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records);
 QString flowDetailsTotalText(const QString &totalSize);
 
+// A share's title as the service gives it, in the interface language: for several files the
+// service names the share after the first and adds " 等" ("旅行照片 等"); that word is ours to
+// translate. Any other title is the user's own and stays as it is.
+QString shownTitle(const QString &serviceTitle);
+
 // The sharing agreement's page.
 QUrl agreementPageUrl();
 

@@ -95,6 +95,7 @@ QCoro::Task<void> LoginPassword::passwordLogin(std::optional<QString> captchaVer
     m_host.log().error(QStringLiteral("passwordLogin failed: %{public}s"), describeLoginFailure(failure));
     m_host.setErrorMessage(loginRequiresCaptcha(failure) ? QStringLiteral("人机验证未通过，请重试") : loginErrorText(failure));
     m_host.setBusy(false);
+    emit refused();
 }
 
 void LoginPassword::persistSavedLogin(qint64 userId)

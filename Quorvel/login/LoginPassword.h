@@ -50,6 +50,9 @@ signals:
     void passwordChanged();
     void rememberPasswordChanged();
     void autoLoginChanged();
+    // A sign-in with these fields failed and said why in the error text: the form selects the
+    // password, so that what is typed next replaces it.
+    void refused();
 
 private:
     // Fills the account and password from the saved login once the keychain answers, unless the

@@ -4,12 +4,39 @@ import Quorvel
 
 // `PasswordLoginView`: the account tab of the login window: the account and password fields
 // (the eye shows the password), "记住密码" and "自动登录", "登 录" and the register row. "登 录"
-// needs both fields filled (nothing trimmed) and no call under way; Return presses it.
+// needs both fields filled (nothing trimmed) and no call under way; Return presses it. After a
+// refused sign-in the password is selected in its field, so that typing again replaces it.
 Item {
     id: root
 
     required property LoginViewModel model
     property bool showPassword: false
+
+    // Set by a refused sign-in: the password is selected once the error's alert has gone (the
+    // alert takes the keyboard, and a field that loses it drops its selection).
+    property bool selectsPassword: false
+
+    function selectPasswordIfDue() {
+        if (!root.selectsPassword || root.model.errorMessage.length > 0)
+            return;
+        root.selectsPassword = false;
+        passwordField.field.forceActiveFocus(Qt.OtherFocusReason);
+        passwordField.field.selectAll();
+    }
+
+    Connections {
+        target: root.model.password
+        function onRefused() {
+            root.selectsPassword = true;
+            root.selectPasswordIfDue();
+        }
+    }
+    Connections {
+        target: root.model
+        function onErrorMessageChanged() {
+            Qt.callLater(root.selectPasswordIfDue);
+        }
+    }
 
     implicitWidth: 380
     implicitHeight: column.implicitHeight
@@ -38,6 +65,7 @@ Item {
             height: 6
         }
         UnderlineField {
+            id: passwordField
             objectName: "passwordPasswordField"
             width: parent.width
             placeholder: "密码"

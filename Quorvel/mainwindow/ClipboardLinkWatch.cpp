@@ -5,6 +5,8 @@
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QCryptographicHash>
+
 namespace quorvel {
 
 ClipboardLinkWatch::ClipboardLinkWatch(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
@@ -15,6 +17,26 @@ bool ClipboardLinkWatch::switchOn(const QString &key) const
     const QVariant value = m_deps.defaults->object(key);
     return !value.isValid() || m_deps.defaults->boolValue(key);
 }
+
+void ClipboardLinkWatch::rememberOffered(const QString &digest)
+{
+    if (m_deps.defaults->string(kLastOfferedShareLinkKey).value_or(QString()) == digest)
+        return;
+    if (digest.isEmpty())
+        m_deps.defaults->remove(kLastOfferedShareLinkKey);
+    else
+        m_deps.defaults->set(kLastOfferedShareLinkKey, digest);
+}
+
+namespace {
+
+QString shareDigest(const czk::ShareLinkParser::ParsedShare &share)
+{
+    const QByteArray identity = share.shareCode.toUtf8() + '\n' + share.receiveCode.value_or(QString()).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
 
 void ClipboardLinkWatch::lockDidOpen()
 {
@@ -35,12 +57,15 @@ void ClipboardLinkWatch::check()
         return;
     // Stored before the content is looked at: each change is examined once.
     m_lastChangeCount = count;
-    if (count == ownPasteboardChangeCount())
-        return;
-    const std::optional<QString> text = m_deps.text();
-    if (!text)
-        return;
-    const QString trimmed = text->trimmed();
+    const std::optional<QString> text = count == ownPasteboardChangeCount() ? std::nullopt : m_deps.text();
+    const QString trimmed = text ? text->trimmed() : QString();
+    const std::optional<czk::ShareLinkParser::ParsedShare> share =
+        trimmed.isEmpty() ? std::nullopt : czk::ShareLinkParser::parse(trimmed);
+    const QString digest = share ? shareDigest(*share) : QString();
+    const bool offeredBefore = !digest.isEmpty() && m_deps.defaults->string(kLastOfferedShareLinkKey) == digest;
+    // Whatever else the clipboard holds now ends the memory of the link offered last.
+    if (!offeredBefore)
+        rememberOffered({});
     if (trimmed.isEmpty())
         return;
     if (switchOn(kAutoDetectMagnetKey)) {
@@ -50,9 +75,9 @@ void ClipboardLinkWatch::check()
         }
     }
     if (switchOn(kAutoDetectShareLinkKey) && m_deps.acceptsShareLink()) {
-        const std::optional<czk::ShareLinkParser::ParsedShare> share = czk::ShareLinkParser::parse(trimmed);
-        if (!share)
+        if (!share || offeredBefore)
             return;
+        rememberOffered(digest);
         m_deps.openShare(ShareReceiveContext{share->shareCode, share->receiveCode});
     }
 }

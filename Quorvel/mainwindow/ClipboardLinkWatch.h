@@ -16,11 +16,15 @@ namespace quorvel {
 // Looks at the clipboard for a link the program can take while a session exists: a download
 // link (a magnet, a torrent's address…) or a share link, each behind its own switch (on unless
 // turned off). Each change of the clipboard is examined once, and never the program's own copy.
-// Under the app lock the change stays unread until the unlock. Main thread.
+// A share link is offered once: the link last offered (remembered across starts, as a digest) is
+// not offered again until the clipboard has held something else. Under the app lock the change
+// stays unread until the unlock. Main thread.
 class ClipboardLinkWatch {
 public:
     static inline const QString kAutoDetectMagnetKey = QStringLiteral("autoDetectMagnet");
     static inline const QString kAutoDetectShareLinkKey = QStringLiteral("autoDetectShareLink");
+    // The SHA-256 digest (hex) of the share link last offered; never the link itself.
+    static inline const QString kLastOfferedShareLinkKey = QStringLiteral("lastOfferedShareLink");
 
     struct Dependencies {
         // The clipboard: its change count and its plain text (none without text).
@@ -45,6 +49,8 @@ public:
 
 private:
     bool switchOn(const QString &key) const;
+    // Remembers the share offered now, or (empty) that the clipboard holds something else.
+    void rememberOffered(const QString &digest);
 
     Dependencies m_deps;
     qint64 m_lastChangeCount = -1;

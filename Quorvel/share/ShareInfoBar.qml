@@ -46,12 +46,16 @@ Item {
                 Accessible.name: text
             }
             // The validity goes under the sharer where the line cannot hold both (English, a
-            // larger text size).
+            // larger text size); the dot between them stands only where both share the line.
             Flow {
+                id: sharerFlow
+                readonly property bool oneLine: sharer.implicitWidth + dot.implicitWidth + expiry.implicitWidth
+                                                + 2 * sharerFlow.spacing <= sharerFlow.width
                 width: parent.width
                 spacing: 8
 
                 Text {
+                    id: sharer
                     objectName: "sharerLine"
                     text: root.model_.sharerLine
                     color: Colors.textSecondaryReadable
@@ -60,12 +64,15 @@ Item {
                     Accessible.name: text
                 }
                 Text {
-                    visible: root.model_.expiryText.length > 0
+                    id: dot
+                    objectName: "sharerDot"
+                    visible: root.model_.expiryText.length > 0 && sharerFlow.oneLine
                     text: "·"
                     color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                 }
                 Text {
+                    id: expiry
                     objectName: "expiryText"
                     visible: root.model_.expiryText.length > 0
                     text: root.model_.expiryText

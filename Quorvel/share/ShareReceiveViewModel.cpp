@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/Destinations.h"
@@ -306,7 +307,7 @@ QString ShareReceiveViewModel::ownerFace() const
 QString ShareReceiveViewModel::shareTitle() const
 {
     if (m_info && !m_info->title.isEmpty())
-        return m_info->title;
+        return sharelinkcommon::shownTitle(m_info->title);
     return ownerName() + AppLanguageBundle::localized(QStringLiteral("的分享"));
 }
 

@@ -36,7 +36,8 @@ QString codeLine(const QString &code)
 QString ShareLinkTexts::shareTitle() const
 {
     if (m_dialog.existing())
-        return m_dialog.existing()->title.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("未命名分享")) : m_dialog.existing()->title;
+        return m_dialog.existing()->title.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("未命名分享"))
+                                                     : sharelinkcommon::shownTitle(m_dialog.existing()->title);
     if (m_dialog.items().isEmpty())
         return {};
     if (m_dialog.items().size() == 1)

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ bool receivedAtLimit(const czk::ShareSnapshot &link)
 
 QString shownTitle(const czk::ShareSnapshot &link)
 {
-    return link.title.isEmpty() ? localized("未命名分享") : link.title;
+    return link.title.isEmpty() ? localized("未命名分享") : sharelinkcommon::shownTitle(link.title);
 }
 
 QString detailLine(const czk::ShareSnapshot &link)

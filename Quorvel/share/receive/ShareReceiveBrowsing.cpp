@@ -3,6 +3,7 @@
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -226,7 +227,9 @@ QVariantList ShareReceiveBrowsing::crumbs() const
 {
     QVariantList crumbs;
     for (qsizetype i = 0; i < m_pathStack.size(); ++i)
-        crumbs << QVariantMap{{QStringLiteral("name"), m_pathStack.at(i).name},
+        // The root is the share, named by the service in the language of the moment.
+        crumbs << QVariantMap{{QStringLiteral("name"), i == 0 ? sharelinkcommon::shownTitle(m_pathStack.at(i).name)
+                                                              : m_pathStack.at(i).name},
                               {QStringLiteral("last"), i == m_pathStack.size() - 1}};
     return crumbs;
 }

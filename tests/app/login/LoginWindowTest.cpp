@@ -250,6 +250,13 @@ TEST_F(LoginWindowTest, TheErrorAlertShowsTheServicesTextAndClosingItClearsIt)
     // Esc closes it like "好": the error is cleared, and the next one shows again.
     h().key(Qt::Key_Escape);
     wait([&] { return !model().errorMessage() && currentSheet() == nullptr; }, "closed and cleared");
+    // The refused password is selected in its field, so that typing again replaces it.
+    QQuickItem *input = h().require(QStringLiteral("passwordPasswordField"))->findChild<QQuickItem *>(QStringLiteral("underlineFieldInput"));
+    ASSERT_TRUE(input);
+    wait([&] { return input->hasActiveFocus() && input->property("selectedText").toString() == QStringLiteral("wrong"); },
+         "the password is selected");
+    h().type(QStringLiteral("again"));
+    EXPECT_EQ(model().password()->password(), QStringLiteral("again"));
     h().key(Qt::Key_Return);
     wait([&] { return currentSheet() != nullptr; }, "Return signs in again; the next error shows");
     h().key(Qt::Key_Return);

@@ -81,6 +81,39 @@ TEST_F(MainWindowTest, ClipboardShareLinksOpenTheReceiveSheet)
     EXPECT_EQ(w.clipboard().lastChangeCount(), 13);
 }
 
+// A share link left on the clipboard is offered once, also across starts, until the clipboard
+// has held something else; what is kept of it is a digest, never the link or its access code.
+TEST_F(MainWindowTest, AShareLinkIsOfferedOnceUntilTheClipboardHoldsAnother)
+{
+    const QString link = QStringLiteral("https://zarn.example/s/sw3abc9?password=ab12");
+    MainWindowModel &first = makeWindow();
+    clipboardCount = 1;
+    clipboardText = link;
+    first.checkClipboardForLinks();
+    ASSERT_TRUE(first.shareReceive().shown());
+    first.shareReceive().dismiss();
+    const std::optional<QString> kept = m_defaults->string(ClipboardLinkWatch::kLastOfferedShareLinkKey);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_FALSE(kept->contains(QStringLiteral("sw3abc9")) || kept->contains(QStringLiteral("ab12")));
+
+    // The next start finds it still there: nothing opens; nor when the same link is copied again.
+    MainWindowModel &later = makeWindow();
+    later.checkClipboardForLinks();
+    EXPECT_FALSE(later.shareReceive().shown());
+    clipboardCount = 2;
+    later.checkClipboardForLinks();
+    EXPECT_FALSE(later.shareReceive().shown());
+
+    // Once something else was on the clipboard, the link is offered again.
+    clipboardCount = 3;
+    clipboardText = QStringLiteral("购物清单");
+    later.checkClipboardForLinks();
+    clipboardCount = 4;
+    clipboardText = link;
+    later.checkClipboardForLinks();
+    EXPECT_EQ(later.shareReceive().context(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
+}
+
 TEST_F(MainWindowTest, SignedOutTheClipboardIsNotExamined)
 {
     MainWindowModel &w = makeWindow(false);

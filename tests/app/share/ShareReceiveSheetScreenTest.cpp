@@ -4,6 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
+#include "CoreZarnKit/support/FontScale.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
@@ -168,6 +169,28 @@ TEST_F(ShareReceiveSheetScreenTest, BrowsesListAndGrid)
     EXPECT_EQ(text("shareTitle"), QStringLiteral("旅行照片 等"));
     EXPECT_EQ(text("sharerLine"), QStringLiteral("分享者：分享达人"));
     EXPECT_EQ(text("bottomText"), QStringLiteral("已选 3 项"));
+    // The dot between the sharer and the validity stands only where both share a line: not at the
+    // end of the sharer's line once the validity has gone under it (English, the largest text).
+    // The service's title of several files ("… 等") is said in the interface language.
+    const auto dotOnlyBetween = [&](const char *state) {
+        QQuickItem *sharer = h.require(QStringLiteral("sharerLine"));
+        QQuickItem *expiry = h.require(QStringLiteral("expiryText"));
+        EXPECT_TRUE(sharer && expiry && expiry->isVisible()) << state;
+        if (!sharer || !expiry)
+            return false;
+        const bool sameLine = qAbs(sharer->y() - expiry->y()) < 1;
+        EXPECT_EQ(h.require(QStringLiteral("sharerDot"))->isVisible(), sameLine) << state;
+        return sameLine;
+    };
+    EXPECT_TRUE(dotOnlyBetween("zh-Hans"));
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    EXPECT_EQ(text("shareTitle"), QStringLiteral("旅行照片 and others"));
+    EXPECT_FALSE(dotOnlyBetween("en, level 4"));
+    h.setFontLevel(czk::FontScale::defaultLevel);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.settle();
     EXPECT_TRUE(h.require("saveButton")->isEnabled());
     EXPECT_TRUE(shown("recentTargets"));
     // Every control is named for screen readers and reached with Tab.

@@ -243,6 +243,19 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     EXPECT_FALSE(shown(QStringLiteral("codeNone")));
     EXPECT_TRUE(shown(QStringLiteral("codeRandom")));
     existing.writeVariants(QStringLiteral("ShareDialog-ready-bound"), {}, kChinese);
+
+    // The service names a link of several files after the first ("旅行照片 等"): its word for the
+    // rest is said in the interface language.
+    bound.title = QStringLiteral("旅行照片 等");
+    bound.fileCount = 3;
+    bound.fileCategory = 2;
+    auto several = ShareDialogModel::forExisting(ShareDialogServices{env().screenServices(), env().keychainQueue()}, bound);
+    ScreenHarness &severalShown = show(several);
+    run(several->start());
+    severalShown.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(text(QStringLiteral("summaryTitle")), QStringLiteral("旅行照片 and others"));
+    severalShown.setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(text(QStringLiteral("summaryTitle")), QStringLiteral("旅行照片 等"));
 }
 
 TEST_F(ShareDialogViewTest, TheChannelNamesDrawAtOneSize)
