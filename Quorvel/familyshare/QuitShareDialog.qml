@@ -45,6 +45,9 @@ DialogFrame {
         padding: 0
         text: qsTr("退出时删除我共享的文件")
         Accessible.name: text
+        indicator: CheckIndicator {
+            control: deleteFiles
+        }
         contentItem: Text {
             leftPadding: deleteFiles.indicator.width + 6
             verticalAlignment: Text.AlignVCenter

@@ -19,22 +19,8 @@ CheckBox {
     Accessible.name: text
     nextCheckState: function() { root.flipped(!root.checked); return root.checkState }
 
-    indicator: Rectangle {
-        x: root.leftPadding
-        anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: 14
-        implicitHeight: 14
-        radius: 3
-        color: root.checked ? Colors.accent : Colors.surface
-        border.width: root.visualFocus ? 2 : 1
-        border.color: root.visualFocus ? Colors.accentMuted : root.checked ? Colors.accent : Colors.borderStrong
-        SystemSymbol {
-            anchors.centerIn: parent
-            visible: root.checked
-            name: "checkmark"
-            size: 10
-            color: Colors.white
-        }
+    indicator: CheckIndicator {
+        control: root
     }
     contentItem: Text {
         leftPadding: root.indicator.width + root.spacing

@@ -89,6 +89,9 @@ Column {
                 checked: root.model.forgetSavedLogin
                 onToggled: root.model.forgetSavedLogin = forget.checked
                 padding: 0
+                indicator: CheckIndicator {
+                    control: forget
+                }
                 Accessible.name: qsTr("退出时同时删除本机保存的登录信息")
             }
         }

@@ -336,7 +336,8 @@ FocusScope {
                                         id: countText
                                         anchors.centerIn: parent
                                         text: groupTab.count
-                                        color: groupTab.selected ? Colors.accentText : Colors.textTertiaryReadable
+                                        // The count's thin digits on the grey pill read faint in the tertiary grey.
+                                        color: groupTab.selected ? Colors.accentText : Colors.textSecondaryReadable
                                         font.family: "monospace"
                                         FontScaled.size: 10
                                     }

@@ -43,6 +43,7 @@ Rectangle {
         model: root.picker.rows
         // qmllint disable unqualified
         delegate: CheckBox {
+            id: contact
             required property var modelData
             required property int index
             objectName: "contact" + index
@@ -51,6 +52,16 @@ Rectangle {
             checked: modelData.checked
             Accessible.name: modelData.name
             onToggled: root.picker.toggle(index)
+            indicator: CheckIndicator {
+                control: contact
+            }
+            contentItem: Text {
+                leftPadding: contact.indicator.width + 8
+                verticalAlignment: Text.AlignVCenter
+                text: contact.text
+                color: Colors.textPrimary
+                FontScaled.size: 13
+            }
         }
         // qmllint enable unqualified
     }
