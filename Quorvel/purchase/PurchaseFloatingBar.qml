@@ -121,6 +121,7 @@ Rectangle {
                 }
             }
             Text {
+                id: consentTail
                 objectName: "purchase.floatingConsentTail"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, consent.room - consentLead.width - agreement.width))
@@ -129,6 +130,13 @@ Rectangle {
                 opacity: 0.75
                 elide: Text.ElideRight
                 FontScaled.size: 13
+                // The line keeps to one line; where its end is cut (a larger text size, English),
+                // the pointer and the screen reader still get the whole sentence.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("支付前请确认账号，会员权益生效后以页面说明为准。")
+                AppHelp {
+                    text: consentTail.truncated ? qsTr("支付前请确认账号，会员权益生效后以页面说明为准。") : ""
+                }
             }
         }
     }

@@ -426,6 +426,11 @@ TEST_F(PurchaseCenterViewTest, TheArtIsWholeAtTheWindowsFirstSize)
     h.setLanguage(QStringLiteral("en"));
     EXPECT_TRUE(tail->property("truncated").toBool());
     EXPECT_LE(h.sceneRect(tail).right(), 1200);
+    // What the cut hides is still there for the screen reader and in the tooltip.
+    EXPECT_EQ(ScreenHarness::accessibleName(tail), QStringLiteral("Check the account before paying; benefits apply as this page describes."));
+    QObject *tip = tail->findChild<QObject *>(QStringLiteral("appHelpToolTip"));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->parent()->property("text").toString(), ScreenHarness::accessibleName(tail));
     h.setLanguage(QStringLiteral("zh-Hans"));
     h.setFontLevel(1);
 
