@@ -24,8 +24,11 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
+
+from Xlib import X, protocol as xprotocol
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -38,6 +41,12 @@ VIDEOS = "9007199254740995"
 LONG_BOOK = "长篇 Long.epub"
 CLIP = "片段 Clip.mp4"
 SONG = "Song.flac"
+MOVIE = "电影 Movie 1080p.mkv"
+# The main window's states between two opens of the movie, in turn (_NET_WM_STATE's atoms).
+WINDOW_STATES = (("maximised", ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")),
+                 ("restored", ()),
+                 ("full screen", ("_NET_WM_STATE_FULLSCREEN",)))
+ALL_STATES = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN")
 
 # The tree reader: walks the program's whole tree again and again, reading each object's name,
 # role, state and extents with the cache off, until its standard input closes.
@@ -116,6 +125,18 @@ pyatspi.Registry.registerEventListener(read, "window:create", "window:activate",
 pyatspi.Registry.start()
 print(answered[0], flush=True)
 """
+
+
+def movie_1080p(seconds=4):
+    """A 1080p H.264 MKV with AAC sound, small (a plain test picture compresses well)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "movie.mkv")
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i", "sine=frequency=440",
+                        "-t", str(seconds), "-c:v", "libx264", "-preset", "veryfast", "-crf", "32",
+                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", path], check=True)
+        with open(path, "rb") as movie:
+            return movie.read()
 
 
 def long_epub(chapters=120, paragraphs=40):
@@ -203,6 +224,46 @@ class Soak:
         self.close_by_escape(lambda: not s.find_all("push button", "暂停 (空格)")
                              and not s.find_all("push button", "播放 (空格)"), "video player")
 
+    def set_main_window_state(self, atoms):
+        """Sets the main window's state as a window manager's own buttons do: _NET_WM_STATE
+        messages to the root window (first every state off, then the ones asked for), then waits
+        for the window manager to have set them."""
+        s = self.session
+        d = s._x_display()
+        window = d.create_resource_object("window", s.x_window("Quorvel"))
+        net_state = d.intern_atom("_NET_WM_STATE")
+        root = d.screen().root
+
+        def send(action, names):
+            for first in range(0, len(names), 2):
+                pair = [d.intern_atom(name) for name in names[first:first + 2]] + [0]
+                message = xprotocol.event.ClientMessage(window=window, client_type=net_state,
+                                                        data=(32, [action, pair[0], pair[1], 1, 0]))
+                root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            d.flush()
+
+        send(0, ALL_STATES)
+        if atoms:
+            send(1, atoms)
+        wanted = {d.intern_atom(name) for name in atoms}
+
+        def settled():
+            state = window.get_full_property(net_state, X.AnyPropertyType)
+            return set(state.value if state is not None else []) & {d.intern_atom(n) for n in ALL_STATES} == wanted
+        if not wait_for(settled, timeout=10):
+            s.fail("the window manager did not set %r on the main window" % (atoms,))
+
+    def video_states(self):
+        s = self.session
+        name, atoms = WINDOW_STATES[sum(self.opened.get(n, 0) for n in self.opened if n.startswith("movie ("))
+                                    % len(WINDOW_STATES)]
+        self.set_main_window_state(atoms)
+        s.open_row(MOVIE, lambda: s.find_all("push button", "小窗播放") or s.find_all("push button", "暂停 (空格)"))
+        self.count("movie (main window %s)" % name)
+        time.sleep(0.5)
+        self.close_by_escape(lambda: not s.find_all("push button", "暂停 (空格)")
+                             and not s.find_all("push button", "播放 (空格)"), "video player")
+
     def audio(self):
         s = self.session
         s.open_row(SONG, lambda: s.find_all("push button", "小窗播放"))
@@ -233,7 +294,7 @@ def main():
     parser.add_argument("--standin", required=True)
     parser.add_argument("--rounds", type=int, default=100)
     parser.add_argument("--views", default="reader,video,audio,libraries",
-                        help="comma-separated, in the order of each round")
+                        help="comma-separated, in the order of each round (also: video-states)")
     arguments = parser.parse_args()
     private_pulse.start("quorvel-soak-pulse-")
     session = Session(arguments.app, arguments.standin)
@@ -249,6 +310,9 @@ def main():
                         {"pid": BOOKS, "name": LONG_BOOK, "bytes_b64": base64.b64encode(long_epub()).decode()})
         standin_control(session, "POST", "webapi.zarn.example", "/__test/video/file",
                         {"pid": VIDEOS, "name": CLIP, "fixture": "media/clip_30s.mp4"})
+        if "video-states" in arguments.views.split(","):
+            standin_control(session, "POST", "webapi.zarn.example", "/__test/video/file",
+                            {"pid": VIDEOS, "name": MOVIE, "bytes_b64": base64.b64encode(movie_1080p()).decode()})
         session.sign_in_as_demo()
         walker = subprocess.Popen([sys.executable, "-c", TREE_READER, session.app_name], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, text=True)
@@ -260,9 +324,9 @@ def main():
                 if view == "reader":
                     soak.to_folder("电子书 Books")
                     soak.reader()
-                elif view in ("video", "audio"):
+                elif view in ("video", "audio", "video-states"):
                     soak.to_folder("视频 Videos")
-                    soak.video() if view == "video" else soak.audio()
+                    {"video": soak.video, "audio": soak.audio, "video-states": soak.video_states}[view]()
                 elif view == "libraries":
                     soak.libraries()
                 soak.alive()

@@ -61,20 +61,32 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        // qmllint disable unqualified
-        Repeater {
-            model: root.view.menus.selectionBarButtons
+        // The operations that fit sit in a Row of their own: the Repeater remakes them as the
+        // selection or the bar's width changes, and a Qt Quick layout whose own children were
+        // remade is left holding the deleted ones when its parent resizes it before its next
+        // arrangement (the program ended, as when the bar showed in a maximised window).
+        Row {
+            objectName: "selectionOperations"
+            visible: operations.count > 0
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 4
 
-            SelBarButton {
-                required property var modelData
-                objectName: "selectionOperation_" + modelData.id
-                Layout.alignment: Qt.AlignVCenter
-                title: modelData.title
-                iconName: modelData.icon
-                onClicked: root.view.menus.runSelectionOperation(modelData.id)
+            // qmllint disable unqualified
+            Repeater {
+                id: operations
+                model: root.view.menus.selectionBarButtons
+
+                SelBarButton {
+                    required property var modelData
+                    objectName: "selectionOperation_" + modelData.id
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    title: modelData.title
+                    iconName: modelData.icon
+                    onClicked: root.view.menus.runSelectionOperation(modelData.id)
+                }
             }
+            // qmllint enable unqualified
         }
-        // qmllint enable unqualified
         SelBarButton {
             objectName: "selectionDuplicates"
             visible: root.view.menus.showsDuplicateButton
