@@ -79,6 +79,11 @@ def _frames(session):
     return frames
 
 
+def _viewers(session):
+    """The names of the showing windows beside the main one."""
+    return sorted(frame.name for frame in _frames(session) if frame.name != "Quorvel" and session._showing(frame))
+
+
 def _named(session, accessible):
     """Every name told in the object and below it, with its role."""
     found = []
@@ -125,11 +130,16 @@ def test_the_idle_lock_empties_the_viewers_and_gives_them_back_at_the_unlock(ses
     session.open_row(PHOTO, lambda: _label(session, PHOTO_POSITION) is not None)
     photo_position = _label(session, PHOTO_POSITION)
     _back_to_main_window(session)
-    session.find("push button", "全部文件").press()
+    session.find("push button", "根目录").press()
     session.open_folder(BOOKS)
     session.open_row(BOOK, lambda: _label(session, BOOK_FOOTER) is not None)
-    book_page = _label(session, BOOK_FOOTER)
-    viewers = sorted(frame.name for frame in _frames(session) if frame.name != "Quorvel")
+    # A page on, so that the place kept is not the book's first.
+    first_page = _label(session, BOOK_FOOTER)
+    session.key("Right")
+    book_page = harness.wait_for(lambda: (_label(session, BOOK_FOOTER) or 0) > first_page and _label(session, BOOK_FOOTER))
+    if book_page is None:
+        session.fail("Right left the reader at page %r" % _label(session, BOOK_FOOTER))
+    viewers = _viewers(session)
     if TEXT not in viewers or PHOTO not in viewers or len(viewers) != 3:
         session.fail("not the three viewers' windows: %r" % viewers)
 
@@ -156,8 +166,7 @@ def test_the_idle_lock_empties_the_viewers_and_gives_them_back_at_the_unlock(ses
     session.key("Return")
     if harness.wait_for(lambda: not session.find_all("heading", "已锁定")) is None:
         session.fail("the lock screen is still shown")
-    back = harness.wait_for(lambda: sorted(frame.name for frame in _frames(session) if frame.name != "Quorvel")
-                            == viewers)
+    back = harness.wait_for(lambda: _viewers(session) == viewers)
     if not back:
         session.fail("the viewers' windows are not back: %r" % [frame.name for frame in _frames(session)])
     session.find("heading", TEXT)
