@@ -38,8 +38,8 @@ LockedWindows::LockedWindows(QString coveredWindowName, QObject *parent)
 
 LockedWindows::~LockedWindows()
 {
-    if (m_locked)
-        qApp->removeEventFilter(this);
+    if (auto *app = QCoreApplication::instance(); app && m_locked)
+        app->removeEventFilter(this);
 }
 
 bool LockedWindows::isCovered(const QWindow *window) const
@@ -57,12 +57,12 @@ void LockedWindows::setLocked(bool locked)
             SheetHost::of(quick)->setHeld(locked);
     }
     if (!locked) {
-        qApp->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
         for (const std::unique_ptr<Held> &held : std::exchange(m_held, {}))
             release(*held);
         return;
     }
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         // Hidden windows that are no Qt Quick window (an offscreen surface's) hold nothing.
         if (!isCovered(window) && (window->isVisible() || qobject_cast<QQuickWindow *>(window)))
@@ -87,6 +87,7 @@ void LockedWindows::hold(QWindow *window)
         held = m_held.emplace_back(std::make_unique<Held>()).get();
         held->window = window;
         if (quick) {
+            held->focus = quick->activeFocusItem();
             held->sheets = quick->findChild<SheetHost *>(QString(), Qt::FindDirectChildrenOnly);
             if (held->sheets)
                 held->sheets->setHeld(true);
@@ -107,7 +108,6 @@ void LockedWindows::hold(QWindow *window)
         held->title = title;
         held->window->setTitle(QString());
     });
-    held->focus = quick->activeFocusItem();
     QQuickItem *content = quick->contentItem();
     held->away = std::make_unique<QQuickItem>();
     // Items that fill their parent keep their size, and what is laid out in them its layout.

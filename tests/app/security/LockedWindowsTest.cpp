@@ -53,6 +53,22 @@ QStringList told(QQuickWindow *window)
 class LockedWindowsTest : public ::testing::Test {
 protected:
     bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
+    // The viewer's window, titled by its file.
+    QQuickWindow *viewerWindow(const QString &title)
+    {
+        EXPECT_NE(h.loadQml(kViewer), nullptr);
+        h.window()->setTitle(title);
+        return h.window();
+    }
+    // An alert over the window that names the file.
+    Pending<std::optional<int>> alertOver(QQuickWindow *window, const QString &file)
+    {
+        return Pending<std::optional<int>>(presentAlert(
+            *SheetHost::of(window), Alert{UiText::key(QStringLiteral("删除文件？")), UiText::key(file),
+                                          {{UiText::key(QStringLiteral("取消")), false}, {UiText::key(QStringLiteral("删除")), true}}}));
+    }
+
+    ScreenHarness h;
 
     // Covers a window of that name only: every window of this test is another.
     LockedWindows lock{QStringLiteral("coveredWindow")};
@@ -62,18 +78,13 @@ protected:
 
 TEST_F(LockedWindowsTest, AWindowHidesEmptyKeepsItsStateAndSheetAndComesBackAsItWas)
 {
-    ScreenHarness h;
-    ASSERT_NE(h.loadQml(kViewer), nullptr);
-    QQuickWindow *window = h.window();
-    window->setTitle(QStringLiteral("readme.txt"));
+    QQuickWindow *window = viewerWindow(QStringLiteral("readme.txt"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QQuickItem *field = h.require(QStringLiteral("field"));
     field->forceActiveFocus();
     field->setProperty("text", QStringLiteral("typed"));
-    Pending<std::optional<int>> alert(presentAlert(
-        *SheetHost::of(window), Alert{UiText::key(QStringLiteral("删除文件？")), UiText::key(QStringLiteral("readme.txt")),
-                                      {{UiText::key(QStringLiteral("取消")), false}, {UiText::key(QStringLiteral("删除")), true}}}));
+    Pending<std::optional<int>> alert = alertOver(window, QStringLiteral("readme.txt"));
     h.settle();
     ASSERT_NE(SheetHost::of(window)->currentSheet(), nullptr);
     ASSERT_TRUE(told(window).contains(QStringLiteral("readme.txt")));
@@ -121,17 +132,12 @@ TEST_F(LockedWindowsTest, AWindowHidesEmptyKeepsItsStateAndSheetAndComesBackAsIt
 // hidden at the unlock; no sheet opens in it while the lock holds.
 TEST_F(LockedWindowsTest, AHiddenWindowIsEmptiedAndStaysHiddenAndSheetsWaitForTheUnlock)
 {
-    ScreenHarness h;
-    ASSERT_NE(h.loadQml(kViewer), nullptr);
-    QQuickWindow *window = h.window();
-    window->setTitle(QStringLiteral("IMG_0001.jpg"));
+    QQuickWindow *window = viewerWindow(QStringLiteral("IMG_0001.jpg"));
     window->hide();
 
     lock.setLocked(true);
     EXPECT_EQ(told(window), QStringList());
-    Pending<std::optional<int>> alert(presentAlert(
-        *SheetHost::of(window), Alert{UiText::key(QStringLiteral("删除文件？")), UiText::key(QStringLiteral("IMG_0001.jpg")),
-                                      {{UiText::key(QStringLiteral("取消")), false}}}));
+    Pending<std::optional<int>> alert = alertOver(window, QStringLiteral("IMG_0001.jpg"));
     h.settle();
     EXPECT_EQ(SheetHost::of(window)->currentSheet(), nullptr);
     EXPECT_EQ(told(window), QStringList());
