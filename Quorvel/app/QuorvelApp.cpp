@@ -73,7 +73,7 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
       m_localization(dependencies.localization),
       m_mainWindowDependencies(std::move(dependencies.mainWindowDependencies)),
       m_loginWindowDependencies(std::move(dependencies.loginWindowDependencies)),
-      m_sleepBus(std::move(dependencies.sleepBus))
+      m_sleepBus(std::move(dependencies.sleepBus)), m_lockedWindows(kQuorvelAppMainWindowName)
 {
     if (!dependencies.delegate.defaults)
         dependencies.delegate.defaults = &m_defaults;
@@ -172,7 +172,8 @@ AppLockManager &QuorvelApp::lockManager()
         m_lock = std::make_unique<AppLockManager>(
             m_defaults, AppLockManager::Dependencies{env.clock(), &env.keychainQueue(), m_sleepBus});
         connect(m_lock.get(), &AppLockManager::isLockedChanged, this, &QuorvelApp::isLockedChanged);
-        connect(m_lock.get(), &AppLockManager::isLockedChanged, this, &QuorvelApp::hideOtherWindowsWhileLocked);
+        connect(m_lock.get(), &AppLockManager::isLockedChanged, this,
+                [this] { m_lockedWindows.setLocked(m_lock->isLocked()); });
     }
     return *m_lock;
 }
@@ -183,55 +184,6 @@ ForgotLockPasswordModel *QuorvelApp::makeForgotModel(bool disable)
     return new ForgotLockPasswordModel({env.screenServices(), env.savedLoginStore(), env.authService()}, lockManager(),
                                        disable ? ForgotLockPasswordModel::Purpose::disable
                                                : ForgotLockPasswordModel::Purpose::reset);
-}
-
-void QuorvelApp::hideOtherWindowsWhileLocked()
-{
-    const bool locked = m_lock->isLocked();
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && window->objectName() == kQuorvelAppMainWindowName)
-            SheetHost::of(quick)->setHeld(locked);
-    }
-    if (!locked) {
-        qApp->removeEventFilter(this);
-        for (const QPointer<QWindow> &window : std::exchange(m_hiddenByLock, {})) {
-            if (window)
-                window->show();
-        }
-        return;
-    }
-    qApp->installEventFilter(this);
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->objectName() != kQuorvelAppMainWindowName)
-            holdUntilUnlocked(window);
-    }
-}
-
-void QuorvelApp::holdUntilUnlocked(QWindow *window)
-{
-    window->hide();
-    if (!m_hiddenByLock.contains(window))
-        m_hiddenByLock << window;
-}
-
-bool QuorvelApp::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show && m_lock && m_lock->isLocked()) {
-        // Only our own Qt Quick windows: the tray's menu stays usable. The window is hidden
-        // once its showing has finished, never from inside it.
-        auto *window = qobject_cast<QQuickWindow *>(watched);
-        if (window && window->objectName() != kQuorvelAppMainWindowName) {
-            QPointer<QWindow> shown = window;
-            QMetaObject::invokeMethod(
-                this,
-                [this, shown] {
-                    if (shown && shown->isVisible() && m_lock->isLocked())
-                        holdUntilUnlocked(shown);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 LocalizationManager &QuorvelApp::localization()

@@ -2,6 +2,7 @@
 
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/LockedWindows.h"
 #include "Quorvel/login/LoginWindowModel.h"
 #include "Quorvel/mainwindow/AppMenuCommands.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
@@ -148,16 +149,7 @@ signals:
     void mainWindowModelChanged();
     void loginWindowModelChanged();
 
-protected:
-    // Under the lock, a window of ours that shows is hidden again until the unlock.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    // While the lock holds, the program's other windows (players, reader, web windows, the
-    // floating ball, child sheets) are hidden, and so is any that shows meanwhile; the main
-    // window opens no sheet. The unlock shows them again and lets the sheets asked for open.
-    void hideOtherWindowsWhileLocked();
-    void holdUntilUnlocked(QWindow *window);
     // Makes or drops the main window's state to follow the root screen.
     void updateMainWindow();
     // Makes or drops the login window's state to follow the root screen.
@@ -179,7 +171,9 @@ private:
     std::function<LoginWindowModel::Dependencies()> m_loginWindowDependencies;
     std::unique_ptr<LoginWindowModel> m_loginWindow;
     std::optional<QDBusConnection> m_sleepBus;
-    QList<QPointer<QWindow>> m_hiddenByLock;
+    // While the lock holds, the program's other windows (players, reader, viewers, web windows,
+    // the floating ball, child sheets) are hidden and emptied, and the main window opens no sheet.
+    LockedWindows m_lockedWindows;
     bool m_shutDown = false;
 };
 

@@ -147,10 +147,9 @@ void PhotoViewerWindowController::show(QWindow *from)
         if (QScreen *screen = QGuiApplication::primaryScreen())
             m_window->setPosition(screen->availableGeometry().center() - QPoint(kDefaultSize.width() / 2, kDefaultSize.height() / 2));
     }
-    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible)
-            close();
-    });
+    // Closed by the window manager the viewer goes (eventFilter); hidden (the application lock
+    // hides it) it stays, and shows the same photo again.
+    m_window->installEventFilter(this);
     // The desktop's title bar shows the title: it names the photo shown, after every move.
     const auto retitle = [this] {
         if (m_window)
@@ -162,6 +161,13 @@ void PhotoViewerWindowController::show(QWindow *from)
     m_window->show();
     m_window->requestActivate();
     m_model->loadCurrent();
+}
+
+bool PhotoViewerWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        close();
+    return QObject::eventFilter(watched, event);
 }
 
 void PhotoViewerWindowController::close()

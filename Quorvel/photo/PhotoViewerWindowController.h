@@ -49,6 +49,9 @@ public:
 signals:
     void closed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     PhotoViewerWindowController(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
                                 qsizetype index, std::optional<QString> shareId);

@@ -39,6 +39,28 @@ Registry &registry()
     return r;
 }
 
+// Closed by its title bar the HTML window would only hide: it goes, with its web view and the web
+// engine's page, as when another document replaces it. Hidden otherwise (the application lock
+// hides it) it stays.
+class HTMLWindowCloser : public QObject {
+public:
+    explicit HTMLWindowCloser(QQuickWindow *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            if (registry().htmlWindow == m_window)
+                registry().htmlWindow = nullptr;
+            m_window->deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QQuickWindow *m_window;
+};
+
 void closeHTMLWindow()
 {
     if (QQuickWindow *window = registry().htmlWindow) {
@@ -72,15 +94,7 @@ void showHTML(const QString &title, const QString &html)
     }
     setWindowKind(window, WindowKind::viewer);
     registry().htmlWindow = window;
-    // Closed by its title bar the window only hides: it goes, with its web view and the web
-    // engine's page, as when another document replaces it.
-    QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
-        if (visible)
-            return;
-        if (registry().htmlWindow == window)
-            registry().htmlWindow = nullptr;
-        window->deleteLater();
-    });
+    window->installEventFilter(new HTMLWindowCloser(window));
     window->show();
 }
 

@@ -46,8 +46,9 @@ struct SheetHost::Request {
 
 SheetHost::SheetHost(QQuickWindow *window) : QObject(window), m_window(window)
 {
+    // A window the lock hides (held) keeps its sheets for the unlock.
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible)
+        if (!visible && !m_held)
             finishAll();
     });
 }

@@ -107,13 +107,13 @@ public:
     int shownCount() const;
     // Requests from outside any sheet waiting for the shown sheets to end.
     int waitingCount() const;
-    // Ends every sheet, shown, waiting or held, with no answer (the window hides, the program
-    // quits); each caller resumes once its sheet's frame is deleted.
+    // Ends every sheet, shown, waiting or held, with no answer (the window hides unheld, the
+    // program quits); each caller resumes once its sheet's frame is deleted.
     void finishAll();
 
     // While held (the application lock covers the window) no sheet opens: every request, from
     // a sheet or not, waits and is shown once the hold ends, as it would have been at its
-    // request. Sheets shown before stay.
+    // request. Sheets shown before stay, even while the window hides.
     void setHeld(bool held);
     bool isHeld() const { return m_held; }
     // Requests waiting for the hold to end.

@@ -241,6 +241,7 @@ TEST_F(QuorvelAppTest, TheLockScreenCoversTheWholeWindowAndHidesTheOtherWindowsU
     app.rootDidAppear();
     ASSERT_TRUE(app.isLocked());
     EXPECT_FALSE(webWindow.isVisible()) << "the other windows hide under the lock";
+    EXPECT_EQ(webWindow.title(), QString()) << "and are emptied: the bus lists hidden windows";
     QQuickItem *layer = findNamed(window, QStringLiteral("appLockLayer"));
     ASSERT_NE(layer, nullptr);
     // Once faded in, nothing beneath is drawn: the main window's views leave the window.
@@ -289,6 +290,7 @@ TEST_F(QuorvelAppTest, TheLockScreenCoversTheWholeWindowAndHidesTheOtherWindowsU
     typeInto("abcd");
     EXPECT_FALSE(app.isLocked());
     EXPECT_TRUE(webWindow.isVisible()) << "the web window is back at the unlock";
+    EXPECT_EQ(webWindow.title(), QStringLiteral("使用帮助"));
     EXPECT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar"))->isVisible() && !layer->isVisible(); }));
     app.menuCommands()->post(QStringLiteral("upload"));
     EXPECT_EQ(uploads, 1);

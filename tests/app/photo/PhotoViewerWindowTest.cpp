@@ -2,10 +2,12 @@
 // closed by Esc once nothing is open over the photo.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
+#include "Quorvel/app/LockedWindows.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -63,6 +65,34 @@ TEST_F(PhotoViewerWindowTest, TheWindowManagersCloseClosesTheViewer)
     EXPECT_FALSE(viewer);
     EXPECT_FALSE(window);
     EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+}
+
+// The application lock hides the viewer's window and empties it (no title, nothing on the
+// accessibility bus); the viewer stays, and at the unlock it shows the same photo again.
+TEST_F(PhotoViewerWindowTest, TheLockHidesTheViewerWhichComesBackAtTheUnlock)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
+    PhotoViewerWindowController::present(photoServices(), nullptr, photos, 1);
+    QPointer<PhotoViewerWindowController> viewer = PhotoViewerWindowController::current();
+    ASSERT_TRUE(viewer && viewer->window());
+    QPointer<QQuickWindow> window = viewer->window();
+    LockedWindows lock(QStringLiteral("mainWindow"));
+
+    lock.setLocked(true);
+    settle();
+    ASSERT_TRUE(viewer && window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->title(), QString());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->childCount(), 0);
+
+    lock.setLocked(false);
+    settle();
+    ASSERT_TRUE(viewer && window);
+    EXPECT_EQ(PhotoViewerWindowController::current(), viewer);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("IMG_2.jpg"));
+    EXPECT_EQ(viewer->index(), 1);
+    EXPECT_GT(QAccessible::queryAccessibleInterface(window)->childCount(), 0);
 }
 
 TEST_F(PhotoViewerWindowTest, DeletingTheOnlyPhotoClosesTheWindow)

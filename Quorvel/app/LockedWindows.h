@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QQuickItem;
+class QWindow;
+
+namespace quorvel {
+
+// What the application lock does to the program's windows other than the one its screen
+// covers (the root window, known by its object name): while the lock is closed none of them
+// tells anything of the drive, on the screen or on the accessibility bus, which lists a hidden
+// window with its title and every item in it.
+//
+// Each window shown hides, and so does any that shows meanwhile. Each Qt Quick window, shown or
+// hidden, is emptied: its title is blanked (a title it takes meanwhile is kept for the unlock)
+// and its items leave it for an item of no window, of the window's content size, where they
+// keep their state (the page read, the photo shown, a sheet open over them). No sheet opens in
+// any window, the covered one included; a window hidden so keeps the sheets it showed. At the
+// unlock every window has its items, title and keyboard focus back, those the lock hid show
+// again, and the sheets asked for meanwhile open. Main thread.
+class LockedWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit LockedWindows(QString coveredWindowName, QObject *parent = nullptr);
+    ~LockedWindows() override;
+
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+
+protected:
+    // Under the lock, a Qt Quick window of ours that shows is held once its showing is done.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Held;
+    bool isCovered(const QWindow *window) const;
+    Held *find(const QWindow *window) const;
+    void hold(QWindow *window);
+    void release(Held &held);
+    // The window's items still in it go away, after those gone before.
+    static void moveAway(Held &held, QQuickItem &content);
+
+    QString m_coveredName;
+    bool m_locked = false;
+    // In the order the lock took them.
+    std::vector<std::unique_ptr<Held>> m_held;
+};
+
+} // namespace quorvel

@@ -1,0 +1,154 @@
+// The application lock's hold on the program's other windows: hidden and emptied while it is
+// closed, so that neither the screen nor the accessibility bus tells anything of them, and given
+// back as they were at the unlock.
+#include "tests/app/harness/Pending.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/app/LockedWindows.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+// A viewer's window as the lock finds it: its title and texts name a file, a field has the keys.
+const QByteArray kViewer = R"(
+    import QtQuick
+    import QtQuick.Controls.Basic
+    import Quorvel
+    Rectangle {
+        objectName: "viewerRoot"
+        implicitWidth: 480; implicitHeight: 320; color: Colors.windowBackground
+        Text {
+            objectName: "fileName"; text: "readme.txt"; anchors.top: parent.top
+            Accessible.role: Accessible.StaticText; Accessible.name: text
+        }
+        TextField { objectName: "field"; y: 60; width: parent.width / 2; Accessible.name: "备注" }
+    })";
+
+// Everything the accessibility bus is told of a window (the window's own name included).
+QStringList told(QQuickWindow *window)
+{
+    QStringList names;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node)
+            return;
+        if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+            names << name;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return names;
+}
+
+class LockedWindowsTest : public ::testing::Test {
+protected:
+    bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
+    // The viewer's window, titled by its file.
+    QQuickWindow *viewerWindow(const QString &title)
+    {
+        EXPECT_NE(h.loadQml(kViewer), nullptr);
+        h.window()->setTitle(title);
+        return h.window();
+    }
+    // An alert over the window that names the file.
+    Pending<std::optional<int>> alertOver(QQuickWindow *window, const QString &file)
+    {
+        return Pending<std::optional<int>>(presentAlert(
+            *SheetHost::of(window), Alert{UiText::key(QStringLiteral("删除文件？")), UiText::key(file),
+                                          {{UiText::key(QStringLiteral("取消")), false}, {UiText::key(QStringLiteral("删除")), true}}}));
+    }
+
+    ScreenHarness h;
+
+    // Covers a window of that name only: every window of this test is another.
+    LockedWindows lock{QStringLiteral("coveredWindow")};
+};
+
+} // namespace
+
+TEST_F(LockedWindowsTest, AWindowHidesEmptyKeepsItsStateAndSheetAndComesBackAsItWas)
+{
+    QQuickWindow *window = viewerWindow(QStringLiteral("readme.txt"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QQuickItem *field = h.require(QStringLiteral("field"));
+    field->forceActiveFocus();
+    field->setProperty("text", QStringLiteral("typed"));
+    Pending<std::optional<int>> alert = alertOver(window, QStringLiteral("readme.txt"));
+    h.settle();
+    ASSERT_NE(SheetHost::of(window)->currentSheet(), nullptr);
+    ASSERT_TRUE(told(window).contains(QStringLiteral("readme.txt")));
+    const QPointer<QQuickItem> root = h.root();
+    const QSizeF size = root->size();
+    const QPointer<QQuickItem> focused = window->activeFocusItem();
+
+    lock.setLocked(true);
+    h.settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->title(), QString());
+    EXPECT_EQ(told(window), QStringList()) << "the hidden window tells nothing: " << told(window).join(u',').toStdString();
+    EXPECT_FALSE(alert.done()) << "the sheet stays for the unlock";
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->window(), nullptr);
+    EXPECT_EQ(root->size(), size) << "what fills the window keeps its size away";
+    // A title it takes meanwhile (its file changed) is kept for later, not shown.
+    window->setTitle(QStringLiteral("file2.txt"));
+    EXPECT_EQ(window->title(), QString());
+    // An item that comes to it meanwhile goes away too.
+    auto *late = new QQuickItem(window->contentItem());
+    late->setObjectName(QStringLiteral("late"));
+    h.settle();
+    EXPECT_EQ(late->window(), nullptr);
+    // Its own showing does not bring it back.
+    window->show();
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    lock.setLocked(false);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->title(), QStringLiteral("file2.txt"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->window(), window);
+    const QList<QQuickItem *> children = window->contentItem()->childItems();
+    EXPECT_LT(children.indexOf(root.data()), children.indexOf(late)) << "in the order they had";
+    EXPECT_TRUE(waitUntil([&] { return window->activeFocusItem() == focused.data(); })) << "the keys where they were";
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("typed"));
+    EXPECT_TRUE(told(window).contains(QStringLiteral("readme.txt")));
+    ASSERT_NE(SheetHost::of(window)->currentSheet(), nullptr) << "the sheet shows again";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return alert.done(); }));
+}
+
+// A window hidden before the lock (kept for later by its owner) is emptied as well and stays
+// hidden at the unlock; no sheet opens in it while the lock holds.
+TEST_F(LockedWindowsTest, AHiddenWindowIsEmptiedAndStaysHiddenAndSheetsWaitForTheUnlock)
+{
+    QQuickWindow *window = viewerWindow(QStringLiteral("IMG_0001.jpg"));
+    window->hide();
+
+    lock.setLocked(true);
+    EXPECT_EQ(told(window), QStringList());
+    Pending<std::optional<int>> alert = alertOver(window, QStringLiteral("IMG_0001.jpg"));
+    h.settle();
+    EXPECT_EQ(SheetHost::of(window)->currentSheet(), nullptr);
+    EXPECT_EQ(told(window), QStringList());
+
+    lock.setLocked(false);
+    h.settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("IMG_0001.jpg"));
+    EXPECT_TRUE(told(window).contains(QStringLiteral("readme.txt")));
+    SheetHost::of(window)->finishAll();
+    EXPECT_TRUE(waitUntil([&] { return alert.done(); }));
+}
+
+} // namespace quorvel::test
