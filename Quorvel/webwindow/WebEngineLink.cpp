@@ -132,7 +132,9 @@ void tellPagesCannotOpen()
         return;
     }
     // Not modal and without a loop of its own: the program goes on without its web pages.
-    auto *box = new QMessageBox(QMessageBox::Warning, cannotOpenTitle(), cannotOpenMessage(), QMessageBox::Ok);
+    auto *box = new QMessageBox(QMessageBox::Warning, cannotOpenTitle(), cannotOpenMessage(), QMessageBox::NoButton);
+    // The program's own word for it, as its alerts have it (Qt's "OK" is not translated here).
+    box->addButton(czk::AppLanguageBundle::localized(QStringLiteral("好")), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("webPagesCannotOpen"));
     shown = box;
