@@ -2,8 +2,8 @@
 says why: each way to one shows the notice "无法打开网页", makes no web window or sheet, and the
 program goes on; Qt WebEngine is never mapped. The ways: the login window's agreement page and
 third-party sign-in, the help menu's "使用帮助" (twice: the notice shows again once closed) and
-"联系客服", the purchase window's service agreement ("扩容", "立即支付", the agreement link of the
-confirm sheet) and a file's remark editor.
+"联系客服", a file's remark editor, and the purchase window's service agreement ("扩容",
+"立即支付", the agreement link of the confirm sheet).
 
 The program is started as the root its check judges by (QUORVEL_TEST_EFFECTIVE_USER=0, honoured
 by builds other than a release), without the QTWEBENGINE_DISABLE_SANDBOX=1 that the test run
