@@ -69,10 +69,9 @@ std::optional<SandboxFacts> &testFacts()
 uint effectiveUser()
 {
 #ifndef QUORVEL_RELEASE_BUILD
-    bool ok = false;
-    const uint stated = qEnvironmentVariable("QUORVEL_TEST_EFFECTIVE_USER").toUInt(&ok);
-    if (ok)
-        return stated;
+    // Only ever root: the setting can keep pages from opening, never let them open for root.
+    if (qgetenv("QUORVEL_TEST_EFFECTIVE_USER") == "0")
+        return 0;
 #endif
     return geteuid();
 }

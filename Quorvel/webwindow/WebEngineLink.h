@@ -100,9 +100,9 @@ namespace weblink {
 // sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX=1, or --no-sandbox among the flags given).
 bool sandboxRefuses(uint effectiveUser, const QByteArray &disableSandbox, const QByteArray &chromiumFlags);
 // The same for this process: web pages cannot open in it. Qt WebEngine is then never started.
-// The effective user is the process's own; builds other than a release take it from
-// QUORVEL_TEST_EFFECTIVE_USER when that holds a number (the end-to-end tests start the program
-// as root so, on a machine where they run as another user too).
+// The effective user is the process's own, or root where QUORVEL_TEST_EFFECTIVE_USER is "0" in
+// a build other than a release (the end-to-end tests start the program as root so, whatever user
+// they run as).
 bool pagesCannotOpen();
 // What every way to a web page asks before it makes anything of one (a window, a sheet, a view):
 // true when pages can open. Else the user is told why and the caller goes on without its page.
