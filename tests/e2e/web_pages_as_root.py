@@ -2,8 +2,8 @@
 says why: each way to one shows the notice "无法打开网页", makes no web window or sheet, and the
 program goes on; Qt WebEngine is never mapped. The ways: the login window's agreement page and
 third-party sign-in, the help menu's "使用帮助" (twice: the notice shows again once closed) and
-"联系客服", a file's remark editor, and the purchase window's service agreement ("扩容",
-"立即支付", the agreement link of the confirm sheet).
+"联系客服", a file's remark editor, the purchase window's service agreement ("扩容", "立即支付",
+the agreement link of the confirm sheet) and its cashier (paid by Alipay).
 
 The program is started as the root its check judges by (QUORVEL_TEST_EFFECTIVE_USER=0, honoured
 by builds other than a release), without the QTWEBENGINE_DISABLE_SANDBOX=1 that the test run
@@ -102,6 +102,17 @@ def test_every_way_to_a_web_page_tells_the_user_and_the_program_goes_on(session)
     # The confirm sheet's link, after the page's of the same name.
     session.find_all("push button", "《Zarn空间服务协议》")[-1].press()
     _told(session, "the purchase agreement", ["Quorvel", "购买VIP"])
+
+    # Paid on a web page, Alipay's order goes to the cashier window.
+    session.find(None, "支付宝").press()
+    session.find("check box", "阅读并同意《Zarn空间服务协议》").press()
+    if not wait_for(lambda: [c for c in session.find_all("check box", "阅读并同意《Zarn空间服务协议》")
+                             if c.accessible.getState().contains(pyatspi.STATE_CHECKED)] or None):
+        session.fail("the consent box is not ticked")
+    # The sheet's pay button is its default action (the page's pay buttons of that name lie
+    # behind the sheet).
+    session.key("Return")
+    _told(session, "the cashier", ["Quorvel", "购买VIP"])
 
 
 test_every_way_to_a_web_page_tells_the_user_and_the_program_goes_on.before_launch = _as_root_with_the_sandbox_on
