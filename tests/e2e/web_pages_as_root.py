@@ -72,14 +72,7 @@ def test_every_way_to_a_web_page_tells_the_user_and_the_program_goes_on(session)
     # Agreed on the way to the third party: the account login asks no more.
     if not _agreed(session):
         session.fail("the agreement prompt's consent did not tick the agreement box")
-    session.find("page tab", "账号登录").press()
-    session.find("text", "Zarn账号/手机号").press()
-    session.key("ctrl+a")
-    session.type("demo")
-    session.find("password text").press()
-    session.key("ctrl+a")
-    session.type("demo-password")
-    session.find("push button", "登 录").press()
+    session.log_in_as_demo()
     session.find("push button", "全部文件")
 
     for way in ("使用帮助", "使用帮助", "联系客服"):
