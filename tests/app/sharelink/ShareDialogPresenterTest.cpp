@@ -113,8 +113,10 @@ TEST_F(ShareDialogPresenterTest, AsRootWithChromiumsSandboxOnTheAgreementLinkTel
         ASSERT_TRUE(waitUntil([&] { return notice() == nullptr; }));
     }
     EXPECT_FALSE(weblink::isLoaded());
+    // The offscreen platform says it cannot size the notice's window.
     for (const QString &warning : h.takeWarnings())
-        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol")) || warning.contains(QStringLiteral("网页无法打开")))
+        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol")) || warning.contains(QStringLiteral("网页无法打开"))
+                    || warning.contains(QStringLiteral("does not support propagateSizeHints")))
             << warning.toStdString();
 }
 
