@@ -1,5 +1,5 @@
 """Started as root without switching Chromium's sandbox off, the program opens no web page and
-says why: each way to one shows the notice "无法打开网页", makes no web window or sheet, and the
+says why: each way to one shows the notice "无法打开网页", opens no window of its own, and the
 program goes on; Qt WebEngine is never mapped. The ways: the login window's agreement page and
 third-party sign-in, the help menu's "使用帮助" (twice: the notice shows again once closed) and
 "联系客服", a file's remark editor, the purchase window's service agreement ("扩容", "立即支付",

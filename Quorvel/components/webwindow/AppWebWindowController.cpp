@@ -62,7 +62,7 @@ void AppWebWindowController::show(const QString &title, const QUrl &url, const s
         AppLog::web().warning(QStringLiteral("网页窗口只打开 http 和 https 页面"));
         return;
     }
-    // Where pages cannot open the window that is open stays, and no other is made.
+    // Where pages cannot open no window is made; the user is told why.
     if (!weblink::mayOpenPages())
         return;
     Registry &r = registry();
