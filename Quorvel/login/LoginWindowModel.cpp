@@ -7,6 +7,7 @@
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/Workspace.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 #include "platform/log/LogCaught.h"
 
 #include <QFile>
@@ -242,6 +243,15 @@ QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, Q
     co_return answer;
 }
 
+QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentPageWhile(QUrl view, QVariantMap properties,
+                                                                        const Watch &watch, std::function<bool()> shown,
+                                                                        bool childWindow, SheetHost::Over over)
+{
+    if (!view.isEmpty() && !weblink::mayOpenPages())
+        co_return std::nullopt;
+    co_return co_await presentWhile(std::move(view), std::move(properties), watch, std::move(shown), childWindow, over);
+}
+
 QCoro::Task<void> LoginWindowModel::presentError(QPointer<LoginWindowModel> self)
 {
     if (!self || !self->m_window)
@@ -280,7 +290,7 @@ QCoro::Task<void> LoginWindowModel::presentCaptcha(QPointer<LoginWindowModel> se
     if (!self)
         co_return;
     LoginViewModel *model = self->m_model.get();
-    const std::optional<QVariant> answer = co_await self->presentWhile(
+    const std::optional<QVariant> answer = co_await self->presentPageWhile(
         QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
         changes(model, &LoginViewModel::showCaptchaChanged), [model] { return model->showCaptcha(); }, true);
     if (!self || !self->m_model->showCaptcha())
@@ -298,7 +308,7 @@ QCoro::Task<void> LoginWindowModel::presentTwoStepCaptcha(QPointer<LoginWindowMo
     LoginViewModel *model = self->m_model.get();
     // Asked for from the two-step card, whose view was given this model: it opens over the card,
     // and goes when the card goes.
-    const std::optional<QVariant> answer = co_await self->presentWhile(
+    const std::optional<QVariant> answer = co_await self->presentPageWhile(
         QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
         changes(model->twoStep(), &LoginTwoStep::showTwoStepCaptchaChanged), [model] { return model->twoStep()->showTwoStepCaptcha(); }, true, model);
     if (!self || !self->m_model->twoStep()->showTwoStepCaptcha())
@@ -327,7 +337,7 @@ QCoro::Task<void> LoginWindowModel::presentInfoPage(QPointer<LoginWindowModel> s
         co_return;
     LoginViewModel *model = self->m_model.get();
     const LoginViewModel::InfoPage page = *model->consent()->infoPage();
-    co_await self->presentWhile(viewUrl(QStringLiteral("InfoPageSheet")),
+    co_await self->presentPageWhile(viewUrl(QStringLiteral("InfoPageSheet")),
                                 {{QStringLiteral("title"), page.title}, {QStringLiteral("url"), page.url}},
                                 changes(model->consent(), &LoginConsent::infoPageChanged),
                                 [model, page] { return model->consent()->infoPage() == page; }, false);
@@ -350,7 +360,7 @@ QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowMo
                       {QStringLiteral("grayEnvironment"), self->m_api.grayEnvironment()}};
     }
     const std::optional<QVariant> answer =
-        co_await self->presentWhile(view, properties, changes(model->thirdParty(), &LoginThirdParty::showThirdPartyAuthChanged),
+        co_await self->presentPageWhile(view, properties, changes(model->thirdParty(), &LoginThirdParty::showThirdPartyAuthChanged),
                                     [model] { return model->thirdParty()->showThirdPartyAuth(); }, false);
     if (!self || !self->m_model->thirdParty()->showThirdPartyAuth())
         co_return;

@@ -135,6 +135,11 @@ private:
     QCoro::Task<std::optional<QVariant>> presentWhile(QUrl view, QVariantMap properties, const Watch &watch,
                                                       std::function<bool()> shown, bool childWindow,
                                                       SheetHost::Over over = {});
+    // presentWhile for a sheet that shows a web page: where pages cannot open the user is told
+    // why, no sheet is made, and it answers as a sheet closed without an answer.
+    QCoro::Task<std::optional<QVariant>> presentPageWhile(QUrl view, QVariantMap properties, const Watch &watch,
+                                                          std::function<bool()> shown, bool childWindow,
+                                                          SheetHost::Over over = {});
     using Presenter = std::function<QCoro::Task<void>(QPointer<LoginWindowModel>)>;
     void follow(const Watch &watch, std::function<bool()> wanted, bool &presenting, Presenter present);
     static QCoro::Task<void> runPresentation(QPointer<LoginWindowModel> self, bool *presenting, Presenter present,

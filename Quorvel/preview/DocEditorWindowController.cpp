@@ -11,6 +11,7 @@
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -84,8 +85,11 @@ void closeEditorWindow()
 void showHTML(const QString &title, const QString &html)
 {
     QQmlComponent component(&QuickUi::viewerWindowEngine(), kHTMLWindow);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}});
+    // Qt 6.4 dereferences a null object when a component that is not ready is made with
+    // initial properties.
+    QObject *object = component.isReady() ? component.createWithInitialProperties(
+                                                {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}})
+                                          : nullptr;
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), component.errorString());
@@ -123,6 +127,9 @@ DocEditorWindowController::~DocEditorWindowController()
 void DocEditorWindowController::open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
                                      const QUrl &pageURL, const std::optional<QString> &html, QWindow *from)
 {
+    // Both windows are web views: where pages cannot open neither is made (none is open).
+    if (!weblink::mayOpenPages())
+        return;
     closeHTMLWindow();
     closeEditorWindow();
     if (html) {
@@ -172,8 +179,10 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
 bool DocEditorWindowController::makeWindow(const QString &title)
 {
     QQmlComponent component(&QuickUi::viewerWindowEngine(), kEditorWindow);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}});
+    QObject *object = component.isReady()
+                          ? component.createWithInitialProperties(
+                                {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}})
+                          : nullptr;
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), component.errorString());

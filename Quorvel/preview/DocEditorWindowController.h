@@ -60,7 +60,7 @@ public:
     // the page at pageURL in the editor window. Without services (tests) the page opens without
     // the session's cookies, and downloads and shares need their stand-ins.
     // `from`: the window the request comes from, whose frame the editor takes unless another
-    // window has the focus.
+    // window has the focus. Where web pages cannot open neither window opens (the user is told).
     static void open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                      const std::optional<QString> &html, QWindow *from = nullptr);
 

@@ -120,8 +120,11 @@ Item {
         Loader {
             id: markdownLoader
 
-            Component.onCompleted: markdownLoader.setSource("../components/markdown/MarkdownPreview.qml",
-                                                            {objectName: "previewMarkdown", markdown: root.markdown})
+            Component.onCompleted: {
+                if (WebPages.mayOpen())
+                    markdownLoader.setSource("../components/markdown/MarkdownPreview.qml",
+                                             {objectName: "previewMarkdown", markdown: root.markdown})
+            }
 
             Binding {
                 target: markdownLoader.item

@@ -41,6 +41,8 @@ QRect screenArea()
 std::unique_ptr<CashierWindow> makeCashierWebWindow(const QUrl &url, const QMap<QString, QString> &form,
                                                     const std::map<QString, QString> &cookies, const QString &title)
 {
+    if (!weblink::mayOpenPages())
+        return nullptr;
     return std::make_unique<CashierWebWindow>(url, form, cookies, title);
 }
 
@@ -90,7 +92,11 @@ CashierWebWindow::~CashierWebWindow()
 bool CashierWebWindow::makeWindow(const QString &title, QSize size)
 {
     QQmlComponent component(&engine(), kWindowView);
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
+    // Qt 6.4 dereferences a null object when a component that is not ready is made with
+    // initial properties.
+    QObject *object = component.isReady()
+                          ? component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}})
+                          : nullptr;
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         AppLog::window().warning(QStringLiteral("收银台窗口无法创建：%{public}s"), component.errorString());

@@ -7,6 +7,7 @@
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/MainWindowRequests.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
@@ -122,6 +123,10 @@ QCoro::Task<void> showAgreement(std::shared_ptr<SheetsOfDialog> sheets)
         co_return;
     const ShareDialogModel *over = model.get();
     model.reset();
+    if (!weblink::mayOpenPages()) {
+        sheets->agreement = false;
+        co_return;
+    }
     co_await host->present(kAgreement, {{QStringLiteral("url"), ShareDialogModel::agreementPageUrl()}}, sheets->token,
                            SheetHost::Presentation::childWindow, over);
     sheets->agreement = false;

@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQuickWindow>
 
 #include <unistd.h>
@@ -59,6 +60,22 @@ QStringList libraryCandidates()
     return candidates;
 }
 
+std::optional<SandboxFacts> &testFacts()
+{
+    static std::optional<SandboxFacts> facts;
+    return facts;
+}
+
+uint effectiveUser()
+{
+#ifndef QUORVEL_RELEASE_BUILD
+    // Only ever root: the setting can keep pages from opening, never let them open for root.
+    if (qgetenv("QUORVEL_TEST_EFFECTIVE_USER") == "0")
+        return 0;
+#endif
+    return geteuid();
+}
+
 } // namespace
 
 bool sandboxRefuses(uint effectiveUser, const QByteArray &disableSandbox, const QByteArray &chromiumFlags)
@@ -72,9 +89,25 @@ bool sandboxRefuses(uint effectiveUser, const QByteArray &disableSandbox, const 
 
 bool pagesCannotOpen()
 {
-    static const bool refused = sandboxRefuses(geteuid(), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
+    if (const std::optional<SandboxFacts> &facts = testFacts())
+        return sandboxRefuses(facts->effectiveUser, facts->disableSandbox, facts->chromiumFlags);
+    static const bool refused = sandboxRefuses(effectiveUser(), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
                                                qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
     return refused;
+}
+
+void setSandboxFactsForTesting(std::optional<SandboxFacts> facts)
+{
+    testFacts() = std::move(facts);
+}
+
+bool mayOpenPages()
+{
+    if (!pagesCannotOpen())
+        return true;
+    AppLog::web().warning(QStringLiteral("网页无法打开：Chromium 的沙盒拒绝以 root 身份运行"));
+    tellPagesCannotOpen();
+    return false;
 }
 
 QString cannotOpenTitle()
@@ -89,14 +122,21 @@ QString cannotOpenMessage()
 
 void tellPagesCannotOpen()
 {
-    static bool told = false;
-    if (told || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    told = true;
+    static QPointer<QMessageBox> shown;
+    if (shown && shown->isVisible()) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+    }
     // Not modal and without a loop of its own: the program goes on without its web pages.
-    auto *box = new QMessageBox(QMessageBox::Warning, cannotOpenTitle(), cannotOpenMessage(), QMessageBox::Ok);
+    auto *box = new QMessageBox(QMessageBox::Warning, cannotOpenTitle(), cannotOpenMessage(), QMessageBox::NoButton);
+    // The program's own word for it, as its alerts have it (Qt's "OK" is not translated here).
+    box->addButton(czk::AppLanguageBundle::localized(QStringLiteral("好")), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("webPagesCannotOpen"));
+    shown = box;
     box->show();
 }
 
@@ -114,15 +154,14 @@ void prepareApplication()
 
 WebEngineBackend *backend()
 {
+    // Asked on every call (a test may change what the check judges), and silent: what wanted a
+    // page asked mayOpenPages() first, which told the user.
+    if (pagesCannotOpen())
+        return nullptr;
     State &s = state();
     if (s.tried)
         return s.backend;
     s.tried = true;
-    if (pagesCannotOpen()) {
-        AppLog::web().warning(QStringLiteral("网页无法打开：Chromium 的沙盒拒绝以 root 身份运行"));
-        tellPagesCannotOpen();
-        return nullptr;
-    }
     QStringList errors;
     for (const QString &path : libraryCandidates()) {
         if (!QFileInfo::exists(path))

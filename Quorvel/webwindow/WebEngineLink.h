@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -98,11 +99,25 @@ namespace weblink {
 // Whether Chromium's sandbox ends a process of this user at its start: it refuses root unless the
 // sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX=1, or --no-sandbox among the flags given).
 bool sandboxRefuses(uint effectiveUser, const QByteArray &disableSandbox, const QByteArray &chromiumFlags);
-// The same for this process: web pages cannot open in it. Qt WebEngine is then never started, and
-// the user is told why once, when a page is first asked for.
+// The same for this process: web pages cannot open in it. Qt WebEngine is then never started.
+// The effective user is the process's own, or root where QUORVEL_TEST_EFFECTIVE_USER is "0" in
+// a build other than a release (the end-to-end tests start the program as root so, whatever user
+// they run as).
 bool pagesCannotOpen();
-// Tells the user, in their language, why web pages cannot open (once a process).
+// What every way to a web page asks before it makes anything of one (a window, a sheet, a view):
+// true when pages can open. Else the user is told why and the caller goes on without its page.
+bool mayOpenPages();
+// Tells the user, in their language, why web pages cannot open: one notice, not modal, brought to
+// the front when it shows already.
 void tellPagesCannotOpen();
+// Tests: what pagesCannotOpen() judges in place of this process's user and environment (the test
+// programs switch Chromium's sandbox off when they run as root); nullopt gives them back.
+struct SandboxFacts {
+    uint effectiveUser = 0;
+    QByteArray disableSandbox;
+    QByteArray chromiumFlags;
+};
+void setSandboxFactsForTesting(std::optional<SandboxFacts> facts);
 // What the user is told.
 QString cannotOpenTitle();
 QString cannotOpenMessage();
@@ -110,7 +125,8 @@ QString cannotOpenMessage();
 // Before the application object is made: what Qt WebEngine needs of the application to start
 // later (the shared OpenGL contexts, Qt Quick on OpenGL).
 void prepareApplication();
-// The library, opened on the first call; nullptr (with a warning) when it cannot be opened.
+// The library, opened on the first call; nullptr (with a warning) when it cannot be opened, and
+// nullptr while pages cannot open.
 WebEngineBackend *backend();
 // Whether the library is open. The library is never opened while pages cannot open.
 bool isLoaded();

@@ -608,6 +608,12 @@ class Session:
         consent, and the sidebar's all-files entry shown."""
         self.find("push button", "下一步").press()
         self.find("push button", "开始使用").press()
+        self.log_in_as_demo()
+        self.find("push button", "同意并继续").press()
+        self.find("push button", "全部文件")
+
+    def log_in_as_demo(self):
+        """On the login window: the account login's fields filled for the demo user, and "登 录"."""
         self.find("page tab", "账号登录").press()
         self.find("text", "Zarn账号/手机号").press()
         self.key("ctrl+a")
@@ -616,8 +622,6 @@ class Session:
         self.key("ctrl+a")
         self.type("demo-password")
         self.find("push button", "登 录").press()
-        self.find("push button", "同意并继续").press()
-        self.find("push button", "全部文件")
 
     def fail(self, message):
         """Fails the case with the program's accessibility tree (while it runs) and its output,

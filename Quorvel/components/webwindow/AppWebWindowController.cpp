@@ -62,6 +62,9 @@ void AppWebWindowController::show(const QString &title, const QUrl &url, const s
         AppLog::web().warning(QStringLiteral("网页窗口只打开 http 和 https 页面"));
         return;
     }
+    // Where pages cannot open no window is made; the user is told why.
+    if (!weblink::mayOpenPages())
+        return;
     Registry &r = registry();
     if (r.current)
         r.current->close();
@@ -148,8 +151,12 @@ QQmlEngine &AppWebWindowController::engine()
 bool AppWebWindowController::makeWindow()
 {
     QQmlComponent component(&engine(), kWindowView);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}});
+    // Qt 6.4 dereferences a null object when a component that is not ready is made with
+    // initial properties.
+    QObject *object = component.isReady()
+                          ? component.createWithInitialProperties(
+                                {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}})
+                          : nullptr;
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         AppLog::window().warning(QStringLiteral("网页窗口无法创建：%{public}s"), component.errorString());

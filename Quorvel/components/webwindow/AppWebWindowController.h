@@ -48,7 +48,8 @@ public:
     // Opens the main web window over the application's main window (else its focused window;
     // else 1180 × 680 centred on the screen), titled by `title` in the interface language, and
     // loads `url` once the cookies are in the profile's store. An address that is no http or
-    // https one is refused: no window opens.
+    // https one is refused: no window opens; nor does one where web pages cannot open
+    // (weblink::mayOpenPages, which tells the user why).
     static void show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies);
     static AppWebWindowController *current();
     static QList<AppWebWindowController *> popupControllers();

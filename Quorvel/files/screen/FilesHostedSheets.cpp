@@ -11,6 +11,7 @@
 #include "Quorvel/components/PlainTextCopy.h"
 #include "Quorvel/files/sheets/ExportTreeTexts.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 
 namespace quorvel {
@@ -131,6 +132,12 @@ void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> tar
         }, this);
     }
     assign(m_ratingTargets, std::move(targets), this);
+}
+
+void FilesHostedSheets::showRemarkEditor(const czk::FileItem &item)
+{
+    if (weblink::mayOpenPages())
+        setRemarkTarget(item);
 }
 
 void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)

@@ -117,7 +117,8 @@ public:
 
     const std::optional<czk::FileItem> &remarkTarget() const { return m_remarkTarget; }
     void setRemarkTarget(std::optional<czk::FileItem> item);
-    void showRemarkEditor(const czk::FileItem &item) { setRemarkTarget(item); }
+    // The editor is a web page: where pages cannot open the user is told why and no sheet shows.
+    void showRemarkEditor(const czk::FileItem &item);
     bool showsRemarkEditor() const { return m_remarkTarget.has_value(); }
     // The editor over the pane: it reads the remark afresh at every opening.
     RemarkEditorSheetModel *remark() const { return m_remark; }

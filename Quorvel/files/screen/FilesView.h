@@ -248,7 +248,7 @@ public:
     using FolderPickerMode = FilesHostedSheets::FolderPickerMode;
     using FolderPickerRequest = FilesHostedSheets::FolderPickerRequest;
     using DuplicateLookup = FilesHostedSheets::DuplicateLookup;
-    void showRemarkEditor(const czk::FileItem &item) override { m_sheets->setRemarkTarget(item); }
+    void showRemarkEditor(const czk::FileItem &item) override { m_sheets->showRemarkEditor(item); }
     void showCoverPicker(const czk::FileItem &item) { m_sheets->setCoverPickerTarget(item); }
 
 private:

@@ -9,6 +9,12 @@
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <memory>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +30,19 @@ protected:
         makeEnvironment();
         logIn();
     }
+
+    // The dialog for one file over the harness's window; `model` is its model once shown.
+    QCoro::Task<int> present(ScreenHarness &h, ShareDialogExits exits, ShareDialogModel *&model)
+    {
+        czk::FileItem file;
+        file.id = QStringLiteral("9007199254741001");
+        file.name = QStringLiteral("年度报告 2023.pdf");
+        ShareRequest request;
+        request.items = {file};
+        co_await presentShareDialog(h.window(), ShareDialogServices{env().screenServices(), env().keychainQueue()}, request,
+                                    std::move(exits), {}, [&model](ShareDialogModel &made) { model = &made; });
+        co_return 1;
+    }
 };
 
 QString topSheetName(QQuickWindow *window)
@@ -36,20 +55,10 @@ TEST_F(ShareDialogPresenterTest, SheetsOpenOverTheDialogAndTheCountLimitLeavesIt
 {
     ScreenHarness h;
     h.loadQml("import QtQuick\nItem { implicitWidth: 1000; implicitHeight: 700 }");
-    czk::FileItem file;
-    file.id = QStringLiteral("9007199254741001");
-    file.name = QStringLiteral("年度报告 2023.pdf");
-    ShareRequest request;
-    request.items = {file};
     int closed = 0;
     int managed = 0;
     ShareDialogModel *model = nullptr;
-    auto present = [&]() -> QCoro::Task<int> {
-        co_await presentShareDialog(h.window(), ShareDialogServices{env().screenServices(), env().keychainQueue()}, request, ShareDialogExits{[&] { ++closed; }, [&] { ++managed; }}, {},
-                                    [&](ShareDialogModel &made) { model = &made; });
-        co_return 1;
-    };
-    Pending<int> shown(present());
+    Pending<int> shown(present(h, ShareDialogExits{[&] { ++closed; }, [&] { ++managed; }}, model));
     ASSERT_TRUE(waitUntil([&] { return topSheetName(h.window()) == QLatin1String("shareDialog"); }));
     ASSERT_TRUE(model);
 
@@ -76,6 +85,39 @@ TEST_F(ShareDialogPresenterTest, SheetsOpenOverTheDialogAndTheCountLimitLeavesIt
     // The agreement check's "not yet" answer is logged.
     for (const QString &warning : h.takeWarnings())
         EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();
+}
+
+TEST_F(ShareDialogPresenterTest, AsRootWithChromiumsSandboxOnTheAgreementLinkTellsTheUserEachTime)
+{
+    // What the check judges (this test program switches the sandbox off when it runs as root).
+    weblink::setSandboxFactsForTesting(weblink::SandboxFacts{.effectiveUser = 0});
+    const std::shared_ptr<void> restore(nullptr, [](void *) { weblink::setSandboxFactsForTesting(std::nullopt); });
+    const auto notice = []() -> QWidget * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("webPagesCannotOpen") && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+    ScreenHarness h;
+    h.loadQml("import QtQuick\nItem { implicitWidth: 1000; implicitHeight: 700 }");
+    ShareDialogModel *model = nullptr;
+    Pending<int> shown(present(h, ShareDialogExits{[] {}, [] {}}, model));
+    ASSERT_TRUE(waitUntil([&] { return topSheetName(h.window()) == QLatin1String("shareDialog"); }));
+    ASSERT_TRUE(model);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        model->openLink(ShareDialogModel::agreementPageUrl());
+        ASSERT_TRUE(waitUntil([&] { return notice() != nullptr; })) << attempt;
+        EXPECT_EQ(topSheetName(h.window()), QLatin1String("shareDialog")) << "no agreement sheet";
+        notice()->close();
+        ASSERT_TRUE(waitUntil([&] { return notice() == nullptr; }));
+    }
+    EXPECT_FALSE(weblink::isLoaded());
+    // The offscreen platform says it cannot size the notice's window.
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol")) || warning.contains(QStringLiteral("网页无法打开"))
+                    || warning.contains(QStringLiteral("does not support propagateSizeHints")))
+            << warning.toStdString();
 }
 
 } // namespace
