@@ -430,6 +430,15 @@ bool ZipArchive::fitsBudget(const QString &name, const Budget &budget) const
     return entry.uncompressedSize > 0 && entry.uncompressedSize <= std::min(kMaxEntryBytes, budget.remaining());
 }
 
+std::optional<qint64> ZipArchive::declaredSize(const QString &name) const
+{
+    const std::optional<qsizetype> found = find(name);
+    if (!found)
+        return std::nullopt;
+    const Entry &entry = m_entries[size_t(*found)];
+    return entry.compressionMethod == 0 ? entry.compressedSize : entry.uncompressedSize;
+}
+
 QString ZipArchive::text(const QString &name, Budget *budget) const
 {
     return decodeText(data(name, budget));

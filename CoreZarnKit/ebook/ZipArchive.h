@@ -64,6 +64,11 @@ public:
     // now: a stored entry, or a deflated one whose declared size fits (an entry that declares
     // no size may inflate to more). False for an entry not there. Reads nothing.
     bool fitsBudget(const QString &name, const Budget &budget) const;
+    // What reading the entry with this name yields at most, as its directory states it: a
+    // stored entry's length, a deflated entry's declared size (0 when it declares none, and then
+    // a read is bounded by the cap and the budget alone). None for an entry not there. Reads
+    // nothing.
+    std::optional<qint64> declaredSize(const QString &name) const;
     // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
     QString text(const QString &name, Budget *budget = nullptr) const;
     // Entry bytes as text() reads them.
