@@ -31,6 +31,13 @@ constexpr qint64 kMaxWholePictureBytes = qint64(128) << 20;
 // kMaxWholePictureBytes, else the picture fails as too large without being decoded. Any thread.
 EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes);
 
+// Whether a picture drawn on the dark page `paper` has dark drawing with no background of its
+// own: it lets the page show through, and enough of its pixels stand out from the page by less
+// than 2 : 1 (outlines, lines, text drawn for a light page). Any thread.
+bool isDarkOnPage(const QImage &picture, QColor paper);
+// The picture over an opaque page of `page`, at the picture's size.
+QImage onPage(const QImage &picture, QColor page);
+
 // `size` reduced (never enlarged) to fit `box`, keeping its proportions; sides of at least 1.
 QSize reducedToFit(QSize size, QSize box);
 
