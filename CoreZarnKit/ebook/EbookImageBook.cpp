@@ -46,6 +46,19 @@ std::optional<QByteArray> EbookImageBook::pageData(qint64 index) const
     return bytes;
 }
 
+std::optional<QByteArray> EbookImageBook::pageHead(qint64 index, qint64 bytes) const
+{
+    if (index < 0 || index >= m_names.size() || isTooLarge(index))
+        return std::nullopt;
+    try {
+        QByteArray head = m_archive.head(m_names[index], bytes);
+        return head.isEmpty() ? std::nullopt : std::optional(std::move(head));
+    } catch (...) {
+        platform::logCaught("EbookImageBook：读取一页的开头");
+        return std::nullopt;
+    }
+}
+
 bool EbookImageBook::isTooLarge(qint64 index) const
 {
     return index >= 0 && index < m_names.size() && m_archive.declaredSize(m_names[index]).value_or(0) > kMaxPageBytes;

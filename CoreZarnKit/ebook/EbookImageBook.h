@@ -41,6 +41,9 @@ public:
     // The encoded image of page `index` as stored, or none (outside the book, damaged or
     // empty entry). Any thread.
     std::optional<QByteArray> pageData(qint64 index) const;
+    // The first `bytes` bytes of page `index`'s file, read for them alone and not kept: what a
+    // picture's header says of it before the page is read. None as pageData() gives none.
+    std::optional<QByteArray> pageHead(qint64 index, qint64 bytes) const;
     // Whether page `index` declares more than kMaxPageBytes (pageData() refuses it). Reads
     // nothing.
     bool isTooLarge(qint64 index) const;

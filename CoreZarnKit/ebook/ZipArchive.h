@@ -60,6 +60,9 @@ public:
     // Unicode forms match; letter case matters). Throws EbookParseError::corrupted; the
     // archive stays usable.
     QByteArray data(const QString &name, Budget *budget = nullptr) const;
+    // The first `bytes` bytes of the entry with this name (all of them when it holds fewer):
+    // only that much is inflated. Throws as data() does.
+    QByteArray head(const QString &name, qint64 bytes) const;
     // Whether reading the entry with this name later cannot take more than `budget` has left
     // now: a stored entry, or a deflated one whose declared size fits (an entry that declares
     // no size may inflate to more). False for an entry not there. Reads nothing.
@@ -93,6 +96,9 @@ private:
     };
 
     QString nameOf(const Entry &entry) const;
+    // The entry with this name and where its data starts; throws when it is not there or its
+    // local header or data lie outside the archive.
+    std::pair<const Entry &, qint64> located(const QString &name) const;
     // The entry with this name, as the index finds it.
     std::optional<qsizetype> find(const QString &name) const;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace quorvel {
 
@@ -137,6 +138,35 @@ QSize reducedToFit(QSize size, QSize box)
     return {std::max(1, fitted.width()), std::max(1, fitted.height())};
 }
 
+namespace {
+
+// The size a picture whose file begins with `bytes` is decoded at (its stated size within
+// `target` and `maxBytes`); none when too large to decode or when it states no size.
+std::optional<QSize> decodedSize(QImageReader &reader, const QByteArray &bytes, QSize original,
+                                 const std::function<QSize(QSize)> &target, qint64 maxBytes)
+{
+    const QSize wanted = withinBytes(target(original), maxBytes);
+    if (decodingBytes(reader.format(), original, wanted, bytes) > kMaxWholePictureBytes)
+        return std::nullopt;
+    return wanted;
+}
+
+} // namespace
+
+EbookPicture::Failure headFailure(const QByteArray &head, const std::function<QSize(QSize)> &target, qint64 maxBytes)
+{
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.format().isEmpty())
+        return EbookPicture::Failure::unreadable;
+    const QSize original = reader.size();
+    if (original.isValid() && !original.isEmpty() && !decodedSize(reader, head, original, target, maxBytes))
+        return EbookPicture::Failure::tooLarge;
+    return EbookPicture::Failure::none;
+}
+
 EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes)
 {
     EbookPicture picture;
@@ -146,13 +176,13 @@ EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSi
     QImageReader reader(&buffer);
     picture.original = reader.size();
     if (picture.original.isValid() && !picture.original.isEmpty()) {
-        const QSize wanted = withinBytes(target(picture.original), maxBytes);
-        if (decodingBytes(reader.format(), picture.original, wanted, bytes) > kMaxWholePictureBytes) {
+        const std::optional<QSize> wanted = decodedSize(reader, bytes, picture.original, target, maxBytes);
+        if (!wanted) {
             picture.failure = EbookPicture::Failure::tooLarge;
             return picture;
         }
-        if (wanted != picture.original)
-            reader.setScaledSize(wanted);
+        if (*wanted != picture.original)
+            reader.setScaledSize(*wanted);
     }
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {

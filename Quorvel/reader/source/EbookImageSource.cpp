@@ -19,11 +19,6 @@ std::optional<QImage> EbookImageSource::image(qint64 page, QSize bound)
         return found->second.image;
     if (page < 0 || page >= m_book->pageCount() || m_failures.count(page))
         return std::nullopt;
-    std::optional<QByteArray> bytes = m_book->pageData(page);
-    if (!bytes) {
-        m_failures[page] = m_book->isTooLarge(page);
-        return std::nullopt;
-    }
     // Never larger than a page is drawn: the screen's size, or a strip's width alone (it is
     // shown at the reading area's width and moved through).
     const auto target = [bound](QSize original) {
@@ -31,6 +26,15 @@ std::optional<QImage> EbookImageSource::image(qint64 page, QSize bound)
             return reducedToFit(original, QSize(bound.width(), std::numeric_limits<int>::max()));
         return reducedToFit(original, bound);
     };
+    // A page its file's head already refuses (no picture, or one too large) is not read whole.
+    const std::optional<QByteArray> head = m_book->pageHead(page, kPictureHeadBytes);
+    const EbookPicture::Failure refused = head ? headFailure(*head, target, EbookReaderModel::kMaxPageImageBytes)
+                                               : EbookPicture::Failure::unreadable;
+    std::optional<QByteArray> bytes = refused == EbookPicture::Failure::none ? m_book->pageData(page) : std::nullopt;
+    if (!bytes) {
+        m_failures[page] = refused == EbookPicture::Failure::tooLarge || m_book->isTooLarge(page);
+        return std::nullopt;
+    }
     EbookPicture decoded = decodeEbookPicture(*bytes, target, EbookReaderModel::kMaxPageImageBytes);
     bytes.reset();
     if (decoded.image.isNull()) {

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/ebook/EbookImageBook.h"
 #include "Quorvel/reader/EbookPageCurlHost.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 using namespace quorvel;
@@ -513,8 +514,15 @@ TEST_F(EbookReaderPagesTest, APageThatCannotBeShownKeepsNothingAndThePagesFilesS
     constexpr qint64 kPicture = 300 * 400 * 4;
     m_imageCacheBudget = kPicture + second.size() + 100;
     ASSERT_GT(first.size(), 100);
+    // A picture too large to show whose file is damaged past its head: refused by its head, it
+    // is not read whole (which would call it unreadable).
+    QByteArray noise(300'000, '\0');
+    for (char &byte : noise)
+        byte = char(QRandomGenerator::global()->generate());
+    ebooktest::ZipEntryLayout cut = ebooktest::deflated("p3.png", pngClaiming(60000, 60000) + noise);
+    cut.payload.chop(cut.payload.size() / 2);
     auto model = opened(serveBook(QStringLiteral("cbz"), ebooktest::buildZip({ebooktest::stored("p0.png", QByteArray(5000, 'x')),
-                                                                             ebooktest::stored("p1.png", first), ebooktest::stored("p2.png", second)})));
+                                                                             ebooktest::stored("p1.png", first), ebooktest::stored("p2.png", second), cut})));
     ASSERT_TRUE(model->imageBook());
     const czk::EbookImageBook &book = *model->imageBook();
     model->setPageImageBound({300, 400});
@@ -528,6 +536,8 @@ TEST_F(EbookReaderPagesTest, APageThatCannotBeShownKeepsNothingAndThePagesFilesS
     EXPECT_EQ(book.recentPages(), QList<qint64>{2}) << "the first page's file gave way";
     EXPECT_EQ(model->cachedImageBytes(), kPicture + second.size());
     EXPECT_LE(model->cachedImageBytes(), m_imageCacheBudget);
+    EXPECT_EQ(model->pageFailureText(3), QStringLiteral("此页图片过大，无法显示"));
+    EXPECT_EQ(book.recentPages(), QList<qint64>{2});
 }
 
 TEST_F(EbookReaderPagesTest, TurnsShowTheNextPagesAndGoThroughTheCurlInFlipMode)
