@@ -267,14 +267,14 @@ std::optional<QString> nonEmptyText(const XmlNode &node)
 bool lowerStartsWith(QByteArrayView text, QByteArrayView part)
 {
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return QString::fromUtf8(text).toLower().startsWith(QLatin1String(part));
+        return EbookText::fromUtf8(text).toLower().startsWith(QLatin1String(part));
     return text.size() >= part.size() && qstrnicmp(text.data(), part.size(), part.data(), part.size()) == 0;
 }
 
 bool lowerContains(QByteArrayView text, QByteArrayView part)
 {
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return QString::fromUtf8(text).toLower().contains(QLatin1String(part));
+        return EbookText::fromUtf8(text).toLower().contains(QLatin1String(part));
     for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
         if (qstrnicmp(text.data() + i, part.size(), part.data(), part.size()) == 0)
             return true;
@@ -440,10 +440,10 @@ private:
     static bool held(const Item &item) { return item.id.size > 0 && item.href.size > 0; }
     EpubParser::ManifestItem manifestItem(const Item &item) const
     {
-        const QString rawHref = QString::fromUtf8(bytes(item.href));
-        return {QString::fromUtf8(bytes(item.id)),
+        const QString rawHref = EbookText::fromUtf8(bytes(item.href));
+        return {EbookText::fromUtf8(bytes(item.id)),
                 EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref)),
-                QString::fromUtf8(bytes(item.mediaType))};
+                EbookText::fromUtf8(bytes(item.mediaType))};
     }
 
     QByteArray m_buffer;
@@ -1067,7 +1067,7 @@ public:
         const auto nonEmpty = [](const std::optional<QByteArray> &bytes) -> std::optional<QString> {
             if (!bytes)
                 return std::nullopt;
-            const QString trimmed = QString::fromUtf8(*bytes).trimmed();
+            const QString trimmed = EbookText::fromUtf8(*bytes).trimmed();
             return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
         };
         return Opening{nonEmpty(m_title), nonEmpty(m_creator), m_items.files(), m_ncxId ? m_items.find(*m_ncxId) : std::nullopt,

@@ -1,5 +1,7 @@
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 
+#include "CoreZarnKit/support/EbookText.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -197,7 +199,7 @@ public:
 private:
     QString decode(qint64 from, qint64 to) const
     {
-        return QString::fromUtf8(m_bytes.constData() + from, to - from);
+        return EbookText::fromUtf8(QByteArrayView(m_bytes.constData() + from, to - from));
     }
 
     bool startsWith(qint64 at, const char *literal) const

@@ -41,7 +41,7 @@ void prepareThread()
 
 QString fromXml(const xmlChar *text)
 {
-    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+    return text ? EbookText::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
 }
 
 } // namespace

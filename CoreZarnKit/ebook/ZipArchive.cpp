@@ -393,7 +393,7 @@ bool ZipArchive::contains(const QString &name) const
     return find(name).has_value();
 }
 
-QByteArray ZipArchive::data(const QString &name, Budget *budget) const
+std::pair<const ZipArchive::Entry &, qint64> ZipArchive::located(const QString &name) const
 {
     const std::optional<qsizetype> found = find(name);
     if (!found)
@@ -407,6 +407,30 @@ QByteArray ZipArchive::data(const QString &name, Budget *budget) const
     const qint64 start = header + kLocalHeaderSize + r.u16(header + 26) + r.u16(header + 28);
     if (!r.contains(start, entry.compressedSize))
         throw corrupted(QStringLiteral("ZIP 数据越界：") + name);
+    return {entry, start};
+}
+
+QByteArray ZipArchive::head(const QString &name, qint64 bytes) const
+{
+    const auto [entry, start] = located(name);
+    const Reader r(m_data);
+    switch (entry.compressionMethod) {
+    case 0:
+        return QByteArray(r.at(start), qsizetype(std::min(bytes, entry.compressedSize)));
+    case 8:
+        // Inflating stops at the size asked for, as it stops at a declared size.
+        return inflateRaw(r.at(start), entry.compressedSize,
+                          entry.uncompressedSize > 0 ? std::min(bytes, entry.uncompressedSize) : bytes, nullptr);
+    default:
+        throw corrupted(QStringLiteral("ZIP 条目 ") + name + QStringLiteral(" 使用不支持的压缩方式 ")
+                        + QString::number(entry.compressionMethod));
+    }
+}
+
+QByteArray ZipArchive::data(const QString &name, Budget *budget) const
+{
+    const auto [entry, start] = located(name);
+    const Reader r(m_data);
 
     switch (entry.compressionMethod) {
     case 0:
@@ -428,6 +452,15 @@ bool ZipArchive::fitsBudget(const QString &name, const Budget &budget) const
     if (entry.compressionMethod == 0)
         return true;
     return entry.uncompressedSize > 0 && entry.uncompressedSize <= std::min(kMaxEntryBytes, budget.remaining());
+}
+
+std::optional<qint64> ZipArchive::declaredSize(const QString &name) const
+{
+    const std::optional<qsizetype> found = find(name);
+    if (!found)
+        return std::nullopt;
+    const Entry &entry = m_entries[size_t(*found)];
+    return entry.compressionMethod == 0 ? entry.compressedSize : entry.uncompressedSize;
 }
 
 QString ZipArchive::text(const QString &name, Budget *budget) const

@@ -60,10 +60,18 @@ public:
     // Unicode forms match; letter case matters). Throws EbookParseError::corrupted; the
     // archive stays usable.
     QByteArray data(const QString &name, Budget *budget = nullptr) const;
+    // The first `bytes` bytes of the entry with this name (all of them when it holds fewer):
+    // only that much is inflated. Throws as data() does.
+    QByteArray head(const QString &name, qint64 bytes) const;
     // Whether reading the entry with this name later cannot take more than `budget` has left
     // now: a stored entry, or a deflated one whose declared size fits (an entry that declares
     // no size may inflate to more). False for an entry not there. Reads nothing.
     bool fitsBudget(const QString &name, const Budget &budget) const;
+    // What reading the entry with this name yields at most, as its directory states it: a
+    // stored entry's length, a deflated entry's declared size (0 when it declares none, and then
+    // a read is bounded by the cap and the budget alone). None for an entry not there. Reads
+    // nothing.
+    std::optional<qint64> declaredSize(const QString &name) const;
     // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
     QString text(const QString &name, Budget *budget = nullptr) const;
     // Entry bytes as text() reads them.
@@ -88,6 +96,9 @@ private:
     };
 
     QString nameOf(const Entry &entry) const;
+    // The entry with this name and where its data starts; throws when it is not there or its
+    // local header or data lie outside the archive.
+    std::pair<const Entry &, qint64> located(const QString &name) const;
     // The entry with this name, as the index finds it.
     std::optional<qsizetype> find(const QString &name) const;
 

@@ -80,13 +80,24 @@ bool isWellFormedUtf8(const QByteArray &bytes)
     return true;
 }
 
+QString fromUtf8(QByteArrayView bytes)
+{
+    constexpr QByteArrayView kMark("\xEF\xBB\xBF");
+    qsizetype marks = 0;
+    while (bytes.sliced(marks * kMark.size()).startsWith(kMark))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * kMark.size()));
+}
+
 std::optional<QString> decodeUtf8(const QByteArray &bytes, bool keepBom)
 {
     if (!isWellFormedUtf8(bytes))
         return std::nullopt;
     if (!keepBom && bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    return QString::fromUtf8(bytes);
+        return fromUtf8(QByteArrayView(bytes).sliced(3));
+    return fromUtf8(bytes);
 }
 
 QString decodeLatin1(const QByteArray &bytes) { return QString::fromLatin1(bytes); }

@@ -16,6 +16,10 @@ namespace czk::EbookText {
 // truncated sequences) is not.
 bool isWellFormedUtf8(const QByteArray &bytes);
 
+// UTF-8 bytes as text, every U+FEFF kept: QString::fromUtf8 drops one at the start, which in a
+// piece of a document (a text node, an attribute value) is a character like any other.
+QString fromUtf8(QByteArrayView bytes);
+
 // The bytes as UTF-8, or none when they are not well-formed UTF-8 (overlong forms, surrogates
 // and truncated sequences included). A leading byte-order mark is dropped unless keepBom.
 std::optional<QString> decodeUtf8(const QByteArray &bytes, bool keepBom = false);

@@ -1,6 +1,7 @@
 #include "Quorvel/reader/EbookFixedPageItem.h"
 
 #include "Quorvel/reader/EbookAnnotationStore.h"
+#include "Quorvel/reader/EbookPictureDecoding.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -101,6 +102,11 @@ QImage EbookFixedPageItem::themed(const QImage &rendered, QColor paper, bool dar
     return page;
 }
 
+bool EbookFixedPageItem::needsLightPaper(const QImage &picture, QColor paper)
+{
+    return paper.lightnessF() < 0.5 && isDarkOnPage(picture, paper);
+}
+
 int EbookFixedPageItem::clampedPdfPage(qint64 index, int count)
 {
     return int(std::clamp<qint64>(index, 0, std::max(count - 1, 0)));
@@ -178,7 +184,10 @@ void EbookFixedPageItem::drawPage(QPainter &painter, EbookReaderModel &model, in
     if (!image)
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(fitted(image->size(), box), *image);
+    const QRectF placed = fitted(image->size(), box);
+    if (!model.pdfDoc() && needsLightPaper(*image, paper))
+        painter.fillRect(placed, quorvel::paperColor(EbookTheme::white));
+    painter.drawImage(placed, *image);
 }
 
 std::optional<QImage> EbookFixedPageItem::pageImage(QSize pixels)
@@ -215,6 +224,15 @@ void EbookFixedPageItem::paint(QPainter *painter)
     if (m_model && m_model->imageBook() && m_page == m_model->currentPageInChapter()) {
         if (const std::optional<QSizeF> strip = m_model->stripSize())
             placed = QRectF(0, -m_model->stripOffset(), width(), width() * strip->height() / strip->width());
+    }
+    if (m_model && !m_model->pdfDoc()) {
+        // Looked at once for each picture and paper, not at every frame of a strip's scroll.
+        const std::pair<qint64, QRgb> key(image->cacheKey(), m_paper.rgba());
+        if (key != m_lightPaperKey)
+            m_lightPaper = needsLightPaper(*image, m_paper);
+        m_lightPaperKey = key;
+        if (m_lightPaper)
+            painter->fillRect(placed, quorvel::paperColor(EbookTheme::white));
     }
     painter->drawImage(placed, *image);
     QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;

@@ -16,7 +16,8 @@ namespace quorvel {
 
 // One page of a PDF or an image book, scaled to fit the item and centred on the paper. PDF pages
 // are drawn in the reader's colours: multiplied over the paper (white becomes the paper, ink
-// stays dark), or inverted for the dark theme. A page that cannot be drawn shows the paper; an
+// stays dark), or inverted for the dark theme; an image book's picture whose dark drawing would
+// be lost on a dark paper is drawn on a light page of its own. A page that cannot be drawn shows the paper; an
 // image book's page whose picture cannot be shown says so (`failureText`). Main thread.
 class EbookFixedPageItem : public QQuickPaintedItem {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
 
     // A rendered PDF page (white paper, dark ink) in the reader's colours.
     static QImage themed(const QImage &rendered, QColor paper, bool dark);
+    // Whether an image book's picture is drawn on a light page of its own on `paper`: on a dark
+    // paper, a picture whose dark drawing has no background of its own (line art on
+    // transparency) would be lost.
+    static bool needsLightPaper(const QImage &picture, QColor paper);
     // The page index a PDF of `count` pages shows for `index`: clamped into the document.
     static int clampedPdfPage(qint64 index, int count);
     // The largest rectangle of `content`'s proportions centred in `box`.
@@ -88,6 +93,9 @@ private:
     QColor m_paper = Qt::white;
     QImage m_cached;
     QString m_cacheKey;
+    // needsLightPaper() of the picture and paper last drawn.
+    std::pair<qint64, QRgb> m_lightPaperKey{0, 0};
+    bool m_lightPaper = false;
     // The marks of the visible annotations, rebuilt only when their signature changes.
     QList<EbookPdfMark> m_marks;
     QString m_markSignature;

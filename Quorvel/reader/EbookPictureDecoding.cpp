@@ -3,11 +3,14 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPainter>
 #include <QScreen>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace quorvel {
 
@@ -63,7 +66,67 @@ qint64 decodingBytes(const QByteArray &format, QSize original, QSize wanted, con
     return pixelBytes(QSize(side(original.width()), side(original.height())));
 }
 
+// Relative luminance (sRGB made linear, weighted as the eye sees it), of 8-bit channels.
+double luminance(int red, int green, int blue)
+{
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (int value = 0; value < 256; ++value) {
+            const double c = value / 255.0;
+            table[size_t(value)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return 0.2126 * linear[size_t(red)] + 0.7152 * linear[size_t(green)] + 0.0722 * linear[size_t(blue)];
+}
+
 } // namespace
+
+bool isDarkOnPage(const QImage &picture, QColor paper)
+{
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return false;
+    // Below 2 : 1 a stroke is lost on the page; anti-aliased edges (half covered or less) and a
+    // few stray pixels do not count.
+    constexpr double kLeastContrast = 2.0;
+    constexpr int kCoveredAlpha = 128;
+    const QRgb page = paper.rgb();
+    const double pageLuminance = luminance(qRed(page), qGreen(page), qBlue(page));
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto line = [&](int y) { return reinterpret_cast<const QRgb *>(pixels.constScanLine(y)); };
+    const auto seeThrough = [&] {
+        for (int y = 0; y < pixels.height(); ++y) {
+            if (std::any_of(line(y), line(y) + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) < 255; }))
+                return true;
+        }
+        return false;
+    };
+    if (!seeThrough())
+        return false;
+    const qint64 enough = std::max<qint64>(16, qint64(pixels.width()) * pixels.height() / 1000);
+    qint64 dark = 0;
+    for (int y = 0; y < pixels.height() && dark < enough; ++y) {
+        for (const QRgb *pixel = line(y); pixel != line(y) + pixels.width(); ++pixel) {
+            if (qAlpha(*pixel) < kCoveredAlpha)
+                continue;
+            const double own = luminance(qRed(*pixel), qGreen(*pixel), qBlue(*pixel));
+            const double contrast = (std::max(own, pageLuminance) + 0.05) / (std::min(own, pageLuminance) + 0.05);
+            dark += contrast < kLeastContrast ? 1 : 0;
+        }
+    }
+    return dark >= enough;
+}
+
+QImage onPage(const QImage &picture, QColor page)
+{
+    QImage drawn(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(picture.devicePixelRatio());
+    drawn.fill(page.rgb());
+    QPainter painter(&drawn);
+    painter.drawImage(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), picture);
+    painter.end();
+    return drawn;
+}
 
 QSize reducedToFit(QSize size, QSize box)
 {
@@ -75,6 +138,35 @@ QSize reducedToFit(QSize size, QSize box)
     return {std::max(1, fitted.width()), std::max(1, fitted.height())};
 }
 
+namespace {
+
+// The size a picture whose file begins with `bytes` is decoded at (its stated size within
+// `target` and `maxBytes`); none when too large to decode or when it states no size.
+std::optional<QSize> decodedSize(QImageReader &reader, const QByteArray &bytes, QSize original,
+                                 const std::function<QSize(QSize)> &target, qint64 maxBytes)
+{
+    const QSize wanted = withinBytes(target(original), maxBytes);
+    if (decodingBytes(reader.format(), original, wanted, bytes) > kMaxWholePictureBytes)
+        return std::nullopt;
+    return wanted;
+}
+
+} // namespace
+
+EbookPicture::Failure headFailure(const QByteArray &head, const std::function<QSize(QSize)> &target, qint64 maxBytes)
+{
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.format().isEmpty())
+        return EbookPicture::Failure::unreadable;
+    const QSize original = reader.size();
+    if (original.isValid() && !original.isEmpty() && !decodedSize(reader, head, original, target, maxBytes))
+        return EbookPicture::Failure::tooLarge;
+    return EbookPicture::Failure::none;
+}
+
 EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes)
 {
     EbookPicture picture;
@@ -84,13 +176,13 @@ EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSi
     QImageReader reader(&buffer);
     picture.original = reader.size();
     if (picture.original.isValid() && !picture.original.isEmpty()) {
-        const QSize wanted = withinBytes(target(picture.original), maxBytes);
-        if (decodingBytes(reader.format(), picture.original, wanted, bytes) > kMaxWholePictureBytes) {
+        const std::optional<QSize> wanted = decodedSize(reader, bytes, picture.original, target, maxBytes);
+        if (!wanted) {
             picture.failure = EbookPicture::Failure::tooLarge;
             return picture;
         }
-        if (wanted != picture.original)
-            reader.setScaledSize(wanted);
+        if (*wanted != picture.original)
+            reader.setScaledSize(*wanted);
     }
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {

@@ -31,6 +31,20 @@ constexpr qint64 kMaxWholePictureBytes = qint64(128) << 20;
 // kMaxWholePictureBytes, else the picture fails as too large without being decoded. Any thread.
 EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes);
 
+// Whether a picture drawn on the dark page `paper` has dark drawing with no background of its
+// own: it lets the page show through, and enough of its pixels stand out from the page by less
+// than 2 : 1 (outlines, lines, text drawn for a light page). Any thread.
+bool isDarkOnPage(const QImage &picture, QColor paper);
+// The picture over an opaque page of `page`, at the picture's size.
+QImage onPage(const QImage &picture, QColor page);
+
+// What the head of a picture's file (its first bytes, kPictureHeadBytes of them) already says
+// decodeEbookPicture() would give: unreadable when no reader knows the format, too large when the
+// size it states could not be decoded within kMaxWholePictureBytes; none otherwise (also when the
+// head states no size). Lets a page that cannot be shown be refused before its file is read whole.
+constexpr qint64 kPictureHeadBytes = 64 * 1024;
+EbookPicture::Failure headFailure(const QByteArray &head, const std::function<QSize(QSize)> &target, qint64 maxBytes);
+
 // `size` reduced (never enlarged) to fit `box`, keeping its proportions; sides of at least 1.
 QSize reducedToFit(QSize size, QSize box);
 

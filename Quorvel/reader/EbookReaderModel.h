@@ -90,8 +90,9 @@ public:
     static constexpr qint64 kVisibleScrollSpan = 3000;
     static constexpr qsizetype kImageCacheTrigger = 9;
     static constexpr qint64 kImageCacheReach = 4;
-    // Decoded page pictures: the most one page keeps and the most the cache keeps in all, in
-    // bytes of their pixels; past the budget the pages farthest from the one asked for go first.
+    // Page pictures: the most one decoded page keeps, in bytes of its pixels, and the most the
+    // cache keeps in all, the decoded pictures and the pages' files the book keeps together;
+    // past the budget the pages farthest from the one asked for go first.
     static constexpr qint64 kMaxPageImageBytes = qint64(64) << 20;
     static constexpr qint64 kImageCacheBudgetBytes = qint64(256) << 20;
 
@@ -184,7 +185,7 @@ public:
     // A side panel or the settings cover the page.
     bool overlayPresented() const { return m_panels->overlayPresented(); }
     QList<qint64> cachedImagePages() const;
-    // The bytes of the decoded pictures the page cache holds.
+    // The bytes the page cache holds: the decoded pictures and the pages' files the book keeps.
     qint64 cachedImageBytes() const;
     // The largest size in device pixels a page picture is decoded at (the screens' largest by
     // default); a picture larger is decoded scaled down to it, a strip to its width alone.

@@ -267,6 +267,22 @@ std::optional<EbookPicture> decodedImage(const QByteArray &bytes, QSizeF page)
     return picture;
 }
 
+// A picture for the night page: an SVG picture with its dark text in the night ink, unless
+// dark drawing of its own is left, and then, as any picture whose dark drawing has no
+// background of its own, in its author's colours on a light page.
+std::optional<EbookPicture> nightPicture(const QByteArray &bytes, QSizeF page, const NightPage &night)
+{
+    const bool svg = isSvg(bytes);
+    std::optional<EbookPicture> picture = decodedImage(svg ? withTextInk(bytes, night.ink) : bytes, page);
+    if (!picture || !isDarkOnPage(picture->image, night.paper))
+        return picture;
+    if (svg)
+        picture = decodedImage(bytes, page);
+    if (picture)
+        picture->image = onPage(picture->image, paperColor(EbookTheme::white));
+    return picture;
+}
+
 } // namespace
 
 QPaintDevice *pointDevice()
@@ -411,7 +427,7 @@ QSize fittedImageSize(QSize image, QSizeF page)
 }
 
 void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk::InlineImageRef> &images,
-                       const czk::EbookDocument &book, QSizeF page, QColor svgTextInk)
+                       const czk::EbookDocument &book, QSizeF page, const std::optional<NightPage> &night)
 {
     const qint64 textEnd = target.characterCount() - 1;
     QTextCursor cursor(&target);
@@ -423,8 +439,7 @@ void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk:
         const std::optional<QByteArray> bytes = book.resourceData(ref.src);
         if (!bytes)
             continue;
-        const std::optional<EbookPicture> picture =
-            decodedImage(svgTextInk.isValid() && isSvg(*bytes) ? withTextInk(*bytes, svgTextInk) : *bytes, page);
+        std::optional<EbookPicture> picture = night ? nightPicture(*bytes, page, *night) : decodedImage(*bytes, page);
         if (!picture)
             continue;
         const QSize shown = fittedImageSize(picture->original, page);
@@ -488,7 +503,9 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
     rendered.text.append(converted.text);
     if (book && !converted.images.isEmpty())
         embedInlineImages(*rendered.document, rendered.titlePrefixLength, converted.images, *book, page,
-                          settings.theme == EbookTheme::dark ? textColor(settings.theme) : QColor());
+                          settings.theme == EbookTheme::dark
+                              ? std::optional(NightPage{paperColor(settings.theme), textColor(settings.theme)})
+                              : std::nullopt);
     return rendered;
 }
 

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/ebook/SourceOffsetMap.h"
 #include "Quorvel/reader/EbookSettings.h"
 
+#include <QColor>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 class QTextCursor;
@@ -77,10 +79,18 @@ QSize fittedImageSize(QSize image, QSizeF page);
 // centred in its paragraph with 8 points above and below. `bodyStart` is the document position
 // of body offset 0. A picture is decoded at the size it is shown at (in the screens' pixels);
 // pictures that fail to decode, or that would have to be decoded whole past
-// kMaxWholePictureBytes, stay placeholders. An SVG picture's dark text is drawn in `svgTextInk`
-// when it is given (the night theme's ink: on its page the author's would be dark on dark).
+// kMaxWholePictureBytes, stay placeholders.
+//
+// On the night page (`night` given) nothing made for a light page is drawn dark on dark: an SVG
+// picture's dark text takes the night ink; a picture whose dark drawing has no background of its
+// own (outlines, line art, a drawing's dark text besides) is drawn, as its author made it, on a
+// light page of its own.
+struct NightPage {
+    QColor paper;
+    QColor ink;
+};
 void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk::InlineImageRef> &images,
-                       const czk::EbookDocument &book, QSizeF page, QColor svgTextInk = {});
+                       const czk::EbookDocument &book, QSizeF page, const std::optional<NightPage> &night = std::nullopt);
 
 // Characters a page holds at the settings: whole lines × whole characters per line, each ≥ 1.
 qint64 estimatedCharactersPerPage(const EbookSettings &settings, double pageWidth, double pageHeight);

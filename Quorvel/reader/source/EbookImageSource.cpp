@@ -19,11 +19,6 @@ std::optional<QImage> EbookImageSource::image(qint64 page, QSize bound)
         return found->second.image;
     if (page < 0 || page >= m_book->pageCount() || m_failures.count(page))
         return std::nullopt;
-    const std::optional<QByteArray> bytes = m_book->pageData(page);
-    if (!bytes) {
-        m_failures[page] = false;
-        return std::nullopt;
-    }
     // Never larger than a page is drawn: the screen's size, or a strip's width alone (it is
     // shown at the reading area's width and moved through).
     const auto target = [bound](QSize original) {
@@ -31,8 +26,20 @@ std::optional<QImage> EbookImageSource::image(qint64 page, QSize bound)
             return reducedToFit(original, QSize(bound.width(), std::numeric_limits<int>::max()));
         return reducedToFit(original, bound);
     };
+    // A page its file's head already refuses (no picture, or one too large) is not read whole.
+    const std::optional<QByteArray> head = m_book->pageHead(page, kPictureHeadBytes);
+    const EbookPicture::Failure refused = head ? headFailure(*head, target, EbookReaderModel::kMaxPageImageBytes)
+                                               : EbookPicture::Failure::unreadable;
+    std::optional<QByteArray> bytes = refused == EbookPicture::Failure::none ? m_book->pageData(page) : std::nullopt;
+    if (!bytes) {
+        m_failures[page] = refused == EbookPicture::Failure::tooLarge || m_book->isTooLarge(page);
+        return std::nullopt;
+    }
     EbookPicture decoded = decodeEbookPicture(*bytes, target, EbookReaderModel::kMaxPageImageBytes);
+    bytes.reset();
     if (decoded.image.isNull()) {
+        // Nothing of a page that cannot be shown stays, its file in the book neither.
+        m_book->forget(page);
         m_failures[page] = decoded.failure == EbookPicture::Failure::tooLarge;
         return std::nullopt;
     }
@@ -40,9 +47,10 @@ std::optional<QImage> EbookImageSource::image(qint64 page, QSize bound)
     if (qsizetype(m_cache.size()) >= EbookReaderModel::kImageCacheTrigger) {
         std::erase_if(m_cache, [page](const auto &entry) { return std::abs(entry.first - page) > EbookReaderModel::kImageCacheReach; });
     }
-    // Within the byte budget: the pages farthest from this one go first, those behind it
-    // before those ahead at the same distance; this one stays.
-    qint64 bytesKept = cachedBytes();
+    // Within the byte budget, which the pages' files the book keeps share: the pictures of the
+    // pages farthest from this one go first, those behind it before those ahead at the same
+    // distance, this one stays; the files take what the pictures leave.
+    qint64 bytesKept = decodedBytes();
     while (bytesKept > m_budget && m_cache.size() > 1) {
         auto farthest = m_cache.end();
         for (auto entry = m_cache.begin(); entry != m_cache.end(); ++entry) {
@@ -52,6 +60,7 @@ std::optional<QImage> EbookImageSource::image(qint64 page, QSize bound)
         bytesKept -= farthest->second.image.sizeInBytes();
         m_cache.erase(farthest);
     }
+    m_book->keepWithin(std::max<qint64>(0, m_budget - bytesKept));
     return decoded.image;
 }
 
@@ -78,6 +87,11 @@ QList<qint64> EbookImageSource::cachedPages() const
 }
 
 qint64 EbookImageSource::cachedBytes() const
+{
+    return decodedBytes() + m_book->cachedBytes();
+}
+
+qint64 EbookImageSource::decodedBytes() const
 {
     qint64 bytes = 0;
     for (const auto &entry : m_cache)

@@ -14,10 +14,11 @@ class EbookImageBook;
 namespace quorvel {
 
 // An open book of page pictures (a comic archive): the book and the pictures decoded from it,
-// kept for the pages near the one shown within a budget of bytes.
+// kept for the pages near the one shown within a budget of bytes that the pages' files the book
+// keeps share.
 class EbookImageSource final : public EbookBookSource {
 public:
-    // `budget`: the bytes the decoded pictures may take in all.
+    // `budget`: the bytes the decoded pictures and the book's kept files may take in all.
     EbookImageSource(std::shared_ptr<czk::EbookImageBook> book, qint64 budget);
 
     const std::shared_ptr<czk::EbookImageBook> &book() const { return m_book; }
@@ -31,6 +32,7 @@ public:
     // tables.
     QString failureText(qint64 page, QSize bound);
     QList<qint64> cachedPages() const;
+    // The bytes the decoded pictures and the book's kept files take.
     qint64 cachedBytes() const;
     // Drops the decoded pictures and the failures (another bound).
     void clearCache();
@@ -48,6 +50,8 @@ private:
         // The picture's own size, which a strip is measured by.
         QSize original;
     };
+
+    qint64 decodedBytes() const;
 
     std::shared_ptr<czk::EbookImageBook> m_book;
     qint64 m_budget;

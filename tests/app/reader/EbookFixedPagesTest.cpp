@@ -8,6 +8,8 @@
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QPdfDocument>
 
 namespace {
@@ -193,6 +195,53 @@ TEST_F(EbookFixedPagesViewTest, AComicShowsItsPicturesAndSaysWhyAPageCannotBeSho
     harness.settle();
     EXPECT_EQ(model->currentPageInChapter(), 0);
     EXPECT_FALSE(failure->isVisible());
+}
+
+// On a dark paper (the window's at night) a comic page of line art on transparency is drawn on a
+// light page of its own, its dark strokes contrasting with what is under them; a coloured picture
+// on transparency keeps the dark paper around it, and on a light paper line art keeps that paper.
+TEST_F(EbookFixedPagesViewTest, OnADarkPaperAPageOfDarkLineArtOnTransparencyIsDrawnOnALightPage)
+{
+    const auto transparentPng = [](QColor colour) {
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(QRect(45, 0, 10, 100), colour);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const QColor ink(10, 10, 10);
+    const QColor yellow(255, 200, 0);
+    auto model = opened(serveBook(QStringLiteral("cbz"), ebooktest::buildZip({ebooktest::stored("p0.png", transparentPng(ink)),
+                                                                             ebooktest::stored("p1.png", transparentPng(yellow))})));
+    ASSERT_TRUE(model->imageBook());
+    const QColor night = quorvel::paperColor(quorvel::EbookTheme::dark);
+    const QColor light = quorvel::paperColor(quorvel::EbookTheme::white);
+    const QColor sepia = quorvel::paperColor(quorvel::EbookTheme::sepia);
+    struct Case {
+        int page;
+        QColor paper;
+        QColor stroke;
+        QColor around;
+    };
+    const Case cases[] = {{0, night, ink, light}, {1, night, yellow, night}, {0, sepia, ink, sepia}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(c.paper.name().toStdString());
+        QImage drawn(300, 200, QImage::Format_ARGB32);
+        QPainter painter(&drawn);
+        EbookFixedPageItem::drawPage(painter, *model, c.page, QRectF(0, 0, 300, 200), c.paper, 1);
+        painter.end();
+        // The picture fills the middle 200 x 200: its stroke at the centre, transparency beside.
+        EXPECT_EQ(drawn.pixelColor(150, 100), c.stroke);
+        EXPECT_EQ(drawn.pixelColor(90, 100), c.around);
+        EXPECT_EQ(drawn.pixelColor(20, 100), c.paper) << "outside the picture, the paper";
+        EXPECT_GT(std::abs(c.stroke.lightness() - c.around.lightness()), 80) << "the strokes stand out";
+    }
 }
 
 TEST_F(EbookFixedPagesViewTest, AStripIsShownAtItsWidthAndTheTurnsMoveThroughItBeforeThePage)

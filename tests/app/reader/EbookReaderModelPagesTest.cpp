@@ -8,6 +8,7 @@
 #include "CoreZarnKit/ebook/EbookImageBook.h"
 #include "Quorvel/reader/EbookPageCurlHost.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 using namespace quorvel;
@@ -501,6 +502,42 @@ TEST_F(EbookReaderPagesTest, PagePicturesAreDecodedNoLargerThanShownAndTheCacheK
     EXPECT_EQ(large->size(), QSize(300, 300));
     EXPECT_EQ(large->pixelColor(150, 150), QColor(Qt::blue));
     EXPECT_LE(model->cachedImageBytes(), m_imageCacheBudget);
+}
+
+// One budget holds the decoded pictures and the pages' files the book keeps: a page that cannot
+// be shown keeps neither, and the files give way to the pictures.
+TEST_F(EbookReaderPagesTest, APageThatCannotBeShownKeepsNothingAndThePagesFilesShareThePictureBudget)
+{
+    const QByteArray first = pngOfColour(Qt::red, {1200, 1600});
+    const QByteArray second = pngOfColour(Qt::blue, {1200, 1600});
+    // Pictures shown at 300 x 400 keep 480,000 bytes: room for one and the second page's file.
+    constexpr qint64 kPicture = 300 * 400 * 4;
+    m_imageCacheBudget = kPicture + second.size() + 100;
+    ASSERT_GT(first.size(), 100);
+    // A picture too large to show whose file is damaged past its head: refused by its head, it
+    // is not read whole (which would call it unreadable).
+    QByteArray noise(300'000, '\0');
+    for (char &byte : noise)
+        byte = char(QRandomGenerator::global()->generate());
+    ebooktest::ZipEntryLayout cut = ebooktest::deflated("p3.png", pngClaiming(60000, 60000) + noise);
+    cut.payload.chop(cut.payload.size() / 2);
+    auto model = opened(serveBook(QStringLiteral("cbz"), ebooktest::buildZip({ebooktest::stored("p0.png", QByteArray(5000, 'x')),
+                                                                             ebooktest::stored("p1.png", first), ebooktest::stored("p2.png", second), cut})));
+    ASSERT_TRUE(model->imageBook());
+    const czk::EbookImageBook &book = *model->imageBook();
+    model->setPageImageBound({300, 400});
+    EXPECT_EQ(model->image(0), std::nullopt);
+    EXPECT_EQ(book.recentPages(), QList<qint64>{}) << "the file of a page that is no picture is not kept";
+    EXPECT_EQ(model->cachedImageBytes(), 0);
+    ASSERT_TRUE(model->image(1));
+    EXPECT_EQ(model->cachedImageBytes(), kPicture + first.size());
+    ASSERT_TRUE(model->image(2));
+    EXPECT_EQ(model->cachedImagePages(), QList<qint64>{2});
+    EXPECT_EQ(book.recentPages(), QList<qint64>{2}) << "the first page's file gave way";
+    EXPECT_EQ(model->cachedImageBytes(), kPicture + second.size());
+    EXPECT_LE(model->cachedImageBytes(), m_imageCacheBudget);
+    EXPECT_EQ(model->pageFailureText(3), QStringLiteral("此页图片过大，无法显示"));
+    EXPECT_EQ(book.recentPages(), QList<qint64>{2});
 }
 
 TEST_F(EbookReaderPagesTest, TurnsShowTheNextPagesAndGoThroughTheCurlInFlipMode)

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <cmath>
 
 using namespace quorvel;
 
@@ -265,6 +268,35 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
     }
 }
 
+// The picture a chapter of one picture (an SVG drawing of the spine is one) shows it as, in a
+// theme; null when it shows none.
+QImage pictureAsSet(const QByteArray &bytes, EbookTheme theme)
+{
+    czk::EbookDocument book;
+    book.resources.insert(QStringLiteral("images/figure"), bytes);
+    czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(QStringLiteral("a\uFFFCb"), 0);
+    extracted.images = {{1, QStringLiteral("images/figure"), {}}};
+    EbookSettings settings;
+    settings.theme = theme;
+    const auto rendered = EbookTypesetter::compose({}, extracted, settings, &book, {500, 700});
+    const QTextCharFormat format = charFormatAt(*rendered.document, 1);
+    if (!format.isImageFormat())
+        return {};
+    return rendered.document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).value<QImage>();
+}
+
+// WCAG's contrast of two opaque colours, 1 to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
 // An SVG picture mixing a drawing and text, on the night page: its dark text takes the night
 // ink, whether the text sets its colour, inherits it or leaves it to the default; text light
 // already, a picture with its own light page under its text, and every other theme keep the
@@ -297,17 +329,7 @@ TEST(EbookTypesetter, AnSvgPictureDrawsItsDarkTextInTheNightInk)
         {"the sepia theme", svg({}, mm.arg(QString())), EbookTheme::sepia, false},
     };
     for (const Case &c : cases) {
-        czk::EbookDocument book;
-        book.resources.insert(QStringLiteral("images/figure.svg"), c.picture);
-        czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(QStringLiteral("a\uFFFCb"), 0);
-        extracted.images = {{1, QStringLiteral("images/figure.svg"), {}}};
-        EbookSettings settings;
-        settings.theme = c.theme;
-        const auto rendered = EbookTypesetter::compose({}, extracted, settings, &book, {500, 700});
-        const QTextCharFormat format = charFormatAt(*rendered.document, 1);
-        ASSERT_TRUE(format.isImageFormat()) << c.what;
-        const QImage picture =
-            rendered.document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).value<QImage>();
+        const QImage picture = pictureAsSet(c.picture, c.theme);
         ASSERT_EQ(picture.size(), QSize(200, 100)) << c.what;
         EXPECT_EQ(picture.pixelColor(30, 50), QColor(0xd0, 0, 0)) << c.what << ": the drawing keeps its colour";
         int dark = 0;
@@ -326,6 +348,71 @@ TEST(EbookTypesetter, AnSvgPictureDrawsItsDarkTextInTheNightInk)
             EXPECT_GT(light, 200) << c.what;
         } else {
             EXPECT_GT(dark, 200) << c.what;
+        }
+    }
+}
+
+// A title drawn as outlines on a transparent page (an SVG cover of the spine), line art with
+// transparency, and the same beside dark text: on the night page their dark strokes would be
+// lost, so they are drawn as made on a light page of their own, the text keeping its dark too.
+// A coloured drawing on transparency, and any picture in a light theme, stay as they are.
+TEST(EbookTypesetter, APictureWhoseDarkDrawingHasNoBackgroundIsDrawnOnALightPageAtNight)
+{
+    // "AB" as outlines: strokes of 4 pixels, no fill, nothing under them.
+    const QString outlines = QStringLiteral(R"(<g fill="none" stroke="#000" stroke-width="4"><path d="M20 80 L40 20 L60 80 M28 56 H52"/>)"
+                                            R"(<path d="M80 20 V80 H100 Q118 80 118 65 Q118 50 100 50 H80 M80 50 H98 Q112 50 112 35 Q112 20 98 20 H80"/></g>)");
+    const auto svg = [](const QString &content) {
+        return (QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)") + content
+                + QStringLiteral("</svg>"))
+            .toUtf8();
+    };
+    QImage art(200, 100, QImage::Format_ARGB32);
+    art.fill(Qt::transparent);
+    {
+        QPainter painter(&art);
+        painter.fillRect(QRect(78, 20, 4, 60), QColor(20, 20, 30));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    art.save(&buffer, "PNG");
+
+    struct Case {
+        const char *what;
+        QByteArray picture;
+        EbookTheme theme;
+        bool lightPage;
+    };
+    const QString text = QStringLiteral(R"(<text x="130" y="90" font-size="40">MM</text>)");
+    const Case cases[] = {
+        {"an outline title", svg(outlines), EbookTheme::dark, true},
+        {"outlines beside dark text", svg(outlines + text), EbookTheme::dark, true},
+        {"line art with transparency", png, EbookTheme::dark, true},
+        {"a coloured drawing", svg(QStringLiteral(R"(<circle cx="150" cy="50" r="30" fill="#d00000"/>)")), EbookTheme::dark, false},
+        {"the white theme", svg(outlines), EbookTheme::white, false},
+        {"the sepia theme", svg(outlines), EbookTheme::sepia, false},
+    };
+    for (const Case &c : cases) {
+        const QImage picture = pictureAsSet(c.picture, c.theme);
+        ASSERT_EQ(picture.size(), QSize(200, 100)) << c.what;
+        // A point of the stroke of B's stem, and of the page around it.
+        const QColor stroke = picture.pixelColor(80, 65);
+        const QColor around = picture.pixelColor(190, 5);
+        if (!c.lightPage) {
+            EXPECT_EQ(around.alpha(), 0) << c.what << ": nothing drawn under the picture";
+            continue;
+        }
+        ASSERT_EQ(stroke.alpha(), 255) << c.what;
+        ASSERT_EQ(around.alpha(), 255) << c.what << ": the picture's own page";
+        EXPECT_GE(contrast(stroke, around), 7.0) << c.what << ": " << stroke.name().toStdString() << " on " << around.name().toStdString();
+        EXPECT_LT(stroke.lightness(), 80) << c.what << ": the stroke keeps its colour";
+        if (c.picture.contains("<text")) {
+            int dark = 0;
+            for (int y = 60; y < 92; ++y) {
+                for (int x = 130; x < 200; ++x)
+                    dark += picture.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+            }
+            EXPECT_GT(dark, 100) << c.what << ": the text keeps its dark on the light page";
         }
     }
 }

@@ -99,16 +99,52 @@ TEST_F(CbzParserTest, ThePageCacheKeepsTheFiveLoadedLastFirstInFirstOut)
     EXPECT_EQ(book->recentPages(), (QList<qint64>{2, 3, 4, 5, 0}));
 }
 
-TEST_F(CbzParserTest, APageThatClaimsMoreThanTheBookMayHoldIsNotRead)
+TEST_F(CbzParserTest, APageThatDeclaresMoreThanAPageMayTakeIsNotRead)
 {
-    // A comic of a few hundred kilobytes whose second page inflates to 100 MiB: each page may
-    // inflate to what the whole book may, 64 MiB for a file of that size.
-    const QString path = write(ebooktest::buildZip({ebooktest::stored("1.png", "page one"),
-                                                    ebooktest::deflatedStream("2.png", ebooktest::deflatedZeros(100), 100u << 20),
-                                                    ebooktest::deflatedStream("3.png", ebooktest::deflatedZeros(2), 2u << 20)}));
+    // A comic of 5 MB, whose whole book may inflate to 80 MiB: a page may still take 64 MiB at
+    // most, however well it deflates, whatever the book's size.
+    constexpr quint32 kLimit = quint32(EbookImageBook::kMaxPageBytes);
+    ebooktest::ZipEntryLayout storedHuge = ebooktest::stored("4.png", "small");
+    storedHuge.compressedSize = kLimit + 1;
+    storedHuge.uncompressedSize = kLimit + 1;
+    const QString path = write(ebooktest::buildZip({
+        ebooktest::stored("filler.bin", QByteArray(5 << 20, 'f')),
+        ebooktest::stored("1.png", "page one"),
+        ebooktest::deflatedStream("2.png", ebooktest::deflatedZeros(65), 65u << 20),
+        ebooktest::deflatedStream("3.png", ebooktest::deflatedZeros(64), kLimit),
+        storedHuge,
+        ebooktest::deflatedStream("5.png", ebooktest::deflatedZeros(100), 100u << 20),
+    }));
     std::shared_ptr<EbookImageBook> book = CbzParser().parse(path, nullptr, QStringLiteral("c.cbz"));
-    ASSERT_EQ(book->pageCount(), 3);
+    ASSERT_EQ(book->pageCount(), 5);
     EXPECT_EQ(book->pageData(0), QByteArray("page one"));
-    EXPECT_EQ(book->pageData(1), std::nullopt);
-    EXPECT_EQ(book->pageData(2), QByteArray(2 << 20, '\0')) << "a page within the budget reads, however well it deflates";
+    for (qint64 page : {1, 3, 4}) {
+        EXPECT_TRUE(book->isTooLarge(page)) << page;
+        EXPECT_EQ(book->pageData(page), std::nullopt) << page;
+    }
+    EXPECT_FALSE(book->isTooLarge(2));
+    EXPECT_EQ(book->pageData(2), QByteArray(64 << 20, '\0')) << "a page at the limit reads";
+    EXPECT_EQ(book->recentPages(), (QList<qint64>{0, 2}));
+    EXPECT_EQ(book->cachedBytes(), 8 + (64 << 20));
+}
+
+TEST_F(CbzParserTest, TheKeptPagesGiveWayToWhatTheReaderKeepsBesideThem)
+{
+    std::vector<ebooktest::ZipEntryLayout> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.push_back(ebooktest::stored(QByteArray::number(i) + ".png", QByteArray(100 * (i + 1), 'p')));
+    std::shared_ptr<EbookImageBook> book = CbzParser().parse(write(ebooktest::buildZip(pages)), nullptr, QStringLiteral("c.cbz"));
+    for (int i = 0; i < 4; ++i)
+        book->pageData(i);
+    EXPECT_EQ(book->cachedBytes(), 1000);
+    book->forget(1);
+    EXPECT_EQ(book->recentPages(), (QList<qint64>{0, 2, 3}));
+    EXPECT_EQ(book->cachedBytes(), 800);
+    // Those loaded first go first.
+    book->keepWithin(700);
+    EXPECT_EQ(book->recentPages(), (QList<qint64>{2, 3}));
+    book->keepWithin(399);
+    EXPECT_EQ(book->recentPages(), QList<qint64>{});
+    EXPECT_EQ(book->cachedBytes(), 0);
+    EXPECT_EQ(book->pageData(3), QByteArray(400, 'p')) << "read again from the archive";
 }

@@ -64,6 +64,8 @@ TEST(HTMLTextExtractor, TextOfTheMarkupCases)
         {"<!DOCTYPE html><?xml x?>ok", QStringLiteral("ok")},
         {"<div>\n  lead\n</div>", QStringLiteral("lead")},
         {"bad \xff byte", QStringLiteral("bad \uFFFD byte")},
+        // U+FEFF inside the text is a character of it, at the start of a run too.
+        {"<p>\xEF\xBB\xBFx</p><p>y<b>\xEF\xBB\xBF</b></p>", QStringLiteral("\uFEFFx\ny\uFEFF")},
         {"<table><tr><td>a</td><td>b</td></tr></table>", QStringLiteral("a b")},
         // Hidden elements are not rendered, nor what they hold.
         {"<nav epub:type=\"page-list\" hidden=\"\"><ol><li><a href=\"#p1\">1</a></li></ol></nav><p>Body</p>", QStringLiteral("Body")},
@@ -80,6 +82,8 @@ TEST(HTMLTextExtractor, TextOfTheMarkupCases)
 
     const ExtractedText amp = HTMLTextExtractor::extract(QStringLiteral("&amp;"), 0);
     EXPECT_EQ(amp.map.runs, (QList<SourceRun>{{0, 1, 0, 5, false}}));
+    // What follows a U+FEFF maps to its own bytes, past the character's three.
+    EXPECT_EQ(HTMLTextExtractor::extract(QStringLiteral("<p>\uFEFFx</p>"), 0).map.sourceOffset(1), 6);
 }
 
 TEST(HTMLTextExtractor, StyleSpansAndImages)

@@ -64,6 +64,9 @@ TEST(XmlScanTest, ReadsWhatAPackageHoldsAsLibxml2Does)
         "<?xml version='1.0' standalone='yes'?>\n<!-- a --><?x-y z?>\n<root>\n<a/>\n</root>\n<!-- after -->\n",
         // A prefix declared on the element that uses it, and by an ancestor for its descendants.
         R"(<p xmlns:x="u"><x:a x:b="1"><c><x:d/></c></x:a><e xmlns:y="v" y:f="2"/></p>)",
+        // A text node that is only U+FEFF (found in an NCX), and U+FEFF inside text and values.
+        "<a>\xEF\xBB\xBF</a>",
+        "<a b=\"\xEF\xBB\xBF\">x\xEF\xBB\xBFy<c/>\xEF\xBB\xBF</a>",
     };
     for (const QByteArray &bytes : cases)
         expectSameAsWhole(bytes);

@@ -5,6 +5,7 @@
 // name), text (with CDATA) joined between elements; comments and processing instructions leave
 // no line.
 #include "CoreZarnKit/ebook/XmlDocument.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QStringList>
 
@@ -26,9 +27,9 @@ public:
         attributes.forEachUnprefixed([&](QByteArrayView name, int index) {
             QByteArray value;
             attributes.appendValueAt(index, value);
-            pieces << QString::fromUtf8(name) + QStringLiteral("=[") + QString::fromUtf8(value) + QLatin1Char(']');
+            pieces << czk::EbookText::fromUtf8(name) + QStringLiteral("=[") + czk::EbookText::fromUtf8(value) + QLatin1Char(']');
         });
-        lines << element(QString::fromUtf8(localName), pieces);
+        lines << element(czk::EbookText::fromUtf8(localName), pieces);
         return true;
     }
     void end() override
@@ -41,7 +42,7 @@ public:
     void flush()
     {
         if (!m_text.isEmpty())
-            lines << QStringLiteral("text[") + QString::fromUtf8(m_text) + QLatin1Char(']');
+            lines << QStringLiteral("text[") + czk::EbookText::fromUtf8(m_text) + QLatin1Char(']');
         m_text.clear();
     }
 

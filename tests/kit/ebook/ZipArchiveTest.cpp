@@ -203,7 +203,8 @@ TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
     ZipEntryLayout garbage = stored("garbage", QByteArray("\xff\xff\xff\xff\xff\xff", 6));
     garbage.method = 8;
 
-    std::vector<ZipEntryLayout> entries = {emptyFile, emptyStored, emptyPayload8, shorter, longer, hugeDeclared, undeclared, truncated, garbage};
+    std::vector<ZipEntryLayout> entries = {emptyFile, emptyStored, emptyPayload8, shorter, longer, hugeDeclared, undeclared, truncated, garbage,
+                                           stored("plain", content)};
     for (const quint16 method : {12, 14, 99}) {
         ZipEntryLayout e = stored("m" + QByteArray::number(method), "x");
         e.method = method;
@@ -225,6 +226,15 @@ TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
         const QString name = QStringLiteral("m%1").arg(method);
         EXPECT_EQ(readFailure(archive, name), QStringLiteral("ZIP 条目 %1 使用不支持的压缩方式 %2").arg(name).arg(method));
     }
+
+    // The head of an entry: only as much as asked for is inflated, whatever the entry declares.
+    EXPECT_EQ(archive.head(QStringLiteral("plain"), 10), content.left(10));
+    EXPECT_EQ(archive.head(QStringLiteral("plain"), 1'000'000), content);
+    EXPECT_EQ(archive.head(QStringLiteral("shorter"), 100), content.left(100));
+    EXPECT_EQ(archive.head(QStringLiteral("longer"), 1000), content.left(100)) << "no further than the declared size";
+    EXPECT_EQ(archive.head(QStringLiteral("huge-declared"), 100), content.left(100)) << "a head of an entry too large to read";
+    EXPECT_EQ(archive.head(QStringLiteral("undeclared"), 300), QByteArray(300, 'z'));
+    EXPECT_EQ(failure([&] { archive.head(QStringLiteral("m12"), 10); }), QStringLiteral("ZIP 条目 m12 使用不支持的压缩方式 12"));
 }
 
 TEST(ZipArchive, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
