@@ -199,6 +199,18 @@ struct Callbacks {
         return 0;
     }
 
+    // Every try of the request starts its body at its first byte. curl sends a request once more
+    // when a kept connection turns out closed before any answer, and rewinds the body (seek)
+    // only when it had written some of it: a try that had read the body but written none of it
+    // went out with an empty body after its Content-Length, and no answer ever came.
+    static int prereq(void *data, char *, char *, int, int)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        if (e.body && !e.body->seek(0))
+            return CURL_PREREQFUNC_ABORT;
+        return CURL_PREREQFUNC_OK;
+    }
+
     static size_t header(char *buffer, size_t size, size_t count, void *data)
     {
         Exchange &e = *static_cast<Callbacks *>(data)->exchange;
@@ -268,6 +280,8 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }
     if (exchange->body) {
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Callbacks::prereq);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::read);
         curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Callbacks::seek);

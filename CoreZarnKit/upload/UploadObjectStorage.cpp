@@ -207,12 +207,13 @@ bool isTimeout(const std::exception_ptr &error)
     });
 }
 
-// How a completion's tries went: its body's size and how much of it the last try handed over,
-// and the fault before any answer after which it went again.
+// How a completion's tries went: its body's size, how much of it the current try handed over,
+// and the fault after which it went again although its body had all gone (the storage, asked,
+// still held the upload then).
 struct CompletionTries {
     qint64 bodyBytes = 0;
     qint64 sentBytes = 0;
-    std::exception_ptr resentAfter;
+    std::exception_ptr resentWhole;
 };
 
 // Whether a completion that met `failure` before any answer may go again: only when the storage
@@ -223,22 +224,20 @@ QCoro::Task<bool> completionMayGoAgain(std::shared_ptr<OSSUploader> oss, Storage
                                        QString region, std::shared_ptr<CompletionTries> tries,
                                        std::exception_ptr failure, platform::CancelToken token)
 {
-    bool again = tries->sentBytes < tries->bodyBytes;
-    if (!again && !isTimeout(failure)) {
-        try {
-            co_await oss->listParts(resume.uploadId, resume.bucket, resume.object, call->credentials, region, token);
-            again = true;
-        } catch (...) {
-        }
+    if (tries->sentBytes < tries->bodyBytes)
+        co_return true;
+    if (isTimeout(failure))
+        co_return false;
+    try {
+        co_await oss->listParts(resume.uploadId, resume.bucket, resume.object, call->credentials, region, token);
+    } catch (...) {
+        co_return false;
     }
-    if (again) {
-        tries->resentAfter = failure;
-        tries->sentBytes = 0;
-        // From now on a storage that no longer knows the upload may be answering the completion
-        // that took it: no new upload is started for it.
-        call->allowRestart = false;
-    }
-    co_return again;
+    tries->resentWhole = failure;
+    // From now on a storage that no longer knows the upload may be answering for the try that
+    // took it after all: no new upload is started for it.
+    call->allowRestart = false;
+    co_return true;
 }
 
 } // namespace
@@ -486,6 +485,7 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         sendWithRecovery<std::optional<QString>>(
             self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
             [oss, resume, region, tries, token](OSSCredentials creds) {
+                tries->sentBytes = 0;
                 return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
                                                     resume.callback, resume.callbackVar, creds, region,
                                                     [tries](qint64 sent) { tries->sentBytes = sent; }, token);
@@ -505,11 +505,11 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         co_return false;
     m_completing.remove(taskId);
     if (refused) {
-        // Sent again, and the storage no longer knows the upload: an earlier try took it and its
-        // answer went missing. The mark stays, so that the next run's listing completes the task,
-        // and the task fails as that try did.
-        if (tries->resentAfter && isNoSuchUpload(refused))
-            std::rethrow_exception(tries->resentAfter);
+        // Sent again after a whole body, and the storage no longer knows the upload: the earlier
+        // try took it after all, and its answer went missing. The mark stays, so that the next
+        // run's listing completes the task, and the task fails as that try did.
+        if (tries->resentWhole && isNoSuchUpload(refused))
+            std::rethrow_exception(tries->resentWhole);
         // The storage refused, or its callback did: the drive holds no file from this upload.
         if (isAPIError(refused, [](const APIError &api) {
                 return api.kind() == APIError::Case::server || api.kind() == APIError::Case::notLoggedIn;
