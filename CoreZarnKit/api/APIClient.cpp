@@ -350,6 +350,7 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, SendOptio
     http.body = request.httpBody.value_or(QByteArray());
     http.idleTimeout = std::chrono::milliseconds(qint64(request.timeoutInterval * 1000));
     http.redirects = platform::RedirectMode::follow;
+    http.maxBodyBytes = endpoint.maxAnswerBytes.value_or(-1);
 
     std::optional<platform::HttpResponse> answer;
     std::optional<APIError> failure;
@@ -358,8 +359,12 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, SendOptio
     } catch (const platform::CancellationError &) {
         failure = APIError::cancelled();
     } catch (const platform::NetworkError &e) {
-        failure = e.code() == platform::UrlErrorCode::cancelled ? APIError::cancelled()
-                                                                : APIError::network(networkErrorText(e.code()));
+        if (e.code() == platform::UrlErrorCode::cancelled)
+            failure = APIError::cancelled();
+        else if (e.code() == platform::UrlErrorCode::dataLengthExceedsMaximum && endpoint.maxAnswerBytes)
+            failure = APIError::decoding(e.detail());
+        else
+            failure = APIError::network(networkErrorText(e.code()));
     } catch (const std::exception &) {
         failure = APIError::network(AppLanguageBundle::localized(QStringLiteral("网络连接失败，请检查网络后重试")));
     }

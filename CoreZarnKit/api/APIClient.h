@@ -115,7 +115,8 @@ public:
     using SendOptions = APISendOptions;
 
     // Sends the endpoint and screens the answer. Throws the building error, the throttle's
-    // platform::CancellationError, APIError::cancelled / network / http; business failures,
+    // platform::CancellationError, APIError::cancelled / network / http, and APIError::decoding
+    // for an answer past the endpoint's maxAnswerBytes (read no further); business failures,
     // rate-limit answers and failed verifications come back as answers. The request ends when
     // the token or the client's shutdown() cancels it, whichever comes first.
     QCoro::Task<platform::HttpResponse> send(Endpoint endpoint, SendOptions options = {},

@@ -27,6 +27,9 @@ struct Endpoint {
     std::optional<QByteArray> rawBody;
     // The content type of rawBody; not used for forms.
     std::optional<QString> contentType;
+    // The most bytes of answer the caller takes. A longer answer is not read past them (the
+    // request is ended there) and fails as one that does not decode.
+    std::optional<qint64> maxAnswerBytes;
 
     bool operator==(const Endpoint &) const = default;
 

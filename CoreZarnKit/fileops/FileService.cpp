@@ -35,11 +35,11 @@ using Form = QMap<QString, QString>;
 constexpr qint64 kListingBaseBytes = qint64(1) << 20;
 constexpr qint64 kListingBytesPerEntry = 8 * 1024;
 
-void ensureListingWithinBudget(const QByteArray &body, qint64 limit)
+// The listing request of a page of `limit` entries, its answer bounded so (read no further).
+Endpoint withinListingBudget(Endpoint endpoint, qint64 limit)
 {
-    const qint64 budget = kListingBaseBytes + std::max<qint64>(limit, 1) * kListingBytesPerEntry;
-    if (body.size() > budget)
-        throw APIError::decoding(QStringLiteral("a listing answer of %1 bytes for a page of %2").arg(body.size()).arg(limit));
+    endpoint.maxAnswerBytes = kListingBaseBytes + std::max<qint64>(limit, 1) * kListingBytesPerEntry;
+    return endpoint;
 }
 
 // A page keeps no more entries than were asked for.
@@ -253,9 +253,9 @@ QCoro::Task<FilePage> FileService::listDirectory(QString id, qint64 offset, qint
 {
     const auto query = listingQuery(id, offset, limit, sort, typeFilter, suffix, starredOnly, foldersFirst,
                                     recordOpenTime, lastUtime, useServerSort);
-    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query));
+    const auto response =
+        co_await m_client.send(withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("files")), query), limit));
     const QByteArray body = response.body;
-    ensureListingWithinBudget(body, limit);
     co_return co_await runOnThreadPool([body, offset, limit] { return cutToLimit(listingPage(body, offset), limit); });
 }
 
@@ -272,11 +272,10 @@ QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString>
         const auto query = listingQuery(QStringLiteral("0"), offset, kStarTimePageSize,
                                         FileSort{FileSort::Field::starTime, false}, FileTypeFilter::all, QString(),
                                         true, false, false, 0, false);
-        const auto response =
-            co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query), {}, token);
+        const auto response = co_await m_client.send(
+            withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("files")), query), kStarTimePageSize), {}, token);
         const QByteArray body = response.body;
         const qint64 requested = offset;
-        ensureListingWithinBudget(body, kStarTimePageSize);
         const FilePage page = co_await runOnThreadPool([body, requested] { return listingPage(body, requested); });
         for (const auto &item : page.items) {
             if (item.starTime && pending.contains(item.id)) {
@@ -315,9 +314,10 @@ QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit
     if (typeFilter != FileTypeFilter::all)
         query.insert(QStringLiteral("file_type"), QString::number(toRaw(typeFilter)));
     token.throwIfCancelled();
-    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query), {}, token);
+    const auto response = co_await m_client.send(
+        withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query), kHistoryRequestLimit), {},
+        token);
     const QByteArray body = response.body;
-    ensureListingWithinBudget(body, kHistoryRequestLimit);
     co_return co_await runOnThreadPool([body, offset] { return historyPage<HistoryEntry>(body, offset); });
 }
 
@@ -334,9 +334,9 @@ QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit
         query.insert(QStringLiteral("file_type"), QString::number(toRaw(typeFilter)));
     token.throwIfCancelled();
     const auto response = co_await m_client.send(
-        Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query), {}, token);
+        withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query), kHistoryRequestLimit),
+        {}, token);
     const QByteArray body = response.body;
-    ensureListingWithinBudget(body, kHistoryRequestLimit);
     co_return co_await runOnThreadPool([body, offset] { return historyPage<ReceiveEntry>(body, offset); });
 }
 
@@ -403,9 +403,9 @@ QCoro::Task<FilePage> FileService::search(QString keyword, QString directoryId, 
         query.insert(QStringLiteral("suffix"), suffix);
     else if (typeFilter != FileTypeFilter::all)
         query.insert(QStringLiteral("type"), QString::number(toRaw(typeFilter)));
-    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files/search")), query));
+    const auto response =
+        co_await m_client.send(withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("files/search")), query), limit));
     const QByteArray body = response.body;
-    ensureListingWithinBudget(body, limit);
     co_return co_await runOnThreadPool([body, offset] { return searchPage(body, offset, false); });
 }
 
@@ -417,9 +417,9 @@ QCoro::Task<FilePage> FileService::filesWithLabel(QString labelId, qint64 offset
         {QStringLiteral("limit"), QString::number(limit)},
         {QStringLiteral("format"), QStringLiteral("json")},
     };
-    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files/search")), query));
+    const auto response =
+        co_await m_client.send(withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("files/search")), query), limit));
     const QByteArray body = response.body;
-    ensureListingWithinBudget(body, limit);
     co_return co_await runOnThreadPool([body, offset] { return searchPage(body, offset, true); });
 }
 

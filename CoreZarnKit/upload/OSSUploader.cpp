@@ -210,7 +210,8 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
         };
     }
     const platform::HttpResponse response =
-        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token), connection);
+        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token), connection,
+                                    m_idleClock);
     if (onAnswer)
         onAnswer();
     checkResponse(response);
@@ -421,11 +422,7 @@ QCoro::Task<OSSUploader::PartList> OSSUploader::listParts(QString uploadId, QStr
     co_return parts;
 }
 
-QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartList parts, QString uploadId,
-                                                                         QString bucket, QString object,
-                                                                         QString callback, QString callbackVar,
-                                                                         OSSCredentials credentials, QString region,
-                                                                         platform::CancelToken token)
+QByteArray OSSUploader::completionBody(PartList parts)
 {
     std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.partNumber < b.partNumber; });
     QString xml = QStringLiteral("<CompleteMultipartUpload>");
@@ -433,12 +430,22 @@ QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartLis
         xml += QStringLiteral("<Part><PartNumber>") + QString::number(part.partNumber) + QStringLiteral("</PartNumber><ETag>")
             + part.etag + QStringLiteral("</ETag></Part>");
     xml += QStringLiteral("</CompleteMultipartUpload>");
+    return xml.toUtf8();
+}
+
+QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartList parts, QString uploadId,
+                                                                         QString bucket, QString object,
+                                                                         QString callback, QString callbackVar,
+                                                                         OSSCredentials credentials, QString region,
+                                                                         BytesSent onBytesSent,
+                                                                         platform::CancelToken token)
+{
     const QString query = QStringLiteral("uploadId=") + uploadId;
     const Operation operation{"POST", QStringLiteral("application/xml"), query, query,
                               callbackHeaders(callback, callbackVar, credentials)};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
-    request.body = xml.toUtf8();
-    const platform::HttpResponse response = co_await send(std::move(request), {}, std::move(token));
+    request.body = completionBody(std::move(parts));
+    const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
     co_return parseCallbackResult(response.body);
 }
 

@@ -61,6 +61,9 @@ public:
     // that moves no byte either way for this long fails as timed out.
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
     std::chrono::milliseconds idleTimeout() const { return m_idleTimeout; }
+    // What the idle time-out of the requests made from now on is measured by: the system's
+    // monotonic clock unless set (a test moves a manual one past it to make a stall time out).
+    void setIdleClock(std::shared_ptr<platform::Clock> clock) { m_idleClock = std::move(clock); }
 
     // The whole file in one signed PUT with the storage callback; the file is streamed from
     // disk. `progress` gets 0.0 before and 1.0 once an answer arrived (also a refusal); only
@@ -84,10 +87,14 @@ public:
     // Every part the service holds, page by page (at most kMaxListPages pages).
     QCoro::Task<PartList> listParts(QString uploadId, QString bucket, QString object, OSSCredentials credentials,
                                     QString region, platform::CancelToken token = {});
+    // `onBytesSent` gets the running total of the completion's body bytes handed over.
     QCoro::Task<std::optional<QString>> completeMultipartUpload(PartList parts, QString uploadId, QString bucket,
                                                                 QString object, QString callback, QString callbackVar,
                                                                 OSSCredentials credentials, QString region,
+                                                                BytesSent onBytesSent = {},
                                                                 platform::CancelToken token = {});
+    // The completion's body: every part in part-number order, with its ETag as held.
+    static QByteArray completionBody(PartList parts);
     // One pair per part number, the second list's ETag winning over the first's and a later
     // pair over an earlier one; sorted by part number.
     static PartList etagsByPartNumber(const PartList &first, const PartList &second);
@@ -161,6 +168,7 @@ private:
     QString m_storageDomain;
     std::shared_ptr<platform::Clock> m_clock;
     std::chrono::milliseconds m_idleTimeout = kIdleTimeout;
+    std::shared_ptr<platform::Clock> m_idleClock = platform::SystemClock::shared();
     std::shared_ptr<UploadThrottle> m_throttle;
 };
 

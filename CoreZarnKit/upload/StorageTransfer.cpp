@@ -120,6 +120,8 @@ struct Exchange {
     std::shared_ptr<StorageRequestBody> body;
     QByteArray connectTo;
     std::chrono::milliseconds idleTimeout{};
+    // What the idle time-out is measured by (its monotonic time; any thread).
+    std::shared_ptr<platform::Clock> idleClock;
     StorageConnection connection = StorageConnection::fresh;
 
     // Calling thread only.
@@ -133,7 +135,7 @@ struct Exchange {
 
     // Sending thread only.
     bool timedOut = false;
-    std::chrono::steady_clock::time_point lastMove;
+    std::chrono::nanoseconds lastMove{};
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
     platform::HttpResponse response;
@@ -157,7 +159,7 @@ struct Callbacks {
     {
         Exchange &e = *static_cast<Callbacks *>(data)->exchange;
         while (e.body->isHeld() && !e.cancelled.load()) {
-            e.lastMove = std::chrono::steady_clock::now();
+            e.lastMove = e.idleClock->monotonic();
             std::this_thread::sleep_for(kHeldPoll);
         }
         if (e.cancelled.load())
@@ -181,7 +183,7 @@ struct Callbacks {
         Exchange &e = *callbacks->exchange;
         if (e.cancelled.load())
             return 1;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = e.idleClock->monotonic();
         if (up != e.lastUp || down != e.lastDown || (e.body && e.body->isHeld())) {
             e.lastMove = now;
             if (up != e.lastUp && up > 0) {
@@ -195,6 +197,18 @@ struct Callbacks {
             return 1;
         }
         return 0;
+    }
+
+    // Every try of the request starts its body at its first byte. curl sends a request once more
+    // when a kept connection turns out closed before any answer, and rewinds the body (seek)
+    // only when it had written some of it: a try that had read the body but written none of it
+    // went out with an empty body after its Content-Length, and no answer ever came.
+    static int prereq(void *data, char *, char *, int, int)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        if (e.body && !e.body->seek(0))
+            return CURL_PREREQFUNC_ABORT;
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t header(char *buffer, size_t size, size_t count, void *data)
@@ -266,6 +280,8 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }
     if (exchange->body) {
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Callbacks::prereq);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::read);
         curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Callbacks::seek);
@@ -279,7 +295,7 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &callbacks);
 
-    exchange->lastMove = std::chrono::steady_clock::now();
+    exchange->lastMove = exchange->idleClock->monotonic();
     const CURLcode result = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -287,12 +303,20 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize);
     long osErrno = 0;
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     HandlePool::shared().give(easy);
     curl_slist_free_all(headers);
     curl_slist_free_all(connectTo);
     if (exchange->body)
         exchange->body->finish();
 
+    // The last count goes out ahead of the answer or the failure, so that a caller judging
+    // whether a body went whole has all of it.
+    if (qint64(uploaded) > exchange->sent.load()) {
+        exchange->sent.store(qint64(uploaded));
+        reportSent(exchange);
+    }
     if (exchange->cancelled.load())
         throw platform::CancellationError();
     if (exchange->timedOut)
@@ -384,7 +408,8 @@ void StorageRequestBody::finish()
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
-                                                       platform::CancelToken token, StorageConnection connection)
+                                                       platform::CancelToken token, StorageConnection connection,
+                                                       std::shared_ptr<platform::Clock> idleClock)
 {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     caBundle();
@@ -402,6 +427,7 @@ QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest req
                                   .arg(routed.port(port))
                                   .toUtf8();
     exchange->idleTimeout = request.idleTimeout;
+    exchange->idleClock = idleClock ? std::move(idleClock) : platform::SystemClock::shared();
     exchange->connection = connection;
     exchange->body = std::move(body);
     exchange->onSent = std::move(onSent);

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/upload/UploadThrottleTask.h"
 #include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QByteArray>
@@ -73,14 +74,16 @@ enum class StorageConnection { kept, fresh };
 // (TLS sessions are resumed either way), so the parts of an upload go one after another over
 // one connection. The header fields go as given, empty values too, Host first as HTTP/1.1 clients
 // put it (curl adds only its Accept and Content-Length, and no Expect); the body comes from
-// `body` (none for nullptr). While `body` is held the idle time-out
-// does not run. `onSent` gets the running total of body bytes sent, on the calling thread,
-// coalesced. Failures: platform::CancellationError when the token is cancelled, the
+// `body` (none for nullptr). The idle time-out runs on `idleClock`'s monotonic time (the
+// system's when none is given); while `body` is held it does not run. `onSent` gets the running
+// total of body bytes sent, on the calling thread, coalesced; the last total reaches it before
+// the request ends. Failures: platform::CancellationError when the token is cancelled, the
 // transport's platform::NetworkError otherwise; any HTTP status is an answer.
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
                                                        platform::CancelToken token,
-                                                       StorageConnection connection = StorageConnection::fresh);
+                                                       StorageConnection connection = StorageConnection::fresh,
+                                                       std::shared_ptr<platform::Clock> idleClock = {});
 
 } // namespace czk

@@ -96,14 +96,22 @@ std::optional<PassingFault> passingStorageFault(const std::exception_ptr &error)
 
 bool isRunning(const UploadEngine &engine, const QString &taskId);
 
+// Whether a request that met a fault before any answer (the failure given) may go again.
+using ResendCheck = std::function<QCoro::Task<bool>(std::exception_ptr)>;
+
+QCoro::Task<bool> resendWhen(bool allowed)
+{
+    co_return allowed;
+}
+
 // One storage request sent again after its passing faults, kStorageRequestAttempts in all,
 // after back-offs of 1, 2, 4 s (at least what Retry-After asks): the whole request, since the
-// storage keeps nothing of a body cut short. A fault before an answer is sent again only while
+// storage keeps nothing of a body cut short. A fault before an answer is sent again only when
 // `mayResend` says so (a body that went whole may have made the file). Ends with
 // APIError::cancelled when the task stopped running during a wait.
 template<typename T>
 QCoro::Task<T> sendRetrying(QPointer<UploadEngine> self, QString taskId, std::function<QCoro::Task<T>()> send,
-                            std::function<bool()> mayResend, platform::CancelToken token)
+                            ResendCheck mayResend, platform::CancelToken token)
 {
     for (qint64 attempt = 1;; ++attempt) {
         std::exception_ptr failure;
@@ -117,9 +125,13 @@ QCoro::Task<T> sendRetrying(QPointer<UploadEngine> self, QString taskId, std::fu
         const std::optional<PassingFault> fault = passingStorageFault(failure);
         // A task paused meanwhile (a completion or a whole PUT runs on through a pause) takes
         // the answer as it is.
-        if (!fault || attempt >= kStorageRequestAttempts || (fault->transport && mayResend && !mayResend())
-            || !isRunning(*self, taskId))
+        if (!fault || attempt >= kStorageRequestAttempts || !isRunning(*self, taskId))
             std::rethrow_exception(failure);
+        if (fault->transport && mayResend) {
+            const bool resend = co_await mayResend(failure);
+            if (!self || !resend || !isRunning(*self, taskId))
+                std::rethrow_exception(failure);
+        }
         double delay = std::ldexp(kStorageRetryBaseDelay, int(attempt - 1));
         if (fault->retryAfter && *fault->retryAfter > delay)
             delay = *fault->retryAfter;
@@ -153,7 +165,7 @@ template<typename T>
 QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, UploadService *service, QString taskId,
                                                StorageCall *call, QString refreshTrace,
                                                std::function<QCoro::Task<T>(OSSCredentials)> request,
-                                               platform::CancelToken token, std::function<bool()> mayResend = {})
+                                               platform::CancelToken token, ResendCheck mayResend = {})
 {
     const std::function<QCoro::Task<T>()> send = [call, request] { return request(call->credentials); };
     std::exception_ptr failure;
@@ -185,6 +197,47 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
         co_return std::nullopt;
     }
     std::rethrow_exception(failure);
+}
+
+bool isTimeout(const std::exception_ptr &error)
+{
+    return withException(error, [](const std::exception &e) {
+        const SystemErrorForm form = SystemErrorForm::of(e);
+        return form.domain == SystemErrorForm::kURLDomain && form.code == platform::UrlErrorCode::timedOut;
+    });
+}
+
+// How a completion's tries went: its body's size, how much of it the current try handed over,
+// and the fault after which it went again although its body had all gone (the storage, asked,
+// still held the upload then).
+struct CompletionTries {
+    qint64 bodyBytes = 0;
+    qint64 sentBytes = 0;
+    std::exception_ptr resentWhole;
+};
+
+// Whether a completion that met `failure` before any answer may go again: only when the storage
+// cannot have taken it. Its body did not all go; or it did, the connection was lost (not timed
+// out: the storage may still be at work on it then) and the storage, asked, still holds the
+// upload open. A storage that no longer knows it, or cannot be asked, may have made the file.
+QCoro::Task<bool> completionMayGoAgain(std::shared_ptr<OSSUploader> oss, StorageCall *call, MultipartResumeState resume,
+                                       QString region, std::shared_ptr<CompletionTries> tries,
+                                       std::exception_ptr failure, platform::CancelToken token)
+{
+    if (tries->sentBytes < tries->bodyBytes)
+        co_return true;
+    if (isTimeout(failure))
+        co_return false;
+    try {
+        co_await oss->listParts(resume.uploadId, resume.bucket, resume.object, call->credentials, region, token);
+    } catch (...) {
+        co_return false;
+    }
+    tries->resentWhole = failure;
+    // From now on a storage that no longer knows the upload may be answering for the try that
+    // took it after all: no new upload is started for it.
+    call->allowRestart = false;
+    co_return true;
 }
 
 } // namespace
@@ -259,7 +312,7 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
             return oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
                                   destination.callbackVar, creds, region, {}, reporter, token);
         },
-        token, [bodyWent] { return !bodyWent->load(); }));
+        token, [bodyWent](std::exception_ptr) { return resendWhen(!bodyWent->load()); }));
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
     try {
@@ -423,16 +476,23 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
     if (!self || !isRunning(m_engine, taskId))
         co_return false;
     // The storage client puts the parts in order. A pause from here on lets the request run:
-    // its answer decides whether the task is completed or stays paused.
+    // its answer decides whether the task is completed or stays paused. A completion that may
+    // have made the file is not sent again: the listing of the next run settles it.
+    const auto tries = std::make_shared<CompletionTries>();
+    tries->bodyBytes = OSSUploader::completionBody(resume.parts).size();
+    StorageCall *const callOfCompletion = &call;
     const platform::SharedTask<std::optional<std::optional<QString>>> completion(
         sendWithRecovery<std::optional<QString>>(
             self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
-            [oss, resume, region, token](OSSCredentials creds) {
+            [oss, resume, region, tries, token](OSSCredentials creds) {
+                tries->sentBytes = 0;
                 return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
-                                                    resume.callback, resume.callbackVar, creds, region, token);
+                                                    resume.callback, resume.callbackVar, creds, region,
+                                                    [tries](qint64 sent) { tries->sentBytes = sent; }, token);
             },
-            // A completion that may have made the file is settled by the listing of the next run.
-            token, [] { return false; }));
+            token, [oss, callOfCompletion, resume, region, tries, token](std::exception_ptr failure) {
+                return completionMayGoAgain(oss, callOfCompletion, resume, region, tries, failure, token);
+            }));
     m_completing.insert(taskId, completion);
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
@@ -445,6 +505,11 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         co_return false;
     m_completing.remove(taskId);
     if (refused) {
+        // Sent again after a whole body, and the storage no longer knows the upload: the earlier
+        // try took it after all, and its answer went missing. The mark stays, so that the next
+        // run's listing completes the task, and the task fails as that try did.
+        if (tries->resentWhole && isNoSuchUpload(refused))
+            std::rethrow_exception(tries->resentWhole);
         // The storage refused, or its callback did: the drive holds no file from this upload.
         if (isAPIError(refused, [](const APIError &api) {
                 return api.kind() == APIError::Case::server || api.kind() == APIError::Case::notLoggedIn;

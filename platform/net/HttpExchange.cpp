@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace platform {
@@ -88,7 +89,11 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-// Waits for one reply to finish, watching the idle time-out and the cancel token.
+// How much of a bounded answer Qt may hold before it is read.
+constexpr qint64 kBoundedReadBuffer = 256 * 1024;
+
+// Waits for one reply to finish, watching the idle time-out, the cancel token and, for a
+// bounded answer, the size of its body.
 class ReplyAwaiter {
 public:
     struct State {
@@ -99,6 +104,10 @@ public:
         bool resumed = false;
         bool cancelled = false;
         bool timedOut = false;
+        // The answer's body passed the request's maxBodyBytes.
+        bool tooLarge = false;
+        // What a bounded answer's body has brought so far.
+        QByteArray body;
         // The reply was destroyed before it finished (its manager went, say): nothing of it
         // may be touched any more.
         bool gone = false;
@@ -162,6 +171,25 @@ public:
                     onData(chunk);
             });
         }
+        if (m_request.maxBodyBytes >= 0 && !m_request.onData) {
+            const qint64 limit = m_request.maxBodyBytes;
+            // Qt would otherwise take in the whole answer before anyone reads it.
+            reply->setReadBufferSize(std::min(limit + 1, kBoundedReadBuffer));
+            auto take = [state, reply, limit] {
+                if (state->resumed)
+                    return;
+                bool declared = false;
+                const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&declared);
+                if ((declared && length > limit) || state->body.size() + reply->bytesAvailable() > limit) {
+                    state->tooLarge = true;
+                    resume(state);
+                    return;
+                }
+                state->body += reply->readAll();
+            };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+        }
         QObject::connect(reply, &QNetworkReply::finished, reply, [state] { resume(state); });
         // A reply destroyed before it finished (with its manager, say) never says so: the wait
         // ends as a cancellation, at the next turn of the awaiting thread's loop rather than
@@ -192,9 +220,14 @@ public:
     struct Outcome {
         bool cancelled = false;
         bool timedOut = false;
+        bool tooLarge = false;
         bool gone = false;
+        QByteArray body;
     };
-    Outcome await_resume() const { return {m_state->cancelled, m_state->timedOut, m_state->gone}; }
+    Outcome await_resume()
+    {
+        return {m_state->cancelled, m_state->timedOut, m_state->tooLarge, m_state->gone, std::move(m_state->body)};
+    }
 
 private:
     // Also how a cancellation or an idle time-out ends the wait: the exchange then drops the
@@ -281,13 +314,19 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
 
         // A named awaiter: GCC 12 may destroy temporaries of a co_await expression twice.
         ReplyAwaiter awaiter(reply.get(), request, token);
-        const auto [cancelled, timedOut, gone] = co_await awaiter;
-        if (gone)
+        ReplyAwaiter::Outcome outcome = co_await awaiter;
+        if (outcome.gone)
             (void)reply.release();
-        if (cancelled)
+        if (outcome.cancelled)
             throw CancellationError();
-        if (timedOut)
+        if (outcome.timedOut)
             throw NetworkError(UrlErrorCode::timedOut, QStringLiteral("no data for %1 ms").arg(request.idleTimeout.count()));
+        const auto tooLarge = [&request] {
+            return NetworkError(UrlErrorCode::dataLengthExceedsMaximum,
+                                QStringLiteral("an answer body over %1 bytes").arg(request.maxBodyBytes));
+        };
+        if (outcome.tooLarge)
+            throw tooLarge();
 
         const auto error = reply->error();
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -310,7 +349,10 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
             if (!rest.isEmpty())
                 request.onData(rest);
         } else {
-            response.body = reply->readAll();
+            response.body = std::move(outcome.body);
+            response.body += reply->readAll();
+            if (request.maxBodyBytes >= 0 && response.body.size() > request.maxBodyBytes)
+                throw tooLarge();
         }
 
         if (request.redirects == RedirectMode::follow && isRedirect(response.status) && response.hasHeader("location")) {

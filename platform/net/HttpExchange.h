@@ -55,6 +55,10 @@ struct HttpRequest {
     std::function<void(qint64, qint64)> onUploadProgress;
     // When set, the answer's body is handed over in pieces as it arrives and not kept.
     std::function<void(const QByteArray &)> onData;
+    // The most bytes of an answer's body that are taken in (-1: no bound; not with onData). An
+    // answer that declares more, or whose body passes it as it arrives, ends the exchange there
+    // with NetworkError dataLengthExceedsMaximum: the rest is never read.
+    qint64 maxBodyBytes = -1;
     // When set, called with the status and header fields of each answer (a redirect's too) as
     // soon as they arrive, before any of its body reaches onData.
     std::function<void(int, const HeaderList &)> onHead;
@@ -83,7 +87,8 @@ struct HttpResponse {
 
 // Sends one request with the manager (which must live on the calling thread) and awaits the
 // answer. Every HTTP answer, whatever its status, is returned; transport failures throw
-// NetworkError with a URL error code (an idle time-out is UrlErrorCode::timedOut).
+// NetworkError with a URL error code (an idle time-out is UrlErrorCode::timedOut, a body past
+// maxBodyBytes UrlErrorCode::dataLengthExceedsMaximum).
 // Cancellation throws CancellationError: before the start nothing is sent; during the exchange
 // the request is aborted. Requests are sent under the current service route.
 QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest request, CancelToken token = {});

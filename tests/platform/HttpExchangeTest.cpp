@@ -201,6 +201,31 @@ TEST_F(HttpExchangeTest, TransportFailuresMapToUrlErrorCodes)
     EXPECT_EQ(failureCode(refused), platform::UrlErrorCode::cannotConnectToHost);
 }
 
+// A bounded answer is taken up to its bound and no further: one that declares more ends at its
+// head, and one that declares nothing (chunked) is counted as it comes and its reply ended once it
+// passes, so the service gets to write little beyond the bound and the connection's buffers.
+TEST_F(HttpExchangeTest, AnAnswerPastItsBoundIsNotReadFurther)
+{
+    constexpr qint64 kBound = 1 << 20;
+    const QByteArray whole(kBound, 'x');
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/bounded"));
+    request.maxBodyBytes = kBound;
+    service().script(ScriptedAnswer{.path = QStringLiteral("/bounded"), .body = whole});
+    EXPECT_EQ(send(request).body, whole) << "an answer of the bound itself";
+
+    service().script(ScriptedAnswer{.path = QStringLiteral("/bounded"), .body = whole + 'x'});
+    EXPECT_EQ(failureCode(request), platform::UrlErrorCode::dataLengthExceedsMaximum) << "a declared length past it";
+
+    constexpr qint64 kSent = qint64(64) << 20;
+    service().script(ScriptedAnswer{.path = QStringLiteral("/bounded"), .body = "{}", .padTo = kSent});
+    EXPECT_EQ(failureCode(request), platform::UrlErrorCode::dataLengthExceedsMaximum);
+    const auto logged = service().requestsTo(QStringLiteral("/bounded"));
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_FALSE(logged.back().completed);
+    EXPECT_LT(logged.back().answerBytesSent, kSent / 2) << "the reply was ended, not read to its end";
+}
+
 TEST_F(HttpExchangeTest, RedirectsAreRefusedOrFollowedWithoutCredentialsAcrossHosts)
 {
     const QString target = QStringLiteral("http://localhost:%1/__test/echo").arg(service().httpPort());

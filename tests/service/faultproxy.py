@@ -26,6 +26,7 @@ A rule: what it matches (every field given must hold)
     "range_from" the first byte of the request's Range (bytes=N-...)
     "range_covers" a byte the request's Range holds (bytes=N-M with N <= it <= M, or bytes=N- with N <= it)
     "part"      the query's partNumber
+    "query"     a text the query contains
     "skip"      matching requests let through before the rule acts (the nth match is skip + 1)
 and what it does, "times" matching requests in turn (default 1; -1: every one):
     "fault": "reset"      the connection is reset once "after" body bytes of the answer went
@@ -36,8 +37,8 @@ and what it does, "times" matching requests in turn (default 1; -1: every one):
                           ever (until the client leaves) without "seconds"; "after": -1 stalls
                           before the answer's head, the request not yet passed on
     With "request_after": N, a reset, close or stall comes once N body bytes of the request were
-    read instead (the request reaches the service only after a stall of some seconds; a stall
-    for ever holds the connection unread until the next reset).
+    read instead, before any with 0 (the request reaches the service only after a stall of some
+    seconds; a stall for ever holds the connection unread until the next reset).
              "status"     the proxy answers "status" (500, 503, 416, ...) itself with a small
                           body, "retry_after" as Retry-After when given and, for 416,
                           Content-Range "bytes */<total>" with "total"; the service sees nothing
@@ -64,7 +65,7 @@ from urllib.parse import parse_qs
 CHUNK = 65536
 HEAD_LIMIT = 1 << 20
 FAULTS = {"reset", "cut", "close", "stall", "status", "bad_range", "change"}
-MATCH_FIELDS = {"host", "path", "method", "range_from", "range_covers", "part", "skip"}
+MATCH_FIELDS = {"host", "path", "query", "method", "range_from", "range_covers", "part", "skip"}
 ACTION_FIELDS = {"fault", "times", "after", "request_after", "request_at", "seconds", "status", "retry_after",
                  "total", "shift"}
 REASONS = {200: "OK", 206: "Partial Content", 404: "Not Found", 416: "Range Not Satisfiable",
@@ -132,6 +133,8 @@ def _take_rule(entry: dict) -> Optional[dict]:
         if host is not None and not (entry["host"] == host or (host.startswith(".") and entry["host"].endswith(host))):
             continue
         if "path" in rule and rule["path"] not in entry["path"]:
+            continue
+        if "query" in rule and rule["query"] not in entry["query"]:
             continue
         if "method" in rule and rule["method"] != entry["method"]:
             continue
@@ -313,16 +316,7 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
         elif length:
             remaining = int(length)
             limit = int(rule["request_after"]) if rule and "request_after" in rule else None
-            while remaining > 0:
-                want = min(CHUNK, remaining)
-                if limit is not None:
-                    want = min(want, max(1, limit - len(body)))
-                piece = await reader.read(want)
-                if not piece:
-                    return False
-                body += piece
-                remaining -= len(piece)
-                entry["request_bytes"] = len(body)
+            while True:
                 if limit is not None and len(body) >= limit:
                     limit = None
                     if fault == "reset":
@@ -340,6 +334,17 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
                             return False
                         await asyncio.sleep(float(rule["seconds"]))
                         fault = None
+                if remaining <= 0:
+                    break
+                want = min(CHUNK, remaining)
+                if limit is not None:
+                    want = min(want, limit - len(body))
+                piece = await reader.read(want)
+                if not piece:
+                    return False
+                body += piece
+                remaining -= len(piece)
+                entry["request_bytes"] = len(body)
     except (asyncio.IncompleteReadError, ConnectionError, ssl.SSLError):
         return False
 

@@ -95,6 +95,7 @@ std::vector<ProxiedRequest> FaultProxy::log() const
         entry.host = QString::fromStdString(value.at("host").get<std::string>());
         entry.method = QByteArray::fromStdString(value.at("method").get<std::string>());
         entry.path = QString::fromStdString(value.at("path").get<std::string>());
+        entry.query = QString::fromStdString(value.at("query").get<std::string>());
         entry.range = QString::fromStdString(value.at("range").get<std::string>());
         if (!value.at("part").is_null())
             entry.part = value.at("part").get<qint64>();

@@ -21,6 +21,7 @@ struct ProxiedRequest {
     QString host;
     QByteArray method;
     QString path;
+    QString query;                 // without '?'
     QString range;                 // the Range header asked, empty without one
     std::optional<qint64> part;    // the query's partNumber
     int status = 0;                // answered to the client; 0 when nothing was

@@ -375,6 +375,8 @@ void StandInService::script(const ScriptedAnswer &answer)
         entry["drop"] = true;
     if (answer.stallAfter)
         entry["stall_after"] = *answer.stallAfter;
+    if (answer.padTo)
+        entry["pad_to"] = *answer.padTo;
     control("POST", "/__fake/script", QByteArray::fromStdString(entry.dump()));
 }
 
@@ -405,6 +407,7 @@ std::vector<LoggedRequest> StandInService::requests() const
             request.connection = item.value("connection", 0);
             request.time = item.value("time", 0.0);
             request.completedTime = item.value("completed_time", 0.0);
+            request.answerBytesSent = item.value("answer_sent", qint64(0));
             result.push_back(std::move(request));
         }
     } catch (const nlohmann::json::exception &error) {

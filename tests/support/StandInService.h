@@ -48,6 +48,9 @@ struct ScriptedAnswer {
     QMap<QString, QString> query{};
     // Named: the answer waits until the test opens this gate (openGate), then its delay.
     QString gate{};
+    // The body followed by blanks up to this many bytes, written piece by piece; the request's
+    // log entry counts what went (LoggedRequest::answerBytesSent). Not with drop or stallAfter.
+    std::optional<qint64> padTo{};
 
     bool operator==(const ScriptedAnswer &) const = default;
 };
@@ -66,6 +69,7 @@ struct LoggedRequest {
     int connection = 0;     // the client's port: the same for requests over one connection
     double time = 0;          // arrival, Unix seconds
     double completedTime = 0; // when the answer was written whole (0 until then)
+    qint64 answerBytesSent = 0; // of a padded answer: the body bytes written before the client left
 
     // The first value of the header field, case-insensitively; empty when absent.
     QByteArray header(const QByteArray &name) const;

@@ -235,6 +235,20 @@ TEST_F(FileListingTest, APageAnswerIsBoundedByThePageAskedFor)
         failure<APIError>(m_files->listDirectory(kDocuments, 0, 20, {}, FileTypeFilter::all, {}, false, true, false, 0, false));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind(), APIError::Case::decoding);
+
+    // A 64 MiB answer of no declared length is counted as it comes, and its read stops at the
+    // bound: the service writes little beyond it and the connection's buffers.
+    constexpr qint64 kHuge = qint64(64) << 20;
+    service().script(quorvel::test::ScriptedAnswer{.method = "*", .path = QStringLiteral("/files"), .json = answerOf(1),
+                                                   .padTo = kHuge});
+    const auto huge =
+        failure<APIError>(m_files->listDirectory(kDocuments, 0, 20, {}, FileTypeFilter::all, {}, false, true, false, 0, false));
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ(huge->userMessage(), QStringLiteral("数据解析失败"));
+    const auto answered = requests("/files");
+    ASSERT_FALSE(answered.empty());
+    EXPECT_FALSE(answered.back().completed);
+    EXPECT_LT(answered.back().answerBytesSent, kHuge / 2) << "the reply was ended, not read to its end";
 }
 
 TEST_F(FileListingTest, SignedOutCallsAreRefused)

@@ -5,10 +5,13 @@
 #include "tests/kit/upload/UploadEngineFixture.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/log/Logger.h"
 #include "platform/net/UrlError.h"
+
+#include <QRegularExpression>
 
 #include <system_error>
 
@@ -237,6 +240,29 @@ TEST_F(UploadEngineFailureTest, ACancelledURLLoadNeverFailsATask)
     EXPECT_FALSE(e.networkInterruptedIds().contains(id));
     EXPECT_EQ(UploadEngine::failureText(std::make_exception_ptr(APIError::http(500)), false),
               APIError::http(500).userMessage());
+}
+
+// A failure of the transport reads in the program's own words, whatever its code: the
+// transfer library's description (English, with the code) is for the log only.
+TEST_F(UploadEngineFailureTest, NoTransportFailureReadsInEnglishOrAsANumber)
+{
+    std::vector<std::exception_ptr> failures;
+    for (int code = -1; code >= -1206; --code) {
+        if (code != platform::UrlErrorCode::cancelled)
+            failures.push_back(std::make_exception_ptr(platform::NetworkError(code, QStringLiteral("Connection reset 42"))));
+    }
+    czk::SystemErrorForm reset;
+    reset.domain = czk::SystemErrorForm::kURLDomain;
+    reset.code = platform::UrlErrorCode::secureConnectionFailed;
+    reset.streamErrorCode = czk::SystemErrorForm::kSSLClosedAbort;
+    failures.push_back(std::make_exception_ptr(czk::SystemError(reset, "SSL connect error 35")));
+    failures.push_back(std::make_exception_ptr(APIError::network(QStringLiteral("网络连接中断，请重试"))));
+    const QRegularExpression latinOrDigit(QStringLiteral("[A-Za-z0-9]"));
+    for (const auto &failure : failures) {
+        const QString text = UploadEngine::failureText(failure, false);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains(latinOrDigit)) << text.toStdString();
+    }
 }
 
 TEST_F(UploadEngineFailureTest, CompletionClearsTheRunsTablesAndTellsTheApplication)

@@ -420,19 +420,20 @@ TEST_F(UploadEngineMultipartTest, APauseAfterTheWholeFilePutsBodyEndsAsTheStorag
         EXPECT_EQ(requestsTo(kInitPath).size(), initsBefore + 1) << "no second initialisation";
     }
 
-    // A pause while the body is still going (2 MiB held to 64 KiB/s, half a minute) ends the
-    // request: the drive holds nothing, and the resume sends the file again.
+    // A pause while the body is still going ends the request: the drive holds nothing, and the
+    // resume sends the file again. The storage stops reading after 64 KiB of 24 MiB, more than
+    // the connection's buffers take in, so that the body cannot have gone however fast the
+    // machine sends it (a speed limit acts only once the first bytes are reported).
     setUploadSettings({{"answer_delay", 0}});
-    engine().setSpeedLimitBytesPerSec(64 * 1024);
+    fault({{"op", "put"}, {"stall_after", 64 * 1024}});
     const size_t filesBefore = createdFiles().size();
-    const QByteArray bytes = pattern(2 * 1024 * 1024, 90);
+    const QByteArray bytes = pattern(24 * 1024 * 1024, 90);
     const QString id = enqueueFile(writeFile(QStringLiteral("cut.bin"), bytes));
     ASSERT_TRUE(waitUntil([&] { return engine().liveSent().value(id, 0) > 0; }, std::chrono::seconds(10)));
     engine().pause(id);
     settleEvents();
     EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
     EXPECT_EQ(createdFiles().size(), filesBefore);
-    engine().setSpeedLimitBytesPerSec(0);
     engine().resume(id);
     ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
@@ -554,11 +555,12 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
 }
 
 // The same faults met on the way, through the fault proxy in front of the stand-in's storage
-// (tests/service/faultproxy.py): the storage itself answers as usual. A single PUT and part 2
-// of three meet a reset, an early close or a stall while their body goes, a stall before the
-// answer, a changed byte and 5xx refusals, once or for good. The storage's idle time-out is a
-// second in the stall and part reset rows, and back-offs pass at once on the engine's clock.
-// The figures of each row go to the output.
+// (tests/service/faultproxy.py): the storage itself answers as usual. A single PUT, part 2 of
+// three and the completion meet a reset, an early close or a stall while their body goes, a
+// stall before the answer, a changed byte and 5xx refusals, once or for good. The storage's idle
+// time-out runs on a clock of the test's: a stall is made to time out by moving it once the
+// proxy holds the request, so no row waits for wall time to pass, and back-offs pass at once on
+// the engine's clock. The figures of each row go to the output.
 class UploadFaultTableTest : public UploadEngineMultipartTest {
 protected:
     void SetUp() override
@@ -566,6 +568,7 @@ protected:
         UploadEngineMultipartTest::SetUp();
         m_proxy = std::make_unique<FaultProxy>(service());
         platform::setServiceRoute(m_proxy->route());
+        engine().objectStorage().oss()->setIdleClock(m_idleClock);
     }
     void TearDown() override
     {
@@ -574,6 +577,7 @@ protected:
         m_proxy.reset();
     }
     std::unique_ptr<FaultProxy> m_proxy;
+    std::shared_ptr<platform::ManualClock> m_idleClock = std::make_shared<platform::ManualClock>();
 };
 
 TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheProgramsText)
@@ -583,13 +587,21 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     // comes before curl has handed all of it over.
     constexpr qint64 kLargePut = 24 * 1024 * 1024;
     constexpr qint64 kSmallPut = 50 * 1024;
+    constexpr qint64 kPart = 64 * 1024;
+    // The completion of three parts: "<CompleteMultipartUpload>", three "<Part>" blocks of a
+    // number and a quoted 32-digit ETag, the closing tag.
+    constexpr qint64 kCompletionBody = 309;
+    enum Request { put, part, completion };
     struct Row {
         const char *name;
-        bool multipart;
+        Request request;
         nlohmann::json fault; // the proxy's rule, less its match
         const char *failure = nullptr;
         double wait = 0; // a back-off the engine must have taken (Retry-After)
         qint64 putSize = kSmallPut;
+        // A failure after which the drive holds the file (the answer was lost): the task's resume
+        // completes it without a second one.
+        bool fileMade = false;
     };
     const char *const interrupted = "网络连接中断，请重试";
     const char *const timedOut = "网络连接超时，请稍后重试";
@@ -603,75 +615,105 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     const nlohmann::json partReset{{"fault", "reset"}, {"request_after", 16 * 1024}};
     const nlohmann::json always{{"times", -1}};
     const Row rows[] = {
-        {"put reset", false, reset, nullptr, 0, kLargePut},
-        {"put early close", false, close, nullptr, 0, kLargePut},
-        {"put stall once", false, rule({{"fault", "stall"}, {"seconds", 30}}, midBody), nullptr, 0, kLargePut},
+        {"put reset", put, reset, nullptr, 0, kLargePut},
+        {"put early close", put, close, nullptr, 0, kLargePut},
+        {"put stall once", put, rule({{"fault", "stall"}, {"seconds", 30}}, midBody), nullptr, 0, kLargePut},
         // A body changed on its way is stored, and the drive refuses to make its file: nothing
         // altered is ever taken for the file (the storage is given no digest to refuse it by).
-        {"put changed bytes", false, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
-        {"put 500 once", false, {{"fault", "status"}, {"status", 500}}},
-        {"put 503 once", false, {{"fault", "status"}, {"status", 503}}},
-        {"put 503 once, Retry-After", false, {{"fault", "status"}, {"status", 503}, {"retry_after", 3}}, nullptr, 3},
-        {"put 503 always", false, rule({{"fault", "status"}, {"status", 503}}, always),
+        {"put changed bytes", put, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
+        {"put 500 once", put, {{"fault", "status"}, {"status", 500}}},
+        {"put 503 once", put, {{"fault", "status"}, {"status", 503}}},
+        {"put 503 once, Retry-After", put, {{"fault", "status"}, {"status", 503}, {"retry_after", 3}}, nullptr, 3},
+        {"put 503 always", put, rule({{"fault", "status"}, {"status", 503}}, always),
          "上传到存储服务失败（HTTP 503），请稍后重试"},
-        {"put 503 always, Retry-After", false, rule({{"fault", "status"}, {"status", 503}, {"retry_after", 5}}, always),
+        {"put 503 always, Retry-After", put, rule({{"fault", "status"}, {"status", 503}, {"retry_after", 5}}, always),
          "上传到存储服务失败（HTTP 503），请稍后重试", 5},
-        {"put reset always", false, rule(reset, always), interrupted, 0, kLargePut},
-        {"put stall for ever", false, rule(rule({{"fault", "stall"}}, midBody), always), timedOut, 0, kLargePut},
-        {"part reset", true, partReset},
-        {"part early close", true, {{"fault", "close"}}},
-        {"part stall once before the answer", true, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
-        {"part changed bytes", true, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
-        {"part 500 once", true, {{"fault", "status"}, {"status", 500}}},
-        {"part 503 once, Retry-After", true, {{"fault", "status"}, {"status", 503}, {"retry_after", 7}}, nullptr, 7},
-        {"part 500 always", true, rule({{"fault", "status"}, {"status", 500}}, always),
+        {"put reset always", put, rule(reset, always), interrupted, 0, kLargePut},
+        {"put stall for ever", put, rule(rule({{"fault", "stall"}}, midBody), always), timedOut, 0, kLargePut},
+        {"part reset", part, partReset},
+        {"part early close", part, {{"fault", "close"}}},
+        {"part stall once before the answer", part, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
+        {"part changed bytes", part, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
+        {"part 500 once", part, {{"fault", "status"}, {"status", 500}}},
+        {"part 503 once, Retry-After", part, {{"fault", "status"}, {"status", 503}, {"retry_after", 7}}, nullptr, 7},
+        {"part 500 always", part, rule({{"fault", "status"}, {"status", 500}}, always),
          "上传到存储服务失败（HTTP 500），请稍后重试"},
-        {"part 503 always, Retry-After", true, rule({{"fault", "status"}, {"status", 503}, {"retry_after", 4}}, always),
+        {"part 503 always, Retry-After", part, rule({{"fault", "status"}, {"status", 503}, {"retry_after", 4}}, always),
          "上传到存储服务失败（HTTP 503），请稍后重试", 4},
-        {"part reset always", true, rule(partReset, always), interrupted},
-        {"part stall for ever", true, rule({{"fault", "stall"}, {"after", -1}}, always), timedOut},
+        {"part reset always", part, rule(partReset, always), interrupted},
+        {"part stall for ever", part, rule({{"fault", "stall"}, {"after", -1}}, always), timedOut},
+        // The storage cannot have taken a completion whose body it did not read whole: the
+        // storage, asked, still holds the upload, and the completion goes again.
+        {"completion reset before its body", completion, {{"fault", "reset"}, {"request_after", 0}}},
+        {"completion reset after 100 bytes", completion, {{"fault", "reset"}, {"request_after", 100}}},
+        {"completion 503 once", completion, {{"fault", "status"}, {"status", 503}}},
+        // Taken, its answer lost: the storage no longer knows the upload, and nothing is sent again.
+        {"completion answer lost", completion, {{"fault", "reset"}, {"after", 0}}, interrupted, 0, kSmallPut, true},
+        // Whole, and no answer in the time-out: the storage may be at work on it, so it is not sent again.
+        {"completion stall for ever before the answer", completion, {{"fault", "stall"}, {"after", -1}}, timedOut},
     };
     int seed = 400;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        const bool multipart = row.request != put;
         nlohmann::json fault = row.fault;
         fault["host"] = ".objectstore.example";
-        fault["method"] = "PUT";
-        if (row.multipart) {
-            fault["part"] = 2;
-            useSmallParts();
+        if (row.request == completion) {
+            fault["method"] = "POST";
+            fault["query"] = "uploadId";
         } else {
-            engine().multipartThreshold = 32 * 1024 * 1024;
+            fault["method"] = "PUT";
         }
-        // A stall row ends its wait at a second of silence, and so does a part reset row: a part
-        // whose connection was reset can meet a request that gets no answer (curl's own resend on
-        // a kept connection, not yet explained), which only the idle time-out ends. The others
-        // keep the storage's own idle time-out, since on a loaded machine the proxy and the
-        // stand-in pass a second without a byte of a 24 MiB body now and then (a row met "idle"
-        // on its re-sent PUT).
-        const bool shortIdle = row.fault.value("fault", "") == "stall" || (row.multipart && row.fault.value("fault", "") == "reset");
-        engine().objectStorage().oss()->setIdleTimeout(shortIdle ? std::chrono::milliseconds(std::chrono::seconds(1))
-                                                                 : std::chrono::milliseconds(czk::OSSUploader::kIdleTimeout));
+        if (row.request == part)
+            fault["part"] = 2;
+        if (multipart)
+            useSmallParts();
+        else
+            engine().multipartThreshold = 32 * 1024 * 1024;
         m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         m_clock->clearSleepLog();
-        const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
+        const QByteArray bytes = pattern(multipart ? 3 * kPart : row.putSize, ++seed);
+        const qint64 faultySize = row.request == completion ? kCompletionBody : row.request == part ? kPart : bytes.size();
+        const auto isFaulty = [&](const ProxiedRequest &entry) {
+            if (!entry.host.endsWith(QStringLiteral(".objectstore.example")))
+                return false;
+            if (row.request == completion)
+                return entry.method == "POST" && entry.query.contains(QStringLiteral("uploadId"));
+            return entry.method == "PUT" && (row.request == part ? entry.part == 2 : !entry.part);
+        };
+        // Where the proxy holds a stalled request: past the rule's request bytes, or with the whole
+        // body read when it stalls before the answer.
+        const bool stalls = row.fault.value("fault", "") == "stall";
+        const qint64 stallPoint = row.fault.value("request_after", faultySize);
         const size_t filesBefore = createdFiles().size();
+        const qsizetype storageBefore = storageRequests().size();
         const QString id = enqueueFile(writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes));
         // The task's retry trace goes with its success: its back-offs are counted on the way.
         qsizetype retries = 0;
         ASSERT_TRUE(waitUntil([&] {
             retries = std::max(retries, engine().retryTrace(id).filter(QStringLiteral("oss-retry:")).size());
             const auto status = taskOf(id).status;
-            return status == UploadStatus::completed || status == UploadStatus::failed;
-        }, std::chrono::seconds(60)));
+            if (status == UploadStatus::completed || status == UploadStatus::failed)
+                return true;
+            // Each held request the engine has not yet given up on is made to pass its time-out.
+            if (stalls) {
+                qsizetype held = 0;
+                for (const auto &entry : m_proxy->log())
+                    held += isFaulty(entry) && entry.fault == QStringLiteral("stall") && !entry.completed
+                        && entry.status == 0 && entry.requestBytes >= stallPoint;
+                if (held > retries)
+                    m_idleClock->advance(double(czk::OSSUploader::kIdleTimeout.count()) + 1);
+            }
+            return false;
+        }, std::chrono::seconds(60)))
+            << "status " << int(taskOf(id).status) << ", retry trace " << engine().retryTrace(id).join(u',').toStdString();
         const auto task = taskOf(id);
         qint64 requests = 0;
-        qint64 resent = 0;
+        qint64 read = 0;
         for (const auto &entry : m_proxy->log()) {
-            if (entry.method == "PUT" && entry.host.endsWith(QStringLiteral(".objectstore.example"))
-                && (row.multipart ? entry.part == 2 : !entry.part)) {
+            if (isFaulty(entry)) {
                 ++requests;
-                resent += entry.requestBytes;
+                read += entry.requestBytes;
             }
         }
         // The engine's own rounds of a second share the clock with the back-offs: these are
@@ -680,20 +722,36 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         if (row.failure) {
             EXPECT_EQ(task.status, UploadStatus::failed);
             EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
-            EXPECT_EQ(createdFiles().size(), filesBefore) << "no drive file";
+            EXPECT_EQ(createdFiles().size(), filesBefore + (row.fileMade ? 1 : 0));
         } else {
             ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
             EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
         }
         if (row.wait > 0)
             EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
+        if (stalls && !row.failure)
+            EXPECT_EQ(retries, 1) << "the stall timed out and the request went again";
+        if (row.request == completion) {
+            // Never more than the one completion the drive's file came from.
+            EXPECT_EQ(requests, row.failure ? 1 : 2);
+            const QStringList kinds = storageKinds().mid(storageBefore);
+            EXPECT_EQ(kinds.filter(QStringLiteral("part")).size(), 3) << "no part is sent again";
+        }
+        if (row.fileMade) {
+            // The resume lists the upload, finds it gone after its completion, and completes.
+            const qsizetype requestsBefore = storageRequests().size();
+            engine().resume(id);
+            ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+            EXPECT_EQ(storageKinds().mid(requestsBefore), QStringList{QStringLiteral("list")});
+            expectStoredOnce(bytes);
+        }
         // Re-sent: the body bytes the storage's side read beyond the request's own, of a stored file.
-        const qint64 faultySize = row.multipart ? 64 * 1024 : bytes.size();
-        std::printf("upload fault %-34s %-9s requests %2lld  sent %8lld B  re-sent %8lld B  back-offs %lld  %s\n",
-                    row.name, task.status == UploadStatus::completed ? "completed" : "failed",
-                    static_cast<long long>(requests), static_cast<long long>(resent),
-                    static_cast<long long>(task.status == UploadStatus::completed ? resent - faultySize : 0),
+        const bool stored = task.status == UploadStatus::completed;
+        std::printf("upload fault %-44s %-9s requests %2lld  sent %8lld B  re-sent %8lld B  back-offs %lld  %s\n",
+                    row.name, stored ? "completed" : "failed", static_cast<long long>(requests),
+                    static_cast<long long>(read), static_cast<long long>(stored ? read - faultySize : 0),
                     static_cast<long long>(retries), task.errorMessage.value_or(QString()).toStdString().c_str());
+        std::fflush(stdout);
         m_proxy->reset();
     }
 }

@@ -19,7 +19,9 @@ from multidict import CIMultiDict
 from . import wire
 
 _FIELDS = {"method", "path", "host", "query", "status", "headers", "body", "body_b64", "json",
-           "delay", "gate", "drop", "stall_after", "times", "hold"}
+           "delay", "gate", "drop", "stall_after", "times", "hold", "pad_to"}
+# The pieces a padded answer is written in.
+PAD_CHUNK = 65536
 _TOKEN = re.compile(r"^[!#$%&'*+.^_`|~0-9A-Za-z-]+$")
 
 
@@ -42,6 +44,7 @@ class ScriptEntry:
     hold: Optional[float] = None
     query: Optional[Dict[str, str]] = None
     gate: Optional[str] = None
+    pad_to: Optional[int] = None
 
     def matches(self, method: str, host: str, raw_path: str, path: str, query: Mapping[str, str]) -> bool:
         if self.method != "*" and self.method != method:
@@ -150,6 +153,12 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
         if stall_after >= len(body):
             raise ScriptError(f"{where}: \"stall_after\" must be less than the body's length "
                               f"({len(body)}), or the answer would be complete")
+    pad_to = obj.get("pad_to")
+    if pad_to is not None:
+        if not _is_int(pad_to) or pad_to < len(body):
+            raise ScriptError(f"{where}: \"pad_to\" must be a byte count, at least the body's length ({len(body)})")
+        if drop or stall_after is not None:
+            raise ScriptError(f"{where}: \"pad_to\" excludes \"drop\" and \"stall_after\"")
     times = obj.get("times", 1)
     if not _is_int(times) or times < 1:
         raise ScriptError(f"{where}: \"times\" must be an integer, at least 1")
@@ -161,7 +170,7 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
                        host=host.lower() if host is not None else None, status=status,
                        headers=headers, body=body, delay=float(delay), drop=drop,
                        stall_after=stall_after, times=times,
-                       hold=None if hold is None else float(hold), query=query, gate=gate)
+                       hold=None if hold is None else float(hold), query=query, gate=gate, pad_to=pad_to)
 
 
 def parse(payload: Any) -> List[ScriptEntry]:
@@ -223,6 +232,8 @@ async def answer(request: web.Request, entry: ScriptEntry, queue: ScriptQueue) -
     headers = CIMultiDict()
     for name, value in entry.headers:
         headers.add(name, value)
+    if entry.pad_to is not None:
+        return await _padded(request, entry, headers)
     if entry.stall_after is None:
         return web.Response(status=entry.status, headers=headers, body=entry.body)
     response = web.StreamResponse(status=entry.status, headers=headers)
@@ -233,3 +244,25 @@ async def answer(request: web.Request, entry: ScriptEntry, queue: ScriptQueue) -
         await response.write(entry.body[:entry.stall_after])
     await wire.hang(request)
     return response  # not reached: hang() ends with ClientGone
+
+
+async def _padded(request: web.Request, entry: ScriptEntry, headers: CIMultiDict) -> web.StreamResponse:
+    """The body followed by blanks up to pad_to bytes, written piece by piece with no length
+    declared (chunked), so that only counting tells a client how long it is; the request's log
+    entry counts in "answer_sent" the bytes written before the client left (or all of them)."""
+    logged = request.get("log_entry")
+    response = web.StreamResponse(status=entry.status, headers=headers)
+    response.enable_chunked_encoding()
+    await response.prepare(request)
+    blanks = b" " * PAD_CHUNK
+    written = 0
+    while written < entry.pad_to:
+        if written < len(entry.body):
+            piece = entry.body[written:written + PAD_CHUNK]
+        else:
+            piece = blanks[:min(PAD_CHUNK, entry.pad_to - written)]
+        await response.write(piece)
+        written += len(piece)
+        if logged is not None:
+            logged["answer_sent"] = written
+    return response

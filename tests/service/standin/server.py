@@ -102,6 +102,7 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
                 if not complete:
                     raise wire.ClientGone()
                 service.log.set_body(entry, body)
+            request["log_entry"] = entry
             response = await scripting.answer(request, script, service.scripts)
         else:
             if found is None:
