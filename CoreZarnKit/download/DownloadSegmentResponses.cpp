@@ -289,6 +289,7 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // Counted now, so on the disk before any save records them.
         m_engine.book().partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
+        m_taskFlowBytes[id] += n;
         m_engine.speedMeter().addBytes(id, m_engine.book().tasks()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <numeric>
 
 namespace czk {
 
@@ -26,6 +27,10 @@ constexpr double kRefreshLeadFraction = 0.2;
 constexpr double kMinRefreshLead = 1.0;
 // A segment request's own time limit (the session's idle time-out ends a stalled one).
 constexpr double kSegmentRequestTimeout = 60;
+// A request below an eighth of an even share of its file's running rate is stalled, once that
+// share over the looks is at least this many bytes (a file that hardly moves is not judged).
+constexpr qint64 kStallShareDivisor = 8;
+constexpr qint64 kStallMinShare = 64 * 1024;
 
 } // namespace
 
@@ -185,6 +190,13 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
         if (next) {
             m_engine.book().appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
+        } else if (const auto waiting = m_engine.failures().takeUpWaitingSegment(taskId)) {
+            foldLiveProgress();
+            const auto task = m_engine.book().task(taskId);
+            const auto parsed = DownloadEngine::parseSegmentKey(*waiting);
+            const DownloadSegment *segment = task && parsed ? findSegment(*task, parsed->index) : nullptr;
+            if (segment && !isSegmentComplete(taskId, segment->index))
+                queueSegmentStarts(taskId, {*segment}, address.url, address.cookies);
         } else if (!rescueTail(taskId)) {
             return;
         }
@@ -299,6 +311,7 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
     m_segTasks.remove(key);
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
+    m_segmentFlows.remove(key);
     m_engine.rateLimit().forget(key);
     if (m_engine.speedMeter().dropRate(key))
         emit m_engine.speedsChanged();
@@ -333,6 +346,8 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     if (!error && !cancelled) {
         if (running()) {
             m_engine.book().schedulePersist();
+            if (isSegmentComplete(id, parsed->index))
+                m_engine.failures().noteRangeFinished(id);
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
             const auto position = m_engine.book().indexOfTask(id);
@@ -355,11 +370,13 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {
+            m_engine.failures().noteRangeFinished(id);
             m_engine.book().schedulePersist();
             checkTaskFinished(id);
-        } else if (running() && !m_engine.failures().isRetryPending(id) && !m_engine.failures().hasSegmentRetryDue(id)) {
+        } else if (running() && !m_engine.failures().isRetryPending(id)) {
             // A plan made while this connection was still closing (a restart that came before
-            // the stopped requests had ended) counted it as busy: the task takes it up now.
+            // the stopped requests had ended) counted it as busy, and a request stopped for its
+            // stall held the connection its rest goes on over: the task takes it up now.
             fillConnections(id);
         }
         m_engine.pump();
@@ -371,10 +388,12 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
     auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id)
-        || m_engine.failures().hasSegmentRetryDue(id))
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
         return;
+    // A free connection takes up a segment that waits for its retry, or is left idle.
     fillConnections(id);
+    if (m_engine.failures().hasSegmentRetryDue(id))
+        return;
     index = m_engine.book().indexOfTask(id);
     if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
@@ -642,8 +661,82 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
     }
     for (const QString &key : std::as_const(liveKeys))
         m_liveReceived.remove(key);
+    m_segmentFlows.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
+    m_fileFlowRates.remove(id);
+    m_taskFlowBytes.remove(id);
     if (speedsTouched)
         emit m_engine.speedsChanged();
+}
+
+// ---- stalled requests
+
+void DownloadSegmentTransfers::checkSegmentFlows()
+{
+    // The file's bytes per request and look, from the last looks it moved (the file's running
+    // rate outlives the requests that made it: the stalled one may be the last left).
+    QHash<QString, qint64> requestsOf;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()))
+            requestsOf[parsed->taskId] += 1;
+    }
+    m_fileFlowRates.removeIf([&](const auto &entry) { return !requestsOf.contains(entry.key()); });
+    for (auto it = requestsOf.cbegin(); it != requestsOf.cend(); ++it) {
+        const qint64 bytes = m_taskFlowBytes.value(it.key());
+        if (bytes <= 0)
+            continue;
+        const qint64 share = bytes / it.value();
+        const auto old = m_fileFlowRates.constFind(it.key());
+        m_fileFlowRates.insert(it.key(), old == m_fileFlowRates.constEnd() ? share : (*old + share) / 2);
+    }
+    m_taskFlowBytes.clear();
+    m_segmentFlows.removeIf([&](const auto &entry) { return !m_segTasks.contains(entry.key()); });
+
+    QStringList stalled;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        const QString &key = it.key();
+        const auto parsed = DownloadEngine::parseSegmentKey(key);
+        const auto index = parsed ? m_engine.book().indexOfTask(parsed->taskId) : std::nullopt;
+        // Only answered requests: the session's own limits meet a server that never answers.
+        if (!index || m_segmentRequestStartedAt.contains(key))
+            continue;
+        const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
+        if (!segment)
+            continue;
+        const qint64 count = m_liveReceived.value(key, segment->received);
+        SegmentFlow &flow = m_segmentFlows[key];
+        if (flow.seen >= 0) {
+            flow.recent.push_back(count - flow.seen);
+            if (qsizetype(flow.recent.size()) > kStallLooks)
+                flow.recent.pop_front();
+        }
+        flow.seen = count;
+        if (qsizetype(flow.recent.size()) < kStallLooks)
+            continue;
+        const qint64 share = m_fileFlowRates.value(parsed->taskId) * kStallLooks;
+        const qint64 own = std::accumulate(flow.recent.cbegin(), flow.recent.cend(), qint64(0));
+        if (share >= kStallMinShare && own * kStallShareDivisor < share)
+            stalled << key;
+    }
+    for (const QString &key : std::as_const(stalled)) {
+        const qint64 own = std::accumulate(m_segmentFlows[key].recent.cbegin(), m_segmentFlows[key].recent.cend(),
+                                           qint64(0));
+        // Its tries used up, the request is left to the session's idle time-out, whose text the
+        // task then fails with.
+        if (!m_engine.failures().retrySegment(key, QStringLiteral("stall"), {}, true).first)
+            continue;
+        DownloadEngine::engineLog().info(
+            QStringLiteral("段 %{public}s 流速过低（%{public}lld 字节/%{public}ld 秒），换连接续传"), key, own,
+            qint64(kStallLooks));
+        m_segmentFlows.remove(key);
+        if (const auto request = m_segTasks.take(key)) {
+            m_closingSegmentKeys.insert(key);
+            request->cancel();
+        }
+        closeWriter(key);
+        m_engine.rateLimit().forget(key);
+        if (m_engine.speedMeter().dropRate(key))
+            emit m_engine.speedsChanged();
+    }
 }
 
 // ---- a task's transfer state
@@ -705,6 +798,9 @@ void DownloadSegmentTransfers::clear()
     m_proactiveRefreshTasks.clear();
     m_segmentRequestStartedAt.clear();
     m_responseLatency.clear();
+    m_segmentFlows.clear();
+    m_fileFlowRates.clear();
+    m_taskFlowBytes.clear();
 }
 
 // ---- queries

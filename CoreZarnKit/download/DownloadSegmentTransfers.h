@@ -19,6 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -82,6 +83,13 @@ public:
     void retrySegmentRequest(const QString &key);
     // Writes the live byte counts of running segments into the task list.
     void foldLiveProgress();
+    // Once a second (the speed tick): the bytes each answered request and each task have had
+    // since the last look. A request that had less than an eighth of an even share of its
+    // file's running rate over the last kStallLooks looks is stalled: it is stopped and its
+    // rest is asked for again over a new connection (a segment retry), long before the
+    // session's idle time-out would end it. A file that never moved is left to that time-out.
+    void checkSegmentFlows();
+    static constexpr qsizetype kStallLooks = 3;
     // The live count of a segment's request, else `fallback`.
     qint64 liveReceived(const QString &key, qint64 fallback) const { return m_liveReceived.value(key, fallback); }
     // Drops the live counts of the task's requests, or of one request.
@@ -178,6 +186,16 @@ private:
     QHash<QString, QDateTime> m_segmentRequestStartedAt;
     QHash<QString, double> m_responseLatency;
     QHash<QString, qint64> m_liveReceived;
+    // By request key: its count at the last look (-1 before the first) and its bytes per look.
+    struct SegmentFlow {
+        qint64 seen = -1;
+        std::deque<qint64> recent;
+    };
+    QHash<QString, SegmentFlow> m_segmentFlows;
+    // By task: its bytes since the last look, and its bytes per request and look (smoothed
+    // over the looks it moved).
+    QHash<QString, qint64> m_taskFlowBytes;
+    QHash<QString, qint64> m_fileFlowRates;
     bool m_progressFlushScheduled = false;
     // Last: its thread stops (and no delegate call comes) before anything above goes.
     std::unique_ptr<DownloadSession> m_session;

@@ -47,7 +47,8 @@ and what it does, "times" matching requests in turn (default 1; -1: every one):
 
 A log entry: id, host, method, path, query, range, part, connection (the client's port),
 status (answered to the client; 0 when none was), sent (answer body bytes written to the
-client), request_bytes (request body bytes read), fault (the rule's fault, or null), completed.
+client), request_bytes (request body bytes read), fault (the rule's fault, or null), completed,
+open (the proxy still reads the request, holds it or writes its answer).
 """
 import argparse
 import asyncio
@@ -299,8 +300,17 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
     parts = parse_qs(query).get("partNumber", [])
     entry = {"id": len(_log) + 1, "host": host, "method": method, "path": path, "query": query,
              "range": _header(headers, "range") or "", "part": int(parts[0]) if parts and parts[0].isdigit() else None,
-             "connection": port, "status": 0, "sent": 0, "request_bytes": 0, "fault": None, "completed": False}
+             "connection": port, "status": 0, "sent": 0, "request_bytes": 0, "fault": None, "completed": False,
+             "open": True}
     _log.append(entry)
+    try:
+        return await _answer(reader, writer, headers, method, target, length, chunked, entry)
+    finally:
+        entry["open"] = False
+
+
+async def _answer(reader, writer, headers, method: str, target: str, length, chunked: bool, entry: dict) -> bool:
+    """The rest of one exchange, once its log entry is made."""
     rule = _take_rule(entry)
     fault = rule["fault"] if rule else None
     entry["fault"] = fault

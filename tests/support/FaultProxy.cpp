@@ -104,6 +104,7 @@ std::vector<ProxiedRequest> FaultProxy::log() const
         if (!value.at("fault").is_null())
             entry.fault = QString::fromStdString(value.at("fault").get<std::string>());
         entry.completed = value.at("completed").get<bool>();
+        entry.open = value.at("open").get<bool>();
         entries.push_back(entry);
     }
     return entries;

@@ -28,6 +28,7 @@ struct ProxiedRequest {
     qint64 requestBytes = 0;       // request body bytes read
     QString fault;                 // the rule's fault, empty when none acted
     bool completed = false;
+    bool open = false;             // the proxy still reads it, holds it or writes its answer
 };
 
 // The fault-injecting proxy of tests/service/faultproxy.py in front of a stand-in service:

@@ -172,6 +172,108 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
     }
 }
 
+// One bad connection of four does not hold the file: a request that stalls for good after some
+// bytes, or one segment told to come back in two minutes, while the other connections are served.
+// The file comes over its other connections in about the time of a clean run. Time here is the
+// engine's clock, paced by its speed limit (2 MiB/s for the whole file): the test moves it on in
+// small steps only while the engine waits on it, that is while the limit holds every request back
+// or every request of the file is one the proxy holds; bytes under way never see it move.
+TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
+{
+    struct Row {
+        const char *name;
+        QJsonObject fault; // the proxy's rule on the second block's first request, none for a clean run
+    };
+    const Row rows[] = {
+        {"clean", {}},
+        {"stall on one of four", {{"fault", "stall"}, {"after", 256 * 1024}}},
+        {"Retry-After: 120 on one", {{"fault", "status"}, {"status", 503}, {"retry_after", 120}}},
+    };
+    constexpr double kStep = 0.05;
+    constexpr qint64 kRate = 2 * 1024 * 1024;
+    m_engine->setSpeedLimitBytesPerSec(kRate);
+    double clean = 0;
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("paced%1").arg(++n);
+        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
+        const QJsonArray cookie = registered.value("cookie").toArray();
+        const QString resourcePath = registered.value("path").toString();
+        if (!row.fault.isEmpty()) {
+            QJsonObject rule = row.fault;
+            rule.insert("host", kCDN);
+            rule.insert("path", resourcePath);
+            rule.insert("range_from", kBlock);
+            m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
+        }
+        DownloadInfo info;
+        info.fileName = name + QStringLiteral(".bin");
+        info.fileSize = kSize;
+        info.url = QUrl(QStringLiteral("https://") + kCDN + resourcePath + QStringLiteral("?c=4"));
+        info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
+        info.expectedSHA1 = registered.value("sha1").toString();
+        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
+                                  kSize, path(QStringLiteral("downloads")));
+        const auto ended = [&] {
+            const auto task = m_engine->task(name);
+            return task && (task->status == Status::completed || task->status == Status::failed);
+        };
+        // The engine waits on its clock: planned, some bytes still to come, and every request
+        // held back by the limit (no start goes out meanwhile either), or, with nothing being
+        // cancelled or queued, held by the proxy.
+        const auto waitsOnTheClock = [&] {
+            const auto task = m_engine->task(name);
+            if (!task || task->status != Status::running || !task->segments
+                || DownloadEngineProbe::receivedNow(*m_engine, name) >= kSize)
+                return false;
+            if (m_engine->rateLimit().isHoldingBack())
+                return true;
+            if (DownloadEngineProbe::closingOrQueued(*m_engine, name) > 0)
+                return false;
+            qint64 held = 0;
+            for (const auto &entry : m_proxy->log()) {
+                if (entry.path == resourcePath && entry.open) {
+                    if (entry.fault != u"stall")
+                        return false;
+                    ++held;
+                }
+            }
+            return m_engine->activeRequestCount(name) == held;
+        };
+        const QDateTime started = m_engine->now();
+        while (!ended()) {
+            ASSERT_TRUE(waitUntil([&] { return ended() || waitsOnTheClock(); }, 60'000));
+            if (ended())
+                break;
+            advance(kStep);
+            // A file held by its bad connection runs the clock to the session's idle time-out.
+            ASSERT_LT(DownloadEngine::secondsBetween(started, m_engine->now()), 60) << "the file is held";
+        }
+        const double took = DownloadEngine::secondsBetween(started, m_engine->now());
+        const DownloadTaskState task = *m_engine->task(name);
+        ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
+        qint64 requests = 0;
+        qint64 sent = 0;
+        for (const auto &entry : m_proxy->log()) {
+            if (entry.path == resourcePath) {
+                ++requests;
+                sent += entry.sent;
+            }
+        }
+        if (row.fault.isEmpty())
+            clean = took;
+        else
+            EXPECT_LE(took, 2 * clean) << "clean " << clean << " s";
+        std::printf("download bad connection %-26s %-9s requests %3lld  fetched %8lld B  re-fetched %8lld B  "
+                    "%.2f s on the engine's clock (clean %.2f s)\n",
+                    row.name, "completed", static_cast<long long>(requests), static_cast<long long>(sent),
+                    static_cast<long long>(sent - kSize), took, clean);
+        m_proxy->reset();
+    }
+}
+
 // A task can be planned while the requests of its last plan are still closing (a restart after
 // a reset that comes before the stopped requests have ended, as on a busy machine): the plan
 // counts their connections as busy and asks for nothing, and each connection is taken up as its
