@@ -125,6 +125,8 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
             return task && (task->status == Status::completed || task->status == Status::failed);
         };
         std::vector<double> backoffs;
+        // Back-offs the file waited out with no request under way and no put-off try to show.
+        int unannounced = 0;
         for (size_t seen = 0; !ended();) {
             ASSERT_TRUE(waitUntil([&] { return ended() || m_time->sleepLog().size() > seen; }, 60'000));
             const auto waits = m_time->sleepLog();
@@ -135,8 +137,13 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
             }
             seen = waits.size();
             if (longest > 0) {
-                if (longest >= 1)
+                if (longest >= 1) {
                     backoffs.push_back(longest);
+                    const auto task = m_engine->task(name);
+                    if (task && task->status == Status::running && m_engine->activeRequestCount(name) == 0
+                        && DownloadEngineProbe::closingOrQueued(*m_engine, name) == 0 && !m_engine->nextTryAt(name))
+                        ++unannounced;
+                }
                 advance(longest);
             }
         }
@@ -160,6 +167,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         }
         if (row.wait > 0)
             EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
+        EXPECT_EQ(unannounced, 0) << "the row said nothing of a put-off try";
         // Fetched: the body bytes the proxy wrote to the engine's connections (those of an answer
         // the engine refused and closed included); re-fetched: those beyond the file's own, of a
         // finished file.
