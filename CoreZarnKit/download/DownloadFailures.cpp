@@ -254,6 +254,22 @@ bool DownloadFailures::hasSegmentRetryDue(const QString &id) const
     return false;
 }
 
+QStringList DownloadFailures::segmentRetriesDue(const QString &id) const
+{
+    QStringList keys;
+    for (auto it = m_segmentRetryTimers.cbegin(); it != m_segmentRetryTimers.cend(); ++it) {
+        if (DownloadEngine::isSegmentKey(it.key(), id))
+            keys << it.key();
+    }
+    return keys;
+}
+
+void DownloadFailures::dropSegmentRetry(const QString &key)
+{
+    DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
+    m_segmentRetryDue.remove(key);
+}
+
 void DownloadFailures::cancelSegmentRetries(const QString &id)
 {
     for (auto it = m_segmentRetryTimers.begin(); it != m_segmentRetryTimers.end();) {

@@ -127,6 +127,10 @@ public:
                                          std::optional<double> retryAfter, bool servedAround = false);
     // A segment of the task waits for its retry (the task is not finished meanwhile).
     bool hasSegmentRetryDue(const QString &id) const;
+    // The keys of the task's segments that wait for their retry.
+    QStringList segmentRetriesDue(const QString &id) const;
+    // A segment whose rest went to another block needs its retry no more.
+    void dropSegmentRetry(const QString &key);
     // A request of the task ended with its range whole.
     void noteRangeFinished(const QString &id) { m_rangesFinished[id] += 1; }
     // A connection of the task is free and nothing else is left to fetch: the segment waiting

@@ -309,6 +309,17 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
         return;
     }
+    // A request whose block was cut while it ran still asks for its old range: once the block
+    // is whole it stops, not when the next byte past the cut comes (which a slow or paused
+    // server may never send).
+    if (m_shortenedRequests.contains(key) && isSegmentComplete(id, current.index)) {
+        if (const auto request = m_segTasks.take(key)) {
+            m_closingSegmentKeys.insert(key);
+            request->cancel();
+        }
+        closeWriter(key);
+        return;
+    }
     if (n > 0)
         m_engine.rateLimit().throttle(n);
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace czk {
@@ -31,6 +32,10 @@ constexpr double kSegmentRequestTimeout = 60;
 // share over the looks is at least this many bytes (a file that hardly moves is not judged).
 constexpr qint64 kStallShareDivisor = 8;
 constexpr qint64 kStallMinShare = 64 * 1024;
+// A free connection takes over part of the running block that ends last when that block would
+// need this long for its rest at its own rate, and the part is at least this large.
+constexpr double kTakeOverMinSeconds = 2;
+constexpr qint64 kTakeOverMinBytes = 256 * 1024;
 
 } // namespace
 
@@ -312,6 +317,7 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
     m_segmentFlows.remove(key);
+    m_shortenedRequests.remove(key);
     m_engine.rateLimit().forget(key);
     if (m_engine.speedMeter().dropRate(key))
         emit m_engine.speedsChanged();
@@ -390,8 +396,13 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
     auto index = m_engine.book().indexOfTask(id);
     if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
         return;
-    // A free connection takes up a segment that waits for its retry, or is left idle.
+    // A free connection takes up a segment that waits for its retry, or is left idle. A
+    // segment made whole meanwhile (its rest cut off to another block) waits for nothing.
     fillConnections(id);
+    for (const QString &key : m_engine.failures().segmentRetriesDue(id)) {
+        if (const auto parsed = DownloadEngine::parseSegmentKey(key); parsed && isSegmentComplete(id, parsed->index))
+            m_engine.failures().dropSegmentRetry(key);
+    }
     if (m_engine.failures().hasSegmentRetryDue(id))
         return;
     index = m_engine.book().indexOfTask(id);
@@ -470,9 +481,11 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
             candidates.append({segment, m_liveReceived.value(key, segment.received)});
     }
     const qint64 speed = m_engine.speedMeter().rate(taskId);
-    const auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
-                                                       speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
-                                                       m_responseLatency.value(taskId, 0));
+    auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
+                                                 speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
+                                                 m_responseLatency.value(taskId, 0));
+    if (!split)
+        split = slowSegmentTakeOver(taskId, candidates);
     if (!split)
         return false;
     QList<DownloadSegment> updated = *segments;
@@ -488,17 +501,66 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
     const qint64 newEnd = chosen->end;
     updated.append(added);
     m_salvageCounts[taskId][split->segmentIndex] += 1;
+    // Saved at once: a run that ends now resumes both parts where they stand, neither losing
+    // the new block's bytes nor fetching the cut block's old range again.
     m_engine.book().setSegments(taskId, updated);
-    // The running request keeps its range; it writes up to the block's new end and stops.
-    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
-            m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
+    m_engine.book().persistNow();
+    // The running request keeps its range; it writes up to the block's new end and stops. One
+    // whose block the cut left whole (a stalled one, all of whose rest went) stops now.
+    const QString chosenKey = DownloadEngine::segmentKey(taskId, split->segmentIndex);
+    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(m_segTasks.value(chosenKey))) {
         request->setLimit(newEnd + 1);
+        m_shortenedRequests.insert(chosenKey);
+    }
+    if (isSegmentComplete(taskId, split->segmentIndex)) {
+        if (const auto request = m_segTasks.take(chosenKey)) {
+            m_closingSegmentKeys.insert(chosenKey);
+            request->cancel();
+        }
+    }
     DownloadEngine::engineLog().info(
         QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
         split->segmentIndex, newEnd, newIndex, split->offset);
     const DownloadActiveAddress active = m_downloadURLs.value(taskId);
     queueSegmentStarts(taskId, {added}, active.url, active.cookies);
     return true;
+}
+
+std::optional<DownloadBlockPlanner::Split>
+DownloadSegmentTransfers::slowSegmentTakeOver(const QString &taskId,
+                                              const QList<DownloadBlockPlanner::Candidate> &candidates) const
+{
+    // A new connection is taken to run at the file's rate per request; the block keeps what it
+    // can fetch at its own rate by the time the new one has the rest (about half for a block
+    // at the file's rate, nothing for a stalled one).
+    const double fileRate = double(m_fileFlowRates.value(taskId));
+    if (fileRate < 1)
+        return std::nullopt;
+    const std::map<qint64, qint64> salvage = m_salvageCounts.value(taskId);
+    std::optional<DownloadBlockPlanner::Split> best;
+    double longest = 0;
+    for (const DownloadBlockPlanner::Candidate &candidate : candidates) {
+        const DownloadSegment &segment = candidate.segment;
+        const auto cuts = salvage.find(segment.index);
+        const auto flow = m_segmentFlows.constFind(DownloadEngine::segmentKey(taskId, segment.index));
+        if (segment.end < segment.start || (cuts != salvage.end() && cuts->second > 1))
+            continue;
+        // A request not yet measured over the looks is taken to run at the file's rate (a
+        // stall of its own is the flow check's to find).
+        const bool measured = flow != m_segmentFlows.constEnd() && qsizetype(flow->recent.size()) >= kStallLooks;
+        const double own = measured
+            ? double(std::accumulate(flow->recent.cbegin(), flow->recent.cend(), qint64(0))) / kStallLooks
+            : fileRate;
+        const qint64 position = segment.start + candidate.received;
+        const qint64 remaining = segment.end - position + 1;
+        const qint64 kept = qint64(double(remaining) * own / (own + fileRate));
+        const double ownTime = own > 0 ? double(remaining) / own : std::numeric_limits<double>::infinity();
+        if (ownTime < kTakeOverMinSeconds || remaining - kept < kTakeOverMinBytes || ownTime <= longest)
+            continue;
+        longest = ownTime;
+        best = DownloadBlockPlanner::Split{segment.index, position + kept};
+    }
+    return best;
 }
 
 // ---- address refresh before expiry
@@ -662,6 +724,7 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
     for (const QString &key : std::as_const(liveKeys))
         m_liveReceived.remove(key);
     m_segmentFlows.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
+    m_shortenedRequests.removeIf([&](const QString &key) { return DownloadEngine::isSegmentKey(key, id); });
     m_fileFlowRates.remove(id);
     m_taskFlowBytes.remove(id);
     if (speedsTouched)
@@ -717,7 +780,16 @@ void DownloadSegmentTransfers::checkSegmentFlows()
         if (share >= kStallMinShare && own * kStallShareDivisor < share)
             stalled << key;
     }
+    // Connections that came free since the last event look again for work: a block whose own
+    // rate is known only now may be helped.
+    for (auto it = requestsOf.cbegin(); it != requestsOf.cend(); ++it) {
+        if (segmentLoad(it.key()) < connectionLimit(it.key()))
+            fillConnections(it.key());
+    }
     for (const QString &key : std::as_const(stalled)) {
+        // A free connection may have taken its rest over just now.
+        if (!m_segTasks.contains(key))
+            continue;
         const qint64 own = std::accumulate(m_segmentFlows[key].recent.cbegin(), m_segmentFlows[key].recent.cend(),
                                            qint64(0));
         // Its tries used up, the request is left to the session's idle time-out, whose text the
@@ -799,6 +871,7 @@ void DownloadSegmentTransfers::clear()
     m_segmentRequestStartedAt.clear();
     m_responseLatency.clear();
     m_segmentFlows.clear();
+    m_shortenedRequests.clear();
     m_fileFlowRates.clear();
     m_taskFlowBytes.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
+#include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadSegment.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
@@ -140,7 +141,15 @@ private:
     void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
                             const std::map<QString, QString> &cookies);
     void fillConnections(const QString &taskId);
+    // Cuts a running block for a free connection: the largest rest (the block planner's tail
+    // split), else the rest of the block that ends last (slowSegmentTakeOver). The cut is saved
+    // at once.
     bool rescueTail(const QString &taskId);
+    // The running block that would end last at its own rate, when that is seconds away: cut
+    // where it and a new connection at the file's rate per request end together (at its
+    // position when it has stalled, so the new one takes all its rest).
+    std::optional<DownloadBlockPlanner::Split>
+    slowSegmentTakeOver(const QString &taskId, const QList<DownloadBlockPlanner::Candidate> &candidates) const;
     void scheduleAddressRefresh(const QString &taskId, const std::optional<DownloadActiveAddress> &active);
     void refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected);
     URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
@@ -192,6 +201,8 @@ private:
         std::deque<qint64> recent;
     };
     QHash<QString, SegmentFlow> m_segmentFlows;
+    // Requests whose block was cut while they ran.
+    QSet<QString> m_shortenedRequests;
     // By task: its bytes since the last look, and its bytes per request and look (smoothed
     // over the looks it moved).
     QHash<QString, qint64> m_taskFlowBytes;

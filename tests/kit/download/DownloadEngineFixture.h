@@ -91,13 +91,21 @@ struct DownloadEngineProbe {
             count += start.taskId == id ? 1 : 0;
         return count;
     }
-    // The task's bytes as its requests count them now (before the progress fold).
-    static qint64 receivedNow(const DownloadEngine &engine, const QString &id)
+    // The task's segments with their bytes as the requests count them now (before the
+    // progress fold).
+    static QList<czk::DownloadSegment> liveSegments(const DownloadEngine &engine, const QString &id)
     {
         const auto task = engine.task(id);
+        QList<czk::DownloadSegment> segments = task && task->segments ? *task->segments : QList<czk::DownloadSegment>();
+        for (auto &segment : segments)
+            segment.received = engine.m_transfers.liveReceived(DownloadEngine::segmentKey(id, segment.index), segment.received);
+        return segments;
+    }
+    static qint64 receivedNow(const DownloadEngine &engine, const QString &id)
+    {
         qint64 sum = 0;
-        for (const auto &segment : task && task->segments ? *task->segments : QList<czk::DownloadSegment>())
-            sum += engine.m_transfers.liveReceived(DownloadEngine::segmentKey(id, segment.index), segment.received);
+        for (const auto &segment : liveSegments(engine, id))
+            sum += segment.received;
         return sum;
     }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)

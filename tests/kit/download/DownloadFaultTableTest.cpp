@@ -182,10 +182,11 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
 
 // One bad connection of four does not hold the file: a request that stalls for good after some
 // bytes, or one segment told to come back in two minutes, while the other connections are served.
-// The file comes over its other connections in about the time of a clean run. Time here is the
-// engine's clock, paced by its speed limit (2 MiB/s for the whole file): the test moves it on in
-// small steps only while the engine waits on it, that is while the limit holds every request back
-// or every request of the file is one the proxy holds; bytes under way never see it move.
+// The file comes over its other connections in about the time of a clean run. Time is the
+// engine's clock, and the proxy sends each answer 64 KiB a step of 0.125 s of it (512 KiB/s a
+// connection): a step is made only once every answer has sent its share and the engine has
+// taken every byte sent (but those past the end of a block cut meanwhile), so the figures hold
+// however slow the machine is.
 TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
 {
     struct Row {
@@ -197,9 +198,8 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
         {"stall on one of four", {{"fault", "stall"}, {"after", 256 * 1024}}},
         {"Retry-After: 120 on one", {{"fault", "status"}, {"status", 503}, {"retry_after", 120}}},
     };
-    constexpr double kStep = 0.05;
-    constexpr qint64 kRate = 2 * 1024 * 1024;
-    m_engine->setSpeedLimitBytesPerSec(kRate);
+    constexpr double kStep = 0.125;
+    constexpr qint64 kShare = 64 * 1024;
     double clean = 0;
     int n = 0;
     for (const Row &row : rows) {
@@ -215,6 +215,7 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
             rule.insert("range_from", kBlock);
             m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
         }
+        m_proxy->pace(kShare);
         DownloadInfo info;
         info.fileName = name + QStringLiteral(".bin");
         info.fileSize = kSize;
@@ -227,34 +228,60 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
             const auto task = m_engine->task(name);
             return task && (task->status == Status::completed || task->status == Status::failed);
         };
-        // The engine waits on its clock: planned, some bytes still to come, and every request
-        // held back by the limit (no start goes out meanwhile either), or, with nothing being
-        // cancelled or queued, held by the proxy.
-        const auto waitsOnTheClock = [&] {
+        // The step is due: the file's bytes are not all in, every request the engine makes or
+        // stops has reached the proxy, every answer under way waits for the step or is held by
+        // a stall, and the engine has every byte the proxy sent: the block that holds an
+        // answer's first byte holds its bytes up to the last one sent, or to its own end.
+        QString notDue; // why the step is not due, for a wait that runs out
+        const auto stepDue = [&] {
             const auto task = m_engine->task(name);
+            notDue = QStringLiteral("the file is not under way: status %1, %2 B in, %3 requests, %4 closing or queued, "
+                                    "next try %5")
+                         .arg(task ? int(task->status) : -1)
+                         .arg(DownloadEngineProbe::receivedNow(*m_engine, name))
+                         .arg(m_engine->activeRequestCount(name))
+                         .arg(DownloadEngineProbe::closingOrQueued(*m_engine, name))
+                         .arg(m_engine->nextTryAt(name).value_or(QDateTime()).toString());
+            for (const qint64 index : m_engine->activeSegments(name))
+                notDue += QStringLiteral(" [running #%1]").arg(index);
+            for (const auto &segment : DownloadEngineProbe::liveSegments(*m_engine, name))
+                notDue += QStringLiteral(" {#%1 %2-%3 %4}").arg(segment.index).arg(segment.start).arg(segment.end).arg(segment.received);
             if (!task || task->status != Status::running || !task->segments
                 || DownloadEngineProbe::receivedNow(*m_engine, name) >= kSize)
                 return false;
-            if (m_engine->rateLimit().isHoldingBack())
-                return true;
-            if (DownloadEngineProbe::closingOrQueued(*m_engine, name) > 0)
-                return false;
-            qint64 held = 0;
+            const QList<czk::DownloadSegment> segments = DownloadEngineProbe::liveSegments(*m_engine, name);
+            qint64 open = 0;
             for (const auto &entry : m_proxy->log()) {
-                if (entry.path == resourcePath && entry.open) {
-                    if (entry.fault != u"stall")
-                        return false;
-                    ++held;
-                }
+                if (entry.path != resourcePath)
+                    continue;
+                notDue = QStringLiteral("the answer to %1 is under way").arg(entry.range);
+                if (entry.open && !entry.paced && !entry.held)
+                    return false;
+                open += entry.open ? 1 : 0;
+                if (entry.status != 206 || entry.sent == 0)
+                    continue;
+                const qint64 first = entry.range.section(u'=', 1).section(u'-', 0, 0).toLongLong();
+                const auto block = std::find_if(segments.cbegin(), segments.cend(), [&](const czk::DownloadSegment &s) {
+                    return s.start <= first && first <= s.end;
+                });
+                notDue = QStringLiteral("%1 B sent to %2 not all taken").arg(entry.sent).arg(entry.range);
+                if (block == segments.cend()
+                    || block->start + block->received < std::min(first + entry.sent, block->end + 1))
+                    return false;
             }
-            return m_engine->activeRequestCount(name) == held;
+            notDue = QStringLiteral("%1 requests, %2 closing or queued, %3 open at the proxy")
+                         .arg(m_engine->activeRequestCount(name))
+                         .arg(DownloadEngineProbe::closingOrQueued(*m_engine, name))
+                         .arg(open);
+            return m_engine->activeRequestCount(name) + DownloadEngineProbe::closingOrQueued(*m_engine, name) == open;
         };
         const QDateTime started = m_engine->now();
         while (!ended()) {
-            ASSERT_TRUE(waitUntil([&] { return ended() || waitsOnTheClock(); }, 60'000));
+            ASSERT_TRUE(waitUntil([&] { return ended() || stepDue(); }, 60'000)) << notDue.toStdString();
             if (ended())
                 break;
             advance(kStep);
+            m_proxy->tick();
             // A file held by its bad connection runs the clock to the session's idle time-out.
             ASSERT_LT(DownloadEngine::secondsBetween(started, m_engine->now()), 60) << "the file is held";
         }
@@ -275,7 +302,7 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
         else
             EXPECT_LE(took, 2 * clean) << "clean " << clean << " s";
         std::printf("download bad connection %-26s %-9s requests %3lld  fetched %8lld B  re-fetched %8lld B  "
-                    "%.2f s on the engine's clock (clean %.2f s)\n",
+                    "%.3f s on the engine's clock (clean %.3f s)\n",
                     row.name, "completed", static_cast<long long>(requests), static_cast<long long>(sent),
                     static_cast<long long>(sent - kSize), took, clean);
         m_proxy->reset();
