@@ -46,6 +46,57 @@ protected:
             .object();
     }
 
+    // An 8 MiB file of the stand-in's CDN, and its address over four connections.
+    struct TableFile {
+        DownloadInfo info;
+        QString resourcePath;
+    };
+    static TableFile tableFile(const QString &name)
+    {
+        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
+        const QJsonArray cookie = registered.value("cookie").toArray();
+        TableFile file;
+        file.resourcePath = registered.value("path").toString();
+        file.info.fileName = name + QStringLiteral(".bin");
+        file.info.fileSize = kSize;
+        file.info.url = QUrl(QStringLiteral("https://") + kCDN + file.resourcePath + QStringLiteral("?c=4"));
+        file.info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
+        file.info.expectedSHA1 = registered.value("sha1").toString();
+        return file;
+    }
+    // The proxy's rule for the requests of the file's second block.
+    void addRule(const TableFile &file, QJsonObject rule, const char *match = "range_from")
+    {
+        rule.insert("host", kCDN);
+        rule.insert("path", file.resourcePath);
+        rule.insert(match, kBlock);
+        m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
+    }
+    void download(const QString &name, const DownloadInfo &info)
+    {
+        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
+                                  kSize, path(QStringLiteral("downloads")));
+    }
+    // The task has completed or failed.
+    bool ended(const QString &name) const
+    {
+        const auto task = m_engine->task(name);
+        return task && (task->status == Status::completed || task->status == Status::failed);
+    }
+    // The requests the proxy saw for the file, and the body bytes it sent them.
+    std::pair<qint64, qint64> fetched(const TableFile &file) const
+    {
+        qint64 requests = 0;
+        qint64 sent = 0;
+        for (const auto &entry : m_proxy->log()) {
+            if (entry.path == file.resourcePath) {
+                ++requests;
+                sent += entry.sent;
+            }
+        }
+        return {requests, sent};
+    }
+
     std::unique_ptr<quorvel::test::FaultProxy> m_proxy;
 };
 
@@ -99,31 +150,15 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString name = QStringLiteral("table%1").arg(++n);
-        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
-        const QJsonArray cookie = registered.value("cookie").toArray();
-        const QString resourcePath = registered.value("path").toString();
-        QJsonObject rule = row.fault;
-        rule.insert("host", kCDN);
-        rule.insert("path", resourcePath);
-        rule.insert(row.anyRangeHoldingTheBlock ? "range_covers" : "range_from", kBlock);
-        m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
+        const TableFile file = tableFile(name);
+        const DownloadInfo &info = file.info;
+        addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
         m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
         m_time->clearSleepLog();
-
-        DownloadInfo info;
-        info.fileName = name + QStringLiteral(".bin");
-        info.fileSize = kSize;
-        info.url = QUrl(QStringLiteral("https://") + kCDN + resourcePath + QStringLiteral("?c=4"));
-        info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
-        info.expectedSHA1 = registered.value("sha1").toString();
-        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
-                                  kSize, path(QStringLiteral("downloads")));
+        download(name, info);
         // Each back-off the engine takes (and a restart's short pause) passes at once on its
         // clock; its own rounds and the link's refresh well ahead stay where they are.
-        const auto ended = [&] {
-            const auto task = m_engine->task(name);
-            return task && (task->status == Status::completed || task->status == Status::failed);
-        };
+        const auto ended = [&] { return this->ended(name); };
         std::vector<double> backoffs;
         // Back-offs the file waited out with no request under way and no put-off try to show.
         int unannounced = 0;
@@ -149,14 +184,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         }
         const DownloadTaskState task = *m_engine->task(name);
 
-        qint64 requests = 0;
-        qint64 sent = 0;
-        for (const auto &entry : m_proxy->log()) {
-            if (entry.path == resourcePath) {
-                ++requests;
-                sent += entry.sent;
-            }
-        }
+        const auto [requests, sent] = fetched(file);
         const double waited = std::accumulate(backoffs.begin(), backoffs.end(), 0.0);
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
@@ -205,29 +233,14 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString name = QStringLiteral("paced%1").arg(++n);
-        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
-        const QJsonArray cookie = registered.value("cookie").toArray();
-        const QString resourcePath = registered.value("path").toString();
-        if (!row.fault.isEmpty()) {
-            QJsonObject rule = row.fault;
-            rule.insert("host", kCDN);
-            rule.insert("path", resourcePath);
-            rule.insert("range_from", kBlock);
-            m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
-        }
+        const TableFile file = tableFile(name);
+        const DownloadInfo &info = file.info;
+        const QString &resourcePath = file.resourcePath;
+        if (!row.fault.isEmpty())
+            addRule(file, row.fault);
         m_proxy->pace(kShare);
-        DownloadInfo info;
-        info.fileName = name + QStringLiteral(".bin");
-        info.fileSize = kSize;
-        info.url = QUrl(QStringLiteral("https://") + kCDN + resourcePath + QStringLiteral("?c=4"));
-        info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
-        info.expectedSHA1 = registered.value("sha1").toString();
-        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
-                                  kSize, path(QStringLiteral("downloads")));
-        const auto ended = [&] {
-            const auto task = m_engine->task(name);
-            return task && (task->status == Status::completed || task->status == Status::failed);
-        };
+        download(name, info);
+        const auto ended = [&] { return this->ended(name); };
         // The step is due: the file's bytes are not all in, every request the engine makes or
         // stops has reached the proxy, every answer under way waits for the step or is held by
         // a stall, and the engine has every byte the proxy sent: the block that holds an
@@ -289,14 +302,7 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
         const DownloadTaskState task = *m_engine->task(name);
         ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
-        qint64 requests = 0;
-        qint64 sent = 0;
-        for (const auto &entry : m_proxy->log()) {
-            if (entry.path == resourcePath) {
-                ++requests;
-                sent += entry.sent;
-            }
-        }
+        const auto [requests, sent] = fetched(file);
         if (row.fault.isEmpty())
             clean = took;
         else
@@ -316,20 +322,12 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
 TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectionsAsTheyEnd)
 {
     const QString name = QStringLiteral("closing");
-    const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
-    const QJsonArray cookie = registered.value("cookie").toArray();
-    DownloadInfo info;
-    info.fileName = name + QStringLiteral(".bin");
-    info.fileSize = kSize;
-    info.url = QUrl(QStringLiteral("https://") + kCDN + registered.value("path").toString() + QStringLiteral("?c=4"));
-    info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
-    info.expectedSHA1 = registered.value("sha1").toString();
+    const DownloadInfo info = tableFile(name).info;
     const QStringList closing = {name + QStringLiteral("#0"), name + QStringLiteral("#1"), name + QStringLiteral("#2"),
                                  name + QStringLiteral("#3")};
     for (const QString &key : closing)
         DownloadEngineProbe::addRequest(*m_engine, key, true);
-    m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName, kSize,
-                              path(QStringLiteral("downloads")));
+    download(name, info);
     // Planned with every connection still taken: nothing is asked for yet.
     ASSERT_TRUE(waitUntil([&] {
         const auto task = m_engine->task(name);
@@ -338,11 +336,7 @@ TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectio
     EXPECT_EQ(DownloadEngineProbe::requests(*m_engine), 0);
     for (const QString &key : closing)
         DownloadEngineProbe::endClosingRequest(*m_engine, key);
-    const auto ended = [&] {
-        const auto task = m_engine->task(name);
-        return task && (task->status == Status::completed || task->status == Status::failed);
-    };
-    ASSERT_TRUE(waitUntil(ended, 60'000)) << "the task took no connection up";
+    ASSERT_TRUE(waitUntil([&] { return ended(name); }, 60'000)) << "the task took no connection up";
     const DownloadTaskState task = *m_engine->task(name);
     ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
