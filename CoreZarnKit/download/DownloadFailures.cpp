@@ -247,11 +247,7 @@ QCoro::Task<void> DownloadFailures::runWhenDue(QPointer<DownloadEngine> self, do
 
 bool DownloadFailures::hasSegmentRetryDue(const QString &id) const
 {
-    for (auto it = m_segmentRetryTimers.cbegin(); it != m_segmentRetryTimers.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), id))
-            return true;
-    }
-    return false;
+    return !segmentRetriesDue(id).isEmpty();
 }
 
 QStringList DownloadFailures::segmentRetriesDue(const QString &id) const
