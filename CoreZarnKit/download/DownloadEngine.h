@@ -260,6 +260,14 @@ public:
         return m_addresses.cachedAddressEntry(id);
     }
     QStringList retryTrace(const QString &id) const { return m_failures.retryTrace(id); }
+    // When a running task with no request under way tries again (a segment's retry or the
+    // task's restart after a back-off); nothing while it transfers or waits for nothing.
+    std::optional<QDateTime> nextTryAt(const QString &id) const
+    {
+        if (m_transfers.activeRequestCount(id) > 0)
+            return std::nullopt;
+        return m_failures.nextTryAt(id);
+    }
     std::optional<PendingFailure> pendingFailure(const QString &id) const { return m_failures.pendingFailure(id); }
     QSet<QString> networkInterruptedIds() const { return m_failures.networkInterruptedIds(); }
     QSet<QString> pendingAddressIds() const { return m_addresses.pendingAddressIds(); }

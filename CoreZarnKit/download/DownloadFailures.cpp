@@ -108,6 +108,7 @@ void DownloadFailures::clearRetryState(const QString &id, bool includingTrace)
     m_httpRetryTotalAttempts.remove(id);
     m_httpRetryPending.remove(id);
     DownloadEngine::cancelEntry(m_httpRetryTasks, id);
+    m_httpRetryDue.remove(id);
     m_redirectCounts.remove(id);
     forgetSegmentRetries(id);
     if (includingTrace) {
@@ -126,21 +127,24 @@ void DownloadFailures::clear()
     for (const platform::CancelToken &retry : std::as_const(m_httpRetryTasks))
         retry.cancel();
     m_httpRetryTasks.clear();
+    m_httpRetryDue.clear();
     m_redirectCounts.clear();
     m_retryTrace.clear();
     m_retryTraceTotals.clear();
     for (const platform::CancelToken &retry : std::as_const(m_segmentRetryTimers))
         retry.cancel();
     m_segmentRetryTimers.clear();
+    m_segmentRetryDue.clear();
     m_segmentRetries.clear();
     m_segmentRetryTotals.clear();
+    m_rangesFinished.clear();
     m_integrityRefetched.clear();
 }
 
 // ---- one segment's own faults
 
 std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const QString &traceEntry,
-                                                       std::optional<double> retryAfter)
+                                                       std::optional<double> retryAfter, bool servedAround)
 {
     const auto parsed = DownloadEngine::parseSegmentKey(key);
     if (!parsed)
@@ -175,6 +179,7 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
         return {false, retry.attempts};
     }
     retry.attempts = attempt;
+    retry.rangesFinishedAtFault = servedAround ? -1 : m_rangesFinished.value(id);
     m_segmentRetries.insert(key, retry);
     m_segmentRetryTotals.insert(id, total);
     appendRetryTrace(traceEntry, id);
@@ -187,11 +192,44 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
     DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
     const platform::CancelToken token = m_engine.lifetime().child();
     m_segmentRetryTimers.insert(key, token);
+    m_segmentRetryDue.insert(key, m_engine.now().addMSecs(qint64(std::llround(delay * 1000))));
     runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [key](DownloadEngine &engine) {
         engine.failures().m_segmentRetryTimers.remove(key);
+        engine.failures().m_segmentRetryDue.remove(key);
         engine.transfers().retrySegmentRequest(key);
     });
+    // The row says when the file goes on.
+    emit m_engine.changed();
     return {true, attempt};
+}
+
+std::optional<QString> DownloadFailures::takeUpWaitingSegment(const QString &id)
+{
+    for (auto it = m_segmentRetryTimers.begin(); it != m_segmentRetryTimers.end(); ++it) {
+        const SegmentRetry retry = m_segmentRetries.value(it.key());
+        if (!DownloadEngine::isSegmentKey(it.key(), id) || retry.attempts != 1
+            || m_rangesFinished.value(id) <= retry.rangesFinishedAtFault)
+            continue;
+        const QString key = it.key();
+        it.value().cancel();
+        m_segmentRetryTimers.erase(it);
+        m_segmentRetryDue.remove(key);
+        DownloadEngine::engineLog().info(QStringLiteral("段 %{public}s 不再等待重试：空闲连接接手"), key);
+        return key;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> DownloadFailures::nextTryAt(const QString &id) const
+{
+    std::optional<QDateTime> next;
+    if (m_httpRetryPending.contains(id))
+        next = hashEntry(m_httpRetryDue, id);
+    for (auto it = m_segmentRetryDue.cbegin(); it != m_segmentRetryDue.cend(); ++it) {
+        if (DownloadEngine::isSegmentKey(it.key(), id) && (!next || it.value() < *next))
+            next = it.value();
+    }
+    return next;
 }
 
 QCoro::Task<void> DownloadFailures::runWhenDue(QPointer<DownloadEngine> self, double delay,
@@ -209,11 +247,23 @@ QCoro::Task<void> DownloadFailures::runWhenDue(QPointer<DownloadEngine> self, do
 
 bool DownloadFailures::hasSegmentRetryDue(const QString &id) const
 {
+    return !segmentRetriesDue(id).isEmpty();
+}
+
+QStringList DownloadFailures::segmentRetriesDue(const QString &id) const
+{
+    QStringList keys;
     for (auto it = m_segmentRetryTimers.cbegin(); it != m_segmentRetryTimers.cend(); ++it) {
         if (DownloadEngine::isSegmentKey(it.key(), id))
-            return true;
+            keys << it.key();
     }
-    return false;
+    return keys;
+}
+
+void DownloadFailures::dropSegmentRetry(const QString &key)
+{
+    DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
+    m_segmentRetryDue.remove(key);
 }
 
 void DownloadFailures::cancelSegmentRetries(const QString &id)
@@ -226,6 +276,7 @@ void DownloadFailures::cancelSegmentRetries(const QString &id)
             ++it;
         }
     }
+    m_segmentRetryDue.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
 }
 
 bool DownloadFailures::takeIntegrityRefetch(const QString &id)
@@ -241,6 +292,7 @@ void DownloadFailures::forgetSegmentRetries(const QString &id)
     cancelSegmentRetries(id);
     m_segmentRetries.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
     m_segmentRetryTotals.remove(id);
+    m_rangesFinished.remove(id);
     m_integrityRefetched.remove(id);
 }
 
@@ -258,9 +310,12 @@ void DownloadFailures::restartAfterDelay(const QString &id, double delay)
     DownloadEngine::cancelEntry(m_httpRetryTasks, id);
     const platform::CancelToken token = m_engine.lifetime().child();
     m_httpRetryTasks.insert(id, token);
+    m_httpRetryDue.insert(id, m_engine.now().addMSecs(qint64(std::llround(std::max(0.0, delay) * 1000))));
+    emit m_engine.changed();
     runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [id](DownloadEngine &engine) {
         engine.failures().m_httpRetryPending.remove(id);
         engine.failures().m_httpRetryTasks.remove(id);
+        engine.failures().m_httpRetryDue.remove(id);
         if (const auto task = engine.book().task(id); task && task->status == Status::running)
             engine.startTask(*task);
     });

@@ -6,6 +6,7 @@
 #include "platform/async/Clock.h"
 #include "platform/net/HttpExchange.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -119,10 +120,27 @@ public:
     // a new byte, and a task kSegmentRetryMaxTotal in all until it is resumed. Answers whether
     // the retry is set up and the tries the segment had used; when it is not, the caller fails
     // the task.
+    // `servedAround`: the fault is a stall while the task's other requests were served (their
+    // flow proves the server serves the file), so a free connection may take the segment up
+    // at once, without waiting for another range to finish.
     std::pair<bool, qint64> retrySegment(const QString &key, const QString &traceEntry,
-                                         std::optional<double> retryAfter);
+                                         std::optional<double> retryAfter, bool servedAround = false);
     // A segment of the task waits for its retry (the task is not finished meanwhile).
     bool hasSegmentRetryDue(const QString &id) const;
+    // The keys of the task's segments that wait for their retry.
+    QStringList segmentRetriesDue(const QString &id) const;
+    // A segment whose rest went to another block needs its retry no more.
+    void dropSegmentRetry(const QString &key);
+    // A request of the task ended with its range whole.
+    void noteRangeFinished(const QString &id) { m_rangesFinished[id] += 1; }
+    // A connection of the task is free and nothing else is left to fetch: the segment waiting
+    // out the back-off of its first fault (since its last new byte) is asked for at once in
+    // place of its retry, once another request of the task has finished its range since that
+    // fault, so that one refused or stalled request does not hold the file while the server
+    // serves its other parts. Its key, or nothing when no segment waits so.
+    std::optional<QString> takeUpWaitingSegment(const QString &id);
+    // When the task's next put-off try is due (a segment's retry or the task's restart).
+    std::optional<QDateTime> nextTryAt(const QString &id) const;
     // The task's due segment retries end (its requests stop or start over together).
     void cancelSegmentRetries(const QString &id);
     static constexpr qint64 kSegmentRetryMaxTotal = 32;
@@ -151,6 +169,7 @@ private:
     QHash<QString, qint64> m_httpRetryTotalAttempts;
     QSet<QString> m_httpRetryPending;
     QHash<QString, platform::CancelToken> m_httpRetryTasks;
+    QHash<QString, QDateTime> m_httpRetryDue;
     QHash<QString, qint64> m_redirectCounts;
     QHash<QString, qint64> m_segmentResetAttempts;
     QSet<QString> m_networkInterruptedIds;
@@ -158,11 +177,15 @@ private:
     struct SegmentRetry {
         qint64 attempts = 0;
         qint64 receivedAtFault = 0;
+        // The task's finished ranges at the fault (-1: served around it).
+        qint64 rangesFinishedAtFault = 0;
     };
+    QHash<QString, qint64> m_rangesFinished;
     QHash<QString, SegmentRetry> m_segmentRetries;
     QHash<QString, qint64> m_segmentRetryTotals;
     QSet<QString> m_integrityRefetched;
     QHash<QString, platform::CancelToken> m_segmentRetryTimers;
+    QHash<QString, QDateTime> m_segmentRetryDue;
 };
 
 } // namespace czk

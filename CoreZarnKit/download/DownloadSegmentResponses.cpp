@@ -289,6 +289,7 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // Counted now, so on the disk before any save records them.
         m_engine.book().partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
+        m_taskFlowBytes[id] += n;
         m_engine.speedMeter().addBytes(id, m_engine.book().tasks()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
@@ -306,6 +307,17 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
+        return;
+    }
+    // A request whose block was cut while it ran still asks for its old range: once the block
+    // is whole it stops, not when the next byte past the cut comes (which a slow or paused
+    // server may never send).
+    if (m_shortenedRequests.contains(key) && isSegmentComplete(id, current.index)) {
+        if (const auto request = m_segTasks.take(key)) {
+            m_closingSegmentKeys.insert(key);
+            request->cancel();
+        }
+        closeWriter(key);
         return;
     }
     if (n > 0)

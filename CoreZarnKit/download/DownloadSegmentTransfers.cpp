@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace czk {
 
@@ -26,6 +28,14 @@ constexpr double kRefreshLeadFraction = 0.2;
 constexpr double kMinRefreshLead = 1.0;
 // A segment request's own time limit (the session's idle time-out ends a stalled one).
 constexpr double kSegmentRequestTimeout = 60;
+// A request below an eighth of an even share of its file's running rate is stalled, once that
+// share over the looks is at least this many bytes (a file that hardly moves is not judged).
+constexpr qint64 kStallShareDivisor = 8;
+constexpr qint64 kStallMinShare = 64 * 1024;
+// A free connection takes over part of the running block that ends last when that block would
+// need this long for its rest at its own rate, and the part is at least this large.
+constexpr double kTakeOverMinSeconds = 2;
+constexpr qint64 kTakeOverMinBytes = 256 * 1024;
 
 } // namespace
 
@@ -185,6 +195,13 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
         if (next) {
             m_engine.book().appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
+        } else if (const auto waiting = m_engine.failures().takeUpWaitingSegment(taskId)) {
+            foldLiveProgress();
+            const auto task = m_engine.book().task(taskId);
+            const auto parsed = DownloadEngine::parseSegmentKey(*waiting);
+            const DownloadSegment *segment = task && parsed ? findSegment(*task, parsed->index) : nullptr;
+            if (segment && !isSegmentComplete(taskId, segment->index))
+                queueSegmentStarts(taskId, {*segment}, address.url, address.cookies);
         } else if (!rescueTail(taskId)) {
             return;
         }
@@ -299,6 +316,8 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
     m_segTasks.remove(key);
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
+    m_segmentFlows.remove(key);
+    m_shortenedRequests.remove(key);
     m_engine.rateLimit().forget(key);
     if (m_engine.speedMeter().dropRate(key))
         emit m_engine.speedsChanged();
@@ -333,6 +352,8 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     if (!error && !cancelled) {
         if (running()) {
             m_engine.book().schedulePersist();
+            if (isSegmentComplete(id, parsed->index))
+                m_engine.failures().noteRangeFinished(id);
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
             const auto position = m_engine.book().indexOfTask(id);
@@ -355,11 +376,13 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {
+            m_engine.failures().noteRangeFinished(id);
             m_engine.book().schedulePersist();
             checkTaskFinished(id);
-        } else if (running() && !m_engine.failures().isRetryPending(id) && !m_engine.failures().hasSegmentRetryDue(id)) {
+        } else if (running() && !m_engine.failures().isRetryPending(id)) {
             // A plan made while this connection was still closing (a restart that came before
-            // the stopped requests had ended) counted it as busy: the task takes it up now.
+            // the stopped requests had ended) counted it as busy, and a request stopped for its
+            // stall held the connection its rest goes on over: the task takes it up now.
             fillConnections(id);
         }
         m_engine.pump();
@@ -371,10 +394,17 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
     auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id)
-        || m_engine.failures().hasSegmentRetryDue(id))
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
         return;
+    // A free connection takes up a segment that waits for its retry, or is left idle. A
+    // segment made whole meanwhile (its rest cut off to another block) waits for nothing.
     fillConnections(id);
+    for (const QString &key : m_engine.failures().segmentRetriesDue(id)) {
+        if (const auto parsed = DownloadEngine::parseSegmentKey(key); parsed && isSegmentComplete(id, parsed->index))
+            m_engine.failures().dropSegmentRetry(key);
+    }
+    if (m_engine.failures().hasSegmentRetryDue(id))
+        return;
     index = m_engine.book().indexOfTask(id);
     if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
@@ -451,9 +481,11 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
             candidates.append({segment, m_liveReceived.value(key, segment.received)});
     }
     const qint64 speed = m_engine.speedMeter().rate(taskId);
-    const auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
-                                                       speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
-                                                       m_responseLatency.value(taskId, 0));
+    auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
+                                                 speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
+                                                 m_responseLatency.value(taskId, 0));
+    if (!split)
+        split = slowSegmentTakeOver(taskId, candidates);
     if (!split)
         return false;
     QList<DownloadSegment> updated = *segments;
@@ -469,17 +501,66 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
     const qint64 newEnd = chosen->end;
     updated.append(added);
     m_salvageCounts[taskId][split->segmentIndex] += 1;
+    // Saved at once: a run that ends now resumes both parts where they stand, neither losing
+    // the new block's bytes nor fetching the cut block's old range again.
     m_engine.book().setSegments(taskId, updated);
-    // The running request keeps its range; it writes up to the block's new end and stops.
-    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
-            m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
+    m_engine.book().persistNow();
+    // The running request keeps its range; it writes up to the block's new end and stops. One
+    // whose block the cut left whole (a stalled one, all of whose rest went) stops now.
+    const QString chosenKey = DownloadEngine::segmentKey(taskId, split->segmentIndex);
+    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(m_segTasks.value(chosenKey))) {
         request->setLimit(newEnd + 1);
+        m_shortenedRequests.insert(chosenKey);
+    }
+    if (isSegmentComplete(taskId, split->segmentIndex)) {
+        if (const auto request = m_segTasks.take(chosenKey)) {
+            m_closingSegmentKeys.insert(chosenKey);
+            request->cancel();
+        }
+    }
     DownloadEngine::engineLog().info(
         QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
         split->segmentIndex, newEnd, newIndex, split->offset);
     const DownloadActiveAddress active = m_downloadURLs.value(taskId);
     queueSegmentStarts(taskId, {added}, active.url, active.cookies);
     return true;
+}
+
+std::optional<DownloadBlockPlanner::Split>
+DownloadSegmentTransfers::slowSegmentTakeOver(const QString &taskId,
+                                              const QList<DownloadBlockPlanner::Candidate> &candidates) const
+{
+    // A new connection is taken to run at the file's rate per request; the block keeps what it
+    // can fetch at its own rate by the time the new one has the rest (about half for a block
+    // at the file's rate, nothing for a stalled one).
+    const double fileRate = double(m_fileFlowRates.value(taskId));
+    if (fileRate < 1)
+        return std::nullopt;
+    const std::map<qint64, qint64> salvage = m_salvageCounts.value(taskId);
+    std::optional<DownloadBlockPlanner::Split> best;
+    double longest = 0;
+    for (const DownloadBlockPlanner::Candidate &candidate : candidates) {
+        const DownloadSegment &segment = candidate.segment;
+        const auto cuts = salvage.find(segment.index);
+        const auto flow = m_segmentFlows.constFind(DownloadEngine::segmentKey(taskId, segment.index));
+        if (segment.end < segment.start || (cuts != salvage.end() && cuts->second > 1))
+            continue;
+        // A request not yet measured over the looks is taken to run at the file's rate (a
+        // stall of its own is the flow check's to find).
+        const bool measured = flow != m_segmentFlows.constEnd() && qsizetype(flow->recent.size()) >= kStallLooks;
+        const double own = measured
+            ? double(std::accumulate(flow->recent.cbegin(), flow->recent.cend(), qint64(0))) / kStallLooks
+            : fileRate;
+        const qint64 position = segment.start + candidate.received;
+        const qint64 remaining = segment.end - position + 1;
+        const qint64 kept = qint64(double(remaining) * own / (own + fileRate));
+        const double ownTime = own > 0 ? double(remaining) / own : std::numeric_limits<double>::infinity();
+        if (ownTime < kTakeOverMinSeconds || remaining - kept < kTakeOverMinBytes || ownTime <= longest)
+            continue;
+        longest = ownTime;
+        best = DownloadBlockPlanner::Split{segment.index, position + kept};
+    }
+    return best;
 }
 
 // ---- address refresh before expiry
@@ -642,8 +723,92 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
     }
     for (const QString &key : std::as_const(liveKeys))
         m_liveReceived.remove(key);
+    m_segmentFlows.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
+    m_shortenedRequests.removeIf([&](const QString &key) { return DownloadEngine::isSegmentKey(key, id); });
+    m_fileFlowRates.remove(id);
+    m_taskFlowBytes.remove(id);
     if (speedsTouched)
         emit m_engine.speedsChanged();
+}
+
+// ---- stalled requests
+
+void DownloadSegmentTransfers::checkSegmentFlows()
+{
+    // The file's bytes per request and look, from the last looks it moved (the file's running
+    // rate outlives the requests that made it: the stalled one may be the last left).
+    QHash<QString, qint64> requestsOf;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()))
+            requestsOf[parsed->taskId] += 1;
+    }
+    m_fileFlowRates.removeIf([&](const auto &entry) { return !requestsOf.contains(entry.key()); });
+    for (auto it = requestsOf.cbegin(); it != requestsOf.cend(); ++it) {
+        const qint64 bytes = m_taskFlowBytes.value(it.key());
+        if (bytes <= 0)
+            continue;
+        const qint64 share = bytes / it.value();
+        const auto old = m_fileFlowRates.constFind(it.key());
+        m_fileFlowRates.insert(it.key(), old == m_fileFlowRates.constEnd() ? share : (*old + share) / 2);
+    }
+    m_taskFlowBytes.clear();
+    m_segmentFlows.removeIf([&](const auto &entry) { return !m_segTasks.contains(entry.key()); });
+
+    QStringList stalled;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        const QString &key = it.key();
+        const auto parsed = DownloadEngine::parseSegmentKey(key);
+        const auto index = parsed ? m_engine.book().indexOfTask(parsed->taskId) : std::nullopt;
+        // Only answered requests: the session's own limits meet a server that never answers.
+        if (!index || m_segmentRequestStartedAt.contains(key))
+            continue;
+        const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
+        if (!segment)
+            continue;
+        const qint64 count = m_liveReceived.value(key, segment->received);
+        SegmentFlow &flow = m_segmentFlows[key];
+        if (flow.seen >= 0) {
+            flow.recent.push_back(count - flow.seen);
+            if (qsizetype(flow.recent.size()) > kStallLooks)
+                flow.recent.pop_front();
+        }
+        flow.seen = count;
+        if (qsizetype(flow.recent.size()) < kStallLooks)
+            continue;
+        const qint64 share = m_fileFlowRates.value(parsed->taskId) * kStallLooks;
+        const qint64 own = std::accumulate(flow.recent.cbegin(), flow.recent.cend(), qint64(0));
+        if (share >= kStallMinShare && own * kStallShareDivisor < share)
+            stalled << key;
+    }
+    // Connections that came free since the last event look again for work: a block whose own
+    // rate is known only now may be helped.
+    for (auto it = requestsOf.cbegin(); it != requestsOf.cend(); ++it) {
+        if (segmentLoad(it.key()) < connectionLimit(it.key()))
+            fillConnections(it.key());
+    }
+    for (const QString &key : std::as_const(stalled)) {
+        // A free connection may have taken its rest over just now.
+        if (!m_segTasks.contains(key))
+            continue;
+        const qint64 own = std::accumulate(m_segmentFlows[key].recent.cbegin(), m_segmentFlows[key].recent.cend(),
+                                           qint64(0));
+        // Its tries used up, the request is left to the session's idle time-out, whose text the
+        // task then fails with.
+        if (!m_engine.failures().retrySegment(key, QStringLiteral("stall"), {}, true).first)
+            continue;
+        DownloadEngine::engineLog().info(
+            QStringLiteral("段 %{public}s 流速过低（%{public}lld 字节/%{public}ld 秒），换连接续传"), key, own,
+            qint64(kStallLooks));
+        m_segmentFlows.remove(key);
+        if (const auto request = m_segTasks.take(key)) {
+            m_closingSegmentKeys.insert(key);
+            request->cancel();
+        }
+        closeWriter(key);
+        m_engine.rateLimit().forget(key);
+        if (m_engine.speedMeter().dropRate(key))
+            emit m_engine.speedsChanged();
+    }
 }
 
 // ---- a task's transfer state
@@ -705,6 +870,10 @@ void DownloadSegmentTransfers::clear()
     m_proactiveRefreshTasks.clear();
     m_segmentRequestStartedAt.clear();
     m_responseLatency.clear();
+    m_segmentFlows.clear();
+    m_shortenedRequests.clear();
+    m_fileFlowRates.clear();
+    m_taskFlowBytes.clear();
 }
 
 // ---- queries

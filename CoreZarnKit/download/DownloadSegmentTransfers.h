@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
+#include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadSegment.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
@@ -19,6 +20,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -82,6 +84,13 @@ public:
     void retrySegmentRequest(const QString &key);
     // Writes the live byte counts of running segments into the task list.
     void foldLiveProgress();
+    // Once a second (the speed tick): the bytes each answered request and each task have had
+    // since the last look. A request that had less than an eighth of an even share of its
+    // file's running rate over the last kStallLooks looks is stalled: it is stopped and its
+    // rest is asked for again over a new connection (a segment retry), long before the
+    // session's idle time-out would end it. A file that never moved is left to that time-out.
+    void checkSegmentFlows();
+    static constexpr qsizetype kStallLooks = 3;
     // The live count of a segment's request, else `fallback`.
     qint64 liveReceived(const QString &key, qint64 fallback) const { return m_liveReceived.value(key, fallback); }
     // Drops the live counts of the task's requests, or of one request.
@@ -132,7 +141,15 @@ private:
     void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
                             const std::map<QString, QString> &cookies);
     void fillConnections(const QString &taskId);
+    // Cuts a running block for a free connection: the largest rest (the block planner's tail
+    // split), else the rest of the block that ends last (slowSegmentTakeOver). The cut is saved
+    // at once.
     bool rescueTail(const QString &taskId);
+    // The running block that would end last at its own rate, when that is seconds away: cut
+    // where it and a new connection at the file's rate per request end together (at its
+    // position when it has stalled, so the new one takes all its rest).
+    std::optional<DownloadBlockPlanner::Split>
+    slowSegmentTakeOver(const QString &taskId, const QList<DownloadBlockPlanner::Candidate> &candidates) const;
     void scheduleAddressRefresh(const QString &taskId, const std::optional<DownloadActiveAddress> &active);
     void refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected);
     URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
@@ -178,6 +195,18 @@ private:
     QHash<QString, QDateTime> m_segmentRequestStartedAt;
     QHash<QString, double> m_responseLatency;
     QHash<QString, qint64> m_liveReceived;
+    // By request key: its count at the last look (-1 before the first) and its bytes per look.
+    struct SegmentFlow {
+        qint64 seen = -1;
+        std::deque<qint64> recent;
+    };
+    QHash<QString, SegmentFlow> m_segmentFlows;
+    // Requests whose block was cut while they ran.
+    QSet<QString> m_shortenedRequests;
+    // By task: its bytes since the last look, and its bytes per request and look (smoothed
+    // over the looks it moved).
+    QHash<QString, qint64> m_taskFlowBytes;
+    QHash<QString, qint64> m_fileFlowRates;
     bool m_progressFlushScheduled = false;
     // Last: its thread stops (and no delegate call comes) before anything above goes.
     std::unique_ptr<DownloadSession> m_session;

@@ -34,6 +34,7 @@ QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shar
         if (!self)
             co_return;
         self->speedMeter().sample();
+        self->transfers().checkSegmentFlows();
     }
 }
 

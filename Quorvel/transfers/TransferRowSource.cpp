@@ -98,7 +98,8 @@ QList<TransferItem> TransferRowSource::downloadItems(TransferGroup group)
     for (DownStatus status : downloadStatuses(group)) {
         for (const czk::DownloadTaskState &task : tasks) {
             if (task.status == status && !task.groupId)
-                rows.append(downloadTaskItem(task, speeds.value(task.id, 0), directory(task.destinationPath)));
+                rows.append(downloadTaskItem(task, speeds.value(task.id, 0), directory(task.destinationPath),
+                                             engine.nextTryAt(task.id)));
         }
     }
     return rows;
@@ -140,7 +141,7 @@ std::optional<TransferItem> TransferRowSource::item(const QString &id, TransferK
     if (!task)
         return std::nullopt;
     const QMap<QString, qint64> speeds = engine.speeds();
-    TransferItem row = downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath));
+    TransferItem row = downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath), engine.nextTryAt(id));
     row.blocks = downloadSegmentBlocks(*task, engine.activeSegments(id), speeds);
     return row;
 }

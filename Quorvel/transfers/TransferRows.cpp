@@ -258,7 +258,8 @@ TransferItem uploadTaskItem(const czk::UploadTaskState &task, qint64 speed, cons
     return item;
 }
 
-TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, const QString &directory)
+TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, const QString &directory,
+                              const std::optional<QDateTime> &nextTry)
 {
     TransferItem item;
     item.id = task.id;
@@ -269,6 +270,9 @@ TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, 
     item.speed = speed;
     item.group = transferGroupOf(task.status);
     item.statusLabel = downloadStatusKey(task.status);
+    if (task.status == DownStatus::running && nextTry)
+        item.statusLabel = AppLanguageBundle::localizedFormat(QStringLiteral("等待重试，%@ 再试"),
+                                                              nextTry->toLocalTime().toString(QStringLiteral("HH:mm:ss")));
     item.isPaused = task.status == DownStatus::paused;
     item.isRunning = task.status == DownStatus::running;
     item.isPreparing = task.status == DownStatus::preparing;

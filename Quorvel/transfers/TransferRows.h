@@ -6,6 +6,7 @@
 #include "CoreZarnKit/upload/UploadGroupStats.h"
 #include "CoreZarnKit/upload/UploadTaskState.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -103,7 +104,10 @@ QString directoryPath(const czk::DownloadGroupStats &stats);
 
 // ---- rows; `directory` is the parent folder text of the task's file (the model caches it)
 TransferItem uploadTaskItem(const czk::UploadTaskState &task, qint64 speed, const QString &directory);
-TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, const QString &directory);
+// `nextTry`: when a running task whose tries are put off goes on (the engine's nextTryAt); the
+// row then says it waits for it.
+TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, const QString &directory,
+                              const std::optional<QDateTime> &nextTry = std::nullopt);
 TransferItem uploadGroupItem(const QString &groupId, const czk::UploadGroupStats &stats, qint64 speed,
                              const czk::ReferenceDate &now);
 // Moves the group's progress floor (`floor`, absent when none is stored yet) as the row shows it.

@@ -16,8 +16,11 @@ reaches its end, on SIGTERM and on SIGINT.
 
 Control API (any host, never logged, never faulted):
     POST /__proxy/rules   a rule or an array of rules, kept in order
-    POST /__proxy/reset   drops the rules and the log
+    POST /__proxy/reset   drops the rules and the log, and ends the pacing
     GET  /__proxy/log     every request since start or the last reset (below)
+    POST /__proxy/pace    {"bytes": N}: from now on every answer body goes out N bytes a tick
+                          (0: as fast as it can again), so that a test sets the pace by its clock
+    POST /__proxy/tick    one tick: each answer under way may send N bytes more
 
 A rule: what it matches (every field given must hold)
     "host"      exact host, or ".suffix" for any host ending so
@@ -48,7 +51,9 @@ and what it does, "times" matching requests in turn (default 1; -1: every one):
 
 A log entry: id, host, method, path, query, range, part, connection (the client's port),
 status (answered to the client; 0 when none was), sent (answer body bytes written to the
-client), request_bytes (request body bytes read), fault (the rule's fault, or null), completed.
+client), request_bytes (request body bytes read), fault (the rule's fault, or null), completed,
+open (the proxy still reads the request, holds it or writes its answer), paced (its answer waits
+for the next tick), held (a stall holds it).
 """
 import argparse
 import asyncio
@@ -78,6 +83,30 @@ _upstream_port = 0
 
 
 _released: Optional[asyncio.Event] = None
+_pace = 0
+_ticked: Optional[asyncio.Event] = None
+_paced: List[dict] = []
+
+
+def _tick_event() -> asyncio.Event:
+    """Set at the next tick: what paced answers wait for."""
+    global _ticked
+    if _ticked is None:
+        _ticked = asyncio.Event()
+    return _ticked
+
+
+def _wake_paced() -> None:
+    """Every paced answer looks at its allowance and the pace again."""
+    global _ticked
+    _tick_event().set()
+    _ticked = None
+
+
+def _tick() -> None:
+    for entry in _paced:
+        entry["allowance"] = entry.get("allowance", 0) + _pace
+    _wake_paced()
 
 
 def _reset_event() -> asyncio.Event:
@@ -197,12 +226,36 @@ async def _read_chunked(reader: asyncio.StreamReader) -> bytes:
         await reader.readexactly(2)
 
 
-async def _write_all(writer: asyncio.StreamWriter, data: bytes, entry: dict) -> None:
-    for offset in range(0, len(data), CHUNK):
-        piece = data[offset:offset + CHUNK]
-        writer.write(piece)
-        await writer.drain()
-        entry["sent"] += len(piece)
+async def _write_all(reader: asyncio.StreamReader, writer: asyncio.StreamWriter, data: bytes, entry: dict) -> None:
+    offset = 0
+    try:
+        while offset < len(data):
+            size = CHUNK
+            if _pace > 0:
+                if entry not in _paced:
+                    _paced.append(entry)
+                while entry.get("allowance", 0) <= 0 and _pace > 0:
+                    entry["paced"] = True
+                    # A client that left while its answer waits ends it now, not at the next tick.
+                    if reader.at_eof() or reader.exception() is not None:
+                        raise ConnectionError("the client left")
+                    try:
+                        await asyncio.wait_for(_tick_event().wait(), 0.02)
+                    except asyncio.TimeoutError:
+                        pass
+                entry["paced"] = False
+                if _pace > 0:
+                    size = min(size, entry["allowance"])
+                    entry["allowance"] -= size
+            piece = data[offset:offset + size]
+            writer.write(piece)
+            await writer.drain()
+            offset += len(piece)
+            entry["sent"] += len(piece)
+    finally:
+        entry["paced"] = False
+        if entry in _paced:
+            _paced.remove(entry)
 
 
 async def _wait_gone(reader: asyncio.StreamReader) -> None:
@@ -227,11 +280,18 @@ async def _control(method: str, path: str, body: bytes, writer: asyncio.StreamWr
             _rules.extend(rules)
             answer = {"rules": len(_rules)}
         elif method == "POST" and path == "/__proxy/reset":
-            global _released
+            global _released, _pace
             _rules.clear()
             _log.clear()
             _reset_event().set()
             _released = None
+            _pace = 0
+            _wake_paced()
+        elif method == "POST" and path == "/__proxy/pace":
+            _pace = max(0, int(json.loads(body or b"{}").get("bytes", 0)))
+            _wake_paced()
+        elif method == "POST" and path == "/__proxy/tick":
+            _tick()
         elif method == "GET" and path == "/__proxy/log":
             answer = _log
         else:
@@ -302,8 +362,17 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
     parts = parse_qs(query).get("partNumber", [])
     entry = {"id": len(_log) + 1, "host": host, "method": method, "path": path, "query": query,
              "range": _header(headers, "range") or "", "part": int(parts[0]) if parts and parts[0].isdigit() else None,
-             "connection": port, "status": 0, "sent": 0, "request_bytes": 0, "fault": None, "completed": False}
+             "connection": port, "status": 0, "sent": 0, "request_bytes": 0, "fault": None, "completed": False,
+             "open": True, "paced": False, "held": False}
     _log.append(entry)
+    try:
+        return await _answer(reader, writer, headers, method, target, length, chunked, entry)
+    finally:
+        entry["open"] = False
+
+
+async def _answer(reader, writer, headers, method: str, target: str, length, chunked: bool, entry: dict) -> bool:
+    """The rest of one exchange, once its log entry is made."""
     rule = _take_rule(entry)
     fault = rule["fault"] if rule else None
     entry["fault"] = fault
@@ -403,21 +472,23 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
     try:
         if fault in ("reset", "cut", "stall"):
             after = min(int(rule.get("after", 0)), len(answer_body))
-            await _write_all(writer, answer_body[:after], entry)
+            await _write_all(reader, writer, answer_body[:after], entry)
             if fault == "reset":
                 _abort(writer)
                 return False
             if fault == "cut":
                 writer.close()
                 return False
+            entry["held"] = True
             if rule.get("seconds") is None:
                 await _wait_gone(reader)
                 writer.close()
                 return False
             await asyncio.sleep(float(rule["seconds"]))
-            await _write_all(writer, answer_body[after:], entry)
+            entry["held"] = False
+            await _write_all(reader, writer, answer_body[after:], entry)
         else:
-            await _write_all(writer, answer_body, entry)
+            await _write_all(reader, writer, answer_body, entry)
     except (ConnectionError, ssl.SSLError):
         return False
     entry["completed"] = True

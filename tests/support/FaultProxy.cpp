@@ -87,6 +87,16 @@ void FaultProxy::reset()
     control("POST", "/__proxy/reset");
 }
 
+void FaultProxy::pace(qint64 bytes)
+{
+    control("POST", "/__proxy/pace", "{\"bytes\": " + QByteArray::number(bytes) + "}");
+}
+
+void FaultProxy::tick()
+{
+    control("POST", "/__proxy/tick");
+}
+
 std::vector<ProxiedRequest> FaultProxy::log() const
 {
     std::vector<ProxiedRequest> entries;
@@ -105,6 +115,9 @@ std::vector<ProxiedRequest> FaultProxy::log() const
         if (!value.at("fault").is_null())
             entry.fault = QString::fromStdString(value.at("fault").get<std::string>());
         entry.completed = value.at("completed").get<bool>();
+        entry.open = value.at("open").get<bool>();
+        entry.paced = value.at("paced").get<bool>();
+        entry.held = value.at("held").get<bool>();
         entries.push_back(entry);
     }
     return entries;

@@ -29,6 +29,9 @@ struct ProxiedRequest {
     qint64 requestBytes = 0;       // request body bytes read
     QString fault;                 // the rule's fault, empty when none acted
     bool completed = false;
+    bool open = false;             // the proxy still reads it, holds it or writes its answer
+    bool paced = false;            // its answer waits for the next tick
+    bool held = false;             // a stall holds it
 };
 
 // The fault-injecting proxy of tests/service/faultproxy.py in front of a stand-in service:
@@ -45,8 +48,11 @@ public:
     platform::ServiceRoute route() const;
     // Adds a rule (a JSON object, or an array of them) as the proxy's docstring describes it.
     void addRules(const QByteArray &json);
-    // Drops the rules and the log.
+    // Drops the rules and the log, and ends the pacing.
     void reset();
+    // Answer bodies go out `bytes` a tick from now on (0: as fast as they can).
+    void pace(qint64 bytes);
+    void tick();
     std::vector<ProxiedRequest> log() const;
 
 private:

@@ -237,6 +237,14 @@ TEST(TransferRows, SingleRowsFollowTheirStatus)
         EXPECT_EQ(row.group, transferGroupOf(s));
         EXPECT_FALSE(row.cloudDirectoryId);
     }
+    // A running task whose tries are put off says so, and when it goes on; a paused one does not.
+    const QDateTime nextTry(QDate(2026, 1, 2), QTime(10, 20, 30));
+    d.status = DownStatus::running;
+    const QString waiting = downloadTaskItem(d, 0, QStringLiteral("/dl"), nextTry).statusLabel;
+    EXPECT_TRUE(waiting.contains(QStringLiteral("10:20:30"))) << waiting.toStdString();
+    EXPECT_NE(waiting, downloadTaskItem(d, 0, QStringLiteral("/dl")).statusLabel);
+    d.status = DownStatus::paused;
+    EXPECT_EQ(downloadTaskItem(d, 0, QStringLiteral("/dl"), nextTry).statusLabel, QStringLiteral("已暂停"));
     EXPECT_EQ(downloadStatusKey(DownStatus::preparing), QStringLiteral("正在计算文件列表"));
     EXPECT_EQ(downloadStatusKey(DownStatus::running), QStringLiteral("下载中"));
     EXPECT_EQ(TransferItem{}.progress(), 0) << "no size draws an empty bar";

@@ -83,6 +83,31 @@ struct DownloadEngineProbe {
     }
     static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateLimit.m_suspended.size(); }
     static qint64 requests(const DownloadEngine &engine) { return engine.m_transfers.m_segTasks.size(); }
+    // The task's requests being cancelled and its starts waiting for a connection.
+    static qint64 closingOrQueued(const DownloadEngine &engine, const QString &id)
+    {
+        qint64 count = DownloadEngine::segmentKeys(engine.m_transfers.m_closingSegmentKeys, id).size();
+        for (const auto &start : engine.m_transfers.m_pendingSegmentStarts)
+            count += start.taskId == id ? 1 : 0;
+        return count;
+    }
+    // The task's segments with their bytes as the requests count them now (before the
+    // progress fold).
+    static QList<czk::DownloadSegment> liveSegments(const DownloadEngine &engine, const QString &id)
+    {
+        const auto task = engine.task(id);
+        QList<czk::DownloadSegment> segments = task && task->segments ? *task->segments : QList<czk::DownloadSegment>();
+        for (auto &segment : segments)
+            segment.received = engine.m_transfers.liveReceived(DownloadEngine::segmentKey(id, segment.index), segment.received);
+        return segments;
+    }
+    static qint64 receivedNow(const DownloadEngine &engine, const QString &id)
+    {
+        qint64 sum = 0;
+        for (const auto &segment : liveSegments(engine, id))
+            sum += segment.received;
+        return sum;
+    }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
     {
         return engine.m_failures.m_segmentResetAttempts.value(id);

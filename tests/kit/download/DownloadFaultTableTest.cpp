@@ -46,6 +46,57 @@ protected:
             .object();
     }
 
+    // An 8 MiB file of the stand-in's CDN, and its address over four connections.
+    struct TableFile {
+        DownloadInfo info;
+        QString resourcePath;
+    };
+    static TableFile tableFile(const QString &name)
+    {
+        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
+        const QJsonArray cookie = registered.value("cookie").toArray();
+        TableFile file;
+        file.resourcePath = registered.value("path").toString();
+        file.info.fileName = name + QStringLiteral(".bin");
+        file.info.fileSize = kSize;
+        file.info.url = QUrl(QStringLiteral("https://") + kCDN + file.resourcePath + QStringLiteral("?c=4"));
+        file.info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
+        file.info.expectedSHA1 = registered.value("sha1").toString();
+        return file;
+    }
+    // The proxy's rule for the requests of the file's second block.
+    void addRule(const TableFile &file, QJsonObject rule, const char *match = "range_from")
+    {
+        rule.insert("host", kCDN);
+        rule.insert("path", file.resourcePath);
+        rule.insert(match, kBlock);
+        m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
+    }
+    void download(const QString &name, const DownloadInfo &info)
+    {
+        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
+                                  kSize, path(QStringLiteral("downloads")));
+    }
+    // The task has completed or failed.
+    bool ended(const QString &name) const
+    {
+        const auto task = m_engine->task(name);
+        return task && (task->status == Status::completed || task->status == Status::failed);
+    }
+    // The requests the proxy saw for the file, and the body bytes it sent them.
+    std::pair<qint64, qint64> fetched(const TableFile &file) const
+    {
+        qint64 requests = 0;
+        qint64 sent = 0;
+        for (const auto &entry : m_proxy->log()) {
+            if (entry.path == file.resourcePath) {
+                ++requests;
+                sent += entry.sent;
+            }
+        }
+        return {requests, sent};
+    }
+
     std::unique_ptr<quorvel::test::FaultProxy> m_proxy;
 };
 
@@ -99,32 +150,18 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString name = QStringLiteral("table%1").arg(++n);
-        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
-        const QJsonArray cookie = registered.value("cookie").toArray();
-        const QString resourcePath = registered.value("path").toString();
-        QJsonObject rule = row.fault;
-        rule.insert("host", kCDN);
-        rule.insert("path", resourcePath);
-        rule.insert(row.anyRangeHoldingTheBlock ? "range_covers" : "range_from", kBlock);
-        m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
+        const TableFile file = tableFile(name);
+        const DownloadInfo &info = file.info;
+        addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
         m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
         m_time->clearSleepLog();
-
-        DownloadInfo info;
-        info.fileName = name + QStringLiteral(".bin");
-        info.fileSize = kSize;
-        info.url = QUrl(QStringLiteral("https://") + kCDN + resourcePath + QStringLiteral("?c=4"));
-        info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
-        info.expectedSHA1 = registered.value("sha1").toString();
-        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
-                                  kSize, path(QStringLiteral("downloads")));
+        download(name, info);
         // Each back-off the engine takes (and a restart's short pause) passes at once on its
         // clock; its own rounds and the link's refresh well ahead stay where they are.
-        const auto ended = [&] {
-            const auto task = m_engine->task(name);
-            return task && (task->status == Status::completed || task->status == Status::failed);
-        };
+        const auto ended = [&] { return this->ended(name); };
         std::vector<double> backoffs;
+        // Back-offs the file waited out with no request under way and no put-off try to show.
+        int unannounced = 0;
         for (size_t seen = 0; !ended();) {
             ASSERT_TRUE(waitUntil([&] { return ended() || m_time->sleepLog().size() > seen; }, 60'000));
             const auto waits = m_time->sleepLog();
@@ -135,21 +172,19 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
             }
             seen = waits.size();
             if (longest > 0) {
-                if (longest >= 1)
+                if (longest >= 1) {
                     backoffs.push_back(longest);
+                    const auto task = m_engine->task(name);
+                    if (task && task->status == Status::running && m_engine->activeRequestCount(name) == 0
+                        && DownloadEngineProbe::closingOrQueued(*m_engine, name) == 0 && !m_engine->nextTryAt(name))
+                        ++unannounced;
+                }
                 advance(longest);
             }
         }
         const DownloadTaskState task = *m_engine->task(name);
 
-        qint64 requests = 0;
-        qint64 sent = 0;
-        for (const auto &entry : m_proxy->log()) {
-            if (entry.path == resourcePath) {
-                ++requests;
-                sent += entry.sent;
-            }
-        }
+        const auto [requests, sent] = fetched(file);
         const double waited = std::accumulate(backoffs.begin(), backoffs.end(), 0.0);
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
@@ -160,6 +195,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         }
         if (row.wait > 0)
             EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
+        EXPECT_EQ(unannounced, 0) << "the row said nothing of a put-off try";
         // Fetched: the body bytes the proxy wrote to the engine's connections (those of an answer
         // the engine refused and closed included); re-fetched: those beyond the file's own, of a
         // finished file.
@@ -172,6 +208,113 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
     }
 }
 
+// One bad connection of four does not hold the file: a request that stalls for good after some
+// bytes, or one segment told to come back in two minutes, while the other connections are served.
+// The file comes over its other connections in about the time of a clean run. Time is the
+// engine's clock, and the proxy sends each answer 64 KiB a step of 0.125 s of it (512 KiB/s a
+// connection): a step is made only once every answer has sent its share and the engine has
+// taken every byte sent (but those past the end of a block cut meanwhile), so the figures hold
+// however slow the machine is.
+TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
+{
+    struct Row {
+        const char *name;
+        QJsonObject fault; // the proxy's rule on the second block's first request, none for a clean run
+    };
+    const Row rows[] = {
+        {"clean", {}},
+        {"stall on one of four", {{"fault", "stall"}, {"after", 256 * 1024}}},
+        {"Retry-After: 120 on one", {{"fault", "status"}, {"status", 503}, {"retry_after", 120}}},
+    };
+    constexpr double kStep = 0.125;
+    constexpr qint64 kShare = 64 * 1024;
+    double clean = 0;
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("paced%1").arg(++n);
+        const TableFile file = tableFile(name);
+        const DownloadInfo &info = file.info;
+        const QString &resourcePath = file.resourcePath;
+        if (!row.fault.isEmpty())
+            addRule(file, row.fault);
+        m_proxy->pace(kShare);
+        download(name, info);
+        const auto ended = [&] { return this->ended(name); };
+        // The step is due: the file's bytes are not all in, every request the engine makes or
+        // stops has reached the proxy, every answer under way waits for the step or is held by
+        // a stall, and the engine has every byte the proxy sent: the block that holds an
+        // answer's first byte holds its bytes up to the last one sent, or to its own end.
+        QString notDue; // why the step is not due, for a wait that runs out
+        const auto stepDue = [&] {
+            const auto task = m_engine->task(name);
+            notDue = QStringLiteral("the file is not under way: status %1, %2 B in, %3 requests, %4 closing or queued, "
+                                    "next try %5")
+                         .arg(task ? int(task->status) : -1)
+                         .arg(DownloadEngineProbe::receivedNow(*m_engine, name))
+                         .arg(m_engine->activeRequestCount(name))
+                         .arg(DownloadEngineProbe::closingOrQueued(*m_engine, name))
+                         .arg(m_engine->nextTryAt(name).value_or(QDateTime()).toString());
+            for (const qint64 index : m_engine->activeSegments(name))
+                notDue += QStringLiteral(" [running #%1]").arg(index);
+            for (const auto &segment : DownloadEngineProbe::liveSegments(*m_engine, name))
+                notDue += QStringLiteral(" {#%1 %2-%3 %4}").arg(segment.index).arg(segment.start).arg(segment.end).arg(segment.received);
+            if (!task || task->status != Status::running || !task->segments
+                || DownloadEngineProbe::receivedNow(*m_engine, name) >= kSize)
+                return false;
+            const QList<czk::DownloadSegment> segments = DownloadEngineProbe::liveSegments(*m_engine, name);
+            qint64 open = 0;
+            for (const auto &entry : m_proxy->log()) {
+                if (entry.path != resourcePath)
+                    continue;
+                notDue = QStringLiteral("the answer to %1 is under way").arg(entry.range);
+                if (entry.open && !entry.paced && !entry.held)
+                    return false;
+                open += entry.open ? 1 : 0;
+                if (entry.status != 206 || entry.sent == 0)
+                    continue;
+                const qint64 first = entry.range.section(u'=', 1).section(u'-', 0, 0).toLongLong();
+                const auto block = std::find_if(segments.cbegin(), segments.cend(), [&](const czk::DownloadSegment &s) {
+                    return s.start <= first && first <= s.end;
+                });
+                notDue = QStringLiteral("%1 B sent to %2 not all taken").arg(entry.sent).arg(entry.range);
+                if (block == segments.cend()
+                    || block->start + block->received < std::min(first + entry.sent, block->end + 1))
+                    return false;
+            }
+            notDue = QStringLiteral("%1 requests, %2 closing or queued, %3 open at the proxy")
+                         .arg(m_engine->activeRequestCount(name))
+                         .arg(DownloadEngineProbe::closingOrQueued(*m_engine, name))
+                         .arg(open);
+            return m_engine->activeRequestCount(name) + DownloadEngineProbe::closingOrQueued(*m_engine, name) == open;
+        };
+        const QDateTime started = m_engine->now();
+        while (!ended()) {
+            ASSERT_TRUE(waitUntil([&] { return ended() || stepDue(); }, 60'000)) << notDue.toStdString();
+            if (ended())
+                break;
+            advance(kStep);
+            m_proxy->tick();
+            // A file held by its bad connection runs the clock to the session's idle time-out.
+            ASSERT_LT(DownloadEngine::secondsBetween(started, m_engine->now()), 60) << "the file is held";
+        }
+        const double took = DownloadEngine::secondsBetween(started, m_engine->now());
+        const DownloadTaskState task = *m_engine->task(name);
+        ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
+        const auto [requests, sent] = fetched(file);
+        if (row.fault.isEmpty())
+            clean = took;
+        else
+            EXPECT_LE(took, 2 * clean) << "clean " << clean << " s";
+        std::printf("download bad connection %-26s %-9s requests %3lld  fetched %8lld B  re-fetched %8lld B  "
+                    "%.3f s on the engine's clock (clean %.3f s)\n",
+                    row.name, "completed", static_cast<long long>(requests), static_cast<long long>(sent),
+                    static_cast<long long>(sent - kSize), took, clean);
+        m_proxy->reset();
+    }
+}
+
 // A task can be planned while the requests of its last plan are still closing (a restart after
 // a reset that comes before the stopped requests have ended, as on a busy machine): the plan
 // counts their connections as busy and asks for nothing, and each connection is taken up as its
@@ -179,20 +322,12 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
 TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectionsAsTheyEnd)
 {
     const QString name = QStringLiteral("closing");
-    const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
-    const QJsonArray cookie = registered.value("cookie").toArray();
-    DownloadInfo info;
-    info.fileName = name + QStringLiteral(".bin");
-    info.fileSize = kSize;
-    info.url = QUrl(QStringLiteral("https://") + kCDN + registered.value("path").toString() + QStringLiteral("?c=4"));
-    info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
-    info.expectedSHA1 = registered.value("sha1").toString();
+    const DownloadInfo info = tableFile(name).info;
     const QStringList closing = {name + QStringLiteral("#0"), name + QStringLiteral("#1"), name + QStringLiteral("#2"),
                                  name + QStringLiteral("#3")};
     for (const QString &key : closing)
         DownloadEngineProbe::addRequest(*m_engine, key, true);
-    m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName, kSize,
-                              path(QStringLiteral("downloads")));
+    download(name, info);
     // Planned with every connection still taken: nothing is asked for yet.
     ASSERT_TRUE(waitUntil([&] {
         const auto task = m_engine->task(name);
@@ -201,11 +336,7 @@ TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectio
     EXPECT_EQ(DownloadEngineProbe::requests(*m_engine), 0);
     for (const QString &key : closing)
         DownloadEngineProbe::endClosingRequest(*m_engine, key);
-    const auto ended = [&] {
-        const auto task = m_engine->task(name);
-        return task && (task->status == Status::completed || task->status == Status::failed);
-    };
-    ASSERT_TRUE(waitUntil(ended, 60'000)) << "the task took no connection up";
+    ASSERT_TRUE(waitUntil([&] { return ended(name); }, 60'000)) << "the task took no connection up";
     const DownloadTaskState task = *m_engine->task(name);
     ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);

@@ -310,14 +310,28 @@ TEST_F(DownloadTransferTest, ARunningBlockIsSavedEverySecondAndAKillLosesOnlyThe
     }
     ASSERT_EQ(status(id), Status::running);
 
-    // Ended without a word, then started again from the store: the block goes on from the
-    // last save.
+    // Ended without a word, then started again from the store: each block goes on from the
+    // last save (the task's second connection has taken over the rest of the block by now,
+    // and that cut is in the store too).
     m_engine.reset();
+    const auto tasks = readStore(path(QStringLiteral("store")));
+    ASSERT_EQ(tasks.size(), 1);
+    QStringList expected;
+    for (const auto &segment : tasks.first().segments.value_or(QList<czk::DownloadSegment>())) {
+        if (segment.received < segment.end - segment.start + 1)
+            expected << QStringLiteral("bytes=%1-%2").arg(segment.start + segment.received).arg(segment.end);
+    }
+    EXPECT_EQ(tasks.first().segments.value_or(QList<czk::DownloadSegment>()).size(), 2) << "the cut is saved";
+    const size_t before = cdnLog(r.name).size();
     m_engine = makeEngine(path(QStringLiteral("store")));
     m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
     m_engine->resume(id);
     ASSERT_TRUE(waitFor(id, Status::completed));
-    EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=%1-3999999").arg(saved));
+    QStringList resumed;
+    const auto log = cdnLog(r.name);
+    for (size_t i = before; i < log.size() && resumed.size() < expected.size(); ++i)
+        resumed << log[i].range;
+    EXPECT_THAT(resumed, ::testing::UnorderedElementsAreArray(expected));
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("long.bin"))), r.sha1);
 }
 
@@ -1108,9 +1122,12 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
             EXPECT_EQ(waits.front(), row.firstWait);
         }
         if (row.othersGoOn) {
+            // Asked for from their first byte once each (a free connection may take over part
+            // of one, from inside it).
             int others = 0;
             for (const auto &entry : cdnLog(r.name)) {
-                if (entry.range.startsWith(QStringLiteral("bytes=")) && entry.range.mid(6).section(u'-', 0, 0).toLongLong() < row.from)
+                const qint64 first = entry.range.mid(6).section(u'-', 0, 0).toLongLong();
+                if (entry.range.startsWith(QStringLiteral("bytes=")) && first < row.from && first % (kSize / 4) == 0)
                     ++others;
             }
             EXPECT_EQ(others, 3) << "the other blocks were fetched once";
