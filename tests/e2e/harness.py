@@ -220,7 +220,7 @@ class Control:
 
     def press(self):
         """A left click at the control's centre, as a person's."""
-        self._session.verify_placement(self)
+        self._session.verify_placement(self, clicked=True)
         x, y = self.settled_centre()
         # No --sync: it waits for a motion that never comes when the pointer is already there.
         self._session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
@@ -455,14 +455,15 @@ class Session:
         self.verify_placement(found[0])
         return found[0]
 
-    def verify_placement(self, control):
+    def verify_placement(self, control, clicked=False):
         """Fails unless a control of a dialog, a popup or a sheet is where the bus says
-        (placement.py), waited for: a dialog still being laid out moves its controls."""
+        (placement.py), waited for: a dialog still being laid out moves its controls. `clicked`:
+        the case clicks it next, so a dialog over it that would take the click fails too."""
         problem = []
 
         def placed():
             try:
-                self._placement.check(control.accessible, control.ancestors)
+                self._placement.check_with_dialog(control.accessible, control.ancestors, clicked)
             except placement.Misplaced as misplaced:
                 problem[:] = [str(misplaced)]
                 return False
@@ -471,7 +472,7 @@ class Session:
             self.fail(problem[0])
 
     def double_click(self, control):
-        self.verify_placement(control)
+        self.verify_placement(control, clicked=True)
         x, y = control.settled_centre()
         self.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
 

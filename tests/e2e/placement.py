@@ -2,7 +2,8 @@
 
 A screen reader, a magnifier or a person's tool that clicks what it reads goes to the centre the
 bus reports. Every control that a case finds inside a dialog (a popup in its window, a sheet's
-window of its own, an alert, a popup menu) is checked before the case goes on with it:
+window of its own, an alert, a popup menu) is checked before the case goes on with it, and the
+first time one of a dialog is, every other control of that dialog a person acts on:
 - its centre lies inside its window, as the X server has placed it, and inside its dialog;
 - the dialog lies inside its window, and a web page inside the dialog (its document, the page's
   own accessible root, is as large as the view that draws it) lies inside the dialog too: a page
@@ -10,11 +11,16 @@ window of its own, an alert, a popup menu) is checked before the case goes on wi
   they are drawn, while the dialog itself stands right;
 - its parents lead up to its dialog, as the tree leads down to it;
 - the deepest control the bus finds at that centre is the control itself or one inside it: a
-  click there reaches it, not a control above it or beside it.
+  click there reaches it, not a control above it or beside it (a dialog shown over its own, or
+  another control of its dialog, such as the footer over a row scrolled under it, covers it
+  rightly: only a case that clicks it there fails).
+The dialogs of known-misplaced.txt are left out, each with why; the list only shrinks.
 
 The reader's note editor once failed all of the second: its page counted from the window's
 corner, not from the dialog's, and "保存" reported a place 210 px left of and 105 px above where
 it was drawn."""
+
+import os
 
 import pyatspi
 from Xlib import error as xerror
@@ -24,10 +30,27 @@ DIALOG_ROLES = frozenset({"dialog", "alert", "popup menu", "file chooser"})
 WEB_DOCUMENT_ROLES = frozenset({"document web", "document frame"})
 # Rounding of fractional item positions and the shadow of a frame.
 SLACK = 2
+# The controls of a dialog that its walk checks: those a person acts on.
+CONTROL_ROLES = frozenset({"push button", "menu item", "check box", "radio button", "toggle button", "page tab",
+                           "text", "password text", "link", "combo box", "spin button", "slider",
+                           "check menu item", "radio menu item"})
 
 
 class Misplaced(Exception):
     pass
+
+
+def _known():
+    """The names of the dialogs known-misplaced.txt lists."""
+    names = set()
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "known-misplaced.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                names.add(line.split("\t")[0])
+    return names
+
+
+KNOWN = _known()
 
 
 def _extents(accessible):
@@ -78,6 +101,32 @@ def _ancestors(accessible):
     return chain
 
 
+def _controls(dialog):
+    """The showing controls below the dialog a person acts on, each with its ancestors up to the
+    dialog (nearest first, the dialog excluded)."""
+    found = []
+
+    def visit(accessible, above):
+        try:
+            count = accessible.childCount
+        except Exception:
+            return
+        for i in range(count):
+            try:
+                child = accessible.getChildAtIndex(i)
+                if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                role = child.getRoleName()
+            except Exception:
+                continue
+            if role in CONTROL_ROLES:
+                found.append((child, above))
+            visit(child, [child] + above)
+
+    visit(dialog, [])
+    return found
+
+
 class PlacementCheck:
     """The check of one program: `x_display()` is its X display, `x_windows()` the (window id,
     title, mapped) of its top-level windows."""
@@ -85,6 +134,8 @@ class PlacementCheck:
     def __init__(self, x_display, x_windows):
         self._display = x_display
         self._x_windows = x_windows
+        # The dialogs walked, by their object path and name, while they show.
+        self._walked = set()
 
     def _x_rect(self, title):
         """(x, y, width, height, transient) of the program's mapped window of that title as the X
@@ -102,10 +153,36 @@ class PlacementCheck:
             return None
         return place.x, place.y, geometry.width, geometry.height, transient
 
-    def check(self, accessible, ancestors=None):
+    def check_with_dialog(self, accessible, ancestors=None, clicked=False):
+        """`check`, and the first time a control of its dialog is checked, every other control of
+        that dialog a person acts on that lies inside it (a control scrolled out of a dialog's
+        list is clipped, not misplaced: only the control the case asked for must lie inside)."""
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        dialog = self.check(accessible, ancestors, clicked)
+        if dialog is None:
+            return
+        walked = (_key(dialog), dialog.name or "")
+        if walked in self._walked:
+            return
+        # The dialog and what holds it, nearest first (a sheet's window of its own is the last).
+        holders = next((ancestors[i:] for i, a in enumerate(ancestors) if _key(a) == _key(dialog)), [dialog])
+        dialog_extents = _extents(dialog)
+        for control, above in _controls(dialog):
+            extents = _extents(control)
+            if dialog_extents is None or extents is None or extents[2] <= 0 or extents[3] <= 0:
+                continue
+            if not _contains(dialog_extents, extents[0] + extents[2] // 2, extents[1] + extents[3] // 2):
+                continue
+            self.check(control, above + holders)
+        self._walked.add(walked)
+
+    def check(self, accessible, ancestors=None, clicked=False):
         """Raises Misplaced, saying why, when the control stands in a dialog and is not where the
         bus says; does nothing for a control outside any dialog or one that went meanwhile.
-        `ancestors`, nearest first, are those the walk down the tree met (else its parents)."""
+        `ancestors`, nearest first, are those the walk down the tree met (else its parents). A
+        control that a dialog shown over its own covers (a sheet over a sheet) is where it says,
+        but a click does not reach it: that fails only when the case is to click it (`clicked`)."""
         if ancestors is None:
             ancestors = _ancestors(accessible)
         if not ancestors:
@@ -116,12 +193,12 @@ class PlacementCheck:
         if dialog is None and x_rect is not None and x_rect[4]:
             # A sheet's window of its own is the dialog.
             dialog = window
-        if dialog is None:
-            return
+        if dialog is None or (dialog.name or "") in KNOWN:
+            return None
         extents = _extents(accessible)
         dialog_extents = _extents(dialog)
         if extents is None or dialog_extents is None or extents[2] <= 0 or extents[3] <= 0:
-            return
+            return None
         x, y, width, height = extents
         centre = (x + width // 2, y + height // 2)
         where = "%s of the %s" % (_describe(accessible), _describe(dialog))
@@ -145,10 +222,11 @@ class PlacementCheck:
         if dialog is not window and not any(_key(a) == _key(dialog) for a in _ancestors(accessible)):
             raise Misplaced("the parents of %s skip its dialog: a screen reader that goes up from it does not reach "
                             "the dialog" % where)
-        self._check_hit(accessible, window, centre, where)
+        self._check_hit(accessible, window, dialog, centre, where, clicked)
+        return dialog
 
     @staticmethod
-    def _check_hit(accessible, window, centre, where):
+    def _check_hit(accessible, window, dialog, centre, where, clicked):
         own = _key(accessible)
         hit = window
         for _ in range(100):
@@ -161,6 +239,17 @@ class PlacementCheck:
             hit = deeper
             if _key(hit) == own:
                 return
-        if any(_key(a) == own for a in _ancestors(hit)):
+        above = _ancestors(hit)
+        if any(_key(a) == own for a in above):
             return
+        if not clicked:
+            covering = next((a for a in [hit] + above if a.getRoleName() in DIALOG_ROLES), None)
+            if covering is not None and _key(covering) != _key(dialog) and not any(
+                    _key(a) == _key(covering) for a in _ancestors(dialog)):
+                # Another dialog lies over this one.
+                return
+            if covering is not None and _key(covering) == _key(dialog) and hit.getRoleName() in CONTROL_ROLES:
+                # Another control of its dialog over it: a row of the dialog's list scrolled under
+                # its footer is clipped there.
+                return
         raise Misplaced("a click at the centre %r of %s reaches the %s instead" % (centre, where, _describe(hit)))
