@@ -149,8 +149,11 @@ void DialogNames::nameDialog(QQuickItem *popupItem)
 void DialogNames::focusFirstItem(QQuickItem *popupItem)
 {
     QObject *menu = popupItem && shown(popupItem) ? popupItem->parent() : nullptr;
-    // A menu opened at one of its items (`popup(item)`), or whose keys have moved already, keeps it.
+    // A menu opened at one of its items (`popup(item)`), or whose keys have moved already, keeps it;
+    // a menu of the menu bar says whether it opens at its first item (`opensAtFirstItem`).
     if (!menu || !menu->inherits("QQuickMenu") || menu->property("currentIndex").toInt() >= 0)
+        return;
+    if (const QVariant opens = menu->property("opensAtFirstItem"); opens.isValid() && !opens.toBool())
         return;
     const int count = menu->property("count").toInt();
     int first = -1;

@@ -16,7 +16,8 @@ namespace quorvel {
 // Every popup menu (a Qt Quick `Menu`) is named by its `title`, which says what the menu is for
 // ("文件菜单"; a menu shown without one is a warning), and opens with its first item that can be
 // chosen current, the keyboard on it, so that a screen reader reads the item and the arrows go
-// on from there.
+// on from there (unless its `opensAtFirstItem` is false: a menu of the menu bar that the pointer
+// opened).
 class DialogNames : public QObject {
     Q_OBJECT
 
