@@ -22,7 +22,7 @@ import time
 import accessibility_bus
 import placement
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 from Xlib import X, display as xdisplay, error as xerror, protocol as xprotocol
 
 DEFAULT_TIMEOUT = 20.0
@@ -467,9 +467,18 @@ class Session:
             except placement.Misplaced as misplaced:
                 problem[:] = [str(misplaced)]
                 return False
+            except GLib.Error:
+                # A control went while it was read: the control itself (nothing left to check), or
+                # another of its dialog (the dialog changing its content: read again).
+                try:
+                    control.accessible.getState()
+                except GLib.Error:
+                    return True
+                return False
             return True
         if not _wait(placed, 5, 0.2):
-            self.fail(problem[0])
+            self.fail(problem[0] if problem else "the dialog of %s %r kept changing while its controls were read" % (
+                control.role, control.name))
 
     def double_click(self, control):
         self.verify_placement(control, clicked=True)
