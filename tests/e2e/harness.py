@@ -406,19 +406,9 @@ class Session:
         if not wait_for(lambda: not self.find_all("dialog", title)):
             self.fail("the file dialog %r stayed open on %s" % (title, path))
 
-    def _walk(self, accessible, depth=0):
-        yield accessible, depth
-        try:
-            count = accessible.childCount
-        except Exception:
-            return
-        for i in range(count):
-            try:
-                child = accessible.getChildAtIndex(i)
-            except Exception:
-                continue
-            if child is not None:
-                yield from self._walk(child, depth + 1)
+    @staticmethod
+    def _walk(accessible):
+        return placement.walk(accessible)
 
     @staticmethod
     def _showing(accessible):

@@ -101,29 +101,38 @@ def _ancestors(accessible):
     return chain
 
 
+def walk(accessible, depth=0):
+    """Every accessible object from this one down, in tree order, each with its depth below the
+    first; an object that goes while it is read is passed over."""
+    yield accessible, depth
+    try:
+        count = accessible.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = accessible.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
 def _controls(dialog):
     """The showing controls below the dialog a person acts on, each with its ancestors up to the
     dialog (nearest first, the dialog excluded)."""
     found = []
-
-    def visit(accessible, above):
+    path = []
+    for accessible, depth in walk(dialog):
+        del path[depth:]
+        path.append(accessible)
         try:
-            count = accessible.childCount
-        except Exception:
-            return
-        for i in range(count):
-            try:
-                child = accessible.getChildAtIndex(i)
-                if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
-                    continue
-                role = child.getRoleName()
-            except Exception:
+            if depth == 0 or accessible.getRoleName() not in CONTROL_ROLES or not accessible.getState().contains(
+                    pyatspi.STATE_SHOWING):
                 continue
-            if role in CONTROL_ROLES:
-                found.append((child, above))
-            visit(child, [child] + above)
-
-    visit(dialog, [])
+        except Exception:
+            continue
+        found.append((accessible, list(reversed(path[1:-1]))))
     return found
 
 
