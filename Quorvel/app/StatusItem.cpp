@@ -31,6 +31,8 @@ StatusItem::~StatusItem()
 
 void StatusItem::retitle()
 {
+    // Screen readers name the tray icon's menu by this.
+    m_menu->setAccessibleName(czk::AppLanguageBundle::localized(QStringLiteral("托盘菜单")));
     m_show->setText(czk::AppLanguageBundle::localized(kShowMainWindowTitle));
     m_quit->setText(czk::AppLanguageBundle::localized(kQuitTitle));
 }

@@ -10,6 +10,11 @@ Menu {
 
     signal neighbourRequested(int step)
 
+    // Whether it opens with the keys on its first item (ui/DialogNames), as a context menu does. A
+    // menu of the bar opened by the pointer leaves them on its title, as a desktop's menu bar does;
+    // the bar puts them on the first item when the keyboard opens it.
+    property bool opensAtFirstItem: true
+
     // As wide as its widest item, so that texts and shortcut keys show whole at every text size.
     readonly property real widestItem: {
         let widest = 240

@@ -164,6 +164,7 @@ Rectangle {
 
                     Menu {
                         id: pathMenu
+                        title: qsTr("保存位置菜单")
                         objectName: "savePathMenuPopup"
                         // qmllint disable unqualified
                         Repeater {

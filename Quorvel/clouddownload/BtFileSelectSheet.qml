@@ -134,6 +134,7 @@ Rectangle {
                         Component {
                             id: pathMenuComponent
                             Menu {
+                                title: qsTr("保存位置菜单")
                                 // qmllint disable unqualified
                                 Repeater {
                                     model: root.form.savePathNames

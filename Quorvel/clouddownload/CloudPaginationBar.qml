@@ -55,6 +55,7 @@ Item {
 
             Menu {
                 id: selectionMenu
+                title: qsTr("选择菜单")
                 objectName: "selectionMenuPopup"
 
                 MenuItem {
@@ -203,6 +204,7 @@ Item {
 
             Menu {
                 id: sizeMenu
+                title: qsTr("每页条数菜单")
                 objectName: "pageSizeMenuPopup"
 
                 // qmllint disable unqualified

@@ -204,6 +204,7 @@ Item {
 
             Menu {
                 id: sizeMenu
+                title: qsTr("每页条数菜单")
                 objectName: "pageSizeMenuPopup"
 
                 // qmllint disable unqualified

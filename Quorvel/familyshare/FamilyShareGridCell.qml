@@ -129,6 +129,7 @@ FocusScope {
     }
     Menu {
         id: menu
+        title: qsTr("文件菜单")
         objectName: "shareCellMenu"
         MenuItem {
             text: qsTr("打开")

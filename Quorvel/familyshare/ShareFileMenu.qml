@@ -27,6 +27,7 @@ Menu {
     }
     // qmllint enable unqualified
 
+    title: qsTr("文件菜单")
     objectName: "shareFileMenu"
 
     MenuItem {

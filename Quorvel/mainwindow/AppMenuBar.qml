@@ -102,6 +102,7 @@ Rectangle {
         id: appMenu
 
         objectName: "appMenu"
+        opensAtFirstItem: false
         title: "Quorvel"
         Action {
             objectName: "menu-openSettings"
@@ -126,6 +127,7 @@ Rectangle {
         id: fileMenu
 
         objectName: "fileMenu"
+        opensAtFirstItem: false
         title: qsTr("文件")
         Action {
             objectName: "menu-newFolder"
@@ -168,6 +170,7 @@ Rectangle {
         id: operationMenu
 
         objectName: "operationMenu"
+        opensAtFirstItem: false
         title: qsTr("操作")
         Action {
             objectName: "menu-open"
@@ -283,6 +286,7 @@ Rectangle {
         id: viewMenu
 
         objectName: "viewMenu"
+        opensAtFirstItem: false
         title: qsTr("显示")
         Action {
             objectName: "menu-toggleSidebar"
@@ -318,6 +322,7 @@ Rectangle {
         id: accountMenu
 
         objectName: "accountMenu"
+        opensAtFirstItem: false
         title: qsTr("账号")
         Action {
             objectName: "menu-switchAccount"
@@ -330,6 +335,7 @@ Rectangle {
         id: helpMenu
 
         objectName: "helpMenu"
+        opensAtFirstItem: false
         title: qsTr("帮助")
         Action {
             objectName: "menu-openHelp"

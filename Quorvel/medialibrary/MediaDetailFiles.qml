@@ -26,6 +26,7 @@ ColumnLayout {
     // qmllint disable unqualified
     Menu {
         id: fileMenu
+        title: qsTr("文件菜单")
         objectName: root.prefix + "FileMenu"
         property var row: ({})
         MenuItem { text: qsTr("播放"); onTriggered: root.page.play(fileMenu.row.index) }
@@ -135,6 +136,7 @@ ColumnLayout {
             background: Rectangle { color: "transparent"; radius: 4; border.width: sortButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
             Menu {
                 id: sortMenu
+                title: qsTr("排序菜单")
                 objectName: root.prefix + "SortMenu"
                 Repeater {
                     model: root.page.sortOptions

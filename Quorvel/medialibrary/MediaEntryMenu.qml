@@ -17,6 +17,7 @@ Menu {
     signal removeFromRecent(int index)
     signal removeFromCollection(int index)
 
+    title: qsTr("条目菜单")
     MenuItem {
         text: root.sectionRaw === "recent" ? qsTr("播放") : root.sectionRaw === "collection" ? qsTr("打开") : qsTr("打开详情")
         Accessible.name: text

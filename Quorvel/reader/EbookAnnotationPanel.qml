@@ -167,6 +167,7 @@ Item {
             Menu {
                 id: rowMenu
 
+                title: qsTr("笔记菜单")
                 objectName: "annotationRowMenu-" + row.index
 
                 MenuItem {

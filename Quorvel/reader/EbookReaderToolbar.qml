@@ -173,6 +173,7 @@ Rectangle {
     Menu {
         id: moreMenu
 
+        title: qsTr("更多菜单")
         objectName: "eb.moreMenu"
 
         MenuItem {

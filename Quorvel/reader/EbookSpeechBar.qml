@@ -145,6 +145,7 @@ Item {
     Menu {
         id: rateMenu
 
+        title: qsTr("语速菜单")
         objectName: "speechRateMenu"
 
         Repeater {
@@ -166,6 +167,7 @@ Item {
     Menu {
         id: voiceMenu
 
+        title: qsTr("发音人菜单")
         objectName: "speechVoiceMenu"
 
         MenuItem {

@@ -39,6 +39,7 @@ Rectangle {
     Menu {
         id: rowMenu
 
+        title: qsTr("操作记录菜单")
         MenuItem {
             objectName: "deleteRecord"
             text: qsTr("删除记录")

@@ -14,6 +14,7 @@ Menu {
     // window's content: it goes back there unless an item took it (the delete's confirmation).
     property Item returnTo: null
 
+    title: qsTr("回收站菜单")
     onClosed: {
         const back = root.returnTo;
         root.returnTo = null;

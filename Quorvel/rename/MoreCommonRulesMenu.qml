@@ -45,6 +45,7 @@ AbstractButton {
     }
     Menu {
         id: menu
+        title: qsTr("常用规则菜单")
         objectName: "moreCombinationsMenu"
         y: root.height + 4
         Instantiator {

@@ -98,6 +98,7 @@ Item {
             }
             Menu {
                 id: targetMenu
+                title: qsTr("保存位置菜单")
                 objectName: "targetMenuItems"
 
                 MenuItem {

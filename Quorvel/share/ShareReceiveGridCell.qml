@@ -99,6 +99,7 @@ Rectangle {
     Menu {
         id: menu
 
+        title: qsTr("文件菜单")
         MenuItem {
             text: qsTr("打开")
             visible: root.file.isFolder

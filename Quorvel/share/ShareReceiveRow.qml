@@ -142,6 +142,7 @@ Rectangle {
     }
     Menu {
         id: menu
+        title: qsTr("文件菜单")
         objectName: "rowMenu"
 
         MenuItem {

@@ -88,6 +88,7 @@ Flickable {
                     Menu {
                         id: chipMenu
 
+                        title: qsTr("最近位置菜单")
                         MenuItem {
                             objectName: "removeRecent"
                             text: qsTr("从最近转存中移除")

@@ -88,6 +88,7 @@ Rectangle {
 
             Menu {
                 id: moreMenu
+                title: qsTr("更多菜单")
                 objectName: "batchMoreMenu"
                 // 200 wide, wider where an entry needs it (the largest text size, English).
                 width: {

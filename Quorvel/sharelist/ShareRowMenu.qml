@@ -21,6 +21,7 @@ Menu {
             root.close();
     }
 
+    title: qsTr("分享链接菜单")
     objectName: "shareRowMenu"
 
     MenuItem {

@@ -201,7 +201,12 @@ void FloatingUploadBallController::handleDroppedFiles(const QList<QUrl> &urls)
 
 void FloatingUploadBallController::showMenu(QPointF globalPosition)
 {
-    menu(m_panel ? Colors::scheme(m_panel) : ColorScheme::light)->popup(globalPosition.toPoint());
+    QMenu *shown = menu(m_panel ? Colors::scheme(m_panel) : ColorScheme::light);
+    shown->popup(globalPosition.toPoint());
+    // It opens with the keys on its first item, as the program's other menus do.
+    const QList<QAction *> items = shown->actions();
+    if (!items.isEmpty())
+        shown->setActiveAction(items.first());
 }
 
 void FloatingUploadBallController::showMenuAtPanel()

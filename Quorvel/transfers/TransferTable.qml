@@ -35,6 +35,7 @@ FocusScope {
 
     AppMenu {
         id: rowMenu
+        title: qsTr("任务菜单")
         objectName: "rowMenu"
         AppMenuItem {
             objectName: "menuDetail"

@@ -1,5 +1,6 @@
 #include "Quorvel/ui/DialogNames.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QAccessible>
@@ -115,9 +116,18 @@ void DialogNames::nameDialog(QQuickItem *popupItem)
 {
     if (!popupItem || !shown(popupItem))
         return;
-    // A dialog whose heading the view does not draw itself (a web page's) says its name in
-    // `dialogName`.
-    const QString given = popupItem->parent() ? popupItem->parent()->property("dialogName").toString() : QString();
+    QObject *popup = popupItem->parent();
+    const bool menu = popup && popup->inherits("QQuickMenu");
+    // A menu says what it is for in its title; a dialog whose heading the view does not draw
+    // itself (a web page's) says its name in `dialogName`.
+    const QString given = !popup ? QString()
+                          : popup->property(menu ? "title" : "dialogName").toString();
+    if (menu && given.trimmed().isEmpty()) {
+        AppLog::quick().warning(QStringLiteral("弹出菜单 %{public}s 没有标题：读屏软件读不出它的名字"),
+                                popup->objectName().isEmpty() ? QString::fromUtf8(popup->metaObject()->className())
+                                                              : popup->objectName());
+        return;
+    }
     QQuickItem *heading = given.isEmpty() ? headingItem(popupItem) : nullptr;
     if (given.isEmpty() && !heading)
         return;
@@ -134,6 +144,35 @@ void DialogNames::nameDialog(QQuickItem *popupItem)
         popupItem->setProperty(kNameFromHeading, true);
         accessible->setProperty("name", text);
     }
+}
+
+void DialogNames::focusFirstItem(QQuickItem *popupItem)
+{
+    QObject *menu = popupItem && shown(popupItem) ? popupItem->parent() : nullptr;
+    // A menu opened at one of its items (`popup(item)`), or whose keys have moved already, keeps it;
+    // a menu of the menu bar says whether it opens at its first item (`opensAtFirstItem`).
+    if (!menu || !menu->inherits("QQuickMenu") || menu->property("currentIndex").toInt() >= 0)
+        return;
+    if (const QVariant opens = menu->property("opensAtFirstItem"); opens.isValid() && !opens.toBool())
+        return;
+    const int count = menu->property("count").toInt();
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+        if (!item || !item->inherits("QQuickMenuItem") || !item->isVisible())
+            continue;
+        if (first < 0)
+            first = i;
+        // The first that can be chosen; the first of all when none can (a screen reader still
+        // reads it, and why it is off).
+        if (item->isEnabled()) {
+            first = i;
+            break;
+        }
+    }
+    if (first >= 0)
+        menu->setProperty("currentIndex", first);
 }
 
 void DialogNames::setAccessibleName(QQuickItem *item, const QString &name)
@@ -223,6 +262,10 @@ void DialogNames::watchPopupItem(QQuickItem *popupItem)
     if (!markWatched(popupItem))
         return;
     connect(popupItem, &QQuickItem::visibleChanged, this, rename);
+    connect(popupItem, &QQuickItem::visibleChanged, this, [this, guarded] {
+        // Once the menu has opened: Qt Quick clears the current item as a menu opens.
+        QMetaObject::invokeMethod(this, [guarded] { focusFirstItem(guarded); }, Qt::QueuedConnection);
+    });
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, popupItem, rename);
 }
 

@@ -12,6 +12,12 @@ namespace quorvel {
 // whose accessible role is a heading, or the popup's `dialogName` where the view draws no heading
 // of its own (a web page's), unless its view names it. The name is read when the dialog
 // shows and again when the language changes.
+//
+// Every popup menu (a Qt Quick `Menu`) is named by its `title`, which says what the menu is for
+// ("文件菜单"; a menu shown without one is a warning), and opens with its first item that can be
+// chosen current, the keyboard on it, so that a screen reader reads the item and the arrows go
+// on from there (unless its `opensAtFirstItem` is false: a menu of the menu bar that the pointer
+// opened).
 class DialogNames : public QObject {
     Q_OBJECT
 
@@ -25,6 +31,8 @@ public:
     // Names a shown dialog (a popup's own item, or a window) by its heading now.
     static void nameDialog(QQuickItem *popupItem);
     static void nameWindow(QQuickWindow *window);
+    // Makes the first item of a shown menu that can be chosen its current one, unless it has one.
+    static void focusFirstItem(QQuickItem *popupItem);
     // Gives an item that Qt Quick made, with no `Accessible` of ours, its accessible name (a row
     // of Qt's own file dialog).
     static void setAccessibleName(QQuickItem *item, const QString &name);

@@ -25,6 +25,7 @@ Grid {
     // qmllint disable unqualified
     Menu {
         id: childMenu
+        title: qsTr("关联视频菜单")
         objectName: "watchDetailChildMenu"
         property int index: -1
         MenuItem { text: qsTr("打开"); onTriggered: relatedGrid.view.openRelated(childMenu.index) }

@@ -8,6 +8,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_
 
 import time
 
+import pyatspi
 from Xlib import X
 from Xlib.ext import shape
 
@@ -81,8 +82,8 @@ def test_the_ball_is_shaped_named_and_reached_from_the_menu(session):
                      % (bx, by, bw, bh, mx, my, mw, mh))
 
     # The main window's menu opens the ball's menu, which a screen reader finds on the tree with
-    # its items (a popup of its own, it is a child of the application); the keyboard chooses its
-    # first item.
+    # its items (a popup of its own, it is a child of the application); it opens with the keys on
+    # its first item, which Return chooses.
     session.find("menu item", "显示").press()
     session.find("menu item", "悬浮球菜单").press()
     menu = session.find("popup menu", "悬浮球菜单")
@@ -93,8 +94,10 @@ def test_the_ball_is_shaped_named_and_reached_from_the_menu(session):
             items.append(child.name)
     if items != ["本次隐藏悬浮球", "永久隐藏悬浮球", "退出程序"]:
         session.fail("the ball's menu holds %r" % items)
-    session.find("menu item", "本次隐藏悬浮球")
-    session.key("Down")
+    first = session.find("menu item", "本次隐藏悬浮球")
+    if not harness.wait_for(lambda: first.accessible.getState().contains(pyatspi.STATE_FOCUSED)
+                            or first.accessible.getState().contains(pyatspi.STATE_SELECTED)):
+        session.fail("the ball's menu opened with the keys off its first item")
     session.key("Return")
     deadline = time.monotonic() + 10
     while session.find_all("push button", BALL):

@@ -1,7 +1,8 @@
 """The reader's annotations end to end: on the seeded EPUB, a drag over the first chapter's page
 shows the selection's pop-up, which Esc takes away with the reader left open; a new drag, "划线"
 in its pop-up, then "划线" in the toolbar lists the highlight; "b", then "书签", lists the
-bookmark.
+bookmark. The note editor ("记事" in the pop-up) is a dialog named by its heading; Esc closes it,
+and a click where the bus puts its "保存" saves the note typed.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_reader_annotations, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -84,7 +85,7 @@ def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
         session.fail("the bookmarks tab lists no bookmark")
 
 
-def test_the_note_editor_is_a_dialog_named_by_its_heading_with_its_editor_and_buttons(session):
+def test_the_note_editor_is_a_dialog_named_by_its_heading_whose_buttons_a_click_reaches(session):
     open_book(session)
     session.find("push button", "目录").press()
     session.find("list item", "第一章 开始").press()
@@ -106,3 +107,15 @@ def test_the_note_editor_is_a_dialog_named_by_its_heading_with_its_editor_and_bu
         session.fail("Esc left the note editor open")
     if not session.find_all("label", "左页"):
         session.fail("Esc in the note editor closed the reader")
+
+    # Its buttons are where the bus says: a click at "保存"'s centre saves the note typed.
+    _drag_over(session, session.find("label", "左页"))
+    session.find_all("push button", "记事")[-1].press()
+    session.find("dialog", "添加记事")
+    session.find("text", "备注").press()
+    session.type("a note")
+    session.find("push button", "保存").press()
+    if not wait_for(lambda: "note" in _saved_types(session)):
+        session.fail("the click on \"保存\" saved no note: %r" % _saved_types(session))
+    if not wait_for(lambda: not session.find_all("dialog", "添加记事")):
+        session.fail("the note editor stayed open after \"保存\"")

@@ -20,8 +20,9 @@ import tempfile
 import time
 
 import accessibility_bus
+import placement
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 from Xlib import X, display as xdisplay, error as xerror, protocol as xprotocol
 
 DEFAULT_TIMEOUT = 20.0
@@ -185,9 +186,12 @@ class StandIn:
 class Control:
     """One accessible object of the program."""
 
-    def __init__(self, session, accessible):
+    def __init__(self, session, accessible, ancestors=None):
         self._session = session
         self.accessible = accessible
+        # Its ancestors as the walk from the application down met them, nearest first (None: not
+        # known), below the application.
+        self.ancestors = ancestors
 
     @property
     def name(self):
@@ -216,6 +220,7 @@ class Control:
 
     def press(self):
         """A left click at the control's centre, as a person's."""
+        self._session.verify_placement(self, clicked=True)
         x, y = self.settled_centre()
         # No --sync: it waits for a motion that never comes when the pointer is already there.
         self._session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
@@ -271,6 +276,7 @@ class Session:
             env["ASAN_OPTIONS"] = "%s:log_path=%s" % (env["ASAN_OPTIONS"], os.path.join(self._sanitizer_folder, "report"))
         self._app_path = app
         self._env = env
+        self._placement = placement.PlacementCheck(self._x_display, self.x_windows)
         if before_launch is not None:
             before_launch(self)
         self._launch()
@@ -400,19 +406,9 @@ class Session:
         if not wait_for(lambda: not self.find_all("dialog", title)):
             self.fail("the file dialog %r stayed open on %s" % (title, path))
 
-    def _walk(self, accessible, depth=0):
-        yield accessible, depth
-        try:
-            count = accessible.childCount
-        except Exception:
-            return
-        for i in range(count):
-            try:
-                child = accessible.getChildAtIndex(i)
-            except Exception:
-                continue
-            if child is not None:
-                yield from self._walk(child, depth + 1)
+    @staticmethod
+    def _walk(accessible):
+        return placement.walk(accessible)
 
     @staticmethod
     def _showing(accessible):
@@ -424,7 +420,10 @@ class Session:
     def find_all(self, role=None, name=None):
         """Showing controls of that role name (AT-SPI's, such as "push button") and name."""
         found = []
-        for accessible, _ in self._walk(self.application):
+        path = []
+        for accessible, depth in self._walk(self.application):
+            del path[depth:]
+            path.append(accessible)
             try:
                 if role is not None and accessible.getRoleName() != role:
                     continue
@@ -435,7 +434,7 @@ class Session:
                 # content): not there; the caller's wait reads the tree again.
                 continue
             if self._showing(accessible):
-                found.append(Control(self, accessible))
+                found.append(Control(self, accessible, list(reversed(path[1:-1]))))
         return found
 
     def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT):
@@ -443,9 +442,36 @@ class Session:
         found = _wait(lambda: self.find_all(role, name), timeout)
         if not found:
             self.fail("no showing %s named %r" % (role or "control", name))
+        self.verify_placement(found[0])
         return found[0]
 
+    def verify_placement(self, control, clicked=False):
+        """Fails unless a control of a dialog, a popup or a sheet is where the bus says
+        (placement.py), waited for: a dialog still being laid out moves its controls. `clicked`:
+        the case clicks it next, so a dialog over it that would take the click fails too."""
+        problem = []
+
+        def placed():
+            try:
+                self._placement.check_with_dialog(control.accessible, control.ancestors, clicked)
+            except placement.Misplaced as misplaced:
+                problem[:] = [str(misplaced)]
+                return False
+            except GLib.Error:
+                # A control went while it was read: the control itself (nothing left to check), or
+                # another of its dialog (the dialog changing its content: read again).
+                try:
+                    control.accessible.getState()
+                except GLib.Error:
+                    return True
+                return False
+            return True
+        if not _wait(placed, 5, 0.2):
+            self.fail(problem[0] if problem else "the dialog of %s %r kept changing while its controls were read" % (
+                control.role, control.name))
+
     def double_click(self, control):
+        self.verify_placement(control, clicked=True)
         x, y = control.settled_centre()
         self.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
 

@@ -47,7 +47,8 @@ def _focused(control):
 
 def test_an_entry_is_restored_by_the_keyboard_alone(session):
     """In the bin, Tab reaches the list as one stop named by its contents; Down moves the
-    current entry (announced as focused), Shift+F10 opens its menu, Down and Return restore it."""
+    current entry (announced as focused), Shift+F10 opens its menu, named for what it is, with the
+    keys on its first entry, "还原": Return restores it."""
     session.sign_in_as_demo()
     session.open_folder("文档")
     x, y = session.find("table row", "file2.txt").centre()
@@ -80,8 +81,10 @@ def test_an_entry_is_restored_by_the_keyboard_alone(session):
     else:
         session.fail("Down did not reach file2.txt")
     session.key("shift+F10")
-    session.find("menu item", "还原")
-    session.key("Down")
+    session.find("popup menu", "回收站菜单")
+    restore = session.find("menu item", "还原")
+    if not wait_for(lambda: _focused(restore)):
+        session.fail("the bin's menu opened with the keys off its first entry")
     session.key("Return")
     if not wait_for(in_docs):
         session.fail("the file restored by the keys is not back in 文档: %r" % drive_tree(session, DOCS_ID))

@@ -75,6 +75,7 @@ Item {
 
     Menu {
         id: timeMenu
+        title: qsTr("时间类型菜单")
         objectName: "folderPickerTimeMenu"
         ClosureMenuItem {
             text: qsTr("修改时间")

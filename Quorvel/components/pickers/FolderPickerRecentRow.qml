@@ -84,6 +84,7 @@ Item {
                     }
                     Menu {
                         id: chipMenu
+                        title: qsTr("最近位置菜单")
                         ClosureMenuItem {
                             text: root.picker.sheet.recentScopeIsTransfer ? qsTr("从最近转存中移除") : qsTr("从最近操作中移除")
                             handler: () => root.picker.removeRecentTarget(chip.modelData.id)

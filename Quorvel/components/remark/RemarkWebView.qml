@@ -25,6 +25,11 @@ Item {
 
     implicitWidth: 760
     implicitHeight: 640
+    // The web view's accessible parent is the item that holds it, when that item is on the
+    // accessibility tree, else its window: this item is, so that screen readers going up from
+    // the page meet the sheet that shows it.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.title
 
     RemarkWebViewCoordinator {
         id: coordinator

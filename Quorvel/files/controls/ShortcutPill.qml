@@ -59,6 +59,7 @@ AbstractButton {
 
     Menu {
         id: menu
+        title: qsTr("快捷入口菜单")
         objectName: "shortcutPillMenu"
 
         MenuItem {

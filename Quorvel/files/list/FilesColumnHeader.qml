@@ -181,6 +181,7 @@ Item {
 
     Menu {
         id: timeMenu
+        title: qsTr("时间类型菜单")
         objectName: "timeColumnMenu"
         Repeater {
             model: headers.timeMenu

@@ -148,6 +148,7 @@ Item {
 
                 Menu {
                     id: scopeMenu
+                    title: qsTr("搜索范围菜单")
                     objectName: "searchScopeEntries"
                     Repeater {
                         model: header.scopeEntries

@@ -9,6 +9,7 @@ FilesOperationMenu {
     signal uploadRequested()
     signal newFolderRequested()
 
+    title: qsTr("空白处菜单")
     objectName: "emptyAreaMenu"
     entries: [
         {kind: "button", title: "上传", icon: "icloud.and.arrow.up", destructive: false, children: []},

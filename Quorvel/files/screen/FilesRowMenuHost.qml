@@ -24,6 +24,7 @@ Item {
                 root.menu.close();
             const menu = menuComponent.createObject(root, {
                 objectName: "rowContextMenu",
+                title: qsTr("文件菜单"),
                 entries: root.view.menus.rowMenuEntries,
                 handler: (path) => root.view.menus.triggerRowMenuEntry(path)
             });

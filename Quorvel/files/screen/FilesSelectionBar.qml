@@ -32,6 +32,7 @@ Rectangle {
     function openMoreMenu() {
         const menu = moreMenuComponent.createObject(root, {
             objectName: "selectionMoreMenu",
+            title: qsTr("更多菜单"),
             entries: root.view.menus.openSelectionMoreMenu(),
             handler: (path) => root.view.menus.triggerMoreMenuEntry(path)
         });

@@ -191,6 +191,7 @@ Item {
 
         Menu {
             id: hiddenMenu
+            title: qsTr("折叠层级菜单")
             objectName: "crumbEllipsisMenu"
             y: ellipsis.height
             Instantiator {

@@ -89,6 +89,7 @@ AudioModalCard {
 
                 Menu {
                     id: presetMenu
+                    title: qsTr("均衡器预设菜单")
                     y: presetButton.height
                     Repeater {
                         model: root.presetNames

@@ -109,6 +109,7 @@ Column {
                 onClicked: presetMenu.open()
                 Menu {
                     id: presetMenu
+                    title: qsTr("均衡器预设菜单")
                     objectName: "presetMenu"
                     y: moreChip.height
                     Instantiator {

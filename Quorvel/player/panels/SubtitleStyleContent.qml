@@ -156,6 +156,7 @@ Column {
                     }
                     Menu {
                         id: encodingMenu
+                        title: qsTr("字幕编码菜单")
                         objectName: "subtitleEncodingPopup"
                         y: encodingButton.height
                         Instantiator {

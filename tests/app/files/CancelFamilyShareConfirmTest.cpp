@@ -32,6 +32,7 @@ Rectangle {
     Menu {
         id: menu
         objectName: "menu"
+        title: "文件菜单"
         ClosureMenuItem { objectName: "closureItem"; text: "刷新"; handler: () => menu.parent.menuRuns++ }
     }
 }

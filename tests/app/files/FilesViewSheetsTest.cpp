@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickItem>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -43,8 +45,10 @@ protected:
     FilesView &screen() const { return *m_harness->root()->property("screen").value<FilesView *>(); }
     bool opened(const QString &sheet) const
     {
+        // A popup, or a sheet in a window of its own (the remark editor's page).
         QObject *popup = m_harness->object(sheet);
-        return popup && popup->property("opened").toBool();
+        auto *window = qobject_cast<QWindow *>(popup);
+        return popup && (window ? window->isVisible() : popup->property("opened").toBool());
     }
     // A control of one sheet.
     QQuickItem *inSheet(const QString &sheet, const QString &name) const
@@ -192,7 +196,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     EXPECT_TRUE(inSheet(QStringLiteral("remarkEditorSheet"), QStringLiteral("remarkLoading"))->isVisible());
     ASSERT_TRUE(screen().sheets()->remark());
     EXPECT_FALSE(screen().sheets()->remark()->loaded());
-    h.key(Qt::Key_Escape);
+    QTest::keyClick(qobject_cast<QWindow *>(h.object(QStringLiteral("remarkEditorSheet"))), Qt::Key_Escape);
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsRemarkEditor());
     EXPECT_FALSE(screen().sheets()->remark());

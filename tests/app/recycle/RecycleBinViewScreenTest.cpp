@@ -5,6 +5,7 @@
 #include "tests/app/recycle/RecycleBinFixture.h"
 
 #include "Quorvel/ui/AppNotifications.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -336,13 +337,18 @@ TEST_F(RecycleBinViewScreenTest, TheKeyboardAloneReachesSelectsAndRestoresAnEntr
     EXPECT_FALSE(told(shownItems.at(1).fileName).first().selected);
     m_harness->writeVariants(QStringLiteral("recycle-keyboard"), {}, {QStringLiteral("en")});
 
-    // Shift+F10 opens the current entry's menu; Down and Return restore it.
+    // Shift+F10 opens the current entry's menu, named, the keys on its first entry; Return
+    // restores it.
     const QString restored = shownItems.at(2).id;
     m_harness->key(Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
     QObject *menu = openMenu();
     EXPECT_EQ(menu->property("entryId").toString(), restored);
-    m_harness->key(Qt::Key_Down);
+    EXPECT_TRUE(waitUntil([&] { return focused() == m_harness->item(QStringLiteral("recycleEntryRestore")); }))
+        << "the menu opens with the keys on " << (focused() ? focused()->objectName().toStdString() : "nothing");
+    auto *content = menu->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(ScreenHarness::accessibleName(content->parentItem()), czk::AppLanguageBundle::localized(QStringLiteral("回收站菜单")));
     m_harness->key(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return model().listState().items.size() == 11 && !model().isRestoring(); }));
     EXPECT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));

@@ -550,11 +550,13 @@ TEST_F(FloatingUploadBallTest, TheKeyboardAndScreenReadersReachItsMenu)
     settle();
     EXPECT_TRUE(menusOnTree().isEmpty());
 
-    // Its first item, chosen from the keyboard, hides the ball for the session.
+    // It opens with the keys on its first item, which Return chooses: the ball hides for the
+    // session.
     ball().showMenuAtPanel();
     settle();
     ASSERT_TRUE(menu->isVisible());
-    QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("本次隐藏悬浮球"));
     QTest::keyClick(menu, Qt::Key_Return);
     settle();
     EXPECT_TRUE(ball().hiddenForSession());

@@ -1,0 +1,264 @@
+"""Whether a control of a dialog, a popup or a sheet is where the accessibility bus says it is.
+
+A screen reader, a magnifier or a person's tool that clicks what it reads goes to the centre the
+bus reports. Every control that a case finds inside a dialog (a popup in its window, a sheet's
+window of its own, an alert, a popup menu) is checked before the case goes on with it, and the
+first time one of a dialog is, every other control of that dialog a person acts on:
+- its centre lies inside its window, as the X server has placed it, and inside its dialog;
+- the dialog lies inside its window, and a web page inside the dialog (its document, the page's
+  own accessible root, is as large as the view that draws it) lies inside the dialog too: a page
+  whose positions are counted from another origin than its view's puts its controls beside where
+  they are drawn, while the dialog itself stands right;
+- its parents lead up to its dialog, as the tree leads down to it;
+- the deepest control the bus finds at that centre is the control itself or one inside it: a
+  click there reaches it, not a control above it or beside it (a dialog shown over its own, or
+  another control of its dialog, such as the footer over a row scrolled under it, covers it
+  rightly: only a case that clicks it there fails).
+The dialogs of known-misplaced.txt are left out, each with why; the list only shrinks.
+
+The reader's note editor once failed all of the second: its page counted from the window's
+corner, not from the dialog's, and "保存" reported a place 210 px left of and 105 px above where
+it was drawn."""
+
+import os
+
+import pyatspi
+from Xlib import error as xerror
+
+# The roles of the accessible objects a control's dialog is, the nearest above the control.
+DIALOG_ROLES = frozenset({"dialog", "alert", "popup menu", "file chooser"})
+WEB_DOCUMENT_ROLES = frozenset({"document web", "document frame"})
+# Rounding of fractional item positions and the shadow of a frame.
+SLACK = 2
+# The controls of a dialog that its walk checks: those a person acts on.
+CONTROL_ROLES = frozenset({"push button", "menu item", "check box", "radio button", "toggle button", "page tab",
+                           "text", "password text", "link", "combo box", "spin button", "slider",
+                           "check menu item", "radio menu item"})
+
+
+class Misplaced(Exception):
+    pass
+
+
+def _known():
+    """The names of the dialogs known-misplaced.txt lists."""
+    names = set()
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "known-misplaced.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                names.add(line.split("\t")[0])
+    return names
+
+
+KNOWN = _known()
+
+
+def _extents(accessible):
+    try:
+        x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        return None
+    return x, y, width, height
+
+
+def _contains(outer, x, y):
+    ox, oy, width, height = outer
+    return ox - SLACK <= x <= ox + width + SLACK and oy - SLACK <= y <= oy + height + SLACK
+
+
+def _within(outer, inner):
+    x, y, width, height = inner
+    return _contains(outer, x, y) and _contains(outer, x + width, y + height)
+
+
+def _describe(accessible):
+    try:
+        return "%s %r" % (accessible.getRoleName(), accessible.name or "")
+    except Exception:
+        return "a control that went"
+
+
+def _key(accessible):
+    try:
+        return accessible.path
+    except Exception:
+        return None
+
+
+def _ancestors(accessible):
+    """The control's ancestors, nearest first, up to (not including) the application."""
+    chain = []
+    current = accessible
+    for _ in range(200):
+        try:
+            parent = current.parent
+        except Exception:
+            return chain
+        if parent is None or parent.getRoleName() == "application":
+            return chain
+        chain.append(parent)
+        current = parent
+    return chain
+
+
+def walk(accessible, depth=0):
+    """Every accessible object from this one down, in tree order, each with its depth below the
+    first; an object that goes while it is read is passed over."""
+    yield accessible, depth
+    try:
+        count = accessible.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = accessible.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def _controls(dialog):
+    """The showing controls below the dialog a person acts on, each with its ancestors up to the
+    dialog (nearest first, the dialog excluded)."""
+    found = []
+    path = []
+    for accessible, depth in walk(dialog):
+        del path[depth:]
+        path.append(accessible)
+        try:
+            if depth == 0 or accessible.getRoleName() not in CONTROL_ROLES or not accessible.getState().contains(
+                    pyatspi.STATE_SHOWING):
+                continue
+        except Exception:
+            continue
+        found.append((accessible, list(reversed(path[1:-1]))))
+    return found
+
+
+class PlacementCheck:
+    """The check of one program: `x_display()` is its X display, `x_windows()` the (window id,
+    title, mapped) of its top-level windows."""
+
+    def __init__(self, x_display, x_windows):
+        self._display = x_display
+        self._x_windows = x_windows
+        # The dialogs walked, by their object path and name, while they show.
+        self._walked = set()
+
+    def _x_rect(self, title):
+        """(x, y, width, height, transient) of the program's mapped window of that title as the X
+        server has it, or None (a popup window of its own, no window manager's client, has none)."""
+        display = self._display()
+        matches = [w for w, t, mapped in self._x_windows() if t == title and mapped]
+        if len(matches) != 1:
+            return None
+        try:
+            window = display.create_resource_object("window", matches[0])
+            geometry = window.get_geometry()
+            place = display.screen().root.translate_coords(window, 0, 0)
+            transient = window.get_wm_transient_for() is not None
+        except xerror.XError:
+            return None
+        return place.x, place.y, geometry.width, geometry.height, transient
+
+    def check_with_dialog(self, accessible, ancestors=None, clicked=False):
+        """`check`, and the first time a control of its dialog is checked, every other control of
+        that dialog a person acts on that lies inside it (a control scrolled out of a dialog's
+        list is clipped, not misplaced: only the control the case asked for must lie inside)."""
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        dialog = self.check(accessible, ancestors, clicked)
+        if dialog is None:
+            return
+        walked = (_key(dialog), dialog.name or "")
+        if walked in self._walked:
+            return
+        # The dialog and what holds it, nearest first (a sheet's window of its own is the last).
+        holders = next((ancestors[i:] for i, a in enumerate(ancestors) if _key(a) == _key(dialog)), [dialog])
+        dialog_extents = _extents(dialog)
+        for control, above in _controls(dialog):
+            extents = _extents(control)
+            if dialog_extents is None or extents is None or extents[2] <= 0 or extents[3] <= 0:
+                continue
+            if not _contains(dialog_extents, extents[0] + extents[2] // 2, extents[1] + extents[3] // 2):
+                continue
+            self.check(control, above + holders)
+        self._walked.add(walked)
+
+    def check(self, accessible, ancestors=None, clicked=False):
+        """Raises Misplaced, saying why, when the control stands in a dialog and is not where the
+        bus says; does nothing for a control outside any dialog or one that went meanwhile.
+        `ancestors`, nearest first, are those the walk down the tree met (else its parents). A
+        control that a dialog shown over its own covers (a sheet over a sheet) is where it says,
+        but a click does not reach it: that fails only when the case is to click it (`clicked`)."""
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        if not ancestors:
+            return
+        window = ancestors[-1]
+        dialog = next((a for a in ancestors if a.getRoleName() in DIALOG_ROLES), None)
+        x_rect = self._x_rect(window.name or "")
+        if dialog is None and x_rect is not None and x_rect[4]:
+            # A sheet's window of its own is the dialog.
+            dialog = window
+        if dialog is None or (dialog.name or "") in KNOWN:
+            return None
+        extents = _extents(accessible)
+        dialog_extents = _extents(dialog)
+        if extents is None or dialog_extents is None or extents[2] <= 0 or extents[3] <= 0:
+            return None
+        x, y, width, height = extents
+        centre = (x + width // 2, y + height // 2)
+        where = "%s of the %s" % (_describe(accessible), _describe(dialog))
+        if x_rect is not None:
+            if not _contains(x_rect[:4], *centre):
+                raise Misplaced("%s reports its centre at %r, outside its window %s at %r" % (
+                    where, centre, _describe(window), x_rect[:4]))
+            if not _within(x_rect[:4], dialog_extents):
+                raise Misplaced("the %s reports %r, outside its window %s at %r" % (
+                    _describe(dialog), dialog_extents, _describe(window), x_rect[:4]))
+        if not _contains(dialog_extents, *centre):
+            raise Misplaced("%s reports its centre at %r, outside its dialog at %r" % (where, centre, dialog_extents))
+        for ancestor in [accessible] + ancestors:
+            if _key(ancestor) == _key(dialog):
+                break
+            if ancestor.getRoleName() in WEB_DOCUMENT_ROLES:
+                page = _extents(ancestor)
+                if page is not None and not _within(dialog_extents, page):
+                    raise Misplaced("the web page of %s reports %r, outside its dialog at %r: its controls are "
+                                    "reported away from where they are drawn" % (where, page, dialog_extents))
+        if dialog is not window and not any(_key(a) == _key(dialog) for a in _ancestors(accessible)):
+            raise Misplaced("the parents of %s skip its dialog: a screen reader that goes up from it does not reach "
+                            "the dialog" % where)
+        self._check_hit(accessible, window, dialog, centre, where, clicked)
+        return dialog
+
+    @staticmethod
+    def _check_hit(accessible, window, dialog, centre, where, clicked):
+        own = _key(accessible)
+        hit = window
+        for _ in range(100):
+            try:
+                deeper = hit.queryComponent().getAccessibleAtPoint(centre[0], centre[1], pyatspi.DESKTOP_COORDS)
+            except Exception:
+                deeper = None
+            if deeper is None or _key(deeper) == _key(hit):
+                break
+            hit = deeper
+            if _key(hit) == own:
+                return
+        above = _ancestors(hit)
+        if any(_key(a) == own for a in above):
+            return
+        if not clicked:
+            covering = next((a for a in [hit] + above if a.getRoleName() in DIALOG_ROLES), None)
+            if covering is not None and _key(covering) != _key(dialog) and not any(
+                    _key(a) == _key(covering) for a in _ancestors(dialog)):
+                # Another dialog lies over this one.
+                return
+            if covering is not None and _key(covering) == _key(dialog) and hit.getRoleName() in CONTROL_ROLES:
+                # Another control of its dialog over it: a row of the dialog's list scrolled under
+                # its footer is clipped there.
+                return
+        raise Misplaced("a click at the centre %r of %s reaches the %s instead" % (centre, where, _describe(hit)))
