@@ -29,6 +29,8 @@ WebSheetWindow {
         function update() {
             if (!editor.wanted)
                 editor.source = ""
+            else if (editor.item === null && !WebPages.mayOpen())
+                root.sheets.closeEditor() // the user is told why no page can open
             else if (editor.item === null)
                 editor.setSource("../components/remark/RemarkWebView.qml", {
                     initialContent: root.sheets.editorContent,

@@ -151,6 +151,8 @@ Item {
         function update() {
             if (!captcha.wanted)
                 captcha.source = ""
+            else if (captcha.item === null && !WebPages.mayOpen())
+                root.model.captchaFinished(password.text, "") // the user is told why no page can open
             else if (captcha.item === null)
                 captcha.setSource("../login/CaptchaSheet.qml", {url: root.model.captchaURL})
         }

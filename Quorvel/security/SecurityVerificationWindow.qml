@@ -56,7 +56,13 @@ Window {
             id: sheet
 
             anchors.fill: parent
-            Component.onCompleted: sheet.setSource("../login/CaptchaSheet.qml", {url: root.panel.url})
+            // Where web pages cannot open the user is told why and the check ends unanswered.
+            Component.onCompleted: {
+                if (WebPages.mayOpen())
+                    sheet.setSource("../login/CaptchaSheet.qml", {url: root.panel.url});
+                else
+                    root.panel.close();
+            }
             // The sheet's implicit height is its total height.
             onImplicitHeightChanged: {
                 if (sheet.item !== null)
