@@ -33,7 +33,10 @@ def main():
     limit_of = limits(build_dir)
     entries = []
     for case in ElementTree.parse(junit).getroot().iter("testcase"):
-        status = case.get("status") or ("failed" if case.find("failure") is not None else "run")
+        failure = case.find("failure")
+        status = {"run": "passed", "fail": "failed", "notrun": "not run"}.get(case.get("status"), case.get("status") or "")
+        if failure is not None and failure.get("message"):
+            status = "failed (%s)" % failure.get("message")
         entries.append((float(case.get("time") or 0), case.get("name"), status))
     entries.sort(reverse=True)
     print("test: the %d slowest of %d entries (time / limit):" % (min(count, len(entries)), len(entries)))
