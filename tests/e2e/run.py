@@ -1,5 +1,6 @@
 """Runs the end-to-end cases: every function named test_* in the test_*.py files here (or the
-files named on the command line), each with a fresh Session. Exit status 1 when any fails."""
+files named on the command line; FILE::test_name names one case of a file), each with a fresh
+Session. Exit status 1 when any fails or a case named is not there."""
 
 import argparse
 import os
@@ -18,14 +19,20 @@ _ACCESSIBILITY_LAUNCHER = accessibility_bus.start()
 import harness  # noqa: E402
 
 def cases(paths):
-    for path in paths:
+    for argument in paths:
+        path, _, only = argument.partition("::")
         module = types.ModuleType(os.path.splitext(os.path.basename(path))[0])
         module.__file__ = path
         with open(path, encoding="utf-8") as source:
             exec(compile(source.read(), path, "exec"), module.__dict__)
-        for name in sorted(dir(module)):
-            if name.startswith("test_") and callable(getattr(module, name)):
-                yield "%s.%s" % (module.__name__, name), getattr(module, name)
+        names = [name for name in sorted(dir(module)) if name.startswith("test_") and callable(getattr(module, name))]
+        if only:
+            # A case renamed or removed must not leave its ctest entry passing on nothing.
+            if only not in names:
+                raise SystemExit("run.py: %s has no case %s" % (path, only))
+            names = [only]
+        for name in names:
+            yield "%s.%s" % (module.__name__, name), getattr(module, name)
 
 def main():
     parser = argparse.ArgumentParser()

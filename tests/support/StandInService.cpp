@@ -349,6 +349,8 @@ void StandInService::script(const ScriptedAnswer &answer)
     entry["times"] = answer.times;
     if (answer.hold) {
         entry["hold"] = static_cast<double>(answer.hold->count()) / 1000.0;
+        if (!answer.gate.isEmpty())
+            entry["gate"] = answer.gate.toStdString();
         control("POST", "/__fake/script", QByteArray::fromStdString(entry.dump()));
         return;
     }

@@ -41,8 +41,9 @@ struct ScriptedAnswer {
     // open without sending more until the client gives up.
     std::optional<qint64> stallAfter{};
     int times = 1;
-    // The handler answers as usual, but its answer (made on arrival) is sent this much later;
-    // status, headers, body, delay, drop and stall are then left out.
+    // The handler answers as usual, but its answer (made on arrival) is sent this much later
+    // (after the gate, when one is named); status, headers, body, delay, drop and stall are then
+    // left out.
     std::optional<std::chrono::milliseconds> hold{};
     // Parameters the request's query must carry with these values (decoded); others may follow.
     QMap<QString, QString> query{};

@@ -228,13 +228,20 @@ TEST_F(ListenShelfViewScreenTest, AddingFilesThroughThePickerAndTheChoiceSheet)
     EXPECT_FALSE(screen().createOneByOne());
     m_harness->click(m_harness->require("listenAddOneByOne"));
     EXPECT_TRUE(screen().createOneByOne());
-    // The call answers late, so the sheet shows its spinner.
-    service().holdAnswers("/multimedia/relate_file", std::chrono::milliseconds(800));
+    // The call's answer waits at a gate until the spinning sheet is swept: a hold of 800 ms was
+    // outlasted by the sweep's variants on a busy machine, and the sheet faded out mid-sweep.
+    quorvel::test::ScriptedAnswer held;
+    held.method = "*";
+    held.path = QStringLiteral("/multimedia/relate_file");
+    held.hold = std::chrono::milliseconds(0);
+    held.gate = QStringLiteral("listenAddHeld");
+    service().script(held);
     m_harness->click(named(QStringLiteral("确定")));
     EXPECT_TRUE(screen().addingFiles());
     m_harness->settle();
     EXPECT_TRUE(shown("listenAddModeSpinner"));
     variants(QStringLiteral("listen-add-mode"));
+    service().openGate(QStringLiteral("listenAddHeld"));
     EXPECT_TRUE(waitUntil([&] { return !shown("listenAddModeSheet"); }, std::chrono::seconds(8)));
     const auto form = QUrlQuery(QString::fromUtf8(requestsTo("/multimedia/relate_file")[0].body));
     EXPECT_EQ(form.queryItemValue("file_ids", QUrl::FullyDecoded), songs.join(u','));

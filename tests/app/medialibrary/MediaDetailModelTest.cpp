@@ -77,7 +77,9 @@ TYPED_TEST(MediaDetailModelTest, FilePagingEndsOnAnEmptyPageATotalOfNoneAndTheLa
         const size_t start = this->fileListings().size();
         this->script(QStringLiteral("/multimedia/relate_file"), c.page, int(c.requests));
         auto &m = this->open(TypeParam::entry);
-        this->run(m.load(false));
+        // The load reads up to 202 pages one after another: at five times the cores it ran past
+        // the fixture's 10 s guard, which only stands for a load that never ends.
+        platform::runSync(m.load(false), std::chrono::seconds(60));
         EXPECT_EQ(this->fileRequests() - before, c.requests) << c.what;
         const auto pages = this->fileListings();
         EXPECT_EQ(pages.size() - start, c.requests) << c.what;

@@ -10,6 +10,7 @@
 #include "Quorvel/reader/ThemedPdfPages.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <QPdfDocument>
 
@@ -69,13 +70,23 @@ TEST_F(EbookReaderOpeningTest, LargeFilesShowTheirDownloadFromTwentyMebibytes)
 
 TEST_F(EbookReaderOpeningTest, CancellingThenTheResultLeavesNoBook)
 {
-    const czk::FileItem item = serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), std::chrono::milliseconds(300));
+    // The book's answer waits at a gate until the load is cancelled, and a second reader of the
+    // same book keeps the shared download going: the result does arrive after the cancel, once
+    // the second reader has the book (a delay of the answer raced the cancel and the wait on a
+    // busy machine).
+    const QString held = QStringLiteral("cancelledBookHeld");
+    const czk::FileItem item = serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), {}, held);
     auto model = makeModel(item);
+    auto other = makeModel(item);
     model->openBook();
+    other->openBook();
     model->cancelLoading();
     EXPECT_FALSE(model->isLoading());
     EXPECT_EQ(model->errorMessage(), QStringLiteral("已取消加载"));
-    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    service().openGate(held);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return other->document().has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cdnRequests(), 1) << "the two readers shared one download";
     EXPECT_FALSE(model->document());
     EXPECT_FALSE(model->hasAssetLease());
     EXPECT_EQ(model->errorMessage(), QStringLiteral("已取消加载"));
@@ -238,14 +249,25 @@ TEST_F(EbookReaderOpeningTest, TheDemoDrivesBooksOpenThroughTheirDownloadAddress
 
 TEST_F(EbookReaderOpeningTest, WorkLeftRunningEndsQuietlyWhenTheModelGoes)
 {
-    // A load under way, and a book whose characters are being counted.
-    auto loading = makeModel(serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), std::chrono::milliseconds(200)));
+    // A load under way (its answer held at a gate, a second reader of the book keeping the
+    // download going), and a book whose characters are being counted.
+    const QString held = QStringLiteral("leftLoadHeld");
+    const czk::FileItem item = serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), {}, held);
+    auto loading = makeModel(item);
+    auto keeper = makeModel(item);
     loading->openBook();
+    keeper->openBook();
     auto counting = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(2000), shortLines(2000)})), {300, 300});
     counting->showToast(UiText::key("提示"), EbookToastKind::success);
+    ASSERT_TRUE(loading->isLoading());
     loading.reset();
     counting.reset();
     m_readerClock->advance(5);
-    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    // The load's result comes to the model gone once the keeper has the book; the counts are
+    // handed to it once the pool's work is done.
+    service().openGate(held);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return keeper->document().has_value(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     SUCCEED();
 }

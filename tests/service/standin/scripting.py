@@ -3,7 +3,8 @@
 An entry answers the requests that match its method, its path and (when given) its host and
 query parameters, as many times as it says; the oldest matching entry answers first and goes before any handler.
 An entry with a "gate" holds its answer until a test opens that gate (POST /__fake/open), so a
-test can look at the program while a request is in flight without racing a timer.
+test can look at the program while a request is in flight without racing a timer; with "hold",
+the handler's answer (made on arrival) waits there.
 """
 import asyncio
 import base64
@@ -141,7 +142,7 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
     if hold is not None:
         if not _is_number(hold) or hold < 0:
             raise ScriptError(f"{where}: \"hold\" must be a number of seconds, at least 0")
-        others = sorted(set(obj) - {"path", "method", "host", "query", "times", "hold"})
+        others = sorted(set(obj) - {"path", "method", "host", "query", "times", "hold", "gate"})
         if others:
             raise ScriptError(f"{where}: \"hold\" lets the handler answer; leave out {', '.join(others)}")
     stall_after = obj.get("stall_after")
@@ -215,16 +216,22 @@ class ScriptQueue:
         return None
 
 
+async def wait_at_gate(request: web.Request, entry: ScriptEntry, queue: ScriptQueue) -> None:
+    """Until the test opens the entry's gate (at once when it names none)."""
+    if entry.gate is None:
+        return
+    event = queue.gate(entry.gate)
+    while not event.is_set():
+        if wire.client_gone(request):
+            raise wire.ClientGone()
+        try:
+            await asyncio.wait_for(event.wait(), wire.POLL_INTERVAL)
+        except asyncio.TimeoutError:
+            pass
+
+
 async def answer(request: web.Request, entry: ScriptEntry, queue: ScriptQueue) -> web.StreamResponse:
-    if entry.gate is not None:
-        event = queue.gate(entry.gate)
-        while not event.is_set():
-            if wire.client_gone(request):
-                raise wire.ClientGone()
-            try:
-                await asyncio.wait_for(event.wait(), wire.POLL_INTERVAL)
-            except asyncio.TimeoutError:
-                pass
+    await wait_at_gate(request, entry, queue)
     if entry.delay > 0:
         await wire.wait(request, entry.delay)
     if entry.drop:

@@ -92,8 +92,9 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
 
     script = service.scripts.take(request.method, host, raw_path, request.path, request.query)
     held = script.hold if script is not None and script.hold is not None else None
+    held_by = None
     if held is not None:
-        script = None
+        held_by, script = script, None
     try:
         if script is not None:
             entry["scripted"] = True
@@ -113,8 +114,11 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
                 response = await handler(request)
                 if not isinstance(response, web.StreamResponse):
                     raise TypeError(f"handler {handler.__qualname__} returned {response!r}")
+                if held_by is not None:
+                    # The handler's answer, made now, reaches the client late: once the test
+                    # opens the entry's gate (if it names one), then after the hold.
+                    await scripting.wait_at_gate(request, held_by, service.scripts)
                 if held:
-                    # The handler's answer, made now, reaches the client late.
                     await wire.wait(request, held)
     except web.HTTPException as exc:
         response = exc
