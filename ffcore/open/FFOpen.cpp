@@ -296,6 +296,11 @@ int ffcore_video_decoder_threads(FFSession *s)
     return s && s->video_dec ? (s->video_dec->active_thread_type ? s->video_dec->thread_count : 1) : 0;
 }
 
+static bool firstPictureOnOneThread(AVCodecID codec)
+{
+    return codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_VP9;
+}
+
 void ffcore_use_decoder_threads(AVCodecContext *ctx)
 {
     // As players do: one thread per core (the library counts them), frames decoded in parallel
@@ -341,10 +346,13 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     }
     if (is_video && !s->hw_device && s->video_first) {
         // Frame threads give nothing out before each of them has a packet; slice threads split
-        // one picture (rows of HEVC) and give it at once. H.264 splits only a picture coded in
-        // several slices, which the usual files are not, and starting its slice threads costs
-        // about as long as decoding the picture: it decodes the first one on one thread.
-        ctx->thread_count = st->codecpar->codec_id == AV_CODEC_ID_H264 ? 1 : 0;
+        // one picture (rows of HEVC) and give it at once, but starting them costs 5-8 ms on a
+        // busy machine. Which is sooner was measured per codec (1080p H.264 and VP9, 4K HEVC,
+        // each on one thread and on slice threads, in a process of its own, 4 cores, load 50):
+        // H.264 splits only a picture coded in several slices, which the usual files are not,
+        // and a VP9 picture's tiles gain less than the threads cost (one thread 24 ms, slice
+        // threads 33 ms to the first picture); HEVC's rows gain more (166 ms against 185 ms).
+        ctx->thread_count = firstPictureOnOneThread(st->codecpar->codec_id) ? 1 : 0;
         ctx->thread_type = FF_THREAD_SLICE;
     } else if (is_video && !s->hw_device) {
         ffcore_use_decoder_threads(ctx);
