@@ -10,13 +10,13 @@
 //   - processor seconds for playing 10 s, beside `ffmpeg -f null` decoding the same 10 s.
 // Ratios are against the fastest of the reference forms. The command line's
 // `ffmpeg -ss T -frames:v 1` runs follow (their start-up is most of what they measure). Files:
-// 1080p H.264, 4K HEVC Main 10 (HDR10) and 1080p VP9, made once with ffmpeg in
-// $TMPDIR/quorvel-bench-media. Run it on an X display
+// 1080p H.264, 4K HEVC Main 10 (HDR10), 1080p VP9 and, when asked by name, 1080p MPEG-2 and AV1,
+// made once with ffmpeg in $TMPDIR/quorvel-bench-media. Run it on an X display
 // (xvfb-run -a -s "-screen 0 1920x1080x24" bench_playback) or offscreen with BENCH_NO_WINDOW=1.
 // Sound goes to a WAV file pulled in real time. The machine's load average is printed with each
 // file.
 //
-//   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9]
+//   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9 (also mpeg2, av1)]
 //
 // BENCH_RUNS sets the rounds of the open (default 5); BENCH_OPEN_ONLY=1 measures the open alone.
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
@@ -465,6 +465,15 @@ int main(int argc, char **argv)
                      QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-b:v"), QStringLiteral("4M"),
                      QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-row-mt"), QStringLiteral("1"),
                      QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"mpeg2", "1080p MPEG-2", media + QStringLiteral("/mpeg2-1080p.mkv"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"), QStringLiteral("8M"),
+                     QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-c:a"), QStringLiteral("mp2")}},
+        {"av1", "1080p AV1", media + QStringLiteral("/av1-1080p.mkv"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libaom-av1"), QStringLiteral("-cpu-used"), QStringLiteral("8"),
+                     QStringLiteral("-row-mt"), QStringLiteral("1"), QStringLiteral("-b:v"), QStringLiteral("4M"),
+                     QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-c:a"), QStringLiteral("libopus")}},
     };
 
     const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : kRuns);

@@ -113,7 +113,7 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
     } restore;
     for (const int threads : {0, 2, 3}) {
         ffcore_set_decoder_threads_for_tests(threads);
-        for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4", "vp9.webm"}) {
+        for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4", "vp9.webm", "mpeg2.mkv"}) {
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
             for (bool threaded : {false, true}) {
                 Session opened = openFile(name, threaded);
@@ -135,11 +135,11 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
     }
 }
 
-// H.264's and VP9's first picture comes sooner on one thread than on slice threads, whose start
-// costs more than they gain on it: their first decoder has none.
-TEST(FFVideo, TheFirstPictureOfH264AndVp9IsDecodedOnOneThread)
+// The first picture of H.264, VP9 and MPEG-2 comes sooner on one thread than on slice threads,
+// whose start costs more than they gain on it: their first decoder has none.
+TEST(FFVideo, TheFirstPictureOfH264Vp9AndMpeg2IsDecodedOnOneThread)
 {
-    for (const char *name : {"h264_aac.mp4", "vp9.webm"}) {
+    for (const char *name : {"h264_aac.mp4", "vp9.webm", "mpeg2.mkv"}) {
         SCOPED_TRACE(name);
         ffcore_hold_frame_threads_for_tests(true);
         Session s = openFile(name, true);
