@@ -1,22 +1,24 @@
 // The playback engine beside a reference: a bare program over libavformat/libavcodec in its own
-// process (this program started again with --reference), once with one decoder thread and once
-// with one per core, on the same files, run alternately with the engine:
+// process (this program started again with --reference), in three forms: one decoder thread,
+// frame threads and slice threads (one per core), on the same files, run alternately with the
+// engine:
 //   - open to the first frame: the reference opens the file, finds its streams and decodes
 //     the first picture (wall time from its first libav call, median of 5 processes);
 //   - seek: the reference calls av_seek_frame backwards to the same time and decodes up to the
 //     frame at it; the engine seeks to its completion (median of 5 targets, then each in order,
 //     the first right after the open's first frame);
 //   - processor seconds for playing 10 s, beside `ffmpeg -f null` decoding the same 10 s.
-// Ratios are against the faster of the two reference forms. The command line's
+// Ratios are against the fastest of the reference forms. The command line's
 // `ffmpeg -ss T -frames:v 1` runs follow (their start-up is most of what they measure). Files:
-// 1080p H.264, 4K HEVC Main 10 (HDR10) and 1080p VP9, made once with ffmpeg in
-// $TMPDIR/quorvel-bench-media. Run it on an X display
+// 1080p H.264, 4K HEVC Main 10 (HDR10), 1080p VP9 and, when asked by name, 1080p MPEG-2 and AV1,
+// made once with ffmpeg in $TMPDIR/quorvel-bench-media. Run it on an X display
 // (xvfb-run -a -s "-screen 0 1920x1080x24" bench_playback) or offscreen with BENCH_NO_WINDOW=1.
 // Sound goes to a WAV file pulled in real time. The machine's load average is printed with each
 // file.
 //
-//   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9]
+//   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9 (also mpeg2, av1)]
 //
+// BENCH_RUNS sets the rounds of the open (default 5); BENCH_OPEN_ONLY=1 measures the open alone.
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
 // prints the CPU time of every thread after seeking and after playing, BENCH_PHASES=1 the steps
 // of each open and seek on standard error ("phase <ms> <what>").
@@ -125,12 +127,26 @@ double ffmpegOneFrame(const QString &film, double at)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// How the reference's decoder runs: on one thread, or on one thread per core decoding frames in
+// parallel or splitting each frame (slices, tiles or rows, as the codec has them).
+enum class Form { one, frame, slice };
+const Form kForms[] = {Form::one, Form::frame, Form::slice};
+
+const char *formName(Form form)
+{
+    return form == Form::one ? "1" : form == Form::frame ? "frame" : "slice";
+}
+
+Form formNamed(const QString &name)
+{
+    return name == QLatin1String("frame") ? Form::frame : name == QLatin1String("slice") ? Form::slice : Form::one;
+}
+
 // The reference: the least a program over libavformat/libavcodec does to show a file's first
 // picture and to seek in it.
 class Reference {
 public:
-    // 0: one decoder thread per core.
-    explicit Reference(int threads = 0) : m_threads(threads) {}
+    explicit Reference(Form form) : m_form(form) {}
     // Opens the file and its video decoder; false when either fails.
     bool open(const QString &film)
     {
@@ -146,7 +162,8 @@ public:
         m_decoder = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(m_decoder, m_format->streams[m_stream]->codecpar);
         m_decoder->pkt_timebase = m_format->streams[m_stream]->time_base;
-        m_decoder->thread_count = m_threads;
+        m_decoder->thread_count = m_form == Form::one ? 1 : 0;
+        m_decoder->thread_type = m_form == Form::slice ? FF_THREAD_SLICE : FF_THREAD_FRAME;
         if (avcodec_open2(m_decoder, codec, nullptr) < 0)
             return false;
         m_packet = av_packet_alloc();
@@ -203,14 +220,14 @@ private:
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
     int m_stream = -1;
-    int m_threads = 0;
+    Form m_form;
 };
 
 // The reference's own process: opens `film` to its first frame, then seeks to each target,
 // and prints the milliseconds of each on one line. Exit status 1 when any fails.
-int referenceProcess(const QString &film, int threads, const std::vector<double> &targets)
+int referenceProcess(const QString &film, Form form, const std::vector<double> &targets)
 {
-    Reference reference(threads);
+    Reference reference(form);
     QElapsedTimer timer;
     timer.start();
     if (!reference.open(film) || !reference.decodeFrom(0))
@@ -227,9 +244,9 @@ int referenceProcess(const QString &film, int threads, const std::vector<double>
 }
 
 // One run of the reference in its own process: the open's milliseconds, then each seek's.
-std::vector<double> referenceRun(const QString &film, int threads, const std::vector<double> &targets = {})
+std::vector<double> referenceRun(const QString &film, Form form, const std::vector<double> &targets = {})
 {
-    QStringList arguments = {QStringLiteral("--reference"), film, QString::number(threads)};
+    QStringList arguments = {QStringLiteral("--reference"), film, QString::fromLatin1(formName(form))};
     for (const double target : targets)
         arguments << QString::number(target);
     QProcess child;
@@ -272,41 +289,69 @@ bool makeFilm(const Film &film)
 }
 
 struct Figures {
-    double open = 0, refOpen1 = 0, refOpenAuto = 0, cliOpen = 0;
-    double seek = 0, refSeek1 = 0, refSeekAuto = 0, cliSeek = 0;
+    // The reference's figures by form (kForms' order).
+    double open = 0, refOpen[3] = {}, cliOpen = 0;
+    double seek = 0, refSeek[3] = {}, cliSeek = 0;
+    // The engine's open over the fastest form's in each round (the rounds ran side by side).
+    double openRatioLow = 0, openRatioHigh = 0;
     // Each seek in order, the first right after the open's first frame, and the reference's.
     std::vector<double> seeks, refSeeks;
     double playCpu = 0, nullCpu = 0, played = 0;
 };
 
-bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Figures &out)
+int fastest(const double (&figures)[3])
 {
-    // Open to the first frame, alternately with the reference's two forms.
-    std::vector<double> opens, refOpens1, refOpensAuto, cliOpens;
-    for (int i = 0; i < kRuns; ++i) {
+    return int(std::min_element(std::begin(figures), std::end(figures)) - std::begin(figures));
+}
+
+bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, int runs, bool openOnly, Figures &out)
+{
+    // Open to the first frame, alternately with the reference's forms.
+    std::vector<double> opens, refOpens[3], cliOpens;
+    for (int i = 0; i < runs; ++i) {
         {
             auto engine = makeEngine(dir);
             QElapsedTimer timer;
+            // Taken when the engine tells its state on the main thread, as the reference's is
+            // at its picture: the loop below looks only every 2 ms.
+            double readyAt = -1;
+            engine->onStateChanged = [&](const czk::EngineState &) {
+                if (readyAt < 0 && engine->firstFrameReady()) {
+                    readyAt = double(timer.nsecsElapsed()) / 1e6;
+                    ffcore_phase("first frame ready");
+                }
+            };
             timer.start();
             ffcore_phase("open asked");
             engine->open(film.file, {}, 0);
-            if (!runUntil([&] { return engine->firstFrameReady(); })) {
+            if (!runUntil([&] { return readyAt >= 0; })) {
                 fprintf(stderr, "%s: no first frame\n", film.label);
                 return false;
             }
-            ffcore_phase("first frame ready");
-            opens.push_back(double(timer.nsecsElapsed()) / 1e6);
+            opens.push_back(readyAt);
         }
-        for (const int threads : {1, 0}) {
-            const std::vector<double> run = referenceRun(film.file, threads);
+        for (int form = 0; form < 3; ++form) {
+            const std::vector<double> run = referenceRun(film.file, kForms[form]);
             if (run.empty()) {
                 fprintf(stderr, "%s: the reference found no first frame\n", film.label);
                 return false;
             }
-            (threads == 1 ? refOpens1 : refOpensAuto).push_back(run[0]);
+            refOpens[form].push_back(run[0]);
         }
-        cliOpens.push_back(ffmpegOneFrame(film.file, 0));
+        if (!openOnly)
+            cliOpens.push_back(ffmpegOneFrame(film.file, 0));
     }
+    out.open = median(opens);
+    for (int form = 0; form < 3; ++form)
+        out.refOpen[form] = median(refOpens[form]);
+    out.cliOpen = openOnly ? 0 : median(cliOpens);
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i)
+        ratios.push_back(opens[size_t(i)] / std::min({refOpens[0][size_t(i)], refOpens[1][size_t(i)], refOpens[2][size_t(i)]}));
+    out.openRatioLow = *std::min_element(ratios.begin(), ratios.end());
+    out.openRatioHigh = *std::max_element(ratios.begin(), ratios.end());
+    if (openOnly)
+        return true;
 
     // Seek to its completion; the reference's processes seek to the same targets.
     std::vector<double> seeks, cliSeeks;
@@ -330,14 +375,15 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
         if (qEnvironmentVariableIsSet("BENCH_THREADS"))
             printThreadTimes("seeking");
     }
-    std::vector<double> refSeeks1 = referenceRun(film.file, 1, kSeekTargets);
-    std::vector<double> refSeeksAuto = referenceRun(film.file, 0, kSeekTargets);
-    if (refSeeks1.size() != kSeekTargets.size() + 1 || refSeeksAuto.size() != kSeekTargets.size() + 1) {
-        fprintf(stderr, "%s: the reference could not seek\n", film.label);
-        return false;
+    std::vector<double> refSeeks[3];
+    for (int form = 0; form < 3; ++form) {
+        refSeeks[form] = referenceRun(film.file, kForms[form], kSeekTargets);
+        if (refSeeks[form].size() != kSeekTargets.size() + 1) {
+            fprintf(stderr, "%s: the reference could not seek\n", film.label);
+            return false;
+        }
+        refSeeks[form].erase(refSeeks[form].begin());
     }
-    refSeeks1.erase(refSeeks1.begin());
-    refSeeksAuto.erase(refSeeksAuto.begin());
 
     // Playing, with the picture on screen unless BENCH_NO_WINDOW is set.
     {
@@ -372,15 +418,11 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
                                                  QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     out.nullCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
 
-    out.open = median(opens);
-    out.refOpen1 = median(refOpens1);
-    out.refOpenAuto = median(refOpensAuto);
-    out.cliOpen = median(cliOpens);
     out.seek = median(seeks);
-    out.refSeek1 = median(refSeeks1);
-    out.refSeekAuto = median(refSeeksAuto);
+    for (int form = 0; form < 3; ++form)
+        out.refSeek[form] = median(refSeeks[form]);
     out.seeks = seeks;
-    out.refSeeks = out.refSeek1 <= out.refSeekAuto ? refSeeks1 : refSeeksAuto;
+    out.refSeeks = refSeeks[fastest(out.refSeek)];
     out.cliSeek = median(cliSeeks);
     return true;
 }
@@ -393,7 +435,7 @@ int main(int argc, char **argv)
         std::vector<double> targets;
         for (int i = 4; i < argc; ++i)
             targets.push_back(QString::fromLocal8Bit(argv[i]).toDouble());
-        return referenceProcess(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(), targets);
+        return referenceProcess(QString::fromLocal8Bit(argv[2]), formNamed(QString::fromLocal8Bit(argv[3])), targets);
     }
     QGuiApplication app(argc, argv);
     const double playSeconds = argc > 1 ? std::max(1.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 10.0;
@@ -423,12 +465,25 @@ int main(int argc, char **argv)
                      QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-b:v"), QStringLiteral("4M"),
                      QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-row-mt"), QStringLiteral("1"),
                      QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"mpeg2", "1080p MPEG-2", media + QStringLiteral("/mpeg2-1080p.mkv"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"), QStringLiteral("8M"),
+                     QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-c:a"), QStringLiteral("mp2")}},
+        {"av1", "1080p AV1", media + QStringLiteral("/av1-1080p.mkv"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libaom-av1"), QStringLiteral("-cpu-used"), QStringLiteral("8"),
+                     QStringLiteral("-row-mt"), QStringLiteral("1"), QStringLiteral("-b:v"), QStringLiteral("4M"),
+                     QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-c:a"), QStringLiteral("libopus")}},
     };
 
-    printf("median of %d; reference = a bare libavformat/libavcodec program in its own process with 1 decoder\n"
-           "thread and with one per core (ratios against the faster); cli = ffmpeg started per run\n", kRuns);
-    printf("%-16s %-26s %8s %8s %8s %7s %8s %7s %6s\n", "file", "figure", "engine", "ref 1th", "ref auto", "ratio",
-           "cli", "ratio", "load");
+    const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : kRuns);
+    const bool openOnly = qEnvironmentVariableIsSet("BENCH_OPEN_ONLY");
+    printf("median of %d; reference = a bare libavformat/libavcodec program in its own process on 1 decoder thread,\n"
+           "on frame threads and on slice threads, one per core (ratios against the fastest, with the range of each\n"
+           "round's ratio); cli = ffmpeg started per run\n",
+           runs);
+    printf("%-16s %-26s %8s %8s %8s %8s %7s %11s %8s %7s %6s\n", "file", "figure", "engine", "ref 1th", "ref frame",
+           "ref slice", "ratio", "range", "cli", "ratio", "load");
     for (const Film &film : films) {
         if (!kinds.contains(QString::fromLatin1(film.kind)))
             continue;
@@ -436,15 +491,22 @@ int main(int argc, char **argv)
             fprintf(stderr, "ffmpeg could not make the %s film\n", film.label);
             return 1;
         }
+        const double loadBefore = bench::loadAverage();
         Figures f;
-        if (!measure(film, dir, playSeconds, f))
+        if (!measure(film, dir, playSeconds, runs, openOnly, f))
             return 1;
         const double load = bench::loadAverage();
-        const double refOpen = std::min(f.refOpen1, f.refOpenAuto), refSeek = std::min(f.refSeek1, f.refSeekAuto);
-        printf("%-16s %-26s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx %6.1f\n", film.label, "open to first frame (ms)", f.open,
-               f.refOpen1, f.refOpenAuto, f.open / refOpen, f.cliOpen, f.open / f.cliOpen, load);
-        printf("%-16s %-26s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx %6.1f\n", film.label, "seek to the frame (ms)", f.seek,
-               f.refSeek1, f.refSeekAuto, f.seek / refSeek, f.cliSeek, f.seek / f.cliSeek, load);
+        const double refOpen = f.refOpen[fastest(f.refOpen)];
+        printf("%-16s %-26s %8.1f %8.1f %8.1f %8.1f %6.2fx %5.2f-%5.2f %8.1f %6.2fx %4.1f-%.1f\n", film.label,
+               "open to first frame (ms)", f.open, f.refOpen[0], f.refOpen[1], f.refOpen[2], f.open / refOpen,
+               f.openRatioLow, f.openRatioHigh, f.cliOpen, f.cliOpen > 0 ? f.open / f.cliOpen : 0.0, loadBefore, load);
+        if (openOnly) {
+            fflush(stdout);
+            continue;
+        }
+        const double refSeek = f.refSeek[fastest(f.refSeek)];
+        printf("%-16s %-26s %8.1f %8.1f %8.1f %8.1f %6.2fx %11s %8.1f %6.2fx %6.1f\n", film.label, "seek to the frame (ms)",
+               f.seek, f.refSeek[0], f.refSeek[1], f.refSeek[2], f.seek / refSeek, "", f.cliSeek, f.seek / f.cliSeek, load);
         printf("%-16s %-26s", film.label, "each seek, in order (ms)");
         for (size_t i = 0; i < f.seeks.size(); ++i)
             printf(" %.1f/%.1f", f.seeks[i], i < f.refSeeks.size() ? f.refSeeks[i] : 0.0);

@@ -5,14 +5,15 @@
 # paused, on one Xvfb display (Mesa's software OpenGL) with a PulseAudio null sink, in
 # interleaved rounds. Every player is pinned to the same cores. For each measurement: CPU
 # seconds per second of steady playback (from /proc/PID/stat, all threads), resident memory
-# (smaps_rollup), and the machine's load average beside it; then per case the median and the
-# ratio against its references. Beside each figure: the frames shown a second (the program's from
-# the frames its scene graph drew, counted from its render loop's log; mpv's by its own counters
-# over its IPC socket, the frames reached less those its output dropped; ffplay's from its status
-# line, its clock at the film's rate less its dropped frames) and the CPU milliseconds per frame
-# shown. Each ratio is printed of the medians, with its range over the rounds (the ratio of each
-# round's pair). Resident memory at the file list is printed after sign-in and after each round
-# of play-and-close.
+# (smaps_rollup), the display server's CPU and resident memory beyond its idle (what the player's
+# output costs it, which differs much between outputs), and the machine's load average beside it;
+# then per case the median and the ratio against its references, each without and with the display
+# server. Beside each figure: the pictures shown a second, counted the same way for every player
+# by bench/picture_counter.py (the films carry a box whose grey level steps on every frame; a new
+# picture on the screen changes it, a picture drawn again does not), the CPU milliseconds per
+# picture shown, and the program's redraws a second (its render loop's log). Each ratio is printed
+# of the medians, with its range over the rounds (the ratio of each round's pair). Resident memory
+# at the file list is printed after sign-in and after each round of play-and-close.
 #
 #   bench/bench_playback_cpu.sh <build folder>
 #

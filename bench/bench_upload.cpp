@@ -1,23 +1,27 @@
 // The upload protocol's data path on a 1 GiB file:
-//  - FileSHA1 of the file (warm cache) beside `openssl speed -evp sha1 -bytes 1048576` and
-//    sha1sum of the file, in the same run;
+//  - FileSHA1 of the file (warm cache) beside `openssl sha1 FILE` and sha1sum of the file, in
+//    interleaved rounds, each timed as a whole (all the threads of ours, the commands' processes);
 //  - the whole-file object-storage PUT to the local stand-in service beside curl sending the
 //    same signed PUT to the same service, with the peak memory of this process (VmHWM) for
 //    the full file and for a sixteenth of it;
 //  - the upload engine's multipart upload of the file (16 MiB parts; its digest given, so the
 //    figure is initialisation, parts and completion) beside curl sending the same parts and
 //    completion to the same service over one connection, and beside curl's single signed PUT
-//    of the file, interleaved, medians of 3, with the peak memory above the baseline and the
-//    service's timeline (the gap between parts, the completion's time).
+//    of the file, interleaved, medians of 3 (BENCH_ROUNDS), with the peak memory above the
+//    baseline and the service's timeline (the gap between parts, the completion's time).
 // Prints MB/s and the ratios. The stand-in service (Python) is the far end of both PUTs.
 //
 // The service keeps what it receives in a folder in memory (/dev/shm, or the third argument):
 // on the disk, the writeback of its gigabytes would stall the engine's store syncs, a cost no
 // remote service puts on the program, and the disk would bound both sides.
 //
+// BENCH_ROUNDS sets the multipart rounds (default 3).
+// The stretch of each multipart upload, the engine's and curl's, is printed on standard error in
+// CLOCK_MONOTONIC seconds, for `perf record -k CLOCK_MONOTONIC` (perf report --time).
+//
 //   bench_upload [size in MiB, default 1024] [folder for the file and the engine's store,
 //                default the system's temporary folder] [the service's storage folder]
-//                [sha1: the digest only]
+//                [sha1: the digest only; parts: the multipart upload beside curl's alone]
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -30,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -38,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -105,20 +111,20 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The openssl figure in bytes per second.
-double opensslSpeed(bool elapsed)
+// For `perf record -k CLOCK_MONOTONIC`: the stretches of each upload are printed on stderr.
+double monotonicSeconds()
 {
-    const std::string output = run(std::string("openssl speed ") + (elapsed ? "-elapsed " : "")
-                                   + "-evp sha1 -bytes 1048576 -seconds 3 2>/dev/null");
-    const auto at = output.rfind("\nsha1");
-    if (at == std::string::npos) {
-        fprintf(stderr, "no openssl figure in: %s\n", output.c_str());
-        exit(1);
-    }
-    const std::string line = output.substr(at + 1);
-    const auto k = line.rfind('k');
-    const auto space = line.rfind(' ', k);
-    return std::atof(line.substr(space + 1, k - space - 1).c_str()) * 1000.0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The one-minute load average.
+double loadAverage()
+{
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
 }
 
 double processorSeconds(const rusage &usage)
@@ -229,17 +235,25 @@ double engineUpload(quorvel::test::StandInService &service, const QString &path,
     const auto start = Clock::now();
     engine.enqueueUngrouped({czk::UploadEngine::makeItem(QUrl::fromLocalFile(path), QStringLiteral("0"), std::nullopt)});
     const QString id = engine.tasks().constFirst().id;
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Looked at when the engine says its tasks changed, not at every event the upload posts to
+    // this thread: a copy of the task each time took an eighth of this thread's time.
+    QEventLoop loop;
+    bool done = false;
+    const auto look = [&] {
         const auto task = engine.task(id);
-        if (task && task->status == czk::UploadTaskState::Status::completed)
-            break;
         if (!task || task->status == czk::UploadTaskState::Status::failed) {
             fprintf(stderr, "the engine's upload failed: %s\n",
                     task ? task->errorMessage.value_or(QString()).toUtf8().constData() : "gone");
             exit(1);
         }
-    }
+        done = task->status == czk::UploadTaskState::Status::completed;
+        if (done)
+            loop.quit();
+    };
+    QObject::connect(&engine, &czk::UploadEngine::changed, &loop, look);
+    look();
+    if (!done)
+        loop.exec();
     return secondsSince(start);
 }
 
@@ -440,6 +454,50 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The digest: the cache warmed, then in interleaved rounds FileSHA1::hash, `openssl sha1 FILE`
+// and sha1sum, each timed as a whole: elapsed, and processor time of all its threads (the hash's
+// reads run on a thread of their own; the commands' are their processes', user and system).
+void digestFigures(const std::string &file, qint64 size)
+{
+    const QString path = QString::fromStdString(file);
+    run("cat '" + file + "' > /dev/null");
+    std::vector<double> oursWall, oursProcessor, opensslWall, opensslProcessor, sha1sumWall, sha1sumProcessor;
+    const auto timeCommand = [&](const std::string &command, std::vector<double> &wall, std::vector<double> &processor) {
+        struct rusage before {};
+        getrusage(RUSAGE_CHILDREN, &before);
+        const auto began = Clock::now();
+        run(command);
+        wall.push_back(secondsSince(began));
+        struct rusage after {};
+        getrusage(RUSAGE_CHILDREN, &after);
+        processor.push_back(processorSeconds(after) - processorSeconds(before));
+    };
+    const double load = loadAverage();
+    for (int i = 0; i < 5; ++i) {
+        struct rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        const auto began = Clock::now();
+        czk::FileSHA1::hash(path);
+        oursWall.push_back(secondsSince(began));
+        struct rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        oursProcessor.push_back(processorSeconds(after) - processorSeconds(before));
+        timeCommand("openssl sha1 '" + file + "'", opensslWall, opensslProcessor);
+        timeCommand("sha1sum '" + file + "'", sha1sumWall, sha1sumProcessor);
+    }
+    const auto rate = [size](const std::vector<double> &seconds) { return mbPerSecond(size, median(seconds)); };
+    printf("SHA-1 of %lld MiB, warm cache, median of 5 interleaved rounds (load %.1f-%.1f)\n", size >> 20, load,
+           loadAverage());
+    printf("  %-22s %9s %13s\n", "", "elapsed", "processor");
+    printf("  %-22s %7.1f MB/s %8.1f MB/s\n", "openssl sha1 FILE", rate(opensslWall), rate(opensslProcessor));
+    printf("  %-22s %7.1f MB/s %8.1f MB/s\n", "sha1sum FILE", rate(sha1sumWall), rate(sha1sumProcessor));
+    printf("  %-22s %7.1f MB/s %8.1f MB/s   elapsed %.2fx openssl (goal >= 0.9x), %.2fx sha1sum (goal >= 1.0x);"
+           " processor time %.2fx openssl's\n",
+           "FileSHA1::hash", rate(oursWall), rate(oursProcessor), median(opensslWall) / median(oursWall),
+           median(sha1sumWall) / median(oursWall), median(opensslProcessor) / median(oursProcessor));
+    fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -454,38 +512,11 @@ int main(int argc, char **argv)
     writeFile(small, size / 16);
     const QString path = QString::fromStdString(file);
 
-    // Digest: warm the cache with sha1sum, then the three in turn.
-    run("cat '" + file + "' > /dev/null");
-    const double openssl = opensslSpeed(false);
-    const double opensslElapsed = opensslSpeed(true);
-    auto start = Clock::now();
-    run("sha1sum '" + file + "'");
-    const double sha1sum = mbPerSecond(size, secondsSince(start));
-    // openssl speed divides by its processor time (user time, unless -elapsed); the digest is
-    // given both ways, its processor time counting the reads (system time) too.
-    double bestWall = 0;
-    double bestProcessor = 0;
-    QString sha1;
-    for (int i = 0; i < 3; ++i) {
-        struct rusage before {};
-        getrusage(RUSAGE_THREAD, &before);
-        start = Clock::now();
-        sha1 = czk::FileSHA1::hash(path);
-        bestWall = std::max(bestWall, mbPerSecond(size, secondsSince(start)));
-        struct rusage after {};
-        getrusage(RUSAGE_THREAD, &after);
-        bestProcessor = std::max(bestProcessor, mbPerSecond(size, processorSeconds(after) - processorSeconds(before)));
-    }
-    printf("SHA-1 of %lld MiB\n", size >> 20);
-    printf("  openssl speed -evp sha1 (1 MiB) %9.1f MB/s of processor time, %.1f MB/s elapsed (-elapsed)\n",
-           openssl / 1e6, opensslElapsed / 1e6);
-    printf("  sha1sum                         %9.1f MB/s (elapsed)\n", sha1sum);
-    printf("  FileSHA1::hash                  %9.1f MB/s elapsed: %.2fx openssl's processor-time figure (goal >= 0.9x),"
-           " %.2fx openssl -elapsed, %.2fx sha1sum (goal >= 1.0x); %.1f MB/s of processor time (%.2fx openssl)\n",
-           bestWall, bestWall / (openssl / 1e6), bestWall / (opensslElapsed / 1e6), bestWall / sha1sum, bestProcessor,
-           bestProcessor / (openssl / 1e6));
-
-    if (argc > 4 && std::string(argv[4]) == "sha1") {
+    const std::string mode = argc > 4 ? argv[4] : "";
+    if (mode != "parts")
+        digestFigures(file, size);
+    const QString sha1 = czk::FileSHA1::hash(path);
+    if (mode == "sha1") {
         std::filesystem::remove(file);
         std::filesystem::remove(small);
         return 0;
@@ -505,40 +536,42 @@ int main(int argc, char **argv)
     service.routeAllHosts();
     czk::InitUploadResult::NeedUpload destination;
     czk::OSSCredentials credentials;
-    resetPeak();
-    const long peakBefore = peakKiB();
-    const QString smallSha1 = czk::FileSHA1::hash(QString::fromStdString(small));
     double cpu = 0;
-    programPut(service, QString::fromStdString(small), smallSha1, &destination, &credentials, &cpu);
-    const long peakSmall = peakKiB();
-    resetPeak();
-    double program = 0;
-    double curl = 0;
-    double programCpu = 0;
-    double curlCpu = 0;
-    for (int round = 0; round < 2; ++round) {
-        const double programSeconds = programPut(service, path, sha1, &destination, &credentials, &cpu);
-        if (mbPerSecond(size, programSeconds) > program) {
-            program = mbPerSecond(size, programSeconds);
-            programCpu = cpu;
+    if (mode != "parts") {
+        resetPeak();
+        const long peakBefore = peakKiB();
+        const QString smallSha1 = czk::FileSHA1::hash(QString::fromStdString(small));
+        programPut(service, QString::fromStdString(small), smallSha1, &destination, &credentials, &cpu);
+        const long peakSmall = peakKiB();
+        resetPeak();
+        double program = 0;
+        double curl = 0;
+        double programCpu = 0;
+        double curlCpu = 0;
+        for (int round = 0; round < 2; ++round) {
+            const double programSeconds = programPut(service, path, sha1, &destination, &credentials, &cpu);
+            if (mbPerSecond(size, programSeconds) > program) {
+                program = mbPerSecond(size, programSeconds);
+                programCpu = cpu;
+            }
+            const double curlSeconds = curlPut(service, file, destination, credentials, &cpu);
+            if (mbPerSecond(size, curlSeconds) > curl) {
+                curl = mbPerSecond(size, curlSeconds);
+                curlCpu = cpu;
+            }
         }
-        const double curlSeconds = curlPut(service, file, destination, credentials, &cpu);
-        if (mbPerSecond(size, curlSeconds) > curl) {
-            curl = mbPerSecond(size, curlSeconds);
-            curlCpu = cpu;
-        }
+        const long peakLarge = peakKiB();
+        printf("Whole-file PUT of %lld MiB to the stand-in (best of 2; load %.1f)\n", size >> 20, loadAverage());
+        printf("  curl -T                         %9.1f MB/s  (%.1f s of processor time)\n", curl, curlCpu);
+        printf("  OSSUploader::putObject          %9.1f MB/s  (%.2fx curl, goal >= 0.9x; %.1f s of processor time)\n",
+               program, program / curl, programCpu);
+        printf("  peak memory: %ld KiB before, %ld KiB with %lld MiB, %ld KiB with %lld MiB\n", peakBefore, peakSmall,
+               (size / 16) >> 20, peakLarge, size >> 20);
     }
-    const long peakLarge = peakKiB();
-    printf("Whole-file PUT of %lld MiB to the stand-in (best of 2)\n", size >> 20);
-    printf("  curl -T                         %9.1f MB/s  (%.1f s of processor time)\n", curl, curlCpu);
-    printf("  OSSUploader::putObject          %9.1f MB/s  (%.2fx curl, goal >= 0.9x; %.1f s of processor time)\n",
-           program, program / curl, programCpu);
-    printf("  peak memory: %ld KiB before, %ld KiB with %lld MiB, %ld KiB with %lld MiB\n", peakBefore, peakSmall,
-           (size / 16) >> 20, peakLarge, size >> 20);
 
     // The engine's multipart upload beside curl sending the same parts over one connection
     // (the service's work per part the same for both) and curl's single PUT, interleaved,
-    // medians of 3.
+    // medians of BENCH_ROUNDS (3).
     const PartFiles parts = cutIntoParts(file, czk::UploadEngineDefaults{}.partSize);
     run("cat '" + file + "'* > /dev/null");
     std::vector<double> engineRates;
@@ -552,17 +585,22 @@ int main(int argc, char **argv)
     std::vector<double> curlSpans;
     long engineBaseline = 0;
     long enginePeak = 0;
-    for (int round = 0; round < 3; ++round) {
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 3);
+    for (int round = 0; round < rounds; ++round) {
         resetPeak();
         engineBaseline = std::max(engineBaseline, peakKiB());
+        const double engineFrom = monotonicSeconds();
         engineRates.push_back(mbPerSecond(size, engineUpload(service, path, sha1)));
+        fprintf(stderr, "engine's upload %d: %.6f-%.6f s (CLOCK_MONOTONIC)\n", round + 1, engineFrom, monotonicSeconds());
         enginePeak = std::max(enginePeak, peakKiB());
         const Timeline engine = timelineOf(service);
         printTimeline("engine", engine);
         engineGaps.push_back(engine.partGap);
         engineCompletions.push_back(engine.completion);
         engineSpans.push_back(engine.span);
+        const double curlFrom = monotonicSeconds();
         curlPartRates.push_back(mbPerSecond(size, curlMultipart(service, path, parts, base.string())));
+        fprintf(stderr, "curl's parts %d: %.6f-%.6f s (CLOCK_MONOTONIC)\n", round + 1, curlFrom, monotonicSeconds());
         const Timeline curlTimeline = timelineOf(service);
         printTimeline("curl", curlTimeline);
         curlGaps.push_back(curlTimeline.partGap);
@@ -570,17 +608,22 @@ int main(int argc, char **argv)
         curlSpans.push_back(curlTimeline.span);
         curlDestination(service, path, &destination, &credentials);
         curlRates.push_back(mbPerSecond(size, curlPut(service, file, destination, credentials, &cpu)));
+        printf("  round %d: engine %.1f MB/s, curl's parts %.1f MB/s (%.2fx), curl's single PUT %.1f MB/s; load %.1f\n",
+               round + 1, engineRates.back(), curlPartRates.back(), engineRates.back() / curlPartRates.back(),
+               curlRates.back(), loadAverage());
+        fflush(stdout);
     }
-    printf("Upload engine, multipart in %lld MiB parts, %lld MiB to the stand-in (median of 3)\n",
-           czk::UploadEngineDefaults{}.partSize >> 20, size >> 20);
+    printf("Upload engine, multipart in %lld MiB parts, %lld MiB to the stand-in (median of %d)\n",
+           czk::UploadEngineDefaults{}.partSize >> 20, size >> 20, rounds);
     printf("  curl -T (single PUT)            %9.1f MB/s\n", median(curlRates));
     printf("  curl -T, the same parts         %9.1f MB/s  (one connection; at the service %.2f s: between parts"
            " %.1f ms, completion %.2f s)\n",
            median(curlPartRates), median(curlSpans), median(curlGaps) * 1e3, median(curlCompletions));
-    printf("  UploadEngine multipart          %9.1f MB/s  (%.2fx curl's parts, goal >= 0.8x; %.2fx the single PUT;"
-           " at the service %.2f s: between parts %.1f ms, completion %.2f s)\n",
+    printf("  UploadEngine multipart          %9.1f MB/s  (%.2fx curl's parts, goal >= 1.0x; %.2fx the single PUT;"
+           " at the service %.2f s, %.2fx curl's: between parts %.1f ms, completion %.2f s)\n",
            median(engineRates), median(engineRates) / median(curlPartRates), median(engineRates) / median(curlRates),
-           median(engineSpans), median(engineGaps) * 1e3, median(engineCompletions));
+           median(engineSpans), median(curlSpans) / median(engineSpans), median(engineGaps) * 1e3,
+           median(engineCompletions));
     printf("  peak memory: %ld KiB above the baseline of %ld KiB\n", enginePeak - engineBaseline, engineBaseline);
     for (const std::string &part : parts.paths)
         std::filesystem::remove(part);

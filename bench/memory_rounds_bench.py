@@ -14,7 +14,7 @@ ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 PLAY = float(os.environ.get("BENCH_PLAY", "8"))
 # After a player closes the program trims its heaps three seconds later (app/MemoryTrim).
 SETTLE = float(os.environ.get("BENCH_SETTLE", "5"))
-FILMS = (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC"))
+FILMS = bench.FILMS
 
 
 def groups(pid):

@@ -42,20 +42,29 @@ PULSE = private_pulse.start("quorvel-bench-pulse-")
 TICK = os.sysconf("SC_CLK_TCK")
 VIDEOS = "9007199254740995"
 SONG_PICK = "pc54741012"
+
+def _marked(size, box):
+    """The lavfi test picture of `size` with the picture counter's box at its centre: `box` pixels
+    a side, its grey level stepping on every frame (eight levels, 28 apart in luma)."""
+    return ("testsrc2=size=%s:rate=30[picture];color=c=black:s=%dx%d:r=30,format=yuv420p,"
+            "geq=lum=16+mod(N\\,8)*28:cb=128:cr=128[box];[picture][box]overlay=(W-w)/2:(H-h)/2:shortest=1[out0]"
+            % (size, box, box))
+
+
 FILES = {
     # name: ffmpeg arguments after the inputs
-    "cpu_1080p_h264.mp4": (["-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i",
-                            "sine=frequency=440:sample_rate=48000"],
-                           ["-c:v", "libx264", "-preset", "medium", "-crf", "23", "-pix_fmt", "yuv420p",
-                            "-c:a", "aac", "-b:a", "128k"]),
-    "cpu_720p_hevc.mp4": (["-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
-                           "sine=frequency=550:sample_rate=48000"],
-                          ["-c:v", "libx265", "-preset", "fast", "-crf", "26", "-pix_fmt", "yuv420p", "-tag:v", "hvc1",
-                           "-c:a", "aac", "-b:a", "128k", "-x265-params", "log-level=error"]),
+    "cpu_marked_1080p_h264.mp4": (["-f", "lavfi", "-i", _marked("1920x1080", 240), "-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=48000"],
+                                  ["-c:v", "libx264", "-preset", "medium", "-crf", "23", "-pix_fmt", "yuv420p",
+                                   "-c:a", "aac", "-b:a", "128k"]),
+    "cpu_marked_720p_hevc.mp4": (["-f", "lavfi", "-i", _marked("1280x720", 160), "-f", "lavfi", "-i",
+                                  "sine=frequency=550:sample_rate=48000"],
+                                 ["-c:v", "libx265", "-preset", "fast", "-crf", "26", "-pix_fmt", "yuv420p",
+                                  "-tag:v", "hvc1", "-c:a", "aac", "-b:a", "128k", "-x265-params", "log-level=error"]),
     "cpu_song.flac": (["-f", "lavfi", "-i", "sine=frequency=660:sample_rate=44100"], ["-c:a", "flac"]),
 }
+FILMS = (("cpu_marked_1080p_h264.mp4", "1080p H.264"), ("cpu_marked_720p_hevc.mp4", "720p HEVC"))
 LENGTH = 120  # seconds of every file: longer than any measurement with its warm-up
-FRAME_RATE = 30  # of both films
 
 
 def make_media():
@@ -142,22 +151,98 @@ profiles = []
 
 def frames_logged(log):
     """The frames the program's scene graph has drawn so far, by the lines its render loop logs
-    for each (qt.scenegraph.time.renderloop)."""
+    for each (qt.scenegraph.time.renderloop): every redraw, a new picture or not."""
     if log is None:
         return 0
     with open(log, errors="replace") as f:
         return sum(1 for line in f if "rendered" in line and "frame" in line.lower())
 
 
-def measure(pid, xserver, profile=None, log=None, frames=None):
+def visible_windows(pid):
+    """(title, (x, y, width, height)) of each of `pid`'s visible windows on the screen."""
+    found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid)], capture_output=True,
+                           text=True).stdout.split()
+    windows = []
+    for window in found:
+        title = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True).stdout
+        geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        try:
+            windows.append((title, tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))))
+        except (KeyError, ValueError):
+            continue
+    return windows
+
+
+def centre(box):
+    return (box[0] + box[2] // 2, box[1] + box[3] // 2)
+
+
+def player_window(pid, name):
+    """(x, y, width, height) of `pid`'s window that shows the film `name`: the one whose title
+    holds the name, else the one whose centre (the counted box) changes most in half a second,
+    else its largest; None when it has no visible window."""
+    windows = visible_windows(pid)
+    for title, box in windows:
+        if name in title:
+            return box
+    best = None
+    for _, box in windows:
+        counter = PictureCounter(centre(box))
+        first = counter()
+        time.sleep(0.5)
+        changes = (counter() or 0) - (first or 0)
+        counter.close()
+        rank = (changes, box[2] * box[3])
+        if best is None or rank > best[0]:
+            best = (rank, box)
+    return best[1] if best else None
+
+
+def counter_cores():
+    """The cores the picture counter runs on: this process's, less the players' (CORES)."""
+    players = set()
+    for part in CORES.split(","):
+        low, _, high = part.partition("-")
+        players.update(range(int(low), int(high or low) + 1))
+    return sorted(os.sched_getaffinity(0) - players) or sorted(os.sched_getaffinity(0))
+
+
+class PictureCounter:
+    """picture_counter.py looking at the box at `at` (bench/picture_counter.py tells how), off the
+    players' cores."""
+
+    def __init__(self, at):
+        cores = ",".join(str(core) for core in counter_cores())
+        self.process = subprocess.Popen(["taskset", "-c", cores, sys.executable,
+                                         os.path.join(ROOT, "bench", "picture_counter.py"), str(at[0]), str(at[1])],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def __call__(self):
+        self.process.stdin.write("\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        return int(line) if line.strip() else None
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=5)
+
+
+def measure(pid, xserver, profile=None, log=None, film=None, x_idle=None):
     """CPU seconds per second of `pid` (all its threads) and of the X server over SECONDS, the
-    resident memory at the end, the load average and the frames it showed a second: counted from
-    the program's log when given, else by `frames` (a reference's own count so far); recorded by
-    perf into PROFILE/<profile>.data when both are given."""
-    if frames is None and log is not None:
-        def frames():
-            return frames_logged(log)
+    resident memory of both at the end, the load average and, for a film (its name), the pictures
+    it showed a second by the picture counter, the same way for every player; the program's
+    redraws a second from its log when given; recorded by perf into PROFILE/<profile>.data when
+    both are given. `x_idle`: the X server's CPU and memory with no player drawing, taken off."""
     time.sleep(WARMUP)
+    counter = None
+    if film:
+        window = player_window(pid, film)
+        if window:
+            counter = PictureCounter(centre(window))
+        else:
+            print("    (no window of %d: its pictures are not counted)" % pid, flush=True)
     recorder = None
     if PROFILE and profile:
         os.makedirs(PROFILE, exist_ok=True)
@@ -165,7 +250,8 @@ def measure(pid, xserver, profile=None, log=None, frames=None):
         recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", "499", "-p", str(pid), "-o", path, "--",
                                      "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         profiles.append((profile, path))
-    frames0 = frames() if frames else None
+    pictures0 = counter() if counter else None
+    redraws0 = frames_logged(log) if log else None
     threads0 = thread_cpu(pid) if THREADS and log else None
     started = time.monotonic()
     cpu0 = cpu_seconds(pid)
@@ -176,27 +262,52 @@ def measure(pid, xserver, profile=None, log=None, frames=None):
     wall = time.monotonic() - started
     cpu = (cpu_seconds(pid) - cpu0) / wall
     x = ((cpu_seconds(xserver) - x0) / wall) if xserver else float("nan")
-    frames1 = frames() if frames else None
-    fps = (frames1 - frames0) / wall if frames0 is not None and frames1 is not None else float("nan")
+    pictures1 = counter() if counter else None
+    redraws1 = frames_logged(log) if log else None
+    if counter:
+        counter.close()
+    fps = (pictures1 - pictures0) / wall if pictures0 is not None and pictures1 is not None else float("nan")
+    redraws = (redraws1 - redraws0) / wall if redraws0 is not None else float("nan")
     if threads0 is not None:
         threads = thread_cpu(pid)
         spent = sorted(((threads[name] - threads0.get(name, 0)) / wall, name) for name in threads)
         print("    by thread: " + ", ".join("%s %.4f" % (name, cpu) for cpu, name in reversed(spent) if cpu > 0),
               flush=True)
-    return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x, "fps": fps,
-            "cpu_frame": cpu / fps * 1000 if fps > 0 else float("nan")}
+    idle_cpu, idle_rss = x_idle if x_idle else (0, 0)
+    x_rss = resident_mb(xserver) - idle_rss if xserver else float("nan")
+    x = max(0.0, x - idle_cpu)
+    rss = resident_mb(pid)
+    return {"cpu": cpu, "cpu_x": cpu + x, "rss": rss, "rss_x": rss + max(0.0, x_rss), "load": load(), "x": x,
+            "x_rss": x_rss, "fps": fps, "redraws": redraws,
+            "cpu_frame": cpu / fps * 1000 if fps > 0 else float("nan"),
+            "cpu_x_frame": (cpu + x) / fps * 1000 if fps > 0 else float("nan")}
+
+
+def x_idle(xserver):
+    """The X server's CPU a second with nothing drawing but the picture counter looking (its own
+    cost), and its resident memory then: what every player's X figures are taken from."""
+    if not xserver:
+        return (0, 0)
+    counter = PictureCounter((8, 8))
+    time.sleep(1)
+    counter()
+    started = time.monotonic()
+    x0 = cpu_seconds(xserver)
+    time.sleep(SECONDS)
+    cpu = (cpu_seconds(xserver) - x0) / (time.monotonic() - started)
+    counter()
+    counter.close()
+    return (cpu, resident_mb(xserver))
 
 
 def media_url(session, name):
     return "http://127.0.0.1:%d/__media/%s" % (session.standin.http_port, name)
 
 
-def active_window_size():
-    out = subprocess.run(["xdotool", "getactivewindow", "getwindowgeometry"], capture_output=True, text=True).stdout
-    for line in out.splitlines():
-        if "Geometry:" in line:
-            return line.split()[-1]
-    return "1280x720"
+def window_size(pid, name):
+    """The size ("WxH") of `pid`'s window that shows the film `name` (player_window)."""
+    window = player_window(pid, name)
+    return "%dx%d" % window[2:] if window else "1280x720"
 
 
 class Program:
@@ -215,7 +326,7 @@ class Program:
         standin_control(s, "POST", "passportapi.zarn.example", "/__test/account/profile",
                         {"user_id": DEMO_USER_ID, "profile": {"mark3": 1, "vip": "VIP"}})
         self.videos = {}
-        for name in ("cpu_1080p_h264.mp4", "cpu_720p_hevc.mp4"):
+        for name, _ in FILMS:
             added = json.loads(standin_control(s, "POST", "webapi.zarn.example", "/__test/video/file",
                                                {"pid": VIDEOS, "name": name, "fixture": "media/clip_30s.mp4"}))
             standin_control(s, "POST", "webapi.zarn.example", "/__test/video/describe",
@@ -250,7 +361,7 @@ class Program:
         s.double_click(s.find("table row", name))
         s.find("push button", "暂停 (空格)", timeout=30)
         time.sleep(0.5)
-        self.window_size = active_window_size()
+        self.window_size = window_size(self.pid, name)
 
     def pause_video(self):
         self.session.key("space")
@@ -295,79 +406,24 @@ class Program:
 
 
 class Reference:
-    """A reference player on the same cores, and the frames it has shown so far by its own count
-    (None when it cannot tell)."""
+    """A reference player on the same cores."""
 
-    def __init__(self, argv, stderr=subprocess.DEVNULL):
-        self.process = subprocess.Popen(["taskset", "-c", CORES, *argv], stdout=subprocess.DEVNULL, stderr=stderr)
+    def __init__(self, argv):
+        self.process = subprocess.Popen(["taskset", "-c", CORES, *argv], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         self.pid = self.process.pid
-
-    def frames(self):
-        return None
 
 
 class Mpv(Reference):
-    """mpv, its frames read over its IPC socket: the frames it has reached less those its video
-    output dropped."""
-
     def __init__(self, *arguments):
-        self.socket = os.path.join(tempfile.mkdtemp(prefix="quorvel-bench-mpv-"), "ipc")
         super().__init__(["mpv", "--no-config", "--really-quiet", "--no-terminal", "--hwdec=no", "--ao=pulse",
-                          "--loop-file=inf", "--input-ipc-server=" + self.socket, *arguments])
-
-    def _property(self, name):
-        import socket
-        try:
-            with socket.socket(socket.AF_UNIX) as connection:
-                connection.settimeout(5)
-                connection.connect(self.socket)
-                connection.sendall((json.dumps({"command": ["get_property", name]}) + "\n").encode())
-                answer = b""
-                while not answer.endswith(b"\n"):
-                    piece = connection.recv(4096)
-                    if not piece:
-                        break
-                    answer += piece
-            for line in answer.decode(errors="replace").splitlines():
-                reply = json.loads(line)
-                if "error" in reply and "event" not in reply:
-                    return reply.get("data") if reply["error"] == "success" else None
-        except (OSError, ValueError):
-            return None
-        return None
-
-    def frames(self):
-        reached = self._property("estimated-frame-number")
-        dropped = self._property("frame-drop-count")
-        if reached is None:
-            return None
-        return reached - (dropped or 0)
+                          "--loop-file=inf", *arguments])
 
 
 class Ffplay(Reference):
-    """ffplay, its frames from its own status line (-stats): the seconds its clock has played at
-    the file's frame rate, less the frames it dropped ("fd=")."""
-
-    def __init__(self, path, rate, size):
-        self.status = tempfile.NamedTemporaryFile(prefix="quorvel-bench-ffplay-", suffix=".log", delete=False)
-        self.rate = rate
+    def __init__(self, path, size):
         width, _, height = size.partition("x")
-        super().__init__(["ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-loop", "0",
-                          "-x", width, "-y", height, path], stderr=self.status)
-
-    def frames(self):
-        with open(self.status.name, errors="replace") as f:
-            lines = f.read().replace("\r", "\n").splitlines()
-        for line in reversed(lines[:-1]):  # the last one may be half written
-            fields = line.split()
-            if "fd=" in line and fields:
-                try:
-                    played = float(fields[0])
-                    dropped = int(line.split("fd=")[1].split()[0])
-                except (ValueError, IndexError):
-                    continue
-                return played * self.rate - dropped
-        return None
+        super().__init__(["ffplay", "-hide_banner", "-loglevel", "error", "-loop", "0", "-x", width, "-y", height, path])
 
 
 def mpv(*arguments):
@@ -393,30 +449,34 @@ def main():
     if not have_ffplay:
         print("(ffplay is not installed: its references are skipped)", flush=True)
     xserver = x_server_pid()
+    idle = x_idle(xserver)
+    print("X server with nothing drawing, the picture counter looking: %.4f cpu-s/s, %.0f MB (taken off every X figure)"
+          % idle, flush=True)
     program = Program()
     results = {}  # case -> list of measurements
     memory = [("after sign-in", program.file_list_rss(), load())]
 
     def record(case, figures):
         results.setdefault(case, []).append(figures)
-        print("  %-34s %6.3f cpu-s/s  %6.2f cpu-ms/frame  %6.0f MB  X %5.2f  %5.1f frames/s  load %5.1f" % (
-            case, figures["cpu"], figures["cpu_frame"], figures["rss"], figures["x"], figures["fps"], figures["load"]),
-            flush=True)
+        print("  %-34s %6.3f cpu-s/s (with X %6.3f)  %6.2f cpu-ms/picture  %6.0f MB (X +%4.0f)  %5.1f pictures/s"
+              "  %5.1f redraws/s  load %5.1f" % (
+                  case, figures["cpu"], figures["cpu_x"], figures["cpu_frame"], figures["rss"], figures["x_rss"],
+                  figures["fps"], figures["redraws"], figures["load"]), flush=True)
 
     for round_number in range(1, ROUNDS + 1):
         print("round %d" % round_number, flush=True)
-        for name, label in (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC")):
+        for name, label in FILMS:
             if "video" not in CASES:
                 break
             program.open_video(name)
-            record("%s: Quorvel" % label, measure(program.pid, xserver,
-                                                 name.split(".")[0] if round_number == 1 else None, program.log))
+            record("%s: Quorvel" % label, measure(program.pid, xserver, name.split(".")[0] if round_number == 1 else None,
+                                                 program.log, film=name, x_idle=idle))
             if os.environ.get("BENCH_MAPS") and round_number == 1:
                 print("  its largest resident mappings while playing (MB)")
                 for mapping, kb in largest_mappings(program.pid):
                     print("    %8.1f  %s" % (kb / 1024, mapping), flush=True)
             program.pause_video()
-            record("%s paused: Quorvel" % label, measure(program.pid, xserver, log=program.log))
+            record("%s paused: Quorvel" % label, measure(program.pid, xserver, log=program.log, x_idle=idle))
             program.close_video()
             if have_mpv:
                 path = os.path.join(MEDIA, name)
@@ -424,11 +484,11 @@ def main():
                     # mpv refuses Mesa's software OpenGL for --vo=gpu unless told it may use it.
                     extra = ["--gpu-sw"] if vo == "gpu" else []
                     player = mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, path)
-                    record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver, frames=player.frames))
+                    record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver, film=name, x_idle=idle))
                     stop(player)
             if have_ffplay:
-                player = Ffplay(os.path.join(MEDIA, name), FRAME_RATE, program.window_size)
-                record("%s: ffplay" % label, measure(player.pid, xserver, frames=player.frames))
+                player = Ffplay(os.path.join(MEDIA, name), program.window_size)
+                record("%s: ffplay" % label, measure(player.pid, xserver, film=name, x_idle=idle))
                 stop(player)
         if "video" in CASES:
             memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
@@ -436,32 +496,35 @@ def main():
             continue
         program.open_song()
         record("song, full player: Quorvel", measure(program.pid, xserver, "song_full" if round_number == 1 else None,
-                                                     program.log))
+                                                     program.log, x_idle=idle))
         program.pause_song()
-        record("song, full player paused: Quorvel", measure(program.pid, xserver, log=program.log))
+        record("song, full player paused: Quorvel", measure(program.pid, xserver, log=program.log, x_idle=idle))
         program.play_song()
         program.to_mini()
         record("song, mini player: Quorvel", measure(program.pid, xserver, "song_mini" if round_number == 1 else None,
-                                                     program.log))
+                                                     program.log, x_idle=idle))
         program.pause_mini()
-        record("song, mini player paused: Quorvel", measure(program.pid, xserver, log=program.log))
+        record("song, mini player paused: Quorvel", measure(program.pid, xserver, log=program.log, x_idle=idle))
         program.close_mini()
         if have_mpv:
             player = mpv("--no-video", os.path.join(MEDIA, "cpu_song.flac"))
-            record("song: mpv --no-video", measure(player.pid, xserver))
+            record("song: mpv --no-video", measure(player.pid, xserver, x_idle=idle))
             stop(player)
         memory.append(("after the song, round %d" % round_number, program.file_list_rss(), load()))
 
     print()
-    print("median of %d rounds, %g s each after %g s, cores %s (player window %s)" % (
-        ROUNDS, SECONDS, WARMUP, CORES, program.window_size))
-    print("%-36s %8s %9s %8s %8s %9s %10s" % ("", "cpu-s/s", "ms/frame", "RSS MB", "X cpu", "frames/s", "load avg"))
+    print("median of %d rounds, %g s each after %g s, cores %s (player window %s); pictures counted on the screen"
+          " for every player (bench/picture_counter.py); X = the display server's CPU and memory beyond its idle" % (
+              ROUNDS, SECONDS, WARMUP, CORES, program.window_size))
+    print("%-36s %8s %8s %9s %9s %8s %6s %9s %9s %10s" % (
+        "", "cpu-s/s", "X cpu", "ms/pict", "+X ms/p", "RSS MB", "X MB", "pict/s", "redraw/s", "load avg"))
     medians = {}
     for case, runs in results.items():
         medians[case] = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
         m = medians[case]
-        print("%-36s %8.3f %9.2f %8.0f %8.2f %9.1f %10s" % (case, m["cpu"], m["cpu_frame"], m["rss"], m["x"], m["fps"],
-                                                            "-".join("%.1f" % r["load"] for r in runs)))
+        print("%-36s %8.3f %8.3f %9.2f %9.2f %8.0f %6.0f %9.1f %9.1f %10s" % (
+            case, m["cpu"], m["x"], m["cpu_frame"], m["cpu_x_frame"], m["rss"], m["x_rss"], m["fps"], m["redraws"],
+            "-".join("%.1f" % r["load"] for r in runs)))
     print()
 
     def ratio_range(ours, theirs, key):
@@ -469,20 +532,23 @@ def main():
         ratios = [a[key] / b[key] for a, b in zip(results[ours], results[theirs]) if b[key] > 0 and a[key] == a[key]]
         return "%.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "-"
 
-    print("ratios of the medians (Quorvel / reference; its range over the rounds; aim)")
+    def ratio(ours, theirs, key):
+        mo, mt = medians[ours][key], medians[theirs][key]
+        return "%5.2f (%s)" % (mo / mt if mt > 0 else float("nan"), ratio_range(ours, theirs, key))
+
+    print("ratios of the medians (Quorvel / reference; its range over the rounds; aim), without and with the display"
+          " server's CPU and memory")
     pairs = []
-    for film in ("1080p H.264", "720p HEVC"):
+    for _, film in FILMS:
         for reference, aim in (("mpv --vo=gpu", 1.2), ("mpv --vo=x11", None), ("ffplay", None)):
             pairs.append(("%s: Quorvel" % film, "%s: %s" % (film, reference), aim))
     pairs += [("song, full player: Quorvel", "song: mpv --no-video", 3.0),
               ("song, mini player: Quorvel", "song: mpv --no-video", 2.0)]
     for ours, theirs, aim in pairs:
         if ours in medians and theirs in medians and medians[theirs]["cpu"] > 0:
-            mo, mt = medians[ours], medians[theirs]
-            per_frame = mo["cpu_frame"] / mt["cpu_frame"] if mt["cpu_frame"] > 0 else float("nan")
-            print("  %-22s / %-26s cpu/s %5.2f (%s)  cpu/frame %5.2f (%s)  RSS %5.2f (%s)  (aim %s)" % (
-                ours, theirs, mo["cpu"] / mt["cpu"], ratio_range(ours, theirs, "cpu"), per_frame,
-                ratio_range(ours, theirs, "cpu_frame"), mo["rss"] / mt["rss"], ratio_range(ours, theirs, "rss"),
+            print("  %-22s / %-26s cpu/s %s, with X %s  cpu/picture %s, with X %s  RSS %s, with X %s  (aim %s)" % (
+                ours, theirs, ratio(ours, theirs, "cpu"), ratio(ours, theirs, "cpu_x"), ratio(ours, theirs, "cpu_frame"),
+                ratio(ours, theirs, "cpu_x_frame"), ratio(ours, theirs, "rss"), ratio(ours, theirs, "rss_x"),
                 "-" if aim is None else "%.1f" % aim))
     print()
     print("resident memory at the file list (smaps_rollup Rss)")

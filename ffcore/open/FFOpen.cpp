@@ -296,6 +296,12 @@ int ffcore_video_decoder_threads(FFSession *s)
     return s && s->video_dec ? (s->video_dec->active_thread_type ? s->video_dec->thread_count : 1) : 0;
 }
 
+static bool firstPictureOnOneThread(AVCodecID codec)
+{
+    return codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_VP9 || codec == AV_CODEC_ID_MPEG2VIDEO
+           || codec == AV_CODEC_ID_AV1;
+}
+
 void ffcore_use_decoder_threads(AVCodecContext *ctx)
 {
     // As players do: one thread per core (the library counts them), frames decoded in parallel
@@ -341,10 +347,16 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     }
     if (is_video && !s->hw_device && s->video_first) {
         // Frame threads give nothing out before each of them has a packet; slice threads split
-        // one picture (rows of HEVC) and give it at once. H.264 splits only a picture coded in
-        // several slices, which the usual files are not, and starting its slice threads costs
-        // about as long as decoding the picture: it decodes the first one on one thread.
-        ctx->thread_count = st->codecpar->codec_id == AV_CODEC_ID_H264 ? 1 : 0;
+        // one picture (rows of HEVC) and give it at once, but starting them costs 5-8 ms on a
+        // busy machine. Which is sooner was measured per codec (1080p H.264, VP9, MPEG-2 and
+        // AV1, 4K HEVC, each on one thread and on slice threads, in a process of its own, 4
+        // cores): H.264 splits only a picture coded in several slices, which the usual files are
+        // not; MPEG-2's and AV1's pieces gain less than the threads cost even on a quiet machine
+        // (one thread against slice threads to the first picture: 9 against 12 ms, 13 against
+        // 16); VP9's tiles gain 2-4 ms of 24 on a quiet machine (load 12 on 15 cores) and lose
+        // 9 ms (24 against 33) on a busy one (load 50). HEVC's rows gain more (130 against
+        // 157 ms). Codecs not measured keep slice threads.
+        ctx->thread_count = firstPictureOnOneThread(st->codecpar->codec_id) ? 1 : 0;
         ctx->thread_type = FF_THREAD_SLICE;
     } else if (is_video && !s->hw_device) {
         ffcore_use_decoder_threads(ctx);

@@ -113,7 +113,7 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
     } restore;
     for (const int threads : {0, 2, 3}) {
         ffcore_set_decoder_threads_for_tests(threads);
-        for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4"}) {
+        for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4", "vp9.webm", "mpeg2.mkv"}) {
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
             for (bool threaded : {false, true}) {
                 Session opened = openFile(name, threaded);
@@ -132,6 +132,22 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
                 EXPECT_EQ(fromOpen, afterSeek);
             }
         }
+    }
+}
+
+// The first picture of H.264, VP9 and MPEG-2 comes sooner on one thread than on slice threads,
+// whose start costs more than they gain on it: their first decoder has none.
+TEST(FFVideo, TheFirstPictureOfH264Vp9AndMpeg2IsDecodedOnOneThread)
+{
+    for (const char *name : {"h264_aac.mp4", "vp9.webm", "mpeg2.mkv"}) {
+        SCOPED_TRACE(name);
+        ffcore_hold_frame_threads_for_tests(true);
+        Session s = openFile(name, true);
+        struct Release {
+            ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+        } release;
+        ASSERT_EQ(hashedPictures(s.get(), 1).size(), 1u) << ffcore_last_error(s.get());
+        EXPECT_EQ(ffcore_video_decoder_threads(s.get()), 1);
     }
 }
 
