@@ -23,7 +23,8 @@ QString iconName(const czk::ShareSnapshot &link)
 
 QString shownTitle(const QString &serviceTitle)
 {
-    static const QString kSeveral = QStringLiteral(" 等");
+    // The service's own word (" 等"), matched in its title; the shown text is the tables' "%@ 等".
+    static const QString kSeveral = QStringLiteral(" \u7B49");
     if (serviceTitle.size() <= kSeveral.size() || !serviceTitle.endsWith(kSeveral))
         return serviceTitle;
     return AppLanguageBundle::localizedFormat(QStringLiteral("%@ 等"), serviceTitle.chopped(kSeveral.size()));
