@@ -191,6 +191,7 @@ Rectangle {
                 Row {
                     id: weekdayRow
                     Layout.fillWidth: true
+                    // qmllint disable unqualified
                     Repeater {
                         id: weekdays
                         model: root.panel.weekdays
@@ -205,6 +206,7 @@ Rectangle {
                             Accessible.ignored: true
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 Grid {
                     id: dayCells

@@ -100,6 +100,11 @@ ColumnLayout {
                         }
                     }
                     Popup {
+                        id: ratingPopup
+                        // The values six to a row in equal shares of the popup's width (the grid
+                        // below holds no id: its popup would no longer defer making it).
+                        readonly property int valueColumns: 6
+                        readonly property int valueSpacing: 6
                         objectName: "mediaEditRatingPopup-" + ratingCell.cell.platform
                         y: ratingBox.height + 6
                         width: 300
@@ -124,19 +129,18 @@ ColumnLayout {
                             spacing: 10
                             Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                             Grid {
-                                id: optionGrid
                                 Layout.fillWidth: true
-                                columns: 6
-                                columnSpacing: 6
+                                columns: ratingPopup.valueColumns
+                                columnSpacing: ratingPopup.valueSpacing
                                 rowSpacing: 6
                                 Repeater {
-                                    id: options
                                     model: root.sheet.ratingOptions
                                     MediaEditOptionChip {
                                         required property string modelData
                                         required property int index
-                                        width: root.cellWidth(optionGrid.width, Math.min(optionGrid.columns, options.count), optionGrid.columnSpacing,
-                                                              index % optionGrid.columns)
+                                        width: root.cellWidth(ratingPopup.availableWidth,
+                                                              Math.min(ratingPopup.valueColumns, root.sheet.ratingOptions.length),
+                                                              ratingPopup.valueSpacing, index % ratingPopup.valueColumns)
                                         leftPadding: 0
                                         rightPadding: 0
                                         topPadding: 6
