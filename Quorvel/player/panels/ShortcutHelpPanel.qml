@@ -131,7 +131,9 @@ Item {
                                             id: entry
                                             required property var modelData
                                             required property int index
-                                            anchors.verticalCenter: parent.verticalCenter
+                                            // Centred as a layout centres, half a pixel down
+                                            // where the difference is odd (anchors go up).
+                                            y: Math.round((pair.height - height) / 2)
                                             width: {
                                                 const columns = shortcutGrid.columns
                                                 const size = (shortcutGrid.width - (columns - 1) * pair.spacing) / columns
