@@ -24,6 +24,17 @@ Rectangle {
     Keys.onReturnPressed: root.confirmed()
     Keys.onEnterPressed: root.confirmed()
 
+    // The width of cell `column` of a row of `columns` equal cells that share `total` with
+    // `spacing` between them, each edge at the whole pixel nearest to where it falls: the cells a
+    // Qt Quick layout would give them. The weekdays, days, months and years stand in positioners
+    // with these widths rather than in layouts, which arrange cells a Repeater has remade (a new
+    // month) only at their next polish, and fail on them when resized before it.
+    function cellWidth(total, columns, spacing, column) {
+        const size = (total - (columns - 1) * spacing) / columns
+        const start = column * (size + spacing)
+        return Math.round(start + size) - Math.round(start)
+    }
+
     component Chevron: AbstractButton {
         id: chevron
         required property string symbol
@@ -177,15 +188,17 @@ Rectangle {
                 visible: root.panel.mode === "day"
                 spacing: 4
 
-                RowLayout {
+                Row {
+                    id: weekdayRow
                     Layout.fillWidth: true
-                    spacing: 0
+                    // qmllint disable unqualified
                     Repeater {
+                        id: weekdays
                         model: root.panel.weekdays
                         Text {
                             required property string modelData
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            required property int index
+                            width: root.cellWidth(weekdayRow.width, weekdays.count, 0, index)
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr(modelData)
                             color: Colors.textTertiaryReadable
@@ -193,8 +206,10 @@ Rectangle {
                             Accessible.ignored: true
                         }
                     }
+                    // qmllint enable unqualified
                 }
-                GridLayout {
+                Grid {
+                    id: dayCells
                     objectName: "datePanelDays"
                     Layout.fillWidth: true
                     columns: 7
@@ -203,6 +218,7 @@ Rectangle {
 
                     // qmllint disable unqualified
                     Repeater {
+                        id: days
                         model: root.panel.days
 
                         AbstractButton {
@@ -212,8 +228,8 @@ Rectangle {
                             required property int index
 
                             objectName: "datePanelDay-" + index
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            width: root.cellWidth(dayCells.width, Math.min(dayCells.columns, days.count), dayCells.columnSpacing,
+                                                  index % dayCells.columns)
                             implicitHeight: 40
                             Accessible.role: Accessible.Button
                             Accessible.name: String(modelData.day)
@@ -247,7 +263,7 @@ Rectangle {
                 }
             }
 
-            GridLayout {
+            Grid {
                 id: monthGrid
 
                 objectName: "datePanelMonths"
@@ -264,12 +280,14 @@ Rectangle {
 
                 // qmllint disable unqualified
                 Repeater {
+                    id: months
                     model: root.panel.months
                     Cell {
                         required property var modelData
+                        required property int index
                         objectName: "datePanelMonth-" + modelData.month
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        width: root.cellWidth(monthGrid.width, Math.min(monthGrid.columns, months.count), monthGrid.columnSpacing,
+                                              index % monthGrid.columns)
                         title: modelData.text
                         current: modelData.current
                         onClicked: root.panel.pickMonth(modelData.month)
@@ -278,7 +296,7 @@ Rectangle {
                 // qmllint enable unqualified
             }
 
-            GridLayout {
+            Grid {
                 id: yearGrid
 
                 objectName: "datePanelYears"
@@ -295,12 +313,14 @@ Rectangle {
 
                 // qmllint disable unqualified
                 Repeater {
+                    id: years
                     model: root.panel.years
                     Cell {
                         required property var modelData
+                        required property int index
                         objectName: "datePanelYear-" + modelData.year
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        width: root.cellWidth(yearGrid.width, Math.min(yearGrid.columns, years.count), yearGrid.columnSpacing,
+                                              index % yearGrid.columns)
                         title: modelData.text
                         current: modelData.current
                         onClicked: root.panel.pickYear(modelData.year)

@@ -3,15 +3,27 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// The edit sheet's extra-information fields, each typed or chosen from its common values.
-RowLayout {
+// The edit sheet's extra-information fields, each typed or chosen from its common values, side
+// by side in equal shares of the row. A Row rather than a RowLayout: a layout arranges the
+// fields a Repeater has remade only at its next polish, and fails on them when resized before it.
+Row {
     id: root
 
     required property MediaEditSheetState sheet
 
+    // The width of cell `column` of a row of `columns` equal cells that share `total` with
+    // `spacing` between them, each edge at the whole pixel nearest to where it falls, as a layout
+    // would share it.
+    function cellWidth(total, columns, spacing, column) {
+        const size = (total - (columns - 1) * spacing) / columns
+        const start = column * (size + spacing)
+        return Math.round(start + size) - Math.round(start)
+    }
+
     Layout.fillWidth: true
     spacing: 14
     Repeater {
+        id: fields
         model: root.sheet.extraCount
         // qmllint disable unqualified
         ColumnLayout {
@@ -19,9 +31,7 @@ RowLayout {
             required property int index
             readonly property var cell: root.sheet.extraFields[index]
             property bool showList: false
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignTop
+            width: root.cellWidth(root.width, fields.count, root.spacing, index)
             spacing: 6
             MediaEditFieldLabel { title: extraField.cell.label }
             MediaEditFieldBox {

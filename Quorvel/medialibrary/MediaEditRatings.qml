@@ -3,16 +3,27 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// The edit sheet's scores: a field per platform, each with its list of values.
+// The edit sheet's scores: a field per platform, each with its list of values. The fields and the
+// values stand in Grids (not GridLayouts, which arrange cells a Repeater has remade only at their
+// next polish, and fail on them when resized before it), in equal shares of the grid's width.
 ColumnLayout {
     id: root
 
     required property MediaEditSheetState sheet
 
+    // The width of cell `column` of a row of `columns` equal cells that share `total` with
+    // `spacing` between them, each edge at the whole pixel nearest to where it falls, as a layout
+    // would share it.
+    function cellWidth(total, columns, spacing, column) {
+        const size = (total - (columns - 1) * spacing) / columns
+        const start = column * (size + spacing)
+        return Math.round(start + size) - Math.round(start)
+    }
+
     Layout.fillWidth: true
     spacing: 6
     MediaEditFieldLabel { title: "评分" }
-    GridLayout {
+    Grid {
         id: ratingGrid
         // Three to a row, or two when the longest platform name
         // (English, a larger text size) would leave its field too
@@ -41,8 +52,8 @@ ColumnLayout {
                 required property int index
                 readonly property var cell: root.sheet.ratingCells[index]
                 readonly property real labelWidth: ratingLabel.implicitWidth
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                width: root.cellWidth(ratingGrid.width, Math.min(ratingGrid.columns, ratingRepeater.count), ratingGrid.columnSpacing,
+                                      index % ratingGrid.columns)
                 spacing: 6
                 Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.ignored: true }
                 MediaEditFieldBox {
@@ -89,6 +100,11 @@ ColumnLayout {
                         }
                     }
                     Popup {
+                        id: ratingPopup
+                        // The values six to a row in equal shares of the popup's width (the grid
+                        // below holds no id: its popup would no longer defer making it).
+                        readonly property int valueColumns: 6
+                        readonly property int valueSpacing: 6
                         objectName: "mediaEditRatingPopup-" + ratingCell.cell.platform
                         y: ratingBox.height + 6
                         width: 300
@@ -112,17 +128,19 @@ ColumnLayout {
                             objectName: "mediaEditRatingList-" + ratingCell.cell.platform
                             spacing: 10
                             Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
-                            GridLayout {
+                            Grid {
                                 Layout.fillWidth: true
-                                columns: 6
-                                columnSpacing: 6
+                                columns: ratingPopup.valueColumns
+                                columnSpacing: ratingPopup.valueSpacing
                                 rowSpacing: 6
                                 Repeater {
                                     model: root.sheet.ratingOptions
                                     MediaEditOptionChip {
                                         required property string modelData
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
+                                        required property int index
+                                        width: root.cellWidth(ratingPopup.availableWidth,
+                                                              Math.min(ratingPopup.valueColumns, root.sheet.ratingOptions.length),
+                                                              ratingPopup.valueSpacing, index % ratingPopup.valueColumns)
                                         leftPadding: 0
                                         rightPadding: 0
                                         topPadding: 6

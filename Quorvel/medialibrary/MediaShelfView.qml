@@ -125,44 +125,51 @@ Item {
                     }
                 }
             }
-            Repeater {
-                model: root.screen.tabs
-                // qmllint disable unqualified
-                delegate: PlainTabButton {
-                    id: tabButton
-                    required property string modelData
-                    readonly property bool chosen: root.screen.tab === modelData
-                    objectName: root.library + "Tab_" + modelData
-                    Layout.preferredHeight: 56
-                    topPadding: 10
-                    bottomPadding: 10
-                    leftPadding: 6
-                    rightPadding: 6
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: qsTr(modelData)
-                    Accessible.checked: tabButton.chosen
-                    onClicked: root.screen.tab = modelData
-                    background: Item {
-                        Rectangle { anchors.fill: parent; anchors.margins: 8; color: "transparent"; radius: 4; border.width: tabButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
-                        Rectangle {
-                            visible: tabButton.chosen
-                            anchors.bottom: parent.bottom
-                            anchors.bottomMargin: 10
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: parent.width - 12
-                            height: 2
-                            color: Colors.accent
+            // The tabs in a Row of their own, spaced as the bar spaces its parts, each as wide as the
+            // bar would make it (its width up to the next whole pixel): a layout arranges items a
+            // Repeater has remade only at its next polish, and fails on them when resized before it.
+            Row {
+                spacing: topBar.spacing
+                Repeater {
+                    model: root.screen.tabs
+                    // qmllint disable unqualified
+                    delegate: PlainTabButton {
+                        id: tabButton
+                        required property string modelData
+                        readonly property bool chosen: root.screen.tab === modelData
+                        objectName: root.library + "Tab_" + modelData
+                        width: Math.ceil(implicitWidth)
+                        height: 56
+                        topPadding: 10
+                        bottomPadding: 10
+                        leftPadding: 6
+                        rightPadding: 6
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: qsTr(modelData)
+                        Accessible.checked: tabButton.chosen
+                        onClicked: root.screen.tab = modelData
+                        background: Item {
+                            Rectangle { anchors.fill: parent; anchors.margins: 8; color: "transparent"; radius: 4; border.width: tabButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
+                            Rectangle {
+                                visible: tabButton.chosen
+                                anchors.bottom: parent.bottom
+                                anchors.bottomMargin: 10
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: parent.width - 12
+                                height: 2
+                                color: Colors.accent
+                            }
+                        }
+                        contentItem: Text {
+                            text: qsTr(tabButton.modelData)
+                            verticalAlignment: Text.AlignVCenter
+                            color: tabButton.chosen ? Colors.accentText : Colors.textSecondaryReadable
+                            font.weight: tabButton.chosen ? Font.DemiBold : Font.Normal
+                            FontScaled.size: 14
                         }
                     }
-                    contentItem: Text {
-                        text: qsTr(tabButton.modelData)
-                        verticalAlignment: Text.AlignVCenter
-                        color: tabButton.chosen ? Colors.accentText : Colors.textSecondaryReadable
-                        font.weight: tabButton.chosen ? Font.DemiBold : Font.Normal
-                        FontScaled.size: 14
-                    }
+                    // qmllint enable unqualified
                 }
-                // qmllint enable unqualified
             }
             Item { Layout.fillWidth: true }
             Rectangle {

@@ -29,6 +29,27 @@ Column {
         {label: "书籍", icon: "file_filter_book", filter: ShareReceiveViewModel.FilterBook}
     ]
 
+    // qmllint disable unqualified
+    component SortPill: SFPill {
+        required property var option
+        objectName: "sort_" + option.label
+        Layout.fillWidth: true
+        label: option.label
+        iconName: option.icon
+        active: root.model_.sortField === option.field && root.model_.sortAsc === option.asc
+        onClicked: root.model_.setSort(option.field, option.asc)
+    }
+    component TypePill: SFPill {
+        required property var option
+        objectName: "type_" + option.label
+        Layout.fillWidth: true
+        label: option.label
+        iconName: option.icon
+        active: root.model_.typeFilter === option.filter
+        onClicked: root.model_.typeFilter = option.filter
+    }
+    // qmllint enable unqualified
+
     width: 392
     padding: 16
     spacing: 0
@@ -143,27 +164,21 @@ Column {
         width: 1
         height: 10
     }
+    // The pills of the two grids are written out, not repeated: the grids share their width among
+    // the pills as wide as their labels, which only a layout does, and a layout arranges items a
+    // Repeater has remade only at its next polish, and fails on them when resized before it.
     GridLayout {
         width: parent.width - 32
         columns: 3
         rowSpacing: 8
         columnSpacing: 8
 
-        // qmllint disable unqualified
-        Repeater {
-            model: root.sortOptions
-
-            SFPill {
-                required property var modelData
-                objectName: "sort_" + modelData.label
-                Layout.fillWidth: true
-                label: modelData.label
-                iconName: modelData.icon
-                active: root.model_.sortField === modelData.field && root.model_.sortAsc === modelData.asc
-                onClicked: root.model_.setSort(modelData.field, modelData.asc)
-            }
-        }
-        // qmllint enable unqualified
+        SortPill { option: root.sortOptions[0] }
+        SortPill { option: root.sortOptions[1] }
+        SortPill { option: root.sortOptions[2] }
+        SortPill { option: root.sortOptions[3] }
+        SortPill { option: root.sortOptions[4] }
+        SortPill { option: root.sortOptions[5] }
     }
     Item {
         width: 1
@@ -196,20 +211,13 @@ Column {
         rowSpacing: 8
         columnSpacing: 8
 
-        // qmllint disable unqualified
-        Repeater {
-            model: root.typeOptions
-
-            SFPill {
-                required property var modelData
-                objectName: "type_" + modelData.label
-                Layout.fillWidth: true
-                label: modelData.label
-                iconName: modelData.icon
-                active: root.model_.typeFilter === modelData.filter
-                onClicked: root.model_.typeFilter = modelData.filter
-            }
-        }
-        // qmllint enable unqualified
+        TypePill { option: root.typeOptions[0] }
+        TypePill { option: root.typeOptions[1] }
+        TypePill { option: root.typeOptions[2] }
+        TypePill { option: root.typeOptions[3] }
+        TypePill { option: root.typeOptions[4] }
+        TypePill { option: root.typeOptions[5] }
+        TypePill { option: root.typeOptions[6] }
+        TypePill { option: root.typeOptions[7] }
     }
 }

@@ -108,74 +108,95 @@ Item {
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
-                        GridLayout {
+                        // Two entries to a row, each centred on the row's height, the two halves of
+                        // the card split as a layout would split them (each edge at the nearest whole
+                        // pixel). Rows of a Column rather than a GridLayout: a layout arranges items a
+                        // Repeater has remade only at its next polish, and fails on them when resized
+                        // before it.
+                        Column {
+                            id: shortcutGrid
                             objectName: "shortcutGrid"
+                            readonly property int columns: Math.min(2, section.modelData.items.length)
                             width: parent.width
-                            columns: 2
-                            rowSpacing: 8
+                            spacing: 8
                             Repeater {
-                                model: section.modelData.items
+                                model: Math.ceil(section.modelData.items.length / 2)
                                 Row {
-                                    id: entry
-                                    required property var modelData
-                                    Layout.fillWidth: true
-                                    Layout.minimumWidth: 10
-                                    Layout.preferredWidth: 10
-                                    spacing: 8
-                                    Row {
-                                        id: caps
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 3
-                                        Repeater {
-                                            model: entry.modelData.keys
+                                    id: pair
+                                    required property int index
+                                    spacing: 5
+                                    Repeater {
+                                        model: section.modelData.items.slice(2 * pair.index, 2 * pair.index + 2)
+                                        Row {
+                                            id: entry
+                                            required property var modelData
+                                            required property int index
+                                            // Centred as a layout centres, half a pixel down
+                                            // where the difference is odd (anchors go up).
+                                            y: Math.round((pair.height - height) / 2)
+                                            width: {
+                                                const columns = shortcutGrid.columns
+                                                const size = (shortcutGrid.width - (columns - 1) * pair.spacing) / columns
+                                                const start = entry.index * (size + pair.spacing)
+                                                return Math.round(start + size) - Math.round(start)
+                                            }
+                                            spacing: 8
                                             Row {
-                                                id: cap
-                                                required property string modelData
-                                                required property int index
+                                                id: caps
+                                                anchors.verticalCenter: parent.verticalCenter
                                                 spacing: 3
-                                                Text {
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    visible: cap.index > 0
-                                                    text: qsTr("+")
-                                                    color: Qt.rgba(1, 1, 1, 0.7)
-                                                    font.weight: Font.Medium
-                                                    FontScaled.size: 10
-                                                }
-                                                Rectangle {
-                                                    objectName: "keyCap"
-                                                    height: 22
-                                                    width: Math.max(22, capText.implicitWidth + 14)
-                                                    radius: 5
-                                                    color: Qt.rgba(1, 1, 1, 0.08)
-                                                    border.width: 1
-                                                    border.color: Qt.rgba(1, 1, 1, 0.18)
-                                                    Text {
-                                                        id: capText
-                                                        anchors.centerIn: parent
-                                                        // A key named in words ("空格") is read in the language in use.
-                                                        text: qsTr(cap.modelData)
-                                                        color: Qt.rgba(1, 1, 1, 0.85)
-                                                        font.weight: Font.Medium
-                                                        FontScaled.size: 11
+                                                Repeater {
+                                                    model: entry.modelData.keys
+                                                    Row {
+                                                        id: cap
+                                                        required property string modelData
+                                                        required property int index
+                                                        spacing: 3
+                                                        Text {
+                                                            anchors.verticalCenter: parent.verticalCenter
+                                                            visible: cap.index > 0
+                                                            text: qsTr("+")
+                                                            color: Qt.rgba(1, 1, 1, 0.7)
+                                                            font.weight: Font.Medium
+                                                            FontScaled.size: 10
+                                                        }
+                                                        Rectangle {
+                                                            objectName: "keyCap"
+                                                            height: 22
+                                                            width: Math.max(22, capText.implicitWidth + 14)
+                                                            radius: 5
+                                                            color: Qt.rgba(1, 1, 1, 0.08)
+                                                            border.width: 1
+                                                            border.color: Qt.rgba(1, 1, 1, 0.18)
+                                                            Text {
+                                                                id: capText
+                                                                anchors.centerIn: parent
+                                                                // A key named in words ("空格") is read in the language in use.
+                                                                text: qsTr(cap.modelData)
+                                                                color: Qt.rgba(1, 1, 1, 0.85)
+                                                                font.weight: Font.Medium
+                                                                FontScaled.size: 11
+                                                            }
+                                                        }
                                                     }
                                                 }
                                             }
+                                            Text {
+                                                objectName: "shortcutLabel"
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: Math.max(0, entry.width - caps.width - 8)
+                                                // Long labels (English at the larger text sizes) run onto
+                                                // further lines rather than lose their end.
+                                                wrapMode: Text.Wrap
+                                                elide: Text.ElideRight
+                                                maximumLineCount: 3
+                                                text: qsTr(entry.modelData.label)
+                                                color: Qt.rgba(1, 1, 1, 0.8)
+                                                FontScaled.size: 12
+                                                Accessible.role: Accessible.StaticText
+                                                Accessible.name: entry.modelData.keys.join(" + ") + " " + text
+                                            }
                                         }
-                                    }
-                                    Text {
-                                        objectName: "shortcutLabel"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.max(0, entry.width - caps.width - 8)
-                                        // Long labels (English at the larger text sizes) run onto
-                                        // further lines rather than lose their end.
-                                        wrapMode: Text.Wrap
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 3
-                                        text: qsTr(entry.modelData.label)
-                                        color: Qt.rgba(1, 1, 1, 0.8)
-                                        FontScaled.size: 12
-                                        Accessible.role: Accessible.StaticText
-                                        Accessible.name: entry.modelData.keys.join(" + ") + " " + text
                                     }
                                 }
                             }
