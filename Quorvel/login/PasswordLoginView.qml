@@ -31,10 +31,16 @@ Item {
             root.selectPasswordIfDue();
         }
     }
+    // Once the alert's own handling of the change is over.
+    Timer {
+        id: selectLater
+        interval: 0
+        onTriggered: root.selectPasswordIfDue()
+    }
     Connections {
         target: root.model
         function onErrorMessageChanged() {
-            Qt.callLater(root.selectPasswordIfDue);
+            selectLater.restart();
         }
     }
 
