@@ -111,6 +111,15 @@ Rectangle {
                         text: qsTr(modelData.title)
                         Accessible.name: text
                         onTriggered: root.screen.runBatchOp(modelData.title)
+                        // The menu opens on its first entry: the highlight is the palette's (Qt's own
+                        // light one left the entry's text unreadable at night).
+                        background: Rectangle {
+                            x: 5
+                            width: entry.width - 10
+                            height: entry.height
+                            radius: 5
+                            color: entry.highlighted ? Colors.hoverFill : "transparent"
+                        }
                         contentItem: Row {
                             spacing: 8
                             leftPadding: 4
