@@ -80,6 +80,8 @@ Rectangle {
                 SelBarButton {
                     required property var modelData
                     objectName: "selectionOperation_" + modelData.id
+                    // Whole pixels wide, as the layout gave them.
+                    width: Math.ceil(implicitWidth)
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     title: modelData.title
                     iconName: modelData.icon
