@@ -7,12 +7,14 @@ Window {
     id: root
 
     required property PurchaseCenterPage page
+    required property PurchaseCenterWindowController controller
 
     width: 1200
     height: 820
     minimumWidth: 1040
     minimumHeight: 680
     color: Colors.surface
+    onClosing: root.controller.windowWillClose()
 
     PurchaseCenterView {
         anchors.fill: parent

@@ -104,6 +104,7 @@ bool PurchaseCenterWindowController::makeWindow()
     QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
+         {QStringLiteral("controller"), QVariant::fromValue(this)},
          {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
@@ -123,10 +124,6 @@ bool PurchaseCenterWindowController::makeWindow()
         }
     }
     m_model->setWindow(m_window);
-    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible)
-            didClose();
-    });
     m_logoutObserver = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::userDidLogout, [self = QPointer<PurchaseCenterWindowController>(this)](const platform::Notification &) {
             if (self)

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QRect>
 #include <QSize>
+#include <QtQml/qqml.h>
 
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ struct PurchaseServices;
 // and closes it. Main thread.
 class PurchaseCenterWindowController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by PurchaseCenterWindowController::show")
 public:
     static constexpr QSize kMinimumSize{1040, 680};
     static constexpr QSize kDefaultSize{1200, 820};
@@ -43,6 +46,10 @@ public:
     QQuickWindow *window() const { return m_window; }
     // As the close button does: the window closes and the close path runs.
     void close();
+    // The window's closing, however it closes (its user, the window manager, the program); a
+    // window only hidden (the lock hides every window and shows them again at the unlock)
+    // stays open.
+    Q_INVOKABLE void windowWillClose() { didClose(); }
 
 private:
     PurchaseCenterWindowController(czk::PurchaseTab tab, const PurchaseServices &services);

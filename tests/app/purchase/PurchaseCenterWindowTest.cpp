@@ -1,13 +1,16 @@
 // The purchase centre's window: one window whatever the openings, its frame from the main
 // window's, the close path's notifications once, signing out with the checkout open, and a
-// window closed while an order's status query is on the wire.
+// window closed while an order's status query is on the wire, and the lock hiding it.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
+#include "Quorvel/app/LockedWindows.h"
 #include "Quorvel/purchase/PurchaseCenterWindowController.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -110,6 +113,35 @@ TEST_F(PurchaseCenterWindowTest, ClosingPostsTheTwoNoticesOnce)
     // The next opening starts over with a new model.
     Controller &next = open(PurchaseTab::odq);
     EXPECT_EQ(next.model()->activeTab(), PurchaseTab::odq);
+}
+
+TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnItsTab)
+{
+    Controller &controller = open(PurchaseTab::space);
+    QPointer<Controller> alive = &controller;
+    QPointer<QQuickWindow> window = controller.window();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && controller.model()->catalog().has_value(); }));
+    LockedWindows lock(QStringLiteral("mainWindow"));
+
+    lock.setLocked(true);
+    settle(10);
+    ASSERT_TRUE(alive && window) << "the lock closed the purchase centre";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Controller::current(), alive.data());
+    EXPECT_TRUE(m_posted.isEmpty()) << "a hidden window is not a closed one";
+
+    lock.setLocked(false);
+    settle(10);
+    ASSERT_TRUE(alive && window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("购买VIP"));
+    EXPECT_EQ(controller.model()->activeTab(), PurchaseTab::space);
+
+    // Closed by the window manager's button, it closes as before.
+    QCloseEvent close;
+    QGuiApplication::sendEvent(window, &close);
+    EXPECT_EQ(m_posted, (QStringList{AppNotification::userProfileDidChange, AppNotification::spaceUsageDidChange}));
+    EXPECT_FALSE(Controller::current());
 }
 
 TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses)
