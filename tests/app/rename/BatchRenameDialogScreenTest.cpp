@@ -361,6 +361,37 @@ TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
     h->setLanguage(QStringLiteral("zh-Hans"));
 }
 
+// In English at the largest text size the rules run past the panel of the dialog: Tab goes on
+// through them to the save button, and the panel scrolls so that each control it reaches is in
+// sight (the button was left under the dialog's foot).
+TEST_F(BatchRenameDialogScreenTest, TabScrollsTheRulesToTheControlItReaches)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
+    show({300, 430}, "BatchRenameRulesPanel");
+    h->setLanguage(QStringLiteral("en"));
+    h->setFontLevel(4);
+    h->settle();
+    QQuickItem *scroll = h->require("rulesScroll");
+    QQuickItem *save = h->require("saveCombinationButton");
+    ASSERT_GT(h->sceneRect(save).bottom(), h->sceneRect(scroll).bottom()) << "the rules fit: nothing to scroll";
+    h->require("rulesScroll")->forceActiveFocus();
+    for (int press = 0; press < 20 && !save->hasActiveFocus(); ++press) {
+        h->key(Qt::Key_Tab);
+        h->settle();
+        QQuickItem *focused = h->window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (focused->isAncestorOf(scroll) || !scroll->isAncestorOf(focused))
+            continue;
+        const QRectF place = h->sceneRect(focused), view = h->sceneRect(scroll);
+        EXPECT_GE(place.top(), view.top() - 0.5) << qPrintable(focused->objectName());
+        EXPECT_LE(place.bottom(), view.bottom() + 0.5) << qPrintable(focused->objectName());
+    }
+    EXPECT_TRUE(save->hasActiveFocus()) << "Tab reaches the save button";
+    h->setFontLevel(1);
+    h->setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
 {
     makeModel({fileItem(kFile2, "file2.txt")});
