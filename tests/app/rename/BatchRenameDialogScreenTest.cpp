@@ -64,6 +64,16 @@ protected:
         h->settle();
         return root;
     }
+    // The rules panel of one find-and-replace rule, in English at the largest text size.
+    void showOneRuleInEnglishAtTheLargestSize(QSize size)
+    {
+        makeModel({fileItem(kFile2, "file2.txt")});
+        model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
+        show(size, QStringLiteral("BatchRenameRulesPanel"));
+        h->setLanguage(QStringLiteral("en"));
+        h->setFontLevel(4);
+        h->settle();
+    }
     // Opens the session and lets the first preview run.
     void startAndPreview(RenameRule rule)
     {
@@ -338,12 +348,7 @@ TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
 {
     // English at the largest text size: "Replace with" does not fit its 68 points on one line;
     // it goes on to a second line at the size of "Find" above it.
-    makeModel({fileItem(kFile2, "file2.txt")});
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
-    show({380, 700}, "BatchRenameRulesPanel");
-    h->setLanguage(QStringLiteral("en"));
-    h->setFontLevel(4);
-    h->settle();
+    showOneRuleInEnglishAtTheLargestSize({380, 700});
     QMap<QString, qreal> lineHeights;
     ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("formRowLabel") && item->isVisible()) {
@@ -366,12 +371,7 @@ TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
 // sight (the button was left under the dialog's foot).
 TEST_F(BatchRenameDialogScreenTest, TabScrollsTheRulesToTheControlItReaches)
 {
-    makeModel({fileItem(kFile2, "file2.txt")});
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
-    show({300, 430}, "BatchRenameRulesPanel");
-    h->setLanguage(QStringLiteral("en"));
-    h->setFontLevel(4);
-    h->settle();
+    showOneRuleInEnglishAtTheLargestSize({300, 430});
     QQuickItem *scroll = h->require("rulesScroll");
     QQuickItem *save = h->require("saveCombinationButton");
     ASSERT_GT(h->sceneRect(save).bottom(), h->sceneRect(scroll).bottom()) << "the rules fit: nothing to scroll";
