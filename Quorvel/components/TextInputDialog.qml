@@ -141,7 +141,7 @@ Rectangle {
                     hoverEnabled: true
                     focusPolicy: Qt.NoFocus
                     Accessible.role: Accessible.Button
-                    Accessible.name: "清空"
+                    Accessible.name: qsTr("清空")
                     onClicked: root.clearText()
 
                     contentItem: Item {

@@ -45,7 +45,7 @@ Item {
         }
         AppHelp {
             id: help
-            text: "查看「" + root.parentName + "」的子文件夹"
+            text: qsTr("查看「%@」的子文件夹").replace("%@", root.parentName)
         }
     }
     Popup {

@@ -55,7 +55,8 @@ QUrl LoginPages::accountSecurityAddress(const QString &host)
 QString LoginPages::companyName()
 {
     const std::optional<QString> name = platform::UserDefaults::standard().string(QStringLiteral("serviceCompanyName"));
-    return name && !name->isEmpty() ? *name : kDefaultCompanyName;
+    // The deployment's own name stands as it is given; the default reads in the interface's language.
+    return name && !name->isEmpty() ? *name : czk::AppLanguageBundle::localized(kDefaultCompanyName);
 }
 
 namespace {

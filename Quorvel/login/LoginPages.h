@@ -33,7 +33,7 @@ class LoginPages : public QObject {
 
 public:
     // The company that runs the service, named in the consent text: the user default
-    // "serviceCompanyName" of the deployment, else kDefaultCompanyName.
+    // "serviceCompanyName" of the deployment, else kDefaultCompanyName in the interface's language.
     static inline const QString kDefaultCompanyName = QStringLiteral("Zarn网络科技有限公司");
 
     LoginPages();

@@ -19,6 +19,8 @@ Item {
             // qmllint enable unqualified
         }
     }
+    // At the largest text sizes the rules run past the panel: Tab scrolls to what it reaches.
+    FocusReveal { flickable: flick }
     Flickable {
         id: flick
         objectName: "rulesScroll"

@@ -342,7 +342,7 @@ Column {
             height: 22
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: "指定可访问该分享的 Zarn 账号"
+            Accessible.name: qsTr("指定可访问该分享的 Zarn 账号")
             onClicked: root.model.showAccessAccounts = true
             background: Rectangle {
                 radius: 11

@@ -239,6 +239,10 @@ class Session:
         """`before_launch(session)`, when given, runs once the stand-in and the case's folders
         exist and before the program starts (a case sets it as its attribute before_launch)."""
         self.app_name = app_name
+        # The interface language the case drives the program in (choose_language): the texts the
+        # harness looks for are the string tables' for it.
+        self.language = "zh-Hans"
+        self._texts = {}
         self._home = tempfile.mkdtemp(prefix="quorvel-e2e-")
         self._processes = []
         self._app_log = open(os.path.join(self._home, "app.log"), "w+")
@@ -327,6 +331,21 @@ class Session:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(stored, f, ensure_ascii=False)
+
+    def choose_language(self, language):
+        """The program starts in this interface language ("en", "zh-Hant"), as one chosen in an
+        earlier run (from a case's before_launch); the harness's own steps (sign_in_as_demo)
+        then look for its texts."""
+        self.seed_defaults({"appLanguage": language})
+        self.language = language
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "i18n", language,
+                            "Localizable.json")
+        with open(path, encoding="utf-8") as table:
+            self._texts = json.load(table)
+
+    def says(self, text):
+        """The program's text (its Simplified Chinese key) as the interface language shows it."""
+        return self._texts.get(text, text)
 
     def _start_accessibility_bus(self):
         # The runner started it before importing pyatspi (accessibility_bus); a session started
@@ -632,22 +651,22 @@ class Session:
     def sign_in_as_demo(self):
         """From a fresh start to the main window: introduction, account login as the demo user,
         consent, and the sidebar's all-files entry shown."""
-        self.find("push button", "下一步").press()
-        self.find("push button", "开始使用").press()
+        self.find("push button", self.says("下一步")).press()
+        self.find("push button", self.says("开始使用")).press()
         self.log_in_as_demo()
-        self.find("push button", "同意并继续").press()
-        self.find("push button", "全部文件")
+        self.find("push button", self.says("同意并继续")).press()
+        self.find("push button", self.says("全部文件"))
 
     def log_in_as_demo(self):
         """On the login window: the account login's fields filled for the demo user, and "登 录"."""
-        self.find("page tab", "账号登录").press()
-        self.find("text", "Zarn账号/手机号").press()
+        self.find("page tab", self.says("账号登录")).press()
+        self.find("text", self.says("Zarn账号/手机号")).press()
         self.key("ctrl+a")
         self.type("demo")
         self.find("password text").press()
         self.key("ctrl+a")
         self.type("demo-password")
-        self.find("push button", "登 录").press()
+        self.find("push button", self.says("登 录")).press()
 
     def fail(self, message):
         """Fails the case with the program's accessibility tree (while it runs) and its output,

@@ -52,7 +52,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: chip.modelData.name
                     ToolTip.visible: chip.hovered
-                    ToolTip.text: "跳转到「" + chip.modelData.name + "」"
+                    ToolTip.text: qsTr("跳转到「%@」").replace("%@", chip.modelData.name)
                     contentItem: Row {
                         spacing: 5
                         BundleImage {

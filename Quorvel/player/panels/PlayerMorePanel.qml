@@ -147,7 +147,7 @@ Item {
         contentItem: Column { // qmllint disable deferred-property-id
             spacing: 12
             padding: 20
-            Text { text: "编辑备注"; color: Colors.textPrimary; font.weight: Font.DemiBold; FontScaled.size: 16; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Text { text: qsTr("编辑备注"); color: Colors.textPrimary; font.weight: Font.DemiBold; FontScaled.size: 16; Accessible.role: Accessible.Heading; Accessible.name: text }
             ScrollView {
                 width: remark.width - 40
                 height: remark.height - 40 - 12 * 2 - 60
@@ -155,11 +155,11 @@ Item {
                     id: remarkText
                     objectName: "moreRemarkText"
                     wrapMode: TextArea.Wrap
-                    placeholderText: "输入备注内容…"
+                    placeholderText: qsTr("输入备注内容…")
                     color: Colors.textPrimary
                     FontScaled.size: 13
                     Accessible.role: Accessible.EditableText
-                    Accessible.name: "编辑备注"
+                    Accessible.name: qsTr("编辑备注")
                     background: Rectangle { radius: 6; color: Colors.cardBackground; border.width: 1; border.color: Colors.outline }
                 }
             }

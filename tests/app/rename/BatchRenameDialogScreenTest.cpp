@@ -64,6 +64,16 @@ protected:
         h->settle();
         return root;
     }
+    // The rules panel of one find-and-replace rule, in English at the largest text size.
+    void showOneRuleInEnglishAtTheLargestSize(QSize size)
+    {
+        makeModel({fileItem(kFile2, "file2.txt")});
+        model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
+        show(size, QStringLiteral("BatchRenameRulesPanel"));
+        h->setLanguage(QStringLiteral("en"));
+        h->setFontLevel(4);
+        h->settle();
+    }
     // Opens the session and lets the first preview run.
     void startAndPreview(RenameRule rule)
     {
@@ -338,12 +348,7 @@ TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
 {
     // English at the largest text size: "Replace with" does not fit its 68 points on one line;
     // it goes on to a second line at the size of "Find" above it.
-    makeModel({fileItem(kFile2, "file2.txt")});
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
-    show({380, 700}, "BatchRenameRulesPanel");
-    h->setLanguage(QStringLiteral("en"));
-    h->setFontLevel(4);
-    h->settle();
+    showOneRuleInEnglishAtTheLargestSize({380, 700});
     QMap<QString, qreal> lineHeights;
     ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("formRowLabel") && item->isVisible()) {
@@ -357,6 +362,32 @@ TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
         << qPrintable(lineHeights.keys().join(u','));
     EXPECT_DOUBLE_EQ(lineHeights.value(QStringLiteral("Replace with")), lineHeights.value(QStringLiteral("Find")));
     EXPECT_EQ(h->layoutFaults().filter(QStringLiteral("Replace with")), QStringList());
+    h->setFontLevel(1);
+    h->setLanguage(QStringLiteral("zh-Hans"));
+}
+
+// In English at the largest text size the rules run past the panel of the dialog: Tab goes on
+// through them to the save button, and the panel scrolls so that each control it reaches is in
+// sight (the button was left under the dialog's foot).
+TEST_F(BatchRenameDialogScreenTest, TabScrollsTheRulesToTheControlItReaches)
+{
+    showOneRuleInEnglishAtTheLargestSize({300, 430});
+    QQuickItem *scroll = h->require("rulesScroll");
+    QQuickItem *save = h->require("saveCombinationButton");
+    ASSERT_GT(h->sceneRect(save).bottom(), h->sceneRect(scroll).bottom()) << "the rules fit: nothing to scroll";
+    h->require("rulesScroll")->forceActiveFocus();
+    for (int press = 0; press < 20 && !save->hasActiveFocus(); ++press) {
+        h->key(Qt::Key_Tab);
+        h->settle();
+        QQuickItem *focused = h->window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (focused->isAncestorOf(scroll) || !scroll->isAncestorOf(focused))
+            continue;
+        const QRectF place = h->sceneRect(focused), view = h->sceneRect(scroll);
+        EXPECT_GE(place.top(), view.top() - 0.5) << qPrintable(focused->objectName());
+        EXPECT_LE(place.bottom(), view.bottom() + 0.5) << qPrintable(focused->objectName());
+    }
+    EXPECT_TRUE(save->hasActiveFocus()) << "Tab reaches the save button";
     h->setFontLevel(1);
     h->setLanguage(QStringLiteral("zh-Hans"));
 }

@@ -364,7 +364,7 @@ Item {
                             border.color: Colors.accent
                         }
                         AppHelp {
-                            text: "打开所在文件夹"
+                            text: qsTr("打开所在文件夹")
                         }
                     }
                     AbstractButton {
@@ -391,7 +391,7 @@ Item {
                             }
                         }
                         AppHelp {
-                            text: "文件详情"
+                            text: qsTr("文件详情")
                         }
                     }
                     AbstractButton {
@@ -402,7 +402,7 @@ Item {
                         height: 32
                         enabled: !row.modelData.isCurrent && !root.model.isDeleting
                         Accessible.role: Accessible.Button
-                        Accessible.name: row.modelData.isCurrent ? "当前文件不能删除" : "删除这个副本"
+                        Accessible.name: row.modelData.isCurrent ? qsTr("当前文件不能删除") : qsTr("删除这个副本")
                         onClicked: root.model.requestDelete(row.modelData.id)
                         background: Rectangle {
                             radius: 4
@@ -428,7 +428,7 @@ Item {
                             }
                         }
                         AppHelp {
-                            text: row.modelData.isCurrent ? "当前文件不能删除" : "删除这个副本"
+                            text: row.modelData.isCurrent ? qsTr("当前文件不能删除") : qsTr("删除这个副本")
                         }
                     }
                 }

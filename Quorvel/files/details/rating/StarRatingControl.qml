@@ -80,7 +80,7 @@ Column {
             implicitHeight: root.starSize
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: "清除评分"
+            Accessible.name: qsTr("清除评分")
             onClicked: root.rated(0)
             background: Rectangle {
                 radius: 3
@@ -94,7 +94,7 @@ Column {
                 color: Colors.borderStrong
             }
             AppHelp {
-                text: "清除评分"
+                text: qsTr("清除评分")
             }
         }
     }
