@@ -279,7 +279,11 @@ ColumnLayout {
             }
         }
     }
-    GridLayout {
+    // A positioner, not a layout: a layout arranges the cells the Repeater remade (every page,
+    // every width) only at its next polish, and fails on the deleted ones when it is resized
+    // before then. It takes the whole width, which the page measures for its columns; each cell
+    // sizes itself to its column's whole pixels.
+    Grid {
         id: fileGrid
         objectName: root.prefix + "FileGrid"
         Layout.fillWidth: true

@@ -1,21 +1,24 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Quorvel
 
 // One file of an entry's grid (see MediaDetailView): the library's cover, given as the cell's
 // child, over the file's name on two lines at most and its size; a click plays it, right click
-// or the menu key opens its menu.
+// or the menu key opens its menu. Its content is the grid's cell width wide (a fraction of a
+// pixel, as the columns share the grid's width); the cell itself is its column's whole-pixel
+// width and its content's height up to the next whole pixel, so that the grid's positioner sets
+// every cell, and every row below, at whole pixels.
 AbstractButton {
     id: cell
 
     required property MediaDetailView view
     required property var modelData
-    // The library's cover of the file, drawn at the cell's width.
+    required property int index
+    // The library's cover of the file, drawn at the page's cell width.
     default property alias cover: coverHolder.data
 
-    Layout.alignment: Qt.AlignTop | Qt.AlignLeft
-    Layout.preferredWidth: cell.view.page.gridCellWidth
+    width: cell.view.page.gridColumnWidths[cell.index % cell.view.page.gridColumns]
+    height: Math.ceil(cell.implicitHeight)
     Accessible.role: Accessible.Button
     Accessible.name: cell.modelData.name
     onClicked: cell.view.page.play(cell.modelData.index)

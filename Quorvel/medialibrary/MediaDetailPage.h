@@ -82,6 +82,8 @@ class MediaDetailPage : public QObject {
     Q_PROPERTY(double gridWidth READ gridWidth WRITE setGridWidth NOTIFY gridChanged FINAL)
     Q_PROPERTY(int gridColumns READ gridColumns NOTIFY gridChanged FINAL)
     Q_PROPERTY(double gridCellWidth READ gridCellWidth NOTIFY gridChanged FINAL)
+    // The whole-pixel width of the cells of each column (MediaFileGrid::columnWidths).
+    Q_PROPERTY(QList<double> gridColumnWidths READ gridColumnWidths NOTIFY gridChanged FINAL)
     // [{name, checked}] in menu order, and the menu's label ("排序" for an order it lacks).
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY pageChanged FINAL)
     Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY pageChanged FINAL)
@@ -128,6 +130,7 @@ public:
     void setGridWidth(double width);
     int gridColumns() const { return MediaFileGrid::forMeasuredWidth(m_gridWidth).columns; }
     double gridCellWidth() const { return MediaFileGrid::forMeasuredWidth(m_gridWidth).cellWidth; }
+    QList<double> gridColumnWidths() const { return MediaFileGrid::forMeasuredWidth(m_gridWidth).columnWidths(); }
     QVariantList sortOptions() const;
     QString sortLabel() const;
     Q_INVOKABLE void chooseSort(int option);

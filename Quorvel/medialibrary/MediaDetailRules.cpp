@@ -58,6 +58,16 @@ MediaFileGrid MediaFileGrid::forMeasuredWidth(double gridWidth)
     return grid;
 }
 
+QList<double> MediaFileGrid::columnWidths() const
+{
+    QList<double> widths;
+    for (int column = 0; column < columns; ++column) {
+        const double start = column * (cellWidth + 16);
+        widths << std::round(start + cellWidth) - std::round(start);
+    }
+    return widths;
+}
+
 const MediaSortOption kMediaSortOptions[7] = {
     {"文件名由 A-Z", ListenFileSort::fileName, true},          {"文件名由 Z-A", ListenFileSort::fileName, false},
     {"文件由小到大", ListenFileSort::fileSize, true},           {"文件由大到小", ListenFileSort::fileSize, false},

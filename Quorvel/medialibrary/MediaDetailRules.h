@@ -37,6 +37,10 @@ struct MediaFileGrid {
     int columns = 5;
     double cellWidth = 139.2;
     static MediaFileGrid forMeasuredWidth(double gridWidth);
+    // The whole-pixel width of each column's cells, left to right: a cell's edges lie at the
+    // pixels nearest to where the fractional cells (`cellWidth`, 16 apart) put them, so the cells
+    // of a row stand 16 apart at whole pixels and end where the fractional row ends.
+    QList<double> columnWidths() const;
 };
 
 // The seven orders of the sort menu.

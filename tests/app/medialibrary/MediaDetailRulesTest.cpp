@@ -68,6 +68,11 @@ TEST_F(MediaDetailRulesTest, TheGridTakesItsColumnsFromTheMeasuredWidth)
         EXPECT_EQ(grid.columns, c.columns) << c.measured;
         EXPECT_NEAR(grid.cellWidth, c.cell, 0.01) << c.measured;
     }
+    // Whole-pixel cells: each edge at the pixel nearest its fractional place, the row ending where
+    // the measured width does (6 × 153.33 + 5 × 16 = 1000); cells of 80 are 80 whatever the width.
+    EXPECT_EQ(MediaFileGrid::forMeasuredWidth(1000).columnWidths(), (QList<double>{153, 154, 153, 153, 154, 153}));
+    EXPECT_EQ(MediaFileGrid::forMeasuredWidth(0).columnWidths(), (QList<double>{139, 139, 140, 139, 139}));
+    EXPECT_EQ(MediaFileGrid::forMeasuredWidth(100).columnWidths(), (QList<double>{80, 80, 80, 80, 80}));
 }
 
 TEST_F(MediaDetailRulesTest, TheSortMenuSelectsAndNamesTheCurrentOrderOrReadsSort)

@@ -162,6 +162,16 @@ TEST_F(WatchDetailViewScreenTest, FilesAsListGridAndNumbersInPagesOfFifty)
     EXPECT_EQ(env().defaults().string(WatchDetailPage::kFileViewModeKey), QStringLiteral("grid"));
     EXPECT_TRUE(waitUntil([&] { return page().gridWidth() > 0; })) << "the grid measured itself";
     EXPECT_EQ(page().gridColumns(), MediaFileGrid::forMeasuredWidth(page().gridWidth()).columns);
+    // The grid takes the page's whole width (1020 in the 1060 window: six columns), its cells
+    // set at whole pixels.
+    QQuickItem *grid = m_harness->require("watchDetailFileGrid");
+    EXPECT_EQ(grid->width(), grid->parentItem()->width());
+    EXPECT_EQ(page().gridColumns(), 6);
+    for (QQuickItem *cell : grid->childItems()) {
+        const QRectF frame(cell->position(), cell->size());
+        if (cell->isVisible())
+            EXPECT_EQ(frame, frame.toRect().toRectF()) << ScreenHarness::accessibleName(cell).toStdString();
+    }
     EXPECT_EQ(page().shownPage(), 2) << "a mode change keeps the page";
     variants(QStringLiteral("watch-detail-files-grid"));
 
