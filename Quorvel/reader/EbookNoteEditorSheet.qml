@@ -30,7 +30,9 @@ WebSheetWindow {
             if (!editor.wanted)
                 editor.source = ""
             else if (editor.item === null && !WebPages.mayOpen())
-                root.sheets.closeEditor() // the user is told why no page can open
+                // The user is told why no page can open. Closed a turn later: closing now would
+                // change `wanted` inside its own change.
+                Qt.callLater(root.sheets.closeEditor)
             else if (editor.item === null)
                 editor.setSource("../components/remark/RemarkWebView.qml", {
                     initialContent: root.sheets.editorContent,
