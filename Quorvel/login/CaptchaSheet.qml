@@ -102,7 +102,7 @@ Rectangle {
         id: pageWindow
 
         // The window that shows the sheet, which the page's window stays over and moves with.
-        readonly property Window host: root.Window.window
+        readonly property var host: root.Window.window
         // The page area's place on the screen. Read again when the host window or the sheet moves
         // or is resized (a sheet centred in its window moves with the window's size).
         readonly property point place: {
