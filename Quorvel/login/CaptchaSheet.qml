@@ -103,12 +103,15 @@ Rectangle {
 
         // The window that shows the sheet, which the page's window stays over and moves with.
         readonly property var host: root.Window.window
-        // The page area's place on the screen. Read again when the host window or the sheet moves
-        // or is resized (a sheet centred in its window moves with the window's size).
+        // The page area's place on the screen: the host window's place and the area's in it (the
+        // area's is read again when the sheet moves or is resized in its window, or the window's
+        // size moves a sheet centred in it).
         readonly property point place: {
-            void [host ? host.x : 0, host ? host.y : 0, host ? host.width : 0, host ? host.height : 0,
-                  root.x, root.y, root.width, pageArea.y, pageArea.height]
-            return pageArea.mapToGlobal(0, 0)
+            if (host === null)
+                return Qt.point(0, 0)
+            void [host.width, host.height, root.x, root.y, root.width, pageArea.y, pageArea.height]
+            const inWindow = pageArea.mapToItem(null, 0, 0)
+            return Qt.point(host.x + inWindow.x, host.y + inWindow.y)
         }
 
         // It shows only as a part of its host: the lock keeps it where it keeps its host.
