@@ -13,6 +13,13 @@
 
 namespace quorvel {
 
+namespace {
+
+// The property a window declares true when it only draws a part of its transient parent.
+constexpr const char *kPartOfTransientParent = "partOfTransientParent";
+
+} // namespace
+
 struct LockedWindows::Held {
     QPointer<QWindow> window;
     // The lock hid it: it shows again at the unlock.
@@ -44,7 +51,16 @@ LockedWindows::~LockedWindows()
 
 bool LockedWindows::isCovered(const QWindow *window) const
 {
-    return window->objectName() == m_coveredName;
+    // A window that is part of the one it stands over (a sheet's web page in a window of its own)
+    // goes as that one does: over the lock's own screen it shows.
+    for (int depth = 0; window && depth < 8; ++depth) {
+        if (window->objectName() == m_coveredName)
+            return true;
+        if (!window->property(kPartOfTransientParent).toBool())
+            return false;
+        window = window->transientParent();
+    }
+    return false;
 }
 
 void LockedWindows::setLocked(bool locked)

@@ -22,7 +22,9 @@ namespace quorvel {
 // keep their state (the page read, the photo shown, a sheet open over them). No sheet opens in
 // any window, the covered one included; a window hidden so keeps the sheets it showed. At the
 // unlock every window has its items, title and keyboard focus back, those the lock hid show
-// again, and the sheets asked for meanwhile open. Main thread.
+// again, and the sheets asked for meanwhile open. A window that declares `partOfTransientParent`
+// (a page a sheet shows in a window of its own) is held as the window it stands over is: over
+// the covered one it shows. Main thread.
 class LockedWindows : public QObject {
     Q_OBJECT
 public:

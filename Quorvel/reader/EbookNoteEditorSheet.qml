@@ -30,7 +30,7 @@ WebSheetWindow {
             if (!editor.wanted)
                 editor.source = ""
             else if (editor.item === null && !WebPages.mayOpen())
-                root.sheets.closeEditor() // the user is told why no page can open
+                refused.start() // the user is told why no page can open
             else if (editor.item === null)
                 editor.setSource("../components/remark/RemarkWebView.qml", {
                     initialContent: root.sheets.editorContent,
@@ -45,6 +45,15 @@ WebSheetWindow {
         focus: true
         onWantedChanged: editor.update()
         Component.onCompleted: editor.update()
+
+        // Closes the editor a turn after its page was refused: closing it then and there would
+        // change `wanted` inside its own change.
+        Timer {
+            id: refused
+
+            interval: 0
+            onTriggered: root.sheets.closeEditor()
+        }
 
         Binding {
             target: editor.item

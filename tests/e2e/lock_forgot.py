@@ -48,6 +48,8 @@ def test_the_forgotten_password_check_shows_its_captcha_over_the_lock(session):
     session.type("demo-password")
     session.key("Return")
     session.find("heading", "安全验证")
+    # The page's window over the sheet shows under the lock, its controls where the bus says.
+    session.find("push button", "验证失败")
     session.find("heading", "已锁定")
     if session.find_all("push button", "全部文件"):
         session.fail("the main window is read out beneath the lock")

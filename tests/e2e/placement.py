@@ -136,6 +136,33 @@ def _controls(dialog):
     return found
 
 
+def _topmost_in_page(page, centre):
+    """What a click at the centre reaches inside a web page, by the page's own boxes. Qt WebEngine
+    6.4 answers a point on the bus with the first child whose box holds it, in tree order: a layer
+    spread under the page's content (the captcha widget's mask before its pop-up) takes every point.
+    The page paints a later sibling over an earlier one: the walk takes the last that holds it."""
+    node = page
+    for _ in range(200):
+        holding = []
+        try:
+            count = node.childCount
+        except Exception:
+            return node
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            extents = _extents(child) if child is not None else None
+            if extents is not None and extents[2] > 0 and extents[3] > 0 and \
+                    extents[0] <= centre[0] < extents[0] + extents[2] and extents[1] <= centre[1] < extents[1] + extents[3]:
+                holding.append(child)
+        if not holding:
+            return node
+        node = holding[-1]
+    return node
+
+
 class PlacementCheck:
     """The check of one program: `x_display()` is its X display, `x_windows()` the (window id,
     title, mapped) of its top-level windows."""
@@ -251,6 +278,12 @@ class PlacementCheck:
         above = _ancestors(hit)
         if any(_key(a) == own for a in above):
             return
+        page = next((a for a in [hit] + above if a.getRoleName() in WEB_DOCUMENT_ROLES), None)
+        if page is not None:
+            hit = _topmost_in_page(page, centre)
+            above = _ancestors(hit)
+            if _key(hit) == own or any(_key(a) == own for a in above):
+                return
         if not clicked:
             covering = next((a for a in [hit] + above if a.getRoleName() in DIALOG_ROLES), None)
             if covering is not None and _key(covering) != _key(dialog) and not any(

@@ -1,7 +1,8 @@
 """Sheets over sheets and the menu bar, in the running program under a window manager.
 
 The two-step card of a sign-in is a sheet; the captcha of its code request opens over it, modal
-to it. Esc ends only the captcha and the card takes the keys back; a second Esc ends the card.
+to it, its page in a window of its own over the sheet. Esc ends only the captcha and the card takes
+the keys back; a second Esc ends the card.
 The menu bar opens a menu by a click on its title, and after the menu closed by Esc the next click
 on the same title opens it again."""
 
@@ -45,6 +46,10 @@ def test_a_sheet_over_a_sheet_and_the_menu_bar(session):
     session.find("heading", "安全验证")
     # The card is still there under the captcha.
     session.find("push button", "验证并登录")
+    # The page's own button is where the bus says: a click there reaches it, and the page stays
+    # for another try with the keys; Esc from the page ends the captcha as from its heading.
+    session.find("push button", "验证失败").press()
+    session.find("heading", "安全验证")
 
     session.key("Escape")
     _gone(session, "heading", "安全验证")

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +37,7 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <ctime>
 #include <vector>
 
@@ -995,19 +997,34 @@ QRectF ScreenHarness::sceneRect(const QQuickItem *item) const
 }
 
 namespace {
-// The window's picture as the display shows it: with the surfaces of their own that views draw
-// in (child windows over it) laid in at their places.
+// The surfaces of their own that views of the window draw in, shown, each with its place in the
+// window: its child windows (a popover of its own) and the windows over it that draw a part of
+// it (a sheet's web page in a window of its own, `partOfTransientParent`).
+std::vector<std::pair<QQuickWindow *, QPoint>> surfacesOver(QQuickWindow *window)
+{
+    std::vector<std::pair<QQuickWindow *, QPoint>> surfaces;
+    for (QObject *child : window->children()) {
+        if (auto *surface = qobject_cast<QQuickWindow *>(child); surface && surface->isVisible())
+            surfaces.emplace_back(surface, surface->position());
+    }
+    for (QWindow *top : QGuiApplication::topLevelWindows()) {
+        auto *surface = qobject_cast<QQuickWindow *>(top);
+        if (surface && surface->isVisible() && surface->transientParent() == window
+            && surface->property("partOfTransientParent").toBool())
+            surfaces.emplace_back(surface, surface->position() - window->position());
+    }
+    return surfaces;
+}
+
+// The window's picture as the display shows it: with the surfaces over it laid in at their places.
 QImage windowPicture(QQuickWindow *window)
 {
     QImage image = window->grabWindow();
     QPainter painter;
-    for (QObject *child : window->children()) {
-        auto *surface = qobject_cast<QQuickWindow *>(child);
-        if (!surface || !surface->isVisible())
-            continue;
+    for (const auto &[surface, place] : surfacesOver(window)) {
         if (!painter.isActive())
             painter.begin(&image);
-        painter.drawImage(QPointF(surface->position()), surface->grabWindow());
+        painter.drawImage(QPointF(place), surface->grabWindow());
     }
     return image;
 }
@@ -1464,12 +1481,10 @@ QStringList ScreenHarness::contrastFaults()
                 veils << item;
         }
     }
-    // The window's picture draws its child windows (a popover of its own) over it.
+    // The window's picture draws the surfaces over it (a popover's window of its own) over it.
     QRegion childWindows;
-    for (QObject *child : m_window->children()) {
-        if (auto *surface = qobject_cast<QQuickWindow *>(child); surface && surface->isVisible())
-            childWindows += QRect(surface->position(), surface->size());
-    }
+    for (const auto &[surface, place] : surfacesOver(m_window.get()))
+        childWindows += QRect(place, surface->size());
     struct Shown {
         QPointer<QQuickItem> item;
         QString text;

@@ -88,11 +88,7 @@ protected:
 TEST_F(EbookNoteSheetsTest, TheEditorKeepsARefusedNoteAndHandsTheTrimmedOneToTheStore)
 {
     ASSERT_NO_FATAL_FAILURE(waitOpened());
-    quorvel::EbookNoteDraft draft;
-    draft.id = QStringLiteral("draft-1");
-    draft.excerpt = QStringLiteral("一行一行");
-    draft.sourceRange = std::pair<qint64, qint64>{40, 44};
-    model->selection().setNoteDraft(draft);
+    beginNote(QStringLiteral("draft-1"), QStringLiteral("一行一行"), std::pair<qint64, qint64>{40, 44});
     ASSERT_TRUE(sheets().editorShown());
     EXPECT_EQ(sheets().editorTitle(), QStringLiteral("添加记事"));
     EXPECT_EQ(sheets().editorQuote(), QStringLiteral("一行一行"));

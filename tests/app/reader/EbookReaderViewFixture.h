@@ -5,6 +5,10 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookSelectionController.h"
+
+#include <optional>
+#include <utility>
 
 namespace readertest {
 
@@ -23,6 +27,16 @@ protected:
                      quorvel::test::ScreenOptions{.size = QSize(1000, 700)});
         ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }, std::chrono::seconds(20)));
         harness.settle();
+    }
+
+    // A new note begun over the excerpt (the note editor opens for it).
+    void beginNote(const QString &id, const QString &excerpt, std::optional<std::pair<qint64, qint64>> range = std::nullopt)
+    {
+        quorvel::EbookNoteDraft draft;
+        draft.id = id;
+        draft.excerpt = excerpt;
+        draft.sourceRange = range;
+        model->selection().setNoteDraft(draft);
     }
 
     std::unique_ptr<quorvel::EbookReaderModel> model;

@@ -151,4 +151,40 @@ TEST_F(LockedWindowsTest, AHiddenWindowIsEmptiedAndStaysHiddenAndSheetsWaitForTh
     EXPECT_TRUE(waitUntil([&] { return alert.done(); }));
 }
 
+// A window that only draws a part of the one below it (a sheet's page in a window of its own)
+// goes as that one does: over the lock's screen it shows, over another window it is held. A
+// window that only stands over the lock's screen, without saying so, is held as any other.
+TEST_F(LockedWindowsTest, AWindowThatIsPartOfTheOneBelowGoesAsThatOneDoes)
+{
+    QQuickWindow *viewer = viewerWindow(QStringLiteral("readme.txt"));
+    QQuickWindow covered;
+    covered.setObjectName(QStringLiteral("coveredWindow"));
+    covered.resize(320, 240);
+    covered.show();
+    auto over = [](QWindow *below, bool part) {
+        auto window = std::make_unique<QQuickWindow>();
+        window->setTransientParent(below);
+        if (part)
+            window->setProperty("partOfTransientParent", true);
+        window->resize(100, 80);
+        return window;
+    };
+    const std::unique_ptr<QQuickWindow> lockPage = over(&covered, true);
+    const std::unique_ptr<QQuickWindow> lockOther = over(&covered, false);
+    const std::unique_ptr<QQuickWindow> viewerPage = over(viewer, true);
+
+    lock.setLocked(true);
+    for (QQuickWindow *window : {lockPage.get(), lockOther.get(), viewerPage.get()})
+        window->show();
+    h.settle();
+    EXPECT_TRUE(waitUntil([&] { return !lockOther->isVisible() && !viewerPage->isVisible(); }));
+    EXPECT_TRUE(lockPage->isVisible());
+    EXPECT_TRUE(covered.isVisible());
+
+    lock.setLocked(false);
+    h.settle();
+    EXPECT_TRUE(viewerPage->isVisible());
+    EXPECT_TRUE(lockOther->isVisible());
+}
+
 } // namespace quorvel::test

@@ -43,11 +43,7 @@ protected:
 
 TEST_F(EbookNoteEditorSheetTest, ANewNoteIsRefusedBlankAndSavedWithItsMarkupThenEditedUnderItsOwnTitle)
 {
-    quorvel::EbookNoteDraft draft;
-    draft.id = QStringLiteral("draft-1");
-    draft.excerpt = QStringLiteral("山川草木，一行一行地写下去。");
-    draft.sourceRange = std::pair<qint64, qint64>{40, 60};
-    model->selection().setNoteDraft(draft);
+    beginNote(QStringLiteral("draft-1"), QStringLiteral("山川草木，一行一行地写下去。"), std::pair<qint64, qint64>{40, 60});
     ASSERT_TRUE(editorReady());
     EXPECT_EQ(sheets().editorTitle(), QStringLiteral("添加记事"));
     // The page paints a moment after it says it is ready.
@@ -66,7 +62,7 @@ TEST_F(EbookNoteEditorSheetTest, ANewNoteIsRefusedBlankAndSavedWithItsMarkupThen
     }, kWait));
     const czk::BookAnnotation note = model->annotations().notes().first();
     EXPECT_EQ(note.contentPreview, QStringLiteral("想起故乡的山"));
-    EXPECT_EQ(note.excerpt, draft.excerpt);
+    EXPECT_EQ(note.excerpt, QStringLiteral("山川草木，一行一行地写下去。"));
 
     // The refusal's toast has gone by the time the note is edited.
     m_readerClock->advance(10);
@@ -85,10 +81,7 @@ TEST_F(EbookNoteEditorSheetTest, TheEditorSpeaksTheProgramsLanguageAtItsTextSize
     harness.setLanguage(QStringLiteral("en"));
     harness.setFontLevel(4);
     harness.settle();
-    quorvel::EbookNoteDraft draft;
-    draft.id = QStringLiteral("draft-en");
-    draft.excerpt = QStringLiteral("A line of the book.");
-    model->selection().setNoteDraft(draft);
+    beginNote(QStringLiteral("draft-en"), QStringLiteral("A line of the book."));
     ASSERT_TRUE(editorReady());
     // What the page shows, read back through its title.
     run(QStringLiteral("document.title = [document.getElementById('close').textContent.trim(),"

@@ -13,6 +13,8 @@
 #include "tests/support/StandInService.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -92,15 +94,33 @@ Item {
 
     // The page is up once its layout script has reported a height; then the user passes it.
     QQuickItem *sheet = ScreenHarness::findItem(window, [](QQuickItem *item) { return item->property("bridge").isValid(); });
-    QQuickItem *web = ScreenHarness::findItem(
-        window, [](QQuickItem *item) { return item->objectName() == QStringLiteral("captchaWebView"); });
     ASSERT_NE(sheet, nullptr);
+    // The page fills a window of its own over the sheet, kept on top as the panel is.
+    auto *pageWindow = sheet->findChild<QQuickWindow *>(QStringLiteral("captchaPageWindow"));
+    auto *web = sheet->findChild<QQuickItem *>(QStringLiteral("captchaWebView"));
+    ASSERT_NE(pageWindow, nullptr);
     ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->window(), pageWindow);
+    EXPECT_EQ(pageWindow->transientParent(), window);
+    EXPECT_TRUE(pageWindow->flags().testFlag(Qt::WindowStaysOnTopHint));
     QObject *bridge = sheet->property("bridge").value<QObject *>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->property("contentHeight").toDouble() != 328; }, kWait));
+    // Below the sheet's heading and divider, whatever the panel's height and place have become.
+    const auto pageArea = [&] {
+        const int content = bridge->property("contentHeight").toInt();
+        const int above = sheet->property("totalHeight").toInt() - content;
+        return QRect(window->position() + QPoint(0, above), QSize(window->width(), content));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageWindow->isVisible() && pageWindow->geometry() == pageArea(); }, kWait))
+        << "the page's window stands beside the sheet's page area";
     const QString picture = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/security-verification-panel.png");
     QDir().mkpath(QFileInfo(picture).path());
-    EXPECT_TRUE(window->grabWindow().save(picture));
+    QImage shown = window->grabWindow();
+    {
+        QPainter painter(&shown);
+        painter.drawImage(QPointF(pageWindow->position() - window->position()), pageWindow->grabWindow());
+    }
+    EXPECT_TRUE(shown.save(picture));
     QMetaObject::invokeMethod(web, "runJavaScript",
                               Q_ARG(QString, QStringLiteral("document.getElementById('captcha-pass').click()")));
 
