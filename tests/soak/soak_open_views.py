@@ -15,7 +15,15 @@ tests/support/run-under-xvfb.sh; the rounds and the views are options (--help):
 A program built with -DQUORVEL_SANITIZE=ON reports what it touched wrongly in that output; without
 it, MALLOC_PERTURB_=165 in the environment fills freed memory with 0xa5, so that a read of it ends
 the program at once (a pointer of 0xa5a5a5a5a5a5a5a5 in the stack's registers). --app may name a
-wrapper that runs the program under gdb, for the stack of every thread."""
+wrapper that runs the program under gdb, for the stack of every thread.
+
+On Xvfb the OpenGL is Mesa's software rasteriser (llvmpipe), and Qt Quick's threaded render loop
+draws each window on a thread of its own; Mesa 22.3 reads freed memory of its own when two windows
+draw at once (the player's over the main window's), without any code of this program: with
+MALLOC_PERTURB_ that ends the program within a few dozen opens, on a render thread in
+swrast_dri.so under QRhi::endFrame, the main thread idle, as it ends a plain Qt Quick program that
+opens and closes a second window over a first. QSG_RENDER_LOOP=basic in the environment draws
+every window on the main thread, which keeps Mesa's fault out of such a run."""
 
 import argparse
 import base64
