@@ -232,6 +232,10 @@ TEST_F(ShareDetailContentsTest, OpeningSendsEachKindToItsViewerWithTheShare)
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("song.mp3")));
     ASSERT_TRUE(m_audio->hasModel());
     EXPECT_EQ(names(m_audio->model()->tracks()), QStringList{"song.mp3"});
+    // Closed at once: its engine cannot reach the stand-in's file host, and its failure (a
+    // warning) came while the view was up where the rest of the test outlasted the engine's
+    // retries, on a loaded machine.
+    m_audio->close();
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("report.pdf")));
     EXPECT_EQ(toastText(detail), QStringLiteral("文件内含违规内容，无法预览"));
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("book.epub")));
