@@ -143,6 +143,17 @@ void StandInService::holdAnswers(const QString &path, std::chrono::milliseconds 
     script(answer);
 }
 
+void StandInService::holdAnswersAt(const QString &path, const QString &gate, int times)
+{
+    ScriptedAnswer answer;
+    answer.method = "*";
+    answer.path = path;
+    answer.times = times;
+    answer.hold = std::chrono::milliseconds(0);
+    answer.gate = gate;
+    script(answer);
+}
+
 std::vector<LoggedRequest> StandInService::requestsTo(const QString &pathSuffix) const
 {
     std::vector<LoggedRequest> found;

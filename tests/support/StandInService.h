@@ -125,6 +125,10 @@ public:
     // The handler's answers to the next `times` requests to the path (any method and host)
     // are sent late: each holds the state of its arrival.
     void holdAnswers(const QString &path, std::chrono::milliseconds hold, int times = 1);
+    // The same, but the answers wait at the gate until the test opens it (openGate): for a
+    // state the test captures while a call is out, which no hold of a fixed time keeps on a
+    // slow machine (nor lets go soon enough on a fast one).
+    void holdAnswersAt(const QString &path, const QString &gate, int times = 1);
     // Lets the scripted answers waiting at the gate go (and those that reach it later, until
     // the next reset).
     void openGate(const QString &gate);

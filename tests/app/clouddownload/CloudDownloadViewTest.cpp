@@ -194,7 +194,7 @@ TEST_F(CloudDownloadViewTest, LoadingEmptyErrorAndHandedOverLinks)
 {
     // A slow first answer: the placeholder, then the tab's empty state.
     describe(R"({"quota": {"count": 0, "surplus": 0, "used": 0}})");
-    service().holdAnswers(QStringLiteral("/web/"), 700ms, 2);
+    service().holdAnswersAt(QStringLiteral("/web/"), QStringLiteral("cloudFirstLoad"), 2);
     ScreenHarness h;
     ASSERT_NE(load(h), nullptr);
     h.settle();
@@ -203,6 +203,7 @@ TEST_F(CloudDownloadViewTest, LoadingEmptyErrorAndHandedOverLinks)
     EXPECT_FALSE(h.require(QStringLiteral("taskList"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("refreshTasks"))->isEnabled()) << "busy while a load runs";
     h.writePng(QStringLiteral("CloudDownloadView-loading-light-1"));
+    service().openGate(QStringLiteral("cloudFirstLoad"));
     ASSERT_TRUE(loaded(h));
     EXPECT_TRUE(h.require(QStringLiteral("cloudEmpty"))->isVisible());
     EXPECT_EQ(h.require(QStringLiteral("emptyTitle"))->property("text").toString(), QStringLiteral("没有正在下载的任务"));
@@ -266,7 +267,7 @@ TEST_F(CloudDownloadViewTest, TheQuotaSheetShowsTheListsNumbersUntilItsDetailArr
     ScreenHarness h;
     ASSERT_NE(load(h), nullptr);
     ASSERT_TRUE(loaded(h));
-    service().holdAnswers(QStringLiteral("/web/"), 700ms);
+    service().holdAnswersAt(QStringLiteral("/web/"), QStringLiteral("quotaDetail"));
     h.click(h.require(QStringLiteral("quotaDetail")));
     h.settle();
     auto text = [&](const char *name) { return h.require(QString::fromLatin1(name))->property("text").toString(); };
@@ -277,6 +278,7 @@ TEST_F(CloudDownloadViewTest, TheQuotaSheetShowsTheListsNumbersUntilItsDetailArr
     EXPECT_TRUE(h.require(QStringLiteral("quotaLoading"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("quotaPackages"))->isVisible());
     h.writePng(QStringLiteral("QuotaDetailSheet-loading-light-1"));
+    service().openGate(QStringLiteral("quotaDetail"));
 
     ASSERT_TRUE(waitUntil([&] { return m_model->quotaDetail().has_value(); }));
     h.settle();

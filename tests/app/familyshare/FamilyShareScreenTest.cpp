@@ -81,12 +81,13 @@ TEST_F(FamilyShareScreenTest, EmptyListsSayWhatIsMissingAndOnlyAFirstLoadShowsIt
     slow.method = "*";
     slow.path = QStringLiteral("/usershare/list");
     slow.json = R"({"state": true, "data": {"count": 0, "list": []}})";
-    slow.delay = std::chrono::milliseconds(300);
+    slow.gate = QStringLiteral("reload");
     service().script(slow);
     h().click(h().require(QStringLiteral("refreshShares")));
     EXPECT_TRUE(waitUntil([&] { return model().isLoading(); }));
     EXPECT_EQ(screen().body(), QStringLiteral("list"));
     EXPECT_FALSE(shown(QStringLiteral("shareLoading")));
+    service().openGate(slow.gate);
     settleUntil([&] { return !model().isLoading(); });
 }
 

@@ -67,8 +67,7 @@ protected:
         ShareDetailContainer *detail = screen().detail();
         EXPECT_NE(detail, nullptr);
         settleUntil([&] { return !detail->model()->isLoading() && count(QStringLiteral("/usershare/member")) >= 1; });
-        QTest::qWait(100);
-        h().settle();
+        EXPECT_TRUE(h().settleAnimations());
         return *detail;
     }
     void enter(ShareDetailContainer &detail, const QString &name)
@@ -233,6 +232,10 @@ TEST_F(ShareDetailContentsTest, OpeningSendsEachKindToItsViewerWithTheShare)
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("song.mp3")));
     ASSERT_TRUE(m_audio->hasModel());
     EXPECT_EQ(names(m_audio->model()->tracks()), QStringList{"song.mp3"});
+    // Closed at once: its engine cannot reach the stand-in's file host, and its failure (a
+    // warning) came while the view was up where the rest of the test outlasted the engine's
+    // retries, on a loaded machine.
+    m_audio->close();
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("report.pdf")));
     EXPECT_EQ(toastText(detail), QStringLiteral("文件内含违规内容，无法预览"));
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("book.epub")));
@@ -505,13 +508,8 @@ TEST_F(ShareDetailContentsTest, ARowsReportGoesOutWithItsUploadedPictures)
     EXPECT_FALSE(shown(QStringLiteral("reportFileCount")));
     h().writeVariants(QStringLiteral("ShareDetail-reportEmpty"), {}, {QStringLiteral("zh-Hans")});
 
-    // The pictures upload while shown: the answers held back for the PNG.
-    ScriptedAnswer held;
-    held.method = "POST";
-    held.path = QStringLiteral("/reportimg");
-    held.hold = std::chrono::seconds(6);
-    held.times = 2;
-    service().script(held);
+    // The pictures upload while shown: the answers wait at a gate until the PNG is written.
+    service().holdAnswersAt(QStringLiteral("/reportimg"), QStringLiteral("reportImages"), 2);
     h().click(h().require(QStringLiteral("reportOption-copyright")));
     h().click(h().require(QStringLiteral("reportReason")));
     h().type(QStringLiteral("  盗用"));
@@ -521,6 +519,7 @@ TEST_F(ShareDetailContentsTest, ARowsReportGoesOutWithItsUploadedPictures)
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("reportImageUploading")); }));
     EXPECT_TRUE(h().require(QStringLiteral("reportSubmit"))->isEnabled());
     h().writePng(QStringLiteral("ShareDetail-reportUploading"));
+    service().openGate(QStringLiteral("reportImages"));
     ASSERT_TRUE(waitUntil([&] { return !shown(QStringLiteral("reportImageUploading")); }, std::chrono::seconds(30)));
     h().writeVariants(QStringLiteral("ShareDetail-reportFilled"), {}, {QStringLiteral("zh-Hans")});
     h().click(h().require(QStringLiteral("reportSubmit")));

@@ -23,8 +23,7 @@ protected:
         ShareDetailContainer *detail = screen().detail();
         EXPECT_NE(detail, nullptr);
         settleUntil([&] { return !detail->model()->isLoading() && count(QStringLiteral("/usershare/member")) >= 1; });
-        QTest::qWait(200);
-        h().settle();
+        EXPECT_TRUE(h().settleAnimations());
         return *detail;
     }
     void addMembers(const QString &shareId, int n)

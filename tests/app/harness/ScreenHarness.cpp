@@ -55,10 +55,17 @@ std::atomic<QtMessageHandler> g_previousHandler = nullptr;
 
 // Warnings Qt itself gives that no view causes: Qt WebEngine 6.4 registers some of its types
 // for QML in a way its own check complains about, and reports the sandbox the tests switch off.
+// And Qt Core's animation timer (one a thread, shared by every window and test of the process)
+// says "driver is not running" when its deferred stop finds the driver stopped already, and then
+// does nothing: it stops the driver at once too, when all that runs is paused (a PauseAnimation, a
+// QML Timer). It came on a loaded machine in a view whose QML declares no animation (the upload
+// test page), from the timer's state that earlier views of the process left; no code of ours
+// installs, starts or stops an animation driver.
 bool isUpstreamNoise(const QString &message)
 {
     return message.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible"))
-           || message == QLatin1String("Sandboxing disabled by user.");
+           || message == QLatin1String("Sandboxing disabled by user.")
+           || message == QLatin1String("QUnifiedTimer::stopAnimationDriver: driver is not running");
 }
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)

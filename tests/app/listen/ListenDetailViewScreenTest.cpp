@@ -27,13 +27,14 @@ protected:
 
 TEST_F(ListenDetailViewScreenTest, BeforeTheLoadAFullEntryAndAFailedFirstLoad)
 {
-    // Held: the page shows what the opener knew.
-    service().holdAnswers(QStringLiteral("/multimedia/listen"), 10s, 2); // the detail and the children
+    // Held at a gate until swept: the page shows what the opener knew.
+    service().holdAnswersAt(QStringLiteral("/multimedia/listen"), QStringLiteral("listenDetail"), 2); // the detail and the children
     show(101, false, false);
     EXPECT_EQ(m_harness->require("listenDetailTitle")->property("text").toString(), QStringLiteral("起初的标题"));
     EXPECT_FALSE(m_harness->require("listenDetailMore")->isEnabled());
     EXPECT_FALSE(shown("listenDetailActionBar"));
     variants(QStringLiteral("listen-detail-loading"));
+    service().openGate(QStringLiteral("listenDetail"));
     EXPECT_TRUE(waitUntil([&] { return m_model->hasDetail() && !m_model->isLoading(); }));
     m_harness->settle();
 

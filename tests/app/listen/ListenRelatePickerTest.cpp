@@ -89,7 +89,8 @@ TEST_F(ListenRelatePickerTest, PagesOfFortyStopWhenTheTotalIsReached)
 TEST_F(ListenRelatePickerTest, AnOlderSearchAnsweringLateIsDropped)
 {
     ListenRelateDetailPickerModel &m = picker(kNoEntry);
-    service().holdAnswers(QStringLiteral("/multimedia/listen"), 1500ms);
+    // The first search's answer waits at a gate until the newer has landed.
+    service().holdAnswersAt(QStringLiteral("/multimedia/listen"), QStringLiteral("older"));
     m.setKeyword(QStringLiteral("Night"));
     QCoro::Task<void> older = m.load(true);
     ASSERT_TRUE(waitUntil([&] { return listings().size() == 1; }));
@@ -97,6 +98,7 @@ TEST_F(ListenRelatePickerTest, AnOlderSearchAnsweringLateIsDropped)
     run(m.load(true));
     EXPECT_EQ(titles(), QStringList({"Lullaby"}));
     EXPECT_FALSE(m.isLoading());
+    service().openGate(QStringLiteral("older"));
     run(std::move(older));
     EXPECT_EQ(titles(), QStringList({"Lullaby"})) << "the older answer does not replace the newer";
     EXPECT_FALSE(m.isLoading());

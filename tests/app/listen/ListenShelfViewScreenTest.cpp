@@ -230,12 +230,7 @@ TEST_F(ListenShelfViewScreenTest, AddingFilesThroughThePickerAndTheChoiceSheet)
     EXPECT_TRUE(screen().createOneByOne());
     // The call's answer waits at a gate until the spinning sheet is swept: a hold of 800 ms was
     // outlasted by the sweep's variants on a busy machine, and the sheet faded out mid-sweep.
-    quorvel::test::ScriptedAnswer held;
-    held.method = "*";
-    held.path = QStringLiteral("/multimedia/relate_file");
-    held.hold = std::chrono::milliseconds(0);
-    held.gate = QStringLiteral("listenAddHeld");
-    service().script(held);
+    service().holdAnswersAt(QStringLiteral("/multimedia/relate_file"), QStringLiteral("listenAddHeld"));
     m_harness->click(named(QStringLiteral("确定")));
     EXPECT_TRUE(screen().addingFiles());
     m_harness->settle();

@@ -69,7 +69,9 @@ protected:
         return found;
     }
 
-    static void scriptStatus(const QString &host, const QString &path, int status, std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    // Named, the gate holds the answer until the test opens it (then the delay).
+    static void scriptStatus(const QString &host, const QString &path, int status,
+                             std::chrono::milliseconds delay = std::chrono::milliseconds(0), const QString &gate = {})
     {
         ScriptedAnswer answer;
         answer.host = host;
@@ -77,6 +79,7 @@ protected:
         answer.status = status;
         answer.body = "no";
         answer.delay = delay;
+        answer.gate = gate;
         service().script(answer);
     }
 

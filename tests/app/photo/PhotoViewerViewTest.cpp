@@ -133,7 +133,8 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     ScriptedAnswer held;
     held.host = kCDNHost;
     held.path = QStringLiteral("/origin/") + *photos[2].pickCode;
-    held.hold = 3000ms;
+    held.hold = 0ms;
+    held.gate = QStringLiteral("original");
     service().script(held);
     m_model->teardown();
     m_model->select(2);
@@ -142,12 +143,13 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     EXPECT_TRUE(shown(QStringLiteral("photoLoadingBadge")));
     EXPECT_EQ(text(QStringLiteral("photoLoadingBadgeText")), QStringLiteral("正在加载原图..."));
     writeDark(QStringLiteral("PhotoViewer-loading-original"));
+    service().openGate(held.gate);
 
     // A thumbnail of the strip stands blurred while the load starts; nothing else comes.
     m_model->teardown();
     m_model->requestThumbnail(0);
     ASSERT_TRUE(waitUntil([&] { return m_model->thumbnail(photos[0].id).has_value(); }));
-    scriptStatus(kThumbHost, QStringLiteral("/%1_800").arg(*photos[0].pickCode), 404, 1500ms);
+    scriptStatus(kThumbHost, QStringLiteral("/%1_800").arg(*photos[0].pickCode), 404, 0ms, QStringLiteral("thumbnail"));
     scriptStatus(kCDNHost, QStringLiteral("/origin/") + *photos[0].pickCode, 404);
     m_model->select(0);
     h.settle();
@@ -156,6 +158,7 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     EXPECT_FALSE(shown(QStringLiteral("photoLoadingView")));
     EXPECT_EQ(text(QStringLiteral("photoLoadingBadgeText")), QStringLiteral("加载中..."));
     writeDark(QStringLiteral("PhotoViewer-thumbnail"));
+    service().openGate(QStringLiteral("thumbnail"));
 
     ASSERT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
     h.settle();
@@ -165,7 +168,7 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
 
     // Nothing to show yet: the centred loading view.
     m_model->teardown();
-    scriptStatus(kThumbHost, QStringLiteral("/%1_100").arg(*photos[1].pickCode), 404, 1500ms);
+    scriptStatus(kThumbHost, QStringLiteral("/%1_100").arg(*photos[1].pickCode), 404, 0ms, QStringLiteral("small thumbnail"));
     m_model->select(1);
     h.settle();
     EXPECT_TRUE(shown(QStringLiteral("photoLoadingView")));

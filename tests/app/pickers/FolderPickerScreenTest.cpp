@@ -151,11 +151,12 @@ TEST_F(FolderPickerScreenTest, SearchShowsItsStatesAndFooter)
     h.type(QStringLiteral("Quarter"));
     h.settle();
     EXPECT_EQ(text(QStringLiteral("folderPickerEmptyText")), QStringLiteral("正在搜索中…"));
-    service().holdAnswers(QStringLiteral("/files/search"), std::chrono::milliseconds(2500), 2);
     m_clock->advance(0.25);
     ASSERT_TRUE(waitUntil([&] { return picker()->property("searchResultCount").toInt() == 100; }));
     h.settle();
     EXPECT_EQ(footer(), QStringLiteral("找到 100 个文件夹，滚动加载更多"));
+    // The next page waits at a gate while the paging row is swept.
+    service().holdAnswersAt(QStringLiteral("/files/search"), QStringLiteral("nextPage"));
 
     // Scrolling to the end brings the last rows into view, which asks for the next page.
     auto *list = h.require(QStringLiteral("folderPickerList"));
@@ -164,6 +165,7 @@ TEST_F(FolderPickerScreenTest, SearchShowsItsStatesAndFooter)
     h.settle();
     EXPECT_TRUE(h.item(QStringLiteral("folderPickerPaging"))->isVisible());
     h.writeVariants(QStringLiteral("FolderPicker-results"));
+    service().openGate(QStringLiteral("nextPage"));
     ASSERT_TRUE(waitUntil([&] { return picker()->property("searchResultCount").toInt() == 150; }));
     EXPECT_EQ(footer(), QStringLiteral("找到 150 个文件夹"));
 

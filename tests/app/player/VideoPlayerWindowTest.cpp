@@ -717,8 +717,7 @@ TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
     h.writeVariants(QStringLiteral("VideoPlayerWindow-controls"));
     for (const auto panel : {PlayerSidePanel::subtitle, PlayerSidePanel::playlist, PlayerSidePanel::more}) {
         m.panels()->setActivePanel(panel);
-        h.settle();
-        QTest::qWait(350);
+        EXPECT_TRUE(h.settleAnimations());
         h.writeVariants(QStringLiteral("VideoPlayerWindow-panel-") + m.panels()->activePanelText(), {}, {QStringLiteral("zh-Hans")});
     }
     m.panels()->setActivePanel(std::nullopt);

@@ -169,7 +169,7 @@ TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
     slow.path = QStringLiteral("/");
     slow.host = QStringLiteral("vip.zarn.example");
     slow.status = 500;
-    slow.delay = std::chrono::seconds(30);
+    slow.gate = QStringLiteral("reload"); // stays shut
     service().script(slow);
     model().loadCatalog(true);
     EXPECT_TRUE(page.checkout()->payBlocked());
@@ -186,7 +186,7 @@ TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
     failing.host = QStringLiteral("vip.zarn.example");
     failing.query = {{QStringLiteral("ac"), QStringLiteral("product_list")}};
     failing.status = 500;
-    failing.delay = std::chrono::seconds(2);
+    failing.gate = QStringLiteral("catalog");
     service().script(failing);
     PurchaseCenterPage &page = openPage(PurchaseTab::vip, false);
     ScreenHarness h;
@@ -198,6 +198,7 @@ TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
     EXPECT_TRUE(h.require(QStringLiteral("purchaseLoading"))->isVisible());
     EXPECT_GE(h.require(QStringLiteral("purchaseLoading"))->height(), 200);
     h.writeVariants(QStringLiteral("PurchaseCenterView-loading"), {}, {QStringLiteral("zh-Hans")});
+    service().openGate(failing.gate);
 
     ASSERT_TRUE(waitUntil([&] { return page.catalog()->catalogState() == QStringLiteral("error"); }));
     h.settle();
@@ -208,10 +209,11 @@ TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
     EXPECT_FALSE(page.catalog()->catalogError().isEmpty());
     h.writeVariants(QStringLiteral("PurchaseCenterView-error"));
 
-    // The reload's answer held back a second: the spinner shows while it is out.
-    service().holdAnswers(QStringLiteral("/"), std::chrono::seconds(1));
+    // The reload's answer held back: the spinner shows while it is out.
+    service().holdAnswersAt(QStringLiteral("/"), QStringLiteral("retry"));
     h.click(retry);
     EXPECT_EQ(page.catalog()->catalogState(), QStringLiteral("loading")) << "a forced reload shows the spinner again";
+    service().openGate(QStringLiteral("retry"));
     ASSERT_TRUE(waitUntil([&] { return page.catalog()->catalogState() == QStringLiteral("page") && page.catalog()->hasCatalog(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("purchase.floatingPay"))->isVisible());

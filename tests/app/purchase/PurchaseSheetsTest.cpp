@@ -538,10 +538,10 @@ TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheLookup)
     EXPECT_FALSE(h.require(QStringLiteral("targetAccountHelp"))->isVisible());
 
     // Typing waits for its pause; Return looks up at once, and the account shows once found.
-    // Two answers are held: on a loaded machine the typing's pause can end before Return is
-    // taken, and its lookup (which Return cancels) would use up a hold of one, leaving Return's
-    // answered at once.
-    service().holdAnswers(QStringLiteral("/check/mobile_uid"), std::chrono::seconds(60), 2);
+    // Two answers wait at a gate that stays shut: on a loaded machine the typing's pause can end
+    // before Return is taken, and its lookup (which Return cancels) would use up a hold of one,
+    // leaving Return's answered at once.
+    service().holdAnswersAt(QStringLiteral("/check/mobile_uid"), QStringLiteral("lookups"), 2);
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("13900139000"));
     EXPECT_EQ(model().targetInput(), QStringLiteral("13900139000"));
@@ -635,7 +635,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheCodeExpiresAndIsRefreshed)
     h.writeVariants(QStringLiteral("PaymentSheet-expired"), {}, {QStringLiteral("zh-Hans")});
 
     // Refreshing, held by the service: the spinner shows and the link waits.
-    service().holdAnswers(QStringLiteral("/order/submit/"), std::chrono::seconds(60));
+    service().holdAnswersAt(QStringLiteral("/order/submit/"), QStringLiteral("refresh"));
     h.click(expired);
     ASSERT_TRUE(model().qrRefreshing());
     h.settle();

@@ -77,8 +77,7 @@ protected:
     void show(quorvel::ReaderPanel panel)
     {
         model->setActivePanel(panel);
-        harness.settle();
-        QTest::qWait(300);
+        EXPECT_TRUE(harness.settleAnimations());
     }
     EbookAnnotationPanelModel &panel() { return *view->sidePanel()->annotations(); }
     bool loaded(AnnotationType type)

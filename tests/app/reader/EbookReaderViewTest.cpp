@@ -190,21 +190,18 @@ TEST_F(EbookReaderViewTest, PanelsDismissByTheirCloseButtonAndTheDimmedPages)
     ScreenHarness harness;
     show(harness, *model, {1000, 700});
     model->setShowSettings(true);
-    harness.settle();
-    QTest::qWait(300);
+    EXPECT_TRUE(harness.settleAnimations());
     harness.click(harness.require(QStringLiteral("readerSettingsPanelClose")));
     EXPECT_FALSE(model->showSettings());
 
     model->setActivePanel(quorvel::ReaderPanel::toc);
-    harness.settle();
-    QTest::qWait(300);
+    EXPECT_TRUE(harness.settleAnimations());
     EXPECT_EQ(harness.require(QStringLiteral("readerSidePanelBody"))->width(), 360);
     harness.click(harness.require(QStringLiteral("readerPaper")), QPointF(100, 100));
     EXPECT_FALSE(model->activePanel().has_value());
 
     model->showToast(quorvel::UiText::key("已添加书签"), quorvel::EbookToastKind::success);
-    harness.settle();
-    QTest::qWait(250);
+    EXPECT_TRUE(harness.settleAnimations());
     harness.writeVariants(QStringLiteral("reader-toast"), {}, {QStringLiteral("zh-Hans")});
 }
 

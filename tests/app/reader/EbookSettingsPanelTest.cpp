@@ -152,8 +152,7 @@ TEST_F(EbookSettingsPanelTest, ThePanelInTheReaderClickedThrough)
     harness.load(kView, {{QStringLiteral("view"), QVariant::fromValue(&view)}}, ScreenOptions{.size = {1000, 760}});
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading(); }));
     model->setShowSettings(true);
-    harness.settle();
-    QTest::qWait(300);
+    EXPECT_TRUE(harness.settleAnimations());
     EXPECT_EQ(harness.require(QStringLiteral("readerSettingsPanelBody"))->width(), 380);
     EXPECT_EQ(harness.require(QStringLiteral("readerSettingsPanelBody"))->x(), 1000 - 380);
     harness.writeVariants(QStringLiteral("reader-settings-panel"), {}, {QStringLiteral("zh-Hans")});

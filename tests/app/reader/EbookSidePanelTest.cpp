@@ -77,8 +77,7 @@ protected:
     static void open(ScreenHarness &harness, quorvel::EbookReaderModel &model, quorvel::ReaderPanel panel)
     {
         model.setActivePanel(panel);
-        harness.settle();
-        QTest::qWait(300);
+        EXPECT_TRUE(harness.settleAnimations());
     }
     std::unique_ptr<quorvel::EbookReaderViewModel> m_view;
 };

@@ -168,9 +168,9 @@ TEST_F(RecycleBinViewScreenTest, ARestoreInBatchesShowsItsProgressAndHoldsTheAct
     fill({{"count", 120}});
     show();
     ASSERT_EQ(model().listState().items.size(), 120);
-    // The first batch of 50 comes back, the second is held for the rest of the test.
+    // The first batch of 50 comes back, the second waits at a gate that stays shut.
     service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::milliseconds(0), 1);
-    service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::minutes(2), 1);
+    service().holdAnswersAt(QStringLiteral("/rb/revert"), QStringLiteral("secondBatch"));
     page().toggleSelectAll();
     m_harness->settle();
     // Pixels of the light accent inside the button: its title and icon while it can be used.

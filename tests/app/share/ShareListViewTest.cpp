@@ -105,8 +105,8 @@ protected:
 
 TEST_F(ShareListViewTest, LoadingThenEmpty)
 {
-    // The first page is held far longer than the test takes; a newer load then supersedes it.
-    service().holdAnswers(QStringLiteral("/share/slist"), std::chrono::minutes(2));
+    // The first page waits at a gate that stays shut; a newer load then supersedes it.
+    service().holdAnswersAt(QStringLiteral("/share/slist"), QStringLiteral("firstPage"));
     show({1180, 640}, false);
     EXPECT_TRUE(shown(QStringLiteral("shareLoading")));
     h().writeVariants(QStringLiteral("ShareList-loading"), {}, {QStringLiteral("zh-Hans")});

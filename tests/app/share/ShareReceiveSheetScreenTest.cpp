@@ -408,12 +408,13 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
 TEST_F(ShareReceiveSheetScreenTest, SavingShowsItsProgress)
 {
     ScreenHarness &h = show(kLocked, QStringLiteral("ab12"), QStringLiteral("browsing"));
-    service().holdAnswers(QStringLiteral("/share/receive"), std::chrono::milliseconds(1500));
+    service().holdAnswersAt(QStringLiteral("/share/receive"), QStringLiteral("shareSave"));
     h.click(h.require("saveButton"));
     h.settle();
     EXPECT_TRUE(m_model->saving()->isTransferring());
     EXPECT_FALSE(h.require("saveButton")->isEnabled());
     writeVariants(QStringLiteral("share-saving"));
+    service().openGate(QStringLiteral("shareSave"));
     ASSERT_TRUE(waitUntil([&] { return m_model->saving()->transferSucceeded(); }));
     h.settle();
     EXPECT_EQ(text("bottomText"), m_model->summaryText());

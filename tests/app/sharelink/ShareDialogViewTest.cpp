@@ -120,7 +120,7 @@ TEST_F(ShareDialogViewTest, TheAgreementThenCreatingThenTheLink)
     EXPECT_EQ(h.pixel(h.require(QStringLiteral("agreementAgree"))).name(), QStringLiteral("#0863f7"));
     h.writeVariants(QStringLiteral("ShareDialog-agreement"), {}, kChinese);
 
-    service().holdAnswers(QStringLiteral("/share/send"), std::chrono::milliseconds(1500));
+    service().holdAnswersAt(QStringLiteral("/share/send"), QStringLiteral("shareSend"));
     h.click(h.require(QStringLiteral("agreementAgree")));
     ASSERT_TRUE(waitUntil([&] { return model->phaseName() == QLatin1String("loading"); }));
     h.settle();
@@ -128,6 +128,7 @@ TEST_F(ShareDialogViewTest, TheAgreementThenCreatingThenTheLink)
     EXPECT_EQ(text(QStringLiteral("shareLoadingText")), QStringLiteral("正在创建分享…"));
     EXPECT_FALSE(h.require(QStringLiteral("copyLinkAndCode"))->isEnabled()) << "copying waits for the link";
     h.writeVariants(QStringLiteral("ShareDialog-creating"), {}, kChinese);
+    service().openGate(QStringLiteral("shareSend"));
 
     ASSERT_TRUE(waitUntil([&] { return model->phaseName() == QLatin1String("ready") && !model->agreeing(); }));
     settleRequests();
@@ -355,12 +356,13 @@ TEST_F(ShareDialogViewTest, TheContactPickerLoadingFailedAndFull)
     shows(failed, QStringLiteral("ContactPicker-failed"));
 
     // Loading: the friend list answers late.
-    service().holdAnswers(path, std::chrono::milliseconds(3000));
+    service().holdAnswersAt(path, QStringLiteral("friendList"));
     {
         ContactPickerModel loading(env().apiClient(), QStringLiteral("发送给 Zarn 老乡"), QStringLiteral("发送"), {});
         shows(loading, QStringLiteral("ContactPicker-loading"));
         EXPECT_TRUE(loading.loading());
     }
+    service().openGate(QStringLiteral("friendList"));
 
     service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/share/describe"),
                           R"({"friends":60})");
@@ -415,13 +417,14 @@ TEST_F(ShareDialogViewTest, TheDownloadRecords)
     quota(50 * kGB);
     ScreenHarness &dialog = ready();
     Q_UNUSED(dialog);
-    service().holdAnswers(QStringLiteral("/share/skip_login_down_details"), std::chrono::milliseconds(800));
+    service().holdAnswersAt(QStringLiteral("/share/skip_login_down_details"), QStringLiteral("flowDetails"));
     m_model->openFlowDetails();
     ScreenHarness h;
     h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml")),
            {{QStringLiteral("model"), QVariant::fromValue(&m_model->guestDownload())}});
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("flowDetailsSpinner"))->isVisible()) << "loading over the records";
+    service().openGate(QStringLiteral("flowDetails"));
     ASSERT_TRUE(waitUntil([&] { return !m_model->flowDetailsLoading(); }));
     h.settle();
     ASSERT_EQ(m_model->flowDetails().size(), 1);

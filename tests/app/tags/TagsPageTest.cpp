@@ -91,10 +91,11 @@ protected:
 TEST_F(TagsPageTest, CardsShowTheirLabelsWithActionsOnHoverThenLoadingAndEmptyStates)
 {
     // The first load, still running: the progress text.
-    service().holdAnswers(QStringLiteral("/label/list"), std::chrono::milliseconds(400));
+    service().holdAnswersAt(QStringLiteral("/label/list"), QStringLiteral("firstLoad"));
     show(false);
     EXPECT_TRUE(shown("tagsLoading"));
     EXPECT_FALSE(shown("tagsEmpty"));
+    service().openGate(QStringLiteral("firstLoad"));
     ASSERT_TRUE(waitUntil([&] { return !m_tags->isLoading(); }));
     m_harness->settle();
 

@@ -336,8 +336,9 @@ TEST_F(TransferViewScreenTest, TheRowMenuActsOnTheSelectionOrTheRowClicked)
 
 TEST_F(TransferViewScreenTest, UploadsRunningPausedAndPreparingWithASelection)
 {
-    // The running upload waits on the service's answer for as long as the pictures take.
-    service().holdAnswers(QStringLiteral("/4.0/initupload.php"), std::chrono::milliseconds(8000));
+    // The running upload waits on the service's answer at a gate that stays shut: the test
+    // pauses it at its end.
+    service().holdAnswersAt(QStringLiteral("/4.0/initupload.php"), QStringLiteral("runningUpload"));
     const auto item = [this](const QString &name, qsizetype size) {
         QFile file(m_folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -133,7 +133,7 @@ TEST_F(UploadTestViewTest, ADropUploadsItsFirstFileAndNothingWhileAnUploadRuns)
 {
     const QUrl a = writeFile(QStringLiteral("a.bin"), content(2000, 1));
     const QUrl b = writeFile(QStringLiteral("b.bin"), content(2000, 2));
-    service().holdAnswers(QStringLiteral("/4.0/initupload.php"), std::chrono::milliseconds(300));
+    service().holdAnswersAt(QStringLiteral("/4.0/initupload.php"), QStringLiteral("firstUpload"));
     m_model->uploadDropped({a, b, b});
     ASSERT_TRUE(m_model->isUploading());
     const qsizetype before = m_model->entries().size();
@@ -143,6 +143,7 @@ TEST_F(UploadTestViewTest, ADropUploadsItsFirstFileAndNothingWhileAnUploadRuns)
 
     // Clearing during the upload: the later lines land in the empty log.
     m_model->clearLogs();
+    service().openGate(QStringLiteral("firstUpload"));
     finish();
     ASSERT_FALSE(m_model->entries().isEmpty());
     EXPECT_FALSE(texts().join(QString()).contains(QStringLiteral("b.bin")));
@@ -173,7 +174,7 @@ TEST_F(UploadTestViewTest, ThePageShowsTheProgressAndEveryKindOfLogLine)
     EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require(QStringLiteral("chooseFile"))), QStringLiteral("选择文件…"));
     EXPECT_FALSE(m_harness->require(QStringLiteral("uploadProgress"))->isVisible());
 
-    service().holdAnswers(QStringLiteral("/4.0/initupload.php"), std::chrono::milliseconds(8000));
+    service().holdAnswersAt(QStringLiteral("/4.0/initupload.php"), QStringLiteral("upload"));
     m_model->upload(writeFile(QStringLiteral("发布包.zip"), content(5000, 7)));
     m_model->setProgress(0.42);
     m_harness->settle();
@@ -182,6 +183,7 @@ TEST_F(UploadTestViewTest, ThePageShowsTheProgressAndEveryKindOfLogLine)
               QStringLiteral("上传中… 42%"));
     EXPECT_FALSE(m_harness->require(QStringLiteral("chooseFile"))->isEnabled());
     m_harness->writeVariants(QStringLiteral("UploadTestView-uploading"));
+    service().openGate(QStringLiteral("upload"));
     finish();
 
     m_model->appendLog(QStringLiteral("❌ 失败：网络连接已断开"), Kind::error);

@@ -43,14 +43,15 @@ protected:
 
 TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh)
 {
-    // Held: the page shows what the opener knew.
-    service().holdAnswers(QStringLiteral("/multimedia/watch"), 10s, 2); // the detail and the children
+    // Held at a gate until swept: the page shows what the opener knew.
+    service().holdAnswersAt(QStringLiteral("/multimedia/watch"), QStringLiteral("watchDetail"), 2); // the detail and the children
     show(201, false, false);
     EXPECT_EQ(m_harness->require("watchDetailTitle")->property("text").toString(), QStringLiteral("起初的标题"));
     EXPECT_FALSE(m_harness->require("watchDetailMore")->isEnabled());
     EXPECT_FALSE(shown("watchDetailActionBar"));
     EXPECT_TRUE(spinning());
     variants(QStringLiteral("watch-detail-loading"));
+    service().openGate(QStringLiteral("watchDetail"));
     EXPECT_TRUE(waitUntil([&] { return loaded(); }));
     m_harness->settle();
 
@@ -66,9 +67,10 @@ TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh
 
     // "刷新" shows the spinner even with the detail shown.
     m_harness->click(named(QStringLiteral("更多")));
-    service().holdAnswers(QStringLiteral("/multimedia/watch"), 2s, 2);
+    service().holdAnswersAt(QStringLiteral("/multimedia/watch"), QStringLiteral("watchDetailRefresh"), 2);
     m_harness->click(named(QStringLiteral("刷新")));
     EXPECT_TRUE(waitUntil([&] { return spinning(); }));
+    service().openGate(QStringLiteral("watchDetailRefresh"));
     EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
 
     script(QStringLiteral("/multimedia/relate_file"), R"({"state": false, "errno": 20002, "error": "服务繁忙"})");

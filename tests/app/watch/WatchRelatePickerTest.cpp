@@ -139,14 +139,15 @@ TEST_F(WatchRelatePickerTest, AnswersOfAnOlderSearchAreDropped)
     fill({{"channel", 5}, {"count", 1}, {"pattern", "Dawn"}});
     WatchRelateDetailPickerModel &m = picker(kNoEntry);
 
-    // A first page answering after a newer one.
-    service().holdAnswers(QStringLiteral("/multimedia/watch"), 1500ms);
+    // A first page answering after a newer one: it waits at a gate until the newer has landed.
+    service().holdAnswersAt(QStringLiteral("/multimedia/watch"), QStringLiteral("older"));
     m.setKeyword(QStringLiteral("Night"));
     QCoro::Task<void> older = m.load(true);
     ASSERT_TRUE(waitUntil([&] { return listings().size() == 1; }));
     m.setKeyword(QStringLiteral("Dawn"));
     run(m.load(true));
     EXPECT_EQ(titles(), QStringList({"Dawn"}));
+    service().openGate(QStringLiteral("older"));
     run(std::move(older));
     EXPECT_EQ(titles(), QStringList({"Dawn"})) << "the older answer does not replace the newer";
     EXPECT_FALSE(m.isLoading());
@@ -155,11 +156,12 @@ TEST_F(WatchRelatePickerTest, AnswersOfAnOlderSearchAreDropped)
     m.setKeyword(QStringLiteral("Night"));
     run(m.load(true));
     ASSERT_EQ(m.results().size(), 40);
-    service().holdAnswers(QStringLiteral("/multimedia/watch"), 1500ms);
+    service().holdAnswersAt(QStringLiteral("/multimedia/watch"), QStringLiteral("olderPage"));
     m.rowShown(39);
     ASSERT_TRUE(m.loadingMore());
     m.setKeyword(QStringLiteral("Dawn"));
     run(m.load(true));
+    service().openGate(QStringLiteral("olderPage"));
     EXPECT_TRUE(waitUntil([&] { return !m.loadingMore(); }));
     EXPECT_EQ(titles(), QStringList({"Dawn"})) << "no page of the old search joins the new results";
 }

@@ -202,12 +202,13 @@ TEST_F(WatchShelfViewScreenTest, PickedVideosBecomeEntriesThroughTheChoiceSheet)
     EXPECT_EQ(screen().pendingFileIds().size(), 2);
     EXPECT_FALSE(screen().createOneByOne());
     m_harness->click(m_harness->require("watchAddOneByOne"));
-    // The call answers late, so the sheet shows its spinner.
-    service().holdAnswers("/multimedia/relate_file", std::chrono::milliseconds(800));
+    // The call's answer waits at a gate until the spinning sheet is swept.
+    service().holdAnswersAt(QStringLiteral("/multimedia/relate_file"), QStringLiteral("watchAddHeld"));
     m_harness->click(named(QStringLiteral("确定")));
     EXPECT_TRUE(screen().addingFiles());
     m_harness->settle();
     variants(QStringLiteral("watch-add-mode"));
+    service().openGate(QStringLiteral("watchAddHeld"));
     EXPECT_TRUE(waitUntil([&] { return !shown("watchAddModeSheet"); }));
     EXPECT_EQ(m_model->totalCount(czk::WatchSection::added), 5) << "the sections reloaded before the sheet closed";
 }
