@@ -372,15 +372,19 @@ TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
         ASSERT_TRUE(h.audioBuffered(3.9));
         EXPECT_FALSE(h.sink()->longBuffer()) << "the sound keeps with the picture";
         // Playing on: the end comes at the first tick after the end of the stream was reported
-        // with the timebase at the last frame's time (3.96 s) less 0.05 s or later.
+        // with the timebase at the last frame's time (3.96 s) less 0.05 s or later. The report
+        // comes from the session's thread at any moment, so what counts is whether it had come
+        // before the tick (it may come between the tick and the look after it).
         double endedAt = -1;
         for (int i = 0; i < 12 && endedAt < 0; ++i) {
-            h.tick();
+            spin(60);
+            const bool reportedBefore = h.engine->reachedEOF();
+            h.tick(FFmpegPlayerEngine::kWatchSeconds, false);
             const double t = h.engine->timebase()->time();
             if (h.engine->state().kind == Kind::ended)
                 endedAt = t;
             else
-                EXPECT_FALSE(h.engine->reachedEOF() && t >= 3.91) << t;
+                EXPECT_FALSE(reportedBefore && t >= 3.91) << t;
         }
         EXPECT_TRUE(h.engine->reachedEOF());
         EXPECT_GE(endedAt, 3.91);
