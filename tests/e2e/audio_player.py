@@ -51,6 +51,14 @@ def _wait_for_pulse():
         time.sleep(0.1)
 
 
+def _repeat_the_track(session):
+    # The track is a 30 s tone, and the walk from "上一个" to the mini player (the more drawer's
+    # switch, toast and sleep timer) reads the accessibility tree a dozen times: on a loaded
+    # machine that outlasts the track, which then gave way to the next one. Played in a loop
+    # it is still the track shown when the mini player opens.
+    session.seed_defaults({"audioPlayer.playMode": "singleLoop"})
+
+
 def test_a_track_plays_changes_minimises_pauses_and_closes(session):
     _wait_for_pulse()
     _serve_from_loopback(session)
@@ -122,3 +130,6 @@ def test_a_track_plays_changes_minimises_pauses_and_closes(session):
     session.key("Escape")
     _until(session, lambda: not session.find_all("push button", "小窗播放"), "Escape left the player open")
     _until(session, lambda: not _sink_inputs(), "a stream is left after Escape")
+
+
+test_a_track_plays_changes_minimises_pauses_and_closes.before_launch = _repeat_the_track

@@ -17,12 +17,18 @@ protected:
     // The folder opened on the screen, its first loads done.
     ShareDetailContainer &open(const QString &shareId)
     {
+        const size_t lists = count(QStringLiteral("/usershare/filelist"));
         show();
         screen().open(shareId);
         h().settle();
         ShareDetailContainer *detail = screen().detail();
         EXPECT_NE(detail, nullptr);
-        settleUntil([&] { return !detail->model()->isLoading() && count(QStringLiteral("/usershare/member")) >= 1; });
+        // The contents are asked for once the view has appeared: until then the model is not
+        // loading either.
+        settleUntil([&] {
+            return count(QStringLiteral("/usershare/filelist")) > lists && !detail->model()->isLoading()
+                   && count(QStringLiteral("/usershare/member")) >= 1;
+        });
         EXPECT_TRUE(h().settleAnimations());
         return *detail;
     }
