@@ -14,6 +14,7 @@ Item {
 
         objectName: "infoWebView"
         anchors.fill: parent
+        focus: true
         // qmllint disable type
         profile: WebProfile.profile
         // qmllint enable type
