@@ -9,6 +9,11 @@ Item {
 
     required property url url
 
+    // The web view's accessible parent is the item that holds it, when that item is on the
+    // accessibility tree, else its window: this item is, so that screen readers going up from
+    // the page meet the sheet's page window that shows it.
+    Accessible.role: Accessible.Grouping
+
     WebEngineView {
         id: web
 

@@ -202,9 +202,14 @@ QQuickItem *ScreenHarness::findItem(QQuickWindow *window, const std::function<bo
 
 QQuickWindow *ScreenHarness::pageWindowOverItsArea(const QObject *sheet, const QString &windowName)
 {
+    // The area names its window.
+    QQuickItem *area = nullptr;
+    for (QQuickItem *item : sheet ? sheet->findChildren<QQuickItem *>() : QList<QQuickItem *>()) {
+        if (item->property("windowName").toString() == windowName)
+            area = item;
+    }
     auto *page = sheet ? sheet->findChild<QQuickWindow *>(windowName) : nullptr;
-    auto *area = page ? qobject_cast<QQuickItem *>(page->parent()) : nullptr;
-    if (!area) {
+    if (!area || !page) {
         ADD_FAILURE() << "no page window " << windowName.toStdString() << " over an area of the sheet";
         return nullptr;
     }

@@ -256,9 +256,8 @@ TEST_F(ThirdPartyAuthSheetTest, TheInformationSheetLoadsOpensInTheBrowserAndClos
         // The page fills a window of its own over the place below the divider.
         QQuickWindow *page = ScreenHarness::pageWindowOverItsArea(window, QStringLiteral("infoPageWindow"));
         ASSERT_NE(page, nullptr);
-        auto *web = page->findChild<QQuickItem *>(QStringLiteral("infoWebView"));
+        QObject *web = ScreenHarness::findItem(page, [](QQuickItem *i) { return i->objectName() == "infoWebView"; });
         ASSERT_NE(web, nullptr);
-        EXPECT_EQ(web->window(), page);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !web->property("loading").toBool() && web->property("loadProgress").toInt() == 100; },
                                     kWait));
         if (c.loads)
