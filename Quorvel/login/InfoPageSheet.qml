@@ -4,7 +4,9 @@ import Quorvel
 
 // `InfoPageSheet`: a page of the service (agreement, privacy policy) under its title, 1180 by 800
 // and always light, with "在浏览器中打开" (http and https addresses only) and "关闭". It opens
-// as a window-modal child window of its own size; closing it cancels.
+// as a window-modal child window of its own size; closing it cancels. The page lies in a window
+// of its own over the place below the divider (`SheetPageArea`), so that it reports its controls
+// where it draws them.
 Rectangle {
     id: root
 
@@ -96,10 +98,17 @@ Rectangle {
         height: 1
         color: Colors.divider
     }
-    InfoWebView {
+    SheetPageArea {
         y: header.height + 1
         width: parent.width
         height: parent.height - y
-        url: root.url
+        windowName: "infoPageWindow"
+        dialogName: titleText.text
+        onDismissed: root.cancelled()
+
+        InfoWebView {
+            anchors.fill: parent
+            url: root.url
+        }
     }
 }

@@ -9,11 +9,17 @@ Item {
 
     required property url url
 
+    // The web view's accessible parent is the item that holds it, when that item is on the
+    // accessibility tree, else its window: this item is, so that screen readers going up from
+    // the page meet the sheet's page window that shows it.
+    Accessible.role: Accessible.Grouping
+
     WebEngineView {
         id: web
 
         objectName: "infoWebView"
         anchors.fill: parent
+        focus: true
         // qmllint disable type
         profile: WebProfile.profile
         // qmllint enable type

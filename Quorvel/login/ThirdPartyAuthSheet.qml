@@ -7,6 +7,8 @@ import Quorvel
 // "<provider>登录" and a close button. Its coordinator loads the page in a profile of this sheet's
 // own and reads the callback: `answered` with the credential {"code", "authCode"}, or
 // `cancelled` when the close button is pressed or the callback carries none for the provider.
+// The page lies in a window of its own over the place below the divider (`SheetPageArea`), so
+// that it reports its controls where it draws them.
 Rectangle {
     id: root
 
@@ -88,26 +90,34 @@ Rectangle {
         height: 1
         color: Colors.divider
     }
-    WebEngineView {
-        id: web
-
-        objectName: "thirdPartyAuthWebView"
+    SheetPageArea {
         y: header.height + 1
         width: parent.width
         height: parent.height - y
-        // The sheet's own profile (its C++ type is unknown to qmllint).
-        // qmllint disable type
-        profile: coordinator.profile
-        // qmllint enable type
-        backgroundColor: Colors.white
-        settings.javascriptCanOpenWindows: false
-        settings.localContentCanAccessFileUrls: false
-        settings.localContentCanAccessRemoteUrls: false
-        // Addresses of other schemes (the callback among them) come to the navigation guards
-        // however the page goes there, script and redirect included; the guards refuse every one,
-        // so none is ever handed to the desktop.
-        settings.unknownUrlSchemePolicy: WebEngineSettings.AllowAllUnknownUrlSchemes
-        Accessible.name: title.text
+        windowName: "thirdPartyAuthPageWindow"
+        dialogName: title.text
+        onDismissed: root.cancelled()
+
+        WebEngineView {
+            id: web
+
+            objectName: "thirdPartyAuthWebView"
+            anchors.fill: parent
+            focus: true
+            // The sheet's own profile (its C++ type is unknown to qmllint).
+            // qmllint disable type
+            profile: coordinator.profile
+            // qmllint enable type
+            backgroundColor: Colors.white
+            settings.javascriptCanOpenWindows: false
+            settings.localContentCanAccessFileUrls: false
+            settings.localContentCanAccessRemoteUrls: false
+            // Addresses of other schemes (the callback among them) come to the navigation
+            // guards however the page goes there, script and redirect included; the guards
+            // refuse every one, so none is ever handed to the desktop.
+            settings.unknownUrlSchemePolicy: WebEngineSettings.AllowAllUnknownUrlSchemes
+            Accessible.name: title.text
+        }
     }
     // Certificates of the test deployment, and no address but http and https.
     ServicePageGuard {

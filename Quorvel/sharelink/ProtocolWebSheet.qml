@@ -6,7 +6,8 @@ import Quorvel
 // `ProtocolWebSheet`: the share agreement page, 720 × 560 whatever the page holds, under a
 // header with "分享服务协议" and the close symbol. The page loads once, in the service pages'
 // shared profile behind the page guard; a page that fails leaves the view empty and the sheet
-// closable.
+// closable. The page lies in a window of its own over the place below the divider
+// (`SheetPageArea`), so that it reports its controls where it draws them.
 Rectangle {
     id: root
 
@@ -65,21 +66,29 @@ Rectangle {
         height: 1
         color: Colors.divider
     }
-    WebEngineView {
-        id: web
-        objectName: "protocolWebView"
+    SheetPageArea {
         anchors.top: divider.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        // qmllint disable type
-        profile: WebProfile.profile
-        // qmllint enable type
-        settings.javascriptCanOpenWindows: false
-        settings.localContentCanAccessFileUrls: false
-        settings.localContentCanAccessRemoteUrls: false
-        url: root.url
-        Accessible.name: qsTr("分享服务协议")
+        windowName: "protocolPageWindow"
+        dialogName: headerTitle.text
+        onDismissed: root.cancelled()
+
+        WebEngineView {
+            id: web
+            objectName: "protocolWebView"
+            anchors.fill: parent
+            focus: true
+            // qmllint disable type
+            profile: WebProfile.profile
+            // qmllint enable type
+            settings.javascriptCanOpenWindows: false
+            settings.localContentCanAccessFileUrls: false
+            settings.localContentCanAccessRemoteUrls: false
+            url: root.url
+            Accessible.name: qsTr("分享服务协议")
+        }
     }
     ServicePageGuard {
         web: web

@@ -10,6 +10,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -197,6 +198,34 @@ QQuickItem *ScreenHarness::findItem(QQuickWindow *window, const std::function<bo
         queue.append(item->childItems());
     }
     return nullptr;
+}
+
+QQuickWindow *ScreenHarness::pageWindowOverItsArea(const QObject *sheet, const QString &windowName)
+{
+    // The area names its window.
+    QQuickItem *area = nullptr;
+    for (QQuickItem *item : sheet ? sheet->findChildren<QQuickItem *>() : QList<QQuickItem *>()) {
+        if (item->property("windowName").toString() == windowName)
+            area = item;
+    }
+    auto *page = sheet ? sheet->findChild<QQuickWindow *>(windowName) : nullptr;
+    if (!area || !page) {
+        ADD_FAILURE() << "no page window " << windowName.toStdString() << " over an area of the sheet";
+        return nullptr;
+    }
+    // Rounded as the area rounds its window's place and size.
+    const auto areaOnScreen = [area] {
+        const QQuickWindow *below = area->window();
+        return below ? QRectF(QPointF(below->position()) + area->mapToScene(QPointF(0, 0)), area->size()).toRect() : QRect();
+    };
+    if (!QTest::qWaitFor([&] { return page->isVisible() && page->transientParent() == area->window() && page->geometry() == areaOnScreen(); },
+                         15000)) {
+        QString where;
+        QDebug(&where).nospace() << page->geometry() << (page->isVisible() ? "" : ", hidden") << ", its area at " << areaOnScreen();
+        ADD_FAILURE() << windowName.toStdString() << " stands at " << where.toStdString();
+        return nullptr;
+    }
+    return page;
 }
 
 QObject *ScreenHarness::object(const QString &objectName) const

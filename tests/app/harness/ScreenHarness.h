@@ -54,6 +54,10 @@ public:
 
     // The first item of the window's visual tree (popups and sheets included) that matches.
     static QQuickItem *findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &matches);
+    // The window of a sheet's web page (ui/SheetPageArea.qml) of that objectName below `sheet`,
+    // once it shows over the place its area has on the screen, transient to the area's window;
+    // null, with a test failure, when it does not come there.
+    static QQuickWindow *pageWindowOverItsArea(const QObject *sheet, const QString &windowName);
 
     // The item (or object) of that objectName; null when there is none.
     QQuickItem *item(const QString &objectName) const;

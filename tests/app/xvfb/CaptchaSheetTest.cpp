@@ -1,6 +1,7 @@
 // The captcha sheet on the stand-in's captcha page in a real web view: the page's messages reach
 // the sheet through the bridge, the ticket is delivered once, failed attempts are ignored, the
-// layout reports are clamped, a foreign frame is not heard and the close button answers none.
+// layout reports are clamped, a foreign frame is not heard and the close button answers none; the
+// page lies in a window of its own over the sheet's page area.
 // The stand-in's route and CA are set for the whole binary (WebProfileTest.cpp).
 #include "Quorvel/login/CaptchaSheetModel.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -58,12 +59,15 @@ TEST_F(CaptchaSheetTest, TheTicketOnceFailedAttemptsIgnoredHeightsClamped)
     load(kPage);
     EXPECT_EQ(bridge->contentHeight(), 280 + 32) << "the pop-up's height and the allowance";
     EXPECT_EQ(root->height(), root->property("totalHeight").toDouble());
+    // The page fills a window of its own over the place below the divider, and follows its height.
+    ASSERT_NE(ScreenHarness::pageWindowOverItsArea(root, QStringLiteral("captchaPageWindow")), nullptr);
     h.writeVariants(QStringLiteral("CaptchaSheet"));
 
     popupHeight(100);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bridge->contentHeight() == 240; }, kWait));
     popupHeight(1000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bridge->contentHeight() == 640; }, kWait));
+    EXPECT_NE(ScreenHarness::pageWindowOverItsArea(root, QStringLiteral("captchaPageWindow")), nullptr);
 
     click(QStringLiteral("captcha-fail"));
     click(QStringLiteral("captcha-empty"));

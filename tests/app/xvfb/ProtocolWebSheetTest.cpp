@@ -1,11 +1,13 @@
 // The share agreement sheet on the stand-in's agreement page (the static-resource host) in a
-// real web view: it keeps its 720 × 560 whatever the page holds, shows the page, and its close
-// symbol cancels; a page that fails leaves the sheet closable. The stand-in's route and CA are set
-// for the whole binary (WebProfileTest.cpp).
+// real web view: it keeps its 720 × 560 whatever the page holds, shows the page in a window of its
+// own over the place below the divider, and its close symbol cancels; a page that fails leaves the
+// sheet closable, by the window manager's close of the page's window too. The stand-in's route and
+// CA are set for the whole binary (WebProfileTest.cpp).
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -34,6 +36,9 @@ TEST(ProtocolWebSheet, ShowsTheAgreementPageAndCloses)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !web->property("loading").toBool() && web->property("loadProgress").toInt() == 100; },
                                     kWait));
         EXPECT_EQ(root->size(), QSizeF(720, 560));
+        QQuickWindow *page = ScreenHarness::pageWindowOverItsArea(root, QStringLiteral("protocolPageWindow"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(web->window(), page);
         if (!fails) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString() == QStringLiteral("Quorvel用户分享服务协议"); },
                                         kWait));
@@ -41,7 +46,10 @@ TEST(ProtocolWebSheet, ShowsTheAgreementPageAndCloses)
             h.writeVariants(QStringLiteral("ProtocolWebSheet"), {}, {QStringLiteral("zh-Hans")});
         }
         QSignalSpy cancelled(root, SIGNAL(cancelled()));
-        h.click(h.require(QStringLiteral("protocolClose")));
+        if (fails)
+            page->close();
+        else
+            h.click(h.require(QStringLiteral("protocolClose")));
         EXPECT_EQ(cancelled.count(), 1);
     }
 }

@@ -2,7 +2,8 @@
 // web views under Xvfb: the callback read once by either path (a refused navigation or the
 // address of a failed load), in upper case, for the wrong provider or without a code; the grey
 // cookie on the first request and nothing left for the next sheet; a page that does not load;
-// the callback never handed to the desktop and no query string in the log. (The stand-in's route
+// the callback never handed to the desktop and no query string in the log; each page in a window
+// of its own over the place below its sheet's heading. (The stand-in's route
 // is set up for this binary in WebProfileTest.cpp.)
 #include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/log/AppLog.h"
@@ -14,6 +15,7 @@
 #include "tests/support/StandInService.h"
 
 #include <QDesktopServices>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -132,6 +134,10 @@ TEST_F(ThirdPartyAuthSheetTest, TheCallbackByRedirectOrScriptOnceInAnyCase)
         EXPECT_EQ(got.value(c.key).toString().size(), 20) << "the stand-in's one-time code";
         EXPECT_TRUE(coordinator->finished());
     }
+    // The page fills a window of its own over the place below the divider.
+    QQuickWindow *page = ScreenHarness::pageWindowOverItsArea(sheet, QStringLiteral("thirdPartyAuthPageWindow"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(h->require(QStringLiteral("thirdPartyAuthWebView"))->window(), page);
     h->writeVariants(QStringLiteral("ThirdPartyAuthSheet"));
 }
 
@@ -206,6 +212,12 @@ TEST_F(ThirdPartyAuthSheetTest, APageThatFailsToLoadLeavesTheSheetToItsCloseButt
     h->click(h->require(QStringLiteral("thirdPartyAuthClose")));
     EXPECT_EQ(cancelled->count(), 1);
     EXPECT_EQ(answered->count(), 0);
+    // The window manager's close of the page's window is the close button's.
+    QQuickWindow *page = ScreenHarness::pageWindowOverItsArea(sheet, QStringLiteral("thirdPartyAuthPageWindow"));
+    ASSERT_NE(page, nullptr);
+    page->close();
+    EXPECT_EQ(cancelled->count(), 2);
+    EXPECT_EQ(answered->count(), 0);
 }
 
 TEST_F(ThirdPartyAuthSheetTest, TheInformationSheetLoadsOpensInTheBrowserAndCloses)
@@ -241,7 +253,10 @@ TEST_F(ThirdPartyAuthSheetTest, TheInformationSheetLoadsOpensInTheBrowserAndClos
         QQuickItem *title = ScreenHarness::findItem(window, [](QQuickItem *i) { return i->objectName() == "infoPageTitle"; });
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->property("text").toString(), c.title);
-        QObject *web = ScreenHarness::findItem(window, [](QQuickItem *i) { return i->objectName() == "infoWebView"; });
+        // The page fills a window of its own over the place below the divider.
+        QQuickWindow *page = ScreenHarness::pageWindowOverItsArea(window, QStringLiteral("infoPageWindow"));
+        ASSERT_NE(page, nullptr);
+        QObject *web = ScreenHarness::findItem(page, [](QQuickItem *i) { return i->objectName() == "infoWebView"; });
         ASSERT_NE(web, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !web->property("loading").toBool() && web->property("loadProgress").toInt() == 100; },
                                     kWait));
@@ -258,7 +273,11 @@ TEST_F(ThirdPartyAuthSheetTest, TheInformationSheetLoadsOpensInTheBrowserAndClos
         press("infoPageOpenInBrowser");
         EXPECT_EQ(browser.last(), c.url);
         EXPECT_FALSE(answer.done()) << "the sheet stays";
-        press("infoPageClose");
+        // The window manager's close of the page's window is the close button's.
+        if (c.loads)
+            press("infoPageClose");
+        else
+            page->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return answer.done(); }, kWait));
         EXPECT_FALSE(answer.value().has_value()) << "closing answers nothing";
     }
