@@ -126,6 +126,7 @@ TEST_F(ShareReceiveSheetScreenTest, GateTakesTypedCodes)
     EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](QQuickItem *item) {
         return item->objectName() == QStringLiteral("focusFrame") && item->isVisible();
     }));
+    writeVariants(QStringLiteral("share-gate-wrong-focused"));
     h.key(Qt::Key_Backspace);
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("zz9"));
 
