@@ -97,6 +97,8 @@ Rectangle {
             Layout.fillHeight: true
             color: Colors.windowBackground
 
+            // The form runs past the sheet's foot: Tab scrolls to the field it reaches.
+            FocusReveal { flickable: scroller }
             Flickable {
                 id: scroller
                 objectName: "mediaEditScroll"

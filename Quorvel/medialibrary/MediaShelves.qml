@@ -42,6 +42,8 @@ Item {
         retryShown: true
         onRetry: root.screen.reloadShelves()
     }
+    // Tab goes shelf by shelf down past the view's foot: the view scrolls to what it reaches.
+    FocusReveal { flickable: scroll }
     Flickable {
         id: scroll
         objectName: root.library + "ShelvesScroll"

@@ -24,6 +24,17 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
     }
+    // Page Down and Page Up scroll the document by nearly a view's height, as a document view
+    // does (the arrows step from page to page).
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_PageDown && event.key !== Qt.Key_PageUp)
+            return
+        const step = root.height * 0.9 * (event.key === Qt.Key_PageDown ? 1 : -1)
+        const top = root.originY - root.topMargin
+        const bottom = root.originY + root.contentHeight + root.bottomMargin - root.height
+        root.contentY = Math.max(top, Math.min(root.contentY + step, Math.max(top, bottom)))
+        event.accepted = true
+    }
     // The keyboard's mark round the view, held outside the pages so it does not scroll with them.
     readonly property FocusFrame focusFrame: FocusFrame {
         parent: root

@@ -212,6 +212,9 @@ Item {
         height: 1
         color: Colors.divider
     }
+    // The sections run past the panel (the more so at the larger text sizes): Tab scrolls to
+    // what it reaches.
+    FocusReveal { flickable: scroller }
     Flickable {
         id: scroller
 

@@ -78,6 +78,9 @@ Rectangle {
         color: Colors.divider
     }
 
+    // A page runs past the window's foot (the more so at the larger text sizes): Tab scrolls to
+    // what it reaches.
+    FocusReveal { flickable: scroller.contentItem as Flickable }
     ScrollView {
         id: scroller
         objectName: "settingsScroller"

@@ -66,6 +66,8 @@ Item {
                 color: "transparent"
                 selectionColor: "transparent"
                 cursorVisible: false
+                // Tab comes back to the code: a refused code is edited from the keyboard too.
+                activeFocusOnTab: true
                 Accessible.role: Accessible.EditableText
                 Accessible.name: qsTr("请输入链接访问码")
                 onTextEdited: {
@@ -108,6 +110,12 @@ Item {
                     }
                 }
                 // qmllint enable unqualified
+            }
+            // The keyboard's mark while the code is complete, when no slot shows the caret's place.
+            FocusFrame {
+                anchors.margins: -4
+                radius: 12
+                shown: field.activeFocus && gate.complete
             }
             TapHandler {
                 onTapped: field.forceActiveFocus()

@@ -39,6 +39,25 @@ FocusScope {
 
     focus: true
 
+    // While a drawer, card or prompt lies over the player, the player under it takes no focus, so
+    // that Tab goes round what is on top and not through the dimmed controls beneath; when the
+    // last of them goes, the control that had the focus before it came has it again.
+    property bool coveredByOverlay: false
+    property Item focusBeforeOverlay: null
+    readonly property bool overlayOpen: viewState.isOverlayOpen
+    onOverlayOpenChanged: {
+        if (root.overlayOpen) {
+            root.focusBeforeOverlay = root.Window.activeFocusItem
+            root.coveredByOverlay = true
+            return
+        }
+        root.coveredByOverlay = false
+        const back = root.focusBeforeOverlay
+        root.focusBeforeOverlay = null
+        if (back && back.visible && back.enabled)
+            back.forceActiveFocus(back.focusReason ?? Qt.OtherFocusReason)
+    }
+
     AudioPlayerViewState {
         id: viewState
 
@@ -90,6 +109,7 @@ FocusScope {
     Item {
         id: centre
 
+        enabled: !root.coveredByOverlay
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: lyricsPanel.left }
 
         Column {
@@ -289,6 +309,8 @@ FocusScope {
     AudioLyricsPanel {
         id: lyricsPanel
 
+        enabled: !root.coveredByOverlay
+
         anchors { top: parent.top; bottom: parent.bottom }
         property real shown: viewState.showLyrics ? 1 : 0
         Behavior on shown { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
@@ -304,6 +326,7 @@ FocusScope {
     AudioRoundCloseButton {
         id: closeButton
 
+        enabled: !root.coveredByOverlay
         objectName: "audioCloseButton"
         anchors { top: parent.top; topMargin: 10; right: parent.right; rightMargin: 24 + (viewState.showLyrics ? 300 : 0) }
         Behavior on anchors.rightMargin { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
@@ -312,6 +335,7 @@ FocusScope {
     }
     Button {
         objectName: "audioMiniPill"
+        enabled: !root.coveredByOverlay
         anchors { top: parent.top; topMargin: 10; right: closeButton.left; rightMargin: 10 }
         height: 40
         text: qsTr("小窗播放")

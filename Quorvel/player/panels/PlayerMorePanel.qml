@@ -25,7 +25,12 @@ Item {
     }
     Component.onCompleted: panel.appeared()
 
+    // The picture tab's sliders and skip fields run past the panel's foot: Tab scrolls to what it
+    // reaches.
+    FocusReveal { flickable: scroller }
     Flickable {
+        id: scroller
+        objectName: "moreScroll"
         anchors.fill: parent
         contentHeight: body.implicitHeight
         clip: true

@@ -1146,6 +1146,32 @@ void ScreenHarness::key(int key, Qt::KeyboardModifiers modifiers)
     settle();
 }
 
+QStringList ScreenHarness::focusOutOfSight(const QQuickItem *view, const QQuickItem *until, int presses)
+{
+    QStringList faults;
+    bool inside = false;
+    for (int press = 0; press < presses && !(until && until->hasActiveFocus()); ++press) {
+        key(Qt::Key_Tab);
+        QQuickItem *focused = m_window->activeFocusItem();
+        if (!focused || !view->isAncestorOf(focused))
+            continue;
+        inside = true;
+        const QRectF place = sceneRect(focused), sight = sceneRect(view);
+        if (place.top() < sight.top() - 0.5 || place.bottom() > sight.bottom() + 0.5)
+            faults << QStringLiteral("focused out of sight: %1 \"%2\" at %3..%4, the view %5..%6")
+                          .arg(QString::fromUtf8(focused->metaObject()->className()), accessibleName(focused))
+                          .arg(place.top())
+                          .arg(place.bottom())
+                          .arg(sight.top())
+                          .arg(sight.bottom());
+    }
+    if (until && !until->hasActiveFocus())
+        faults << QStringLiteral("Tab never reached %1").arg(until->objectName());
+    if (!inside)
+        faults << QStringLiteral("Tab reached nothing inside %1").arg(view->objectName());
+    return faults;
+}
+
 void ScreenHarness::type(const QString &text)
 {
     for (QChar c : text)

@@ -116,6 +116,11 @@ public:
     void unhover();
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString &text);
+    // Presses Tab, from where the focus is, `presses` times or until `until` (when given) holds
+    // the focus: a line for each control inside the scrolling view `view` that held the focus
+    // wholly or partly out of the view's sight, and one more when `until` was never reached or
+    // Tab reached nothing inside the view.
+    QStringList focusOutOfSight(const QQuickItem *view, const QQuickItem *until, int presses = 40);
 
     // Writes <build>/screenshots/<name>.png and returns its path.
     QString writePng(const QString &name);

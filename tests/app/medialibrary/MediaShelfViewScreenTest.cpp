@@ -46,5 +46,24 @@ TYPED_TEST(MediaShelfViewScreenTest, AFailedAddSaysSoOnceTheChoiceSheetHasGone)
     this->m_harness->takeWarnings(); // the client's log line of the refused call
 }
 
+// In English at the largest text size the four shelves run past the home's height: Tab goes
+// shelf by shelf down to the last one, and the home scrolls so that each control it reaches is
+// in sight (the lower shelves' cards and links were focused under the window's foot).
+TYPED_TEST(MediaShelfViewScreenTest, TabScrollsTheShelvesToTheControlItReaches)
+{
+    this->fillLibrary({{"count", 3}, {"pattern", "Entry {n}"}, {"duration", 205}, {"visited", true}});
+    this->show();
+    ASSERT_EQ(this->screen().shownSections(), QStringList({"recent", "collection", "added", "unlistened"}));
+    ScreenHarness &h = *this->m_harness;
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    h.require(this->part("ShelfMore_recent"))->forceActiveFocus();
+    EXPECT_EQ(h.focusOutOfSight(h.require(this->part("ShelvesScroll")), h.require(this->part("ShelfMore_unlistened")), 80),
+              QStringList());
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 } // namespace
 } // namespace quorvel::test

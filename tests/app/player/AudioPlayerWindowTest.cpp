@@ -442,6 +442,30 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
 
 }
 
+// The more drawer lies over the dimmed player: Tab goes round the drawer alone (it went on into
+// the lyrics column and the transport row under it), and once Escape has closed it the more
+// button has the focus again.
+TEST_F(AudioPlayerWindowTest, TabStaysInTheMoreDrawerAndEscapeGivesTheFocusBack)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    QQuickItem *more = h.require(QStringLiteral("audioMoreButtonButton"));
+    more->forceActiveFocus(Qt::TabFocusReason);
+    h.click(more);
+    ASSERT_TRUE(state().showMore());
+    drawerInPlace(QStringLiteral("audioMoreDrawer"), true);
+    QQuickItem *drawer = h.require(QStringLiteral("audioMoreDrawer"));
+    for (int press = 0; press < 12; ++press) {
+        h.key(Qt::Key_Tab);
+        QQuickItem *focused = h.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(drawer->isAncestorOf(focused)) << "press " << press << ": " << qPrintable(ScreenHarness::accessibleName(focused));
+    }
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(state().showMore());
+    EXPECT_TRUE(more->hasActiveFocus());
+}
+
 // At the largest text size in English the more drawer's lines wrap before the switch that ends
 // their row ("Continue where you left off next time" ran under the first one).
 TEST_F(AudioPlayerWindowTest, TheMoreDrawersLinesEndBeforeTheirSwitch)

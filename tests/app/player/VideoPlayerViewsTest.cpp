@@ -723,6 +723,27 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelsChipsNeverShrinkTheirLabelsPastTheirFa
     check(QStringLiteral("preset"), 0.8);
 }
 
+// In English at the largest text size the picture tab runs far past a player window's height:
+// Tab goes on down through the colour sliders and the skip fields, and the panel scrolls so that
+// each control it reaches is in sight (they were focused under the window's foot).
+TEST_F(VideoPlayerViewsTest, TabScrollsTheMorePanelToTheControlItReaches)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcreveal"));
+    ScreenHarness &h = show("PlayerMorePanel", m, QSize(360, 460));
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    QQuickItem *scroll = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->inherits("QQuickFlickable") && item->parentItem() && item->parentItem()->objectName() == QStringLiteral("view");
+    });
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->property("contentHeight").toReal(), scroll->height() + 200) << "the panel fits: nothing to scroll";
+    h.require(QStringLiteral("moreShortcutButton"))->forceActiveFocus();
+    EXPECT_EQ(h.focusOutOfSight(scroll, nullptr, 45), QStringList());
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitlesTheSecondQuestion)
 {
     VideoPlayerModel &m = model();

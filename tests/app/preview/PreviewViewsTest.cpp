@@ -202,6 +202,22 @@ TEST(PreviewContentTest, APdfShowsItsPagesFittedToTheWidth)
     EXPECT_NEAR(page->height(), page->width() * points.height() / points.width(), 0.5);
     EXPECT_EQ(h.pixel(page, QPointF(4, 4)), QColor(Qt::white)) << "the page is drawn";
     h.writeVariants(QStringLiteral("PreviewContent-pdf"));
+
+    // The keyboard scrolls the pages: Page Down by nearly a view's height (it did nothing), down
+    // to the last page's foot and no further, and Page Up back to the top.
+    QQuickItem *view = h.require(QStringLiteral("previewPdf"));
+    view->forceActiveFocus(Qt::TabFocusReason);
+    const qreal top = view->property("contentY").toReal();
+    h.key(Qt::Key_PageDown);
+    EXPECT_NEAR(view->property("contentY").toReal() - top, view->height() * 0.9, 0.5);
+    for (int press = 0; press < 10; ++press)
+        h.key(Qt::Key_PageDown);
+    const auto number = [view](const char *name) { return view->property(name).toReal(); };
+    EXPECT_NEAR(number("contentY"), number("originY") + number("contentHeight") + number("bottomMargin") - view->height(), 0.5)
+        << "the last page's foot ends the view";
+    for (int press = 0; press < 12; ++press)
+        h.key(Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(number("contentY"), number("originY") - number("topMargin")) << "the first page's top margin shows";
 }
 
 // An engine that only records what it is asked.

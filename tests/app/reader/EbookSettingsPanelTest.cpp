@@ -195,4 +195,26 @@ TEST_F(EbookSettingsPanelTest, ThePanelInTheReaderClickedThrough)
     EXPECT_FALSE(model->showSettings());
 }
 
+// In English at the largest text size the sections run far past the reader's height: Tab goes
+// down through them to the reset button, and the panel scrolls so that each control it reaches
+// is in sight (the columns and page-mode chips were focused under the window's foot).
+TEST_F(EbookSettingsPanelTest, TabScrollsThePanelToTheControlItReaches)
+{
+    auto model = makeModel(textBook());
+    quorvel::EbookReaderViewModel view(model.get());
+    ScreenHarness harness;
+    harness.load(kView, {{QStringLiteral("view"), QVariant::fromValue(&view)}}, ScreenOptions{.size = {1000, 640}});
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading(); }));
+    harness.setLanguage(QStringLiteral("en"));
+    harness.setFontLevel(4);
+    model->setShowSettings(true);
+    EXPECT_TRUE(harness.settleAnimations());
+    harness.require(QStringLiteral("readerSettingsPanelClose"))->forceActiveFocus();
+    EXPECT_EQ(harness.focusOutOfSight(harness.require(QStringLiteral("settingsScroller")),
+                                      harness.require(QStringLiteral("settingsReset"))),
+              QStringList());
+    harness.setFontLevel(1);
+    harness.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 } // namespace

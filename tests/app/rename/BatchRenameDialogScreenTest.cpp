@@ -376,18 +376,7 @@ TEST_F(BatchRenameDialogScreenTest, TabScrollsTheRulesToTheControlItReaches)
     QQuickItem *save = h->require("saveCombinationButton");
     ASSERT_GT(h->sceneRect(save).bottom(), h->sceneRect(scroll).bottom()) << "the rules fit: nothing to scroll";
     h->require("rulesScroll")->forceActiveFocus();
-    for (int press = 0; press < 20 && !save->hasActiveFocus(); ++press) {
-        h->key(Qt::Key_Tab);
-        h->settle();
-        QQuickItem *focused = h->window()->activeFocusItem();
-        ASSERT_NE(focused, nullptr);
-        if (focused->isAncestorOf(scroll) || !scroll->isAncestorOf(focused))
-            continue;
-        const QRectF place = h->sceneRect(focused), view = h->sceneRect(scroll);
-        EXPECT_GE(place.top(), view.top() - 0.5) << qPrintable(focused->objectName());
-        EXPECT_LE(place.bottom(), view.bottom() + 0.5) << qPrintable(focused->objectName());
-    }
-    EXPECT_TRUE(save->hasActiveFocus()) << "Tab reaches the save button";
+    EXPECT_EQ(h->focusOutOfSight(scroll, save, 20), QStringList());
     h->setFontLevel(1);
     h->setLanguage(QStringLiteral("zh-Hans"));
 }

@@ -149,6 +149,22 @@ TEST_F(SettingsViewScreenTest, TheTransferPageWithBothSpeedLimitStates)
     EXPECT_FALSE(toldChecked(limited));
 }
 
+// In English at the largest text size the transfer page runs past a window of ordinary height:
+// Tab goes down the page to its last switch, and the page scrolls so that each control it
+// reaches is in sight (the upload rows were focused under the window's foot).
+TEST_F(SettingsViewScreenTest, TabScrollsThePageToTheControlItReaches)
+{
+    show({900, 640});
+    m_harness->setLanguage(QStringLiteral("en"));
+    m_harness->setFontLevel(4);
+    choose(QStringLiteral("transfer"));
+    m_harness->require("settingsCategory-transfer")->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(m_harness->focusOutOfSight(m_harness->require("settingsScroller"), m_harness->require("shutdownAlwaysSwitch")),
+              QStringList());
+    m_harness->setFontLevel(1);
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(SettingsViewScreenTest, TheFilterEditorSavesAsTypedAndRestoresOnlyTheDraft)
 {
     show();

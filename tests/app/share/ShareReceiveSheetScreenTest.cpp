@@ -13,6 +13,8 @@
 #include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace quorvel::test {
 namespace {
 
@@ -112,9 +114,25 @@ TEST_F(ShareReceiveSheetScreenTest, GateTakesTypedCodes)
               QColor(0xFF, 0x3D, 0x00));
     writeVariants(QStringLiteral("share-gate-wrong"));
 
+    // The refused code handed the focus away: Tab brings it back to the code (the field was out
+    // of the Tab order, so the keyboard could not edit a refused code), marked round the slots
+    // while the code is complete.
+    QQuickItem *field = h.require("gateField");
+    ASSERT_FALSE(field->hasActiveFocus());
+    for (int press = 0; press < 4 && !field->hasActiveFocus(); ++press)
+        h.key(Qt::Key_Tab);
+    ASSERT_TRUE(field->hasActiveFocus()) << "Tab never reaches the code";
+    const QList<QQuickItem *> marks = h.require("gateCodeArea")->childItems();
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("focusFrame") && item->isVisible();
+    }));
+    writeVariants(QStringLiteral("share-gate-wrong-focused"));
+    h.key(Qt::Key_Backspace);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("zz9"));
+
     // Clicking the code area focuses the field; deleting and typing the right code opens the share.
     h.click(h.require("gateCodeArea"));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         h.key(Qt::Key_Backspace);
     h.type(QStringLiteral("ab-12"));
     ASSERT_TRUE(waitUntil([&] { return m_model->phaseName() == QStringLiteral("browsing"); }));

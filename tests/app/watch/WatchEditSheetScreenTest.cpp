@@ -470,5 +470,24 @@ TEST_F(WatchEditSheetScreenTest, AtTheLargestTextSizeTextsGrowButTheEditorAndThe
     EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
 }
 
+// In English at the largest text size the form runs past the sheet: Tab goes from the name down
+// to the description, and the form scrolls so that each field it reaches is in sight (the extra
+// information's fields were focused under the sheet's foot).
+TEST_F(WatchEditSheetScreenTest, TabScrollsTheFormToTheFieldItReaches)
+{
+    show(filled());
+    m_harness->setLanguage(QStringLiteral("en"));
+    m_harness->setFontLevel(4);
+    m_harness->settle();
+    QQuickItem *editor = m_harness->require("mediaEditDescription")->property("textArea").value<QQuickItem *>();
+    ASSERT_NE(editor, nullptr);
+    m_harness->require("mediaEditTitle")->forceActiveFocus();
+    EXPECT_EQ(m_harness->focusOutOfSight(m_harness->require("mediaEditScroll"), editor, 60), QStringList());
+    m_harness->setFontLevel(1);
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
+    m_harness->click(m_harness->require("mediaEditCancel"));
+    EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
+}
+
 } // namespace
 } // namespace quorvel::test
