@@ -204,14 +204,17 @@ TEST_F(UpdateCheckTest, BadSignaturesNoKeyFailuresAndCancelling)
     EXPECT_EQ(tampered->phase(), Phase::available);
     EXPECT_EQ(tampered->latestVersion(), QStringLiteral("99.0.0"));
 
-    // Cancelled at once: idle, no failure, nothing left.
+    // Cancelled at once: idle, no failure, nothing left. The package file a cancelled download
+    // may have begun goes on the download's own way out, which is also when a late failure
+    // would come: wait for the folder to empty, then look again.
     describe(R"({"package":"ok"})");
     tampered->startDownload();
     tampered->cancelDownload();
     EXPECT_EQ(tampered->downloadState(), DownloadState::idle);
-    spin(300);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return QDir(m_folder.path()).entryList(QDir::Files).isEmpty(); }))
+        << "a cancelled download left its package";
+    spin(50);
     EXPECT_EQ(tampered->downloadState(), DownloadState::idle);
-    EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 // ---- the window
