@@ -61,7 +61,7 @@ def read_tiers(readme):
 
 class Headers:
     """Where an include of any form lands in the repository: the path from the root
-    ("Quorvel/player/X.h", with or without angle brackets), the path from the including file's
+    ("Quorvel/features/player/X.h", with or without angle brackets), the path from the including file's
     folder ("X.h", "../player/X.h"), or a file name alone that only some include folder finds
     ("VideoPlayerModel.h" from elsewhere). Returns the header's path from the root, or None for a
     header that is no file of the modules (Qt's, the standard library's, moc's output)."""

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The application logs through its one list of categories (Quorvel/log/AppLog.h), as the kit does
+"""The application logs through its one list of categories (Quorvel/foundation/log/AppLog.h), as the kit does
 through czk::KitLog. Fails, naming file and line, on a raw qWarning( / qDebug( / qInfo( /
 qCritical( / qFatal( (or its qC... form) in Quorvel/, on a platform::Logger made there with a
 literal category, on a logger made from the kit's subsystem or czk::KitLog::make outside the list,

@@ -58,7 +58,7 @@ class LogCallsCheckTest(unittest.TestCase):
         self.assertEqual(run({'log/AppLog.cpp': LIST})[0], 0)
         code, out = run({'log/AppLog.cpp': LIST + 'platform::Logger x("com.zarn.quorvel", "y");\n'})
         self.assertNotEqual(code, 0, out)
-        self.assertIn('Quorvel/log/AppLog.cpp:7:', out)
+        self.assertIn('Quorvel/foundation/log/AppLog.cpp:7:', out)
 
 
 if __name__ == '__main__':

@@ -17,7 +17,7 @@ shell: app
 
 # The module's types, one of each kind of definition.
 TREE = {
-    'Quorvel/components/SharedButton.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/foundation/components/SharedButton.qml': 'import QtQuick\nItem {}\n',
     'Quorvel/beta/BetaButton.qml': 'import QtQuick\nItem {}\n',
     'Quorvel/beta/BetaModel.h': textwrap.dedent("""\
         class Helper;
@@ -40,8 +40,8 @@ TREE = {
             BETA_PART
         };
         """),
-    'Quorvel/app/ShellModel.h': 'class ShellModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n',
-    'Quorvel/listen/ListenChip.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/shell/app/ShellModel.h': 'class ShellModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n',
+    'Quorvel/features/listen/ListenChip.qml': 'import QtQuick\nItem {}\n',
     'Quorvel/media/MediaRow.qml': 'import QtQuick\nItem {}\n',
 }
 
@@ -66,8 +66,8 @@ CLEAN = {
                BetaScreen { } */
         }
         """),
-    'Quorvel/listen/ListenView.qml': 'import QtQuick\nimport Quorvel\nItem {\n    MediaRow { }\n    ListenChip { }\n}\n',
-    'Quorvel/app/Root.qml': 'import QtQuick\nimport Quorvel\nItem {\n    property ShellModel m\n    BetaButton { }\n    AlphaView { }\n}\n',
+    'Quorvel/features/listen/ListenView.qml': 'import QtQuick\nimport Quorvel\nItem {\n    MediaRow { }\n    ListenChip { }\n}\n',
+    'Quorvel/shell/app/Root.qml': 'import QtQuick\nimport Quorvel\nItem {\n    property ShellModel m\n    BetaButton { }\n    AlphaView { }\n}\n',
 }
 
 
@@ -109,7 +109,7 @@ class CheckQml(unittest.TestCase):
             ('Quorvel/alpha/Use.qml', '    readonly property int mode: BetaModel.Grid', 'BetaModel'),
             ('Quorvel/alpha/Use.qml', '    property ShellModel shell', 'ShellModel'),
             ('Quorvel/alpha/Use.qml', '    required property BetaPanel panel', 'BetaPanel'),
-            ('Quorvel/components/Use.qml', '    ListenChip { }', 'ListenChip'),
+            ('Quorvel/foundation/components/Use.qml', '    ListenChip { }', 'ListenChip'),
             ('Quorvel/media/Use.qml', '    ListenChip { }', 'ListenChip'),
         ]
         for rel, body, type_name in cases:

@@ -25,7 +25,7 @@ CLEAN = {
     'Quorvel/high/High.h': '#pragma once\n#include "Quorvel/mid/Mid.h"\n',
     'Quorvel/high/High.cpp': '#include "Quorvel/high/High.h"\n#include "Quorvel/low/Low.h"\n',
     'Quorvel/feat/Feat.cpp': '#include "Quorvel/high/High.h"\n',
-    'Quorvel/app/App.cpp': '#include "Quorvel/feat/Feat.h"\n',
+    'Quorvel/shell/app/App.cpp': '#include "Quorvel/feat/Feat.h"\n',
 }
 
 
