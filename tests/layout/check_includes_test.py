@@ -7,8 +7,6 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_includes
 README = '''# Quorvel
 ```tiers
 foundation: ui
-features: files player
-shell: app
 ```
 '''
 
@@ -77,6 +75,19 @@ class PlantedCrossings(unittest.TestCase):
                 code, out = run(root)
                 self.assertEqual(code, 1, out)
                 self.assertIn(f'{rel}:1: includes', out)
+
+    def test_a_folder_on_no_floor_and_an_unplaced_foundation_area_fail(self):
+        cases = {
+            'Quorvel/files/Stray.h': 'Quorvel/files/: a folder on no floor',
+            'Quorvel/foundation/chrome/Font.h': 'Quorvel/foundation/chrome/: a foundation area the foundation line',
+        }
+        for rel, message in cases.items():
+            with self.subTest(rel=rel), tempfile.TemporaryDirectory() as root:
+                plant(root, BASE)
+                plant(root, {rel: '#pragma once\n'})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
 
 
 if __name__ == '__main__':

@@ -7,7 +7,7 @@ and on czk::playerDiagLog called past the list's playerDiag. Comments are not re
 import argparse, os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-LIST_FOLDER = 'log/'
+LIST_FOLDER = 'foundation/log/'
 
 RAW = re.compile(r'(?<![\w:.>])(qC?(?:Warning|Debug|Info|Critical|Fatal))\s*\(')
 # `Logger(...)`, `Logger name(...)` and `Logger name{...}`: the arguments up to the closing bracket.

@@ -9,9 +9,7 @@ README = '''# Layout
 
 ```tiers
 foundation: ui components
-features: files player medialibrary listen
 bases: listen -> medialibrary
-shell: app
 ```
 '''
 
