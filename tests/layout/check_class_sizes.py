@@ -17,8 +17,9 @@ MODULES = ('Quorvel', 'CoreZarnKit', 'platform', 'ffcore', 'eczarn', 'Upvane')
 BODY_LINES = 600
 INVOKABLES = 30
 IDENT = r'[A-Za-z_]\w*'
-CLASS_HEAD = re.compile(r'\b(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(?:[A-Z_]+_EXPORT\s+)?(' + IDENT + r')'
-                        r'(?:\s+final)?\s*(?::[^{;]*)?$', re.S)
+# A class's head; Outer::Inner names the class Inner (defined outside its outer class).
+CLASS_HEAD = re.compile(r'\b(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(?:[A-Z_]+_EXPORT\s+)?'
+                        r'(?:' + IDENT + r'\s*::\s*)*(' + IDENT + r')(?:\s+final)?\s*(?::(?!:)[^{;]*)?$', re.S)
 # The name of a function defined outside its class: Class::name( or Class<T>::name(, the last
 # qualifier before the function's name being the class.
 QUALIFIED = re.compile(r'(' + IDENT + r')\s*(?:<[^<>]*>)?\s*::\s*(~?' + IDENT + r'|operator\s*[^\s(]+)\s*\(')
