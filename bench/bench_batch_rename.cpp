@@ -25,17 +25,6 @@
 #include <memory>
 #include <vector>
 
-namespace quorvel {
-
-struct BatchRenameViewModelBenchAccess {
-    static void applyPreview(BatchRenameViewModel &model, const QList<czk::BatchRenamePreviewName> &names)
-    {
-        model.applyPreviewNames(names);
-    }
-};
-
-} // namespace quorvel
-
 namespace {
 
 constexpr int kFiles = 500;
@@ -109,7 +98,7 @@ int main(int argc, char **argv)
                 topMargin: 12
                 bottomMargin: 20
                 reuseItems: true
-                model: host.model.rowsModel
+                model: host.model.rows.listModel
                 delegate: PreviewRowView { width: list.width - 12 }
             }
         })",
@@ -146,7 +135,7 @@ int main(int argc, char **argv)
             answer.append({items[i].id, fresh});
             renamed << fresh;
         }
-        const double r = frame(real, [&] { quorvel::BatchRenameViewModelBenchAccess::applyPreview(*model, answer); });
+        const double r = frame(real, [&] { model->rows()->applyNames(answer); });
         const double b = frame(bare, [&] { bareNames.setStringList(renamed); });
         if (round >= 3) {
             realAnswers.push_back(r);

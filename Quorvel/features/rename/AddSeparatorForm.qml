@@ -15,10 +15,10 @@ Column {
         width: root.width
         label: "分隔符"
         RulePicker {
-            options: root.model.options("insertSeparator")
-            value: root.model.configInt(root.config, "separator", 1)
+            options: root.model.rules.options("insertSeparator")
+            value: root.model.rules.configInt(root.config, "separator", 1)
             accessibleName: qsTr("分隔符")
-            onPicked: (value) => root.model.setConfigInt(root.index, "separator", value)
+            onPicked: (value) => root.model.rules.setConfigInt(root.index, "separator", value)
         }
     }
     FormRow {

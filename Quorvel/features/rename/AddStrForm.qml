@@ -17,9 +17,9 @@ Column {
         isRequired: true
         BorderedLineField {
             width: parent.width
-            text: root.model.configText(root.config, "str")
+            text: root.model.rules.configText(root.config, "str")
             placeholder: "输入要添加的字符"
-            onEdited: (text) => root.model.setConfigText(root.index, "str", text)
+            onEdited: (text) => root.model.rules.setConfigText(root.index, "str", text)
         }
     }
     FormRow {

@@ -16,10 +16,10 @@ Column {
         width: root.width
         label: "时间类型"
         RulePicker {
-            options: root.model.options("timeType")
-            value: root.model.configInt(root.config, "type", 1)
+            options: root.model.rules.options("timeType")
+            value: root.model.rules.configInt(root.config, "type", 1)
             accessibleName: qsTr("时间类型")
-            onPicked: (value) => root.model.setConfigInt(root.index, "type", value)
+            onPicked: (value) => root.model.rules.setConfigInt(root.index, "type", value)
         }
     }
     TokenComposerForm {

@@ -19,21 +19,21 @@ Rectangle {
     property string hoveredRowId: ""
 
     readonly property string overlay: root.editingRow !== null ? "edit"
-                                    : root.model.showsSaveCommonRule ? "save"
-                                    : root.model.showsCSVDialog ? "csv" : ""
+                                    : root.model.commonRules.showsSave ? "save"
+                                    : root.model.csv.shows ? "csv" : ""
 
     signal answered(var answer)
     signal cancelled()
 
     function pressEscape() {
-        if (root.model.errorAlert.length > 0)
-            root.model.dismissAlert();
+        if (root.model.notices.errorAlert.length > 0)
+            root.model.notices.dismissAlert();
         else if (root.overlay === "edit")
             root.editingRow = null;
         else if (root.overlay === "save")
-            root.model.showsSaveCommonRule = false;
+            root.model.commonRules.showsSave = false;
         else if (root.overlay === "csv")
-            root.model.showsCSVDialog = false;
+            root.model.csv.shows = false;
         else
             root.cancelled();
     }
@@ -45,7 +45,7 @@ Rectangle {
 
     // The preview marks the changed part of a name in the reading red of this window's scheme.
     Binding {
-        target: root.model.rowsModel
+        target: root.model.rows.listModel
         property: "highlightColor"
         value: Colors.dangerText
     }
@@ -88,7 +88,7 @@ Rectangle {
                     hoverEnabled: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("历史记录")
-                    onClicked: root.model.openHistory()
+                    onClicked: root.model.history.open()
                     background: Rectangle {
                         color: "transparent"
                         radius: 4
@@ -101,12 +101,12 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "clock.arrow.circlepath"
                             size: AppFontScale.scaledSize(12, AppFontScale.level)
-                            color: root.model.showsHistory ? Colors.accent : Colors.textSecondary
+                            color: root.model.history.shows ? Colors.accent : Colors.textSecondary
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("历史记录")
-                            color: root.model.showsHistory ? Colors.accentText : Colors.textSecondaryReadable
+                            color: root.model.history.shows ? Colors.accentText : Colors.textSecondaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -153,7 +153,7 @@ Rectangle {
 
             Loader {
                 anchors.fill: parent
-                active: root.model.showsHistory
+                active: root.model.history.shows
                 sourceComponent: BatchRenameHistoryView {
                     // qmllint disable unqualified
                     model: root.model
@@ -161,7 +161,7 @@ Rectangle {
             }
             Row {
                 anchors.fill: parent
-                visible: !root.model.showsHistory
+                visible: !root.model.history.shows
 
                 BatchRenameRulesPanel {
                     objectName: "rulesPanel"
@@ -212,7 +212,7 @@ Rectangle {
                         Text {
                             objectName: "countLine"
                             leftPadding: 26
-                            text: root.model.countLineText
+                            text: root.model.rows.countLineText
                             color: Colors.textSecondaryReadable
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
@@ -232,7 +232,7 @@ Rectangle {
                         bottomMargin: 20
                         reuseItems: true
                         boundsBehavior: Flickable.StopAtBounds
-                        model: root.model.rowsModel
+                        model: root.model.rows.listModel
                         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                         delegate: PreviewRowView {
                             id: previewRow
@@ -243,7 +243,7 @@ Rectangle {
                             hovered: root.hoveredRowId === fileId
                             onHoverChanged: (inside) => root.hoveredRowId = inside ? fileId
                                                    : (root.hoveredRowId === fileId ? "" : root.hoveredRowId)
-                            onToggleIgnore: root.model.toggleIgnored(fileId)
+                            onToggleIgnore: root.model.rows.toggleIgnored(fileId)
                             onEdit: root.editingRow = { fileId: fileId, editText: editText, editSuffix: editSuffix }
                             ListView.onPooled: previewRow.visible = false
                             ListView.onReused: previewRow.visible = true
@@ -268,14 +268,14 @@ Rectangle {
 
                 SystemSymbol {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: root.model.showsHistory ? "checkmark.circle" : "info.circle"
+                    name: root.model.history.shows ? "checkmark.circle" : "info.circle"
                     size: AppFontScale.scaledSize(12, AppFontScale.level)
                     color: Colors.textSecondary
                 }
                 Text {
                     objectName: "footerInfo"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.model.showsHistory ? root.model.restoreSelectionText : qsTr("将应用到所选项目")
+                    text: root.model.history.shows ? root.model.history.restoreSelectionText : qsTr("将应用到所选项目")
                     color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
@@ -297,23 +297,23 @@ Rectangle {
                 }
                 RenameButton {
                     objectName: "renameButton"
-                    visible: !root.model.showsHistory
+                    visible: !root.model.history.shows
                     title: root.model.isSubmitting ? "提交中…" : "确定"
                     kind: "prominent"
                     large: true
                     minimumLabelWidth: 64
-                    enabled: root.model.changedCount > 0 && !root.model.isSubmitting
+                    enabled: root.model.rows.changedCount > 0 && !root.model.isSubmitting
                     onClicked: root.model.confirm()
                 }
                 RenameButton {
                     objectName: "restoreButton"
-                    visible: root.model.showsHistory
-                    title: root.model.isRestoringHistory ? "恢复中…" : root.model.restoreTitleText
+                    visible: root.model.history.shows
+                    title: root.model.history.isRestoring ? "恢复中…" : root.model.history.restoreTitleText
                     kind: "prominent"
                     large: true
                     minimumLabelWidth: 72
-                    enabled: root.model.selectedRestoreCount > 0 && !root.model.isRestoringHistory
-                    onClicked: root.model.restore()
+                    enabled: root.model.history.selectedRestoreCount > 0 && !root.model.history.isRestoring
+                    onClicked: root.model.history.restore()
                 }
             }
         }
@@ -327,7 +327,7 @@ Rectangle {
             text: root.editingRow ? root.editingRow.editText : ""
             suffix: root.editingRow ? root.editingRow.editSuffix : ""
             onConfirmed: (typed) => {
-                root.model.commitManualEdit(root.editingRow.fileId, typed)
+                root.model.rows.commitManualEdit(root.editingRow.fileId, typed)
                 root.editingRow = null
             }
             onCancelled: root.editingRow = null
@@ -355,7 +355,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 60
-        visible: root.model.toast.length > 0
+        visible: root.model.notices.toast.length > 0
         width: toastText.implicitWidth + 2 * 16
         height: toastText.implicitHeight + 2 * 8
         radius: height / 2
@@ -364,7 +364,7 @@ Rectangle {
         Text {
             id: toastText
             anchors.centerIn: parent
-            text: root.model.toast
+            text: root.model.notices.toast
             textFormat: Text.PlainText
             color: Colors.white
             FontScaled.size: 13
@@ -377,7 +377,7 @@ Rectangle {
     Rectangle {
         objectName: "alert"
         anchors.fill: parent
-        visible: root.model.errorAlert.length > 0
+        visible: root.model.notices.errorAlert.length > 0
         color: Qt.rgba(Colors.black.r, Colors.black.g, Colors.black.b, 0.25)
 
         MouseArea {
@@ -414,7 +414,7 @@ Rectangle {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: root.model.errorAlert
+                    text: root.model.notices.errorAlert
                     textFormat: Text.PlainText
                     color: Colors.textPrimary
                     FontScaled.size: 12
@@ -427,7 +427,7 @@ Rectangle {
                     title: "确定"
                     kind: "prominent"
                     large: true
-                    onClicked: root.model.dismissAlert()
+                    onClicked: root.model.notices.dismissAlert()
                 }
             }
         }

@@ -9,17 +9,17 @@ QString BatchRenameHistoryModel::timeText(const std::optional<QDateTime> &time)
     return time->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-BatchRenameHistoryModel::BatchRenameHistoryModel(BatchRenameViewModel *model)
-    : QAbstractListModel(model), m_model(model)
+BatchRenameHistoryModel::BatchRenameHistoryModel(BatchRenameHistory *history)
+    : QAbstractListModel(history), m_history(history)
 {
-    connect(model, &BatchRenameViewModel::historyItemsChanged, this, &BatchRenameHistoryModel::itemsChanged);
-    connect(model, &BatchRenameViewModel::selectedHistoryIdsChanged, this, &BatchRenameHistoryModel::selectionChanged);
+    connect(history, &BatchRenameHistory::itemsChanged, this, &BatchRenameHistoryModel::itemsChanged);
+    connect(history, &BatchRenameHistory::selectedIdsChanged, this, &BatchRenameHistoryModel::selectionChanged);
     itemsChanged();
 }
 
 void BatchRenameHistoryModel::itemsChanged()
 {
-    const auto &items = m_model->historyItems();
+    const auto &items = m_history->items();
     bool extends = items.size() >= m_shownIds.size();
     for (qsizetype i = 0; extends && i < m_shownIds.size(); ++i)
         extends = items[i].id == m_shownIds[i];
@@ -47,11 +47,11 @@ void BatchRenameHistoryModel::selectionChanged()
 
 void BatchRenameHistoryModel::toggle(int row)
 {
-    const auto &items = m_model->historyItems();
-    if (m_model->isRestoringHistory() || row < 0 || row >= items.size())
+    const auto &items = m_history->items();
+    if (m_history->isRestoring() || row < 0 || row >= items.size())
         return;
-    m_model->setSelectedHistoryIds(
-        czk::RenameHistorySelection::toggle(items[row], m_model->selectedHistoryIds(), items));
+    m_history->setSelectedIds(
+        czk::RenameHistorySelection::toggle(items[row], m_history->selectedIds(), items));
 }
 
 int BatchRenameHistoryModel::rowCount(const QModelIndex &parent) const
@@ -61,7 +61,7 @@ int BatchRenameHistoryModel::rowCount(const QModelIndex &parent) const
 
 QVariant BatchRenameHistoryModel::data(const QModelIndex &index, int role) const
 {
-    const auto &items = m_model->historyItems();
+    const auto &items = m_history->items();
     if (!index.isValid() || index.row() >= items.size())
         return {};
     const czk::RenameHistoryEntry &entry = items[index.row()];
@@ -75,7 +75,7 @@ QVariant BatchRenameHistoryModel::data(const QModelIndex &index, int role) const
     case TimeTextRole:
         return timeText(entry.time);
     case SelectedRole:
-        return m_model->selectedHistoryIds().contains(entry.id);
+        return m_history->selectedIds().contains(entry.id);
     default:
         return {};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/rename/BatchRenameHistory.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -14,7 +14,7 @@ namespace quorvel {
 class BatchRenameHistoryModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the history of a BatchRenameViewModel")
+    QML_UNCREATABLE("the list of a BatchRenameHistory")
 public:
     enum Role {
         OldNameRole = Qt::UserRole + 1,
@@ -27,7 +27,7 @@ public:
     // "yyyy-MM-dd HH:mm" in local time; empty without a time.
     static QString timeText(const std::optional<QDateTime> &time);
 
-    explicit BatchRenameHistoryModel(BatchRenameViewModel *model);
+    explicit BatchRenameHistoryModel(BatchRenameHistory *history);
 
     // A click on the row: chooses it (giving way to another entry of its file) or clears it;
     // nothing while a restore runs.
@@ -41,7 +41,7 @@ private:
     void itemsChanged();
     void selectionChanged();
 
-    QPointer<BatchRenameViewModel> m_model;
+    QPointer<BatchRenameHistory> m_history;
     QList<QUuid> m_shownIds;
 };
 

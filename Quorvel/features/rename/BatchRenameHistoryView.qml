@@ -27,7 +27,7 @@ Item {
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("返回")
-                onClicked: root.model.showsHistory = false
+                onClicked: root.model.history.shows = false
                 background: Rectangle {
                     color: "transparent"
                     radius: 4
@@ -62,7 +62,7 @@ Item {
             BusyIndicator {
                 objectName: "historySpinner"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.isLoadingHistory
+                visible: root.model.history.isLoading
                 running: visible
                 implicitWidth: 16
                 implicitHeight: 16
@@ -84,20 +84,20 @@ Item {
         y: header.y + header.height + 4
         width: parent.width - 48
         height: parent.height - y
-        visible: root.model.historyCount > 0 || root.model.isLoadingHistory
+        visible: root.model.history.count > 0 || root.model.history.isLoading
         clip: true
         spacing: 12
         topMargin: 12
         bottomMargin: 20
         boundsBehavior: Flickable.StopAtBounds
-        model: root.model.historyModel
+        model: root.model.history.listModel
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         // qmllint disable unqualified
         delegate: HistoryRowView {
             required property int index
             width: list.width - 12
-            isDisabled: root.model.isRestoringHistory
-            onToggled: root.model.historyModel.toggle(index)
+            isDisabled: root.model.history.isRestoring
+            onToggled: root.model.history.listModel.toggle(index)
         }
         footer: Item {
             width: list.width - 12
@@ -108,10 +108,10 @@ Item {
                 objectName: "loadMoreButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                visible: root.model.hasMoreHistory
-                title: root.model.isLoadingHistory ? "加载中…" : "加载更多"
-                enabled: !root.model.isLoadingHistory
-                onClicked: root.model.loadMoreHistory()
+                visible: root.model.history.hasMore
+                title: root.model.history.isLoading ? "加载中…" : "加载更多"
+                enabled: !root.model.history.isLoading
+                onClicked: root.model.history.loadMore()
                 // qmllint enable unqualified
             }
         }

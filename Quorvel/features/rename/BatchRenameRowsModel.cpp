@@ -62,7 +62,7 @@ QString BatchRenameRowsModel::editSuffix(const czk::FileItem &item)
     return dot > 0 ? item.name.mid(dot) : QString();
 }
 
-QString BatchRenameRowsModel::editText(const BatchRenameViewModel::Row &row)
+QString BatchRenameRowsModel::editText(const BatchRenameRows::Row &row)
 {
     const QString suffix = editSuffix(row.item);
     if (!suffix.isEmpty() && row.newName.endsWith(suffix))
@@ -70,18 +70,18 @@ QString BatchRenameRowsModel::editText(const BatchRenameViewModel::Row &row)
     return row.newName;
 }
 
-BatchRenameRowsModel::BatchRenameRowsModel(BatchRenameViewModel *model)
-    : QAbstractListModel(model), m_model(model), m_shown(model->rows()), m_problems(model->rowProblems()),
+BatchRenameRowsModel::BatchRenameRowsModel(BatchRenameRows *rows)
+    : QAbstractListModel(rows), m_rows(rows), m_shown(rows->all()), m_problems(rows->problems()),
       m_highlightColor(ReadableColors::dangerText.resolve(ColorScheme::light))
 {
-    connect(model, &BatchRenameViewModel::rowsChanged, this, &BatchRenameRowsModel::modelRowsChanged);
+    connect(rows, &BatchRenameRows::changed, this, &BatchRenameRowsModel::rowsChanged);
 }
 
-void BatchRenameRowsModel::modelRowsChanged()
+void BatchRenameRowsModel::rowsChanged()
 {
-    const auto &rows = m_model->rows();
+    const auto &rows = m_rows->all();
     // A row's problem may change with another row's name.
-    QStringList problems = m_model->rowProblems();
+    QStringList problems = m_rows->problems();
     if (rows.size() != m_shown.size() || problems.size() != m_problems.size()) {
         beginResetModel();
         m_shown = rows;
@@ -118,7 +118,7 @@ QVariant BatchRenameRowsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    const BatchRenameViewModel::Row &row = m_shown[index.row()];
+    const BatchRenameRows::Row &row = m_shown[index.row()];
     switch (role) {
     case FileIdRole:
         return row.item.id;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/rename/BatchRenameRows.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -15,7 +15,7 @@ namespace quorvel {
 class BatchRenameRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the rows of a BatchRenameViewModel")
+    QML_UNCREATABLE("the list of a BatchRenameRows")
     // The red of the changed part of a new name: the view sets the reading red of its window's
     // scheme, so the part reads on the row in light and in dark.
     Q_PROPERTY(QColor highlightColor READ highlightColor WRITE setHighlightColor NOTIFY highlightColorChanged FINAL)
@@ -35,7 +35,7 @@ public:
         EditTextRole,
         // The CSV table's new-name cell: empty when the name stays.
         CSVNewNameRole,
-        // Why the new name cannot be sent (BatchRenameViewModel::rowProblems); empty when it can.
+        // Why the new name cannot be sent (BatchRenameRows::problems); empty when it can.
         ProblemRole,
     };
 
@@ -55,9 +55,9 @@ public:
     // unless the name's only dot leads it; a folder has none.
     static QString editSuffix(const czk::FileItem &item);
     // The field's first text: the new name without the suffix when it ends with it.
-    static QString editText(const BatchRenameViewModel::Row &row);
+    static QString editText(const BatchRenameRows::Row &row);
 
-    explicit BatchRenameRowsModel(BatchRenameViewModel *model);
+    explicit BatchRenameRowsModel(BatchRenameRows *rows);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -70,11 +70,11 @@ signals:
     void highlightColorChanged();
 
 private:
-    void modelRowsChanged();
+    void rowsChanged();
 
-    QPointer<BatchRenameViewModel> m_model;
+    QPointer<BatchRenameRows> m_rows;
     // The rows as last announced, to tell which changed.
-    QList<BatchRenameViewModel::Row> m_shown;
+    QList<BatchRenameRows::Row> m_shown;
     QStringList m_problems;
     QColor m_highlightColor;
 };

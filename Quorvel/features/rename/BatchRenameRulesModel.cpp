@@ -10,15 +10,15 @@ QVariantMap BatchRenameRulesModel::configMap(const czk::RuleConfig &config)
     return map;
 }
 
-BatchRenameRulesModel::BatchRenameRulesModel(BatchRenameViewModel *model)
-    : QAbstractListModel(model), m_model(model), m_shown(model->rules())
+BatchRenameRulesModel::BatchRenameRulesModel(BatchRenameRules *rules)
+    : QAbstractListModel(rules), m_rules(rules), m_shown(rules->all())
 {
-    connect(model, &BatchRenameViewModel::rulesChanged, this, &BatchRenameRulesModel::rulesChanged);
+    connect(rules, &BatchRenameRules::changed, this, &BatchRenameRulesModel::rulesChanged);
 }
 
 void BatchRenameRulesModel::rulesChanged()
 {
-    const auto &rules = m_model->rules();
+    const auto &rules = m_rules->all();
     bool sameCards = rules.size() == m_shown.size();
     for (qsizetype i = 0; sameCards && i < rules.size(); ++i)
         sameCards = rules[i].id == m_shown[i].id && rules[i].type == m_shown[i].type;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/rename/BatchRenameRules.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -15,19 +15,19 @@ namespace quorvel {
 class BatchRenameRulesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the rules of a BatchRenameViewModel")
+    QML_UNCREATABLE("the cards of a BatchRenameRules")
 public:
     enum Role {
         RuleIdRole = Qt::UserRole + 1,
         KindRole,
-        // The configuration, key to text, integer or flag; read it through the view model's
+        // The configuration, key to text, integer or flag; read it through the rules'
         // config readers, which follow the rule's value rules.
         ConfigRole,
     };
 
     static QVariantMap configMap(const czk::RuleConfig &config);
 
-    explicit BatchRenameRulesModel(BatchRenameViewModel *model);
+    explicit BatchRenameRulesModel(BatchRenameRules *rules);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -37,7 +37,7 @@ private:
     void rulesChanged();
     void changeCards(const QList<czk::RenameRule> &rules);
 
-    QPointer<BatchRenameViewModel> m_model;
+    QPointer<BatchRenameRules> m_rules;
     QList<czk::RenameRule> m_shown;
 };
 

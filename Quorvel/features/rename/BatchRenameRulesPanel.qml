@@ -12,7 +12,7 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: root.model.managingCommonRules
+        active: root.model.commonRules.managing
         sourceComponent: CommonRulesManageView {
             // qmllint disable unqualified
             model: root.model
@@ -25,7 +25,7 @@ Item {
         id: flick
         objectName: "rulesScroll"
         anchors.fill: parent
-        visible: !root.model.managingCommonRules
+        visible: !root.model.commonRules.managing
         contentHeight: column.height + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -43,7 +43,7 @@ Item {
                 model: root.model
             }
             Repeater {
-                model: root.model.rulesModel
+                model: root.model.rules.listModel
                 // qmllint disable unqualified
                 delegate: RuleCardView {
                     width: column.width
@@ -66,7 +66,7 @@ Item {
                     border.width: saveButton.visualFocus ? 2 : 1
                     border.color: saveButton.visualFocus ? Colors.accentMuted : Colors.borderSubtle
                 }
-                onClicked: root.model.showsSaveCommonRule = true
+                onClicked: root.model.commonRules.showsSave = true
             }
         }
     }

@@ -10,7 +10,7 @@ Item {
 
     required property BatchRenameViewModel model
 
-    function close() { root.model.showsCSVDialog = false }
+    function close() { root.model.csv.shows = false }
 
     Rectangle {
         anchors.fill: parent
@@ -63,7 +63,7 @@ Item {
                         BusyIndicator {
                             objectName: "csvSpinner"
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: root.model.isCSVUploading
+                            visible: root.model.csv.isUploading
                             running: visible
                             implicitWidth: 16
                             implicitHeight: 16
@@ -137,7 +137,7 @@ Item {
                 height: panel.height - y - footer.height - 1
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: root.model.rowsModel
+                model: root.model.rows.listModel
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 // qmllint disable unqualified
                 delegate: Rectangle {
@@ -211,8 +211,8 @@ Item {
                         symbol: "square.and.arrow.down"
                         kind: "prominent"
                         fontSize: 12
-                        enabled: !root.model.isCSVUploading
-                        onClicked: root.model.chooseCSVFile()
+                        enabled: !root.model.csv.isUploading
+                        onClicked: root.model.csv.chooseFile()
                     }
                     RenameButton {
                         objectName: "csvTemplateButton"
@@ -220,7 +220,7 @@ Item {
                         title: "下载CSV文件模板"
                         kind: "plain"
                         fontSize: 12
-                        onClicked: root.model.downloadTemplate()
+                        onClicked: root.model.csv.downloadTemplate()
                     }
                 }
                 Row {

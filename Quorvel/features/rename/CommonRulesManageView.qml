@@ -18,7 +18,7 @@ Item {
     }
     function commitRename(id) {
         root.renamingId = null
-        root.model.renameCommonRuleById(id, root.renameText)
+        root.model.commonRules.renameById(id, root.renameText)
     }
 
     Column {
@@ -35,7 +35,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("返回")
-                onClicked: root.model.managingCommonRules = false
+                onClicked: root.model.commonRules.managing = false
                 background: Rectangle {
                     color: "transparent"
                     border.width: back.visualFocus ? 2 : 0
@@ -73,12 +73,12 @@ Item {
             objectName: "manageList"
             width: parent.width
             height: parent.height - y
-            visible: root.model.commonRuleList.length > 0
+            visible: root.model.commonRules.entries.length > 0
             clip: true
             spacing: 10
             topMargin: 16
             bottomMargin: 16
-            model: root.model.commonRuleList
+            model: root.model.commonRules.entries
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             // qmllint disable unqualified
@@ -178,7 +178,7 @@ Item {
     }
     Text {
         anchors.centerIn: parent
-        visible: root.model.commonRuleList.length === 0
+        visible: root.model.commonRules.entries.length === 0
         text: qsTr("暂无常用组合")
         color: Colors.textTertiaryReadable
         FontScaled.size: 12
@@ -228,7 +228,7 @@ Item {
                     kind: "prominent"
                     tint: Colors.danger
                     onClicked: {
-                        root.model.deleteCommonRuleById(root.pendingDeleteId)
+                        root.model.commonRules.removeById(root.pendingDeleteId)
                         confirm.close()
                     }
                 }

@@ -9,7 +9,7 @@ Column {
 
     required property BatchRenameViewModel model
 
-    readonly property var combinations: root.model.commonRuleList
+    readonly property var combinations: root.model.commonRules.entries
 
     spacing: 8
 
@@ -35,7 +35,7 @@ Column {
             title: "管理"
             kind: "plain"
             fontSize: 12
-            onClicked: root.model.managingCommonRules = true
+            onClicked: root.model.commonRules.managing = true
         }
     }
     Text {
@@ -59,15 +59,15 @@ Column {
                 required property var modelData
                 name: modelData.name
                 // qmllint disable unqualified
-                shownName: root.model.chipName(modelData.name)
-                onActivated: root.model.applyCommonRuleById(modelData.id)
+                shownName: root.model.commonRules.chipName(modelData.name)
+                onActivated: root.model.commonRules.applyById(modelData.id)
                 // qmllint enable unqualified
             }
         }
         MoreCommonRulesMenu {
             visible: root.combinations.length > 3
             rules: root.combinations.slice(3)
-            onSelected: (id) => root.model.applyCommonRuleById(id)
+            onSelected: (id) => root.model.commonRules.applyById(id)
         }
     }
 }

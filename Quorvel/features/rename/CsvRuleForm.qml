@@ -10,7 +10,7 @@ Row {
     required property BatchRenameViewModel model
     required property int index
 
-    readonly property string imported: root.model.csvImportedNameMap[String(root.index)] ?? ""
+    readonly property string imported: root.model.csv.importedNameMap[String(root.index)] ?? ""
 
     spacing: 10
 
@@ -31,7 +31,7 @@ Row {
         hoverEnabled: true
         Accessible.role: Accessible.Button
         Accessible.name: root.imported.length > 0 ? root.imported : qsTr("选择文件")
-        onClicked: root.model.openCSVDialog(root.index)
+        onClicked: root.model.csv.open(root.index)
         background: Rectangle {
             radius: 6
             color: button.hovered ? Colors.accentTint : Colors.surface

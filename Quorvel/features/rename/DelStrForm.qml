@@ -11,7 +11,7 @@ Column {
     required property int index
     required property var config
 
-    readonly property var ticked: root.model.deleteTypes(root.config)
+    readonly property var ticked: root.model.rules.deleteTypes(root.config)
     readonly property bool rangeOn: root.config.start_position !== undefined
 
     spacing: 12
@@ -24,14 +24,14 @@ Column {
             width: parent.width
             spacing: 6
             Repeater {
-                model: root.model.options("deleteTypes")
+                model: root.model.rules.options("deleteTypes")
                 RuleCheckBox {
                     required property var modelData
                     width: Math.max(76, implicitWidth)
                     title: modelData.label
                     // qmllint disable unqualified
                     checked: root.ticked.indexOf(modelData.value) >= 0
-                    onFlipped: (on) => root.model.setDeleteType(root.index, modelData.value, on)
+                    onFlipped: (on) => root.model.rules.setDeleteType(root.index, modelData.value, on)
                 }
             }
         }
@@ -42,7 +42,7 @@ Column {
             objectName: "rangeBox"
             title: "删除位置区间"
             checked: root.rangeOn
-            onFlipped: (on) => root.model.setPositionRange(root.index, on)
+            onFlipped: (on) => root.model.rules.setPositionRange(root.index, on)
         }
         Column {
             leftPadding: 20
@@ -65,19 +65,19 @@ Column {
                     }
                     NumberField {
                         anchors.verticalCenter: parent.verticalCenter
-                        value: root.model.configInt(root.config, rangeRow.modelData.at, 1)
+                        value: root.model.rules.configInt(root.config, rangeRow.modelData.at, 1)
                         from: 1
                         to: 251
                         accessibleName: qsTr(rangeRow.modelData.word)
-                        onEdited: (value) => root.model.setConfigInt(root.index, rangeRow.modelData.at, value)
+                        onEdited: (value) => root.model.rules.setConfigInt(root.index, rangeRow.modelData.at, value)
                     }
                     DirectionPicker {
                         anchors.verticalCenter: parent.verticalCenter
                         renameModel: root.model
-                        selection: root.model.configText(root.config, rangeRow.modelData.direction)
+                        selection: root.model.rules.configText(root.config, rangeRow.modelData.direction)
                         // qmllint enable unqualified
                         accessibleName: qsTr(rangeRow.modelData.word)
-                        onChosen: (selection) => root.model.setConfigText(root.index, rangeRow.modelData.direction, selection)
+                        onChosen: (selection) => root.model.rules.setConfigText(root.index, rangeRow.modelData.direction, selection)
                     }
                 }
             }
@@ -93,14 +93,14 @@ Column {
         label: "指定字符"
         BorderedLineField {
             width: parent.width
-            text: root.model.configText(root.config, "del_str")
+            text: root.model.rules.configText(root.config, "del_str")
             placeholder: "输入要删除的字符"
-            onEdited: (text) => root.model.setConfigText(root.index, "del_str", text)
+            onEdited: (text) => root.model.rules.setConfigText(root.index, "del_str", text)
         }
     }
     RuleCheckBox {
         title: "仅匹配第一个"
-        checked: root.model.configFlag(root.config, "del_first")
-        onFlipped: (on) => root.model.setConfigFlag(root.index, "del_first", on)
+        checked: root.model.rules.configFlag(root.config, "del_first")
+        onFlipped: (on) => root.model.rules.setConfigFlag(root.index, "del_first", on)
     }
 }

@@ -12,7 +12,7 @@ RulePicker {
     signal chosen(string selection)
 
     width: 100
-    options: root.renameModel.options("direction")
+    options: root.renameModel.rules.options("direction")
     value: root.selection.length > 0 ? root.selection : "leftToRight"
     onPicked: (value) => root.chosen(value)
 }

@@ -11,7 +11,7 @@ Column {
     required property int index
     required property var config
 
-    readonly property bool isRegex: root.model.configInt(root.config, "find_func", 0) === 1
+    readonly property bool isRegex: root.model.rules.configInt(root.config, "find_func", 0) === 1
 
     spacing: 12
 
@@ -19,10 +19,10 @@ Column {
         width: root.width
         label: "查找方法"
         RulePicker {
-            options: root.model.options("findMethod")
-            value: root.model.configInt(root.config, "find_func", 0)
+            options: root.model.rules.options("findMethod")
+            value: root.model.rules.configInt(root.config, "find_func", 0)
             accessibleName: qsTr("查找方法")
-            onPicked: (value) => root.model.setFindMethod(root.index, value)
+            onPicked: (value) => root.model.rules.setFindMethod(root.index, value)
         }
     }
     FormRow {
@@ -32,10 +32,10 @@ Column {
         BorderedLineField {
             objectName: "findField"
             width: parent.width
-            text: root.model.configText(root.config, "find_str")
+            text: root.model.rules.configText(root.config, "find_str")
             placeholder: "输入要查找的内容"
             showsClearButton: true
-            onEdited: (text) => root.model.setConfigText(root.index, "find_str", text)
+            onEdited: (text) => root.model.rules.setConfigText(root.index, "find_str", text)
         }
     }
     FormRow {
@@ -44,10 +44,10 @@ Column {
         BorderedLineField {
             objectName: "replaceField"
             width: parent.width
-            text: root.model.configText(root.config, "replace_str")
+            text: root.model.rules.configText(root.config, "replace_str")
             placeholder: "输入替换后的内容（留空则删除）"
             showsClearButton: true
-            onEdited: (text) => root.model.setConfigText(root.index, "replace_str", text)
+            onEdited: (text) => root.model.rules.setConfigText(root.index, "replace_str", text)
         }
     }
     Row {
@@ -69,13 +69,13 @@ Column {
     }
     RuleCheckBox {
         title: "匹配大小写字母"
-        checked: root.model.matchesCase(root.config)
-        onFlipped: (on) => root.model.setMatchCase(root.index, on)
+        checked: root.model.rules.matchesCase(root.config)
+        onFlipped: (on) => root.model.rules.setMatchCase(root.index, on)
     }
     RuleCheckBox {
         title: "只匹配第一个"
         enabled: !root.isRegex
-        checked: root.model.configFlag(root.config, "find_first")
-        onFlipped: (on) => root.model.setConfigFlag(root.index, "find_first", on)
+        checked: root.model.rules.configFlag(root.config, "find_first")
+        onFlipped: (on) => root.model.rules.setConfigFlag(root.index, "find_first", on)
     }
 }

@@ -26,12 +26,12 @@ Column {
             NumberField {
                 anchors.verticalCenter: parent.verticalCenter
                 // qmllint disable unqualified
-                value: root.model.configInt(root.config, moveRow.modelData.key, 1)
+                value: root.model.rules.configInt(root.config, moveRow.modelData.key, 1)
                 // qmllint enable unqualified
                 from: 1
                 to: 255
                 accessibleName: qsTr(moveRow.modelData.before)
-                onEdited: (value) => root.model.setConfigInt(root.index, moveRow.modelData.key, value)
+                onEdited: (value) => root.model.rules.setConfigInt(root.index, moveRow.modelData.key, value)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -17,11 +17,11 @@ Row {
 
     NumberField {
         anchors.verticalCenter: parent.verticalCenter
-        value: root.model.configInt(root.config, root.key, 1)
+        value: root.model.rules.configInt(root.config, root.key, 1)
         from: 1
         to: root.to
         accessibleName: qsTr(root.title)
-        onEdited: (value) => root.model.setConfigInt(root.index, root.key, value)
+        onEdited: (value) => root.model.rules.setConfigInt(root.index, root.key, value)
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter

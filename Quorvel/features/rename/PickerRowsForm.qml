@@ -22,11 +22,11 @@ Column {
             width: root.width
             label: modelData.label
             RulePicker {
-                options: root.model.options(pickerRow.modelData.table)
-                value: root.model.configInt(root.config, pickerRow.modelData.key, pickerRow.modelData.fallback)
+                options: root.model.rules.options(pickerRow.modelData.table)
+                value: root.model.rules.configInt(root.config, pickerRow.modelData.key, pickerRow.modelData.fallback)
                 // qmllint enable unqualified
                 accessibleName: qsTr(pickerRow.modelData.label)
-                onPicked: (value) => root.model.setConfigInt(root.index, pickerRow.modelData.key, value)
+                onPicked: (value) => root.model.rules.setConfigInt(root.index, pickerRow.modelData.key, value)
             }
         }
     }

@@ -17,19 +17,19 @@ Column {
         label: "新文件名"
         BorderedLineField {
             width: parent.width
-            text: root.model.configText(root.config, "file_name")
+            text: root.model.rules.configText(root.config, "file_name")
             placeholder: "留空则使用现有名称"
-            onEdited: (text) => root.model.setResetFileName(root.index, text)
+            onEdited: (text) => root.model.rules.setResetFileName(root.index, text)
         }
     }
     FormRow {
         width: root.width
         label: "序号位置"
         RulePicker {
-            options: root.model.options("serialPosition")
-            value: root.model.configInt(root.config, "serial_position", 0)
+            options: root.model.rules.options("serialPosition")
+            value: root.model.rules.configInt(root.config, "serial_position", 0)
             accessibleName: qsTr("序号位置")
-            onPicked: (value) => root.model.setConfigInt(root.index, "serial_position", value)
+            onPicked: (value) => root.model.rules.setConfigInt(root.index, "serial_position", value)
         }
     }
     FormRow {
@@ -60,10 +60,10 @@ Column {
         width: root.width
         label: "分隔符"
         RulePicker {
-            options: root.model.options("separator")
-            value: root.model.configInt(root.config, "separator", 5)
+            options: root.model.rules.options("separator")
+            value: root.model.rules.configInt(root.config, "separator", 5)
             accessibleName: qsTr("分隔符")
-            onPicked: (value) => root.model.setConfigInt(root.index, "separator", value)
+            onPicked: (value) => root.model.rules.setConfigInt(root.index, "separator", value)
         }
     }
 }

@@ -12,16 +12,16 @@ Rectangle {
     required property string kind
     required property var config
 
-    readonly property bool isLast: root.index === root.model.ruleCount - 1
+    readonly property bool isLast: root.index === root.model.rules.count - 1
 
     // A change that takes this card away runs after the control that asked for it is done.
     function removeLater() {
         const model = root.model, index = root.index
-        Qt.callLater(() => model.deleteRule(index))
+        Qt.callLater(() => model.rules.remove(index))
     }
     function changeTypeLater(kind) {
         const model = root.model, index = root.index
-        Qt.callLater(() => model.changeType(index, kind))
+        Qt.callLater(() => model.rules.changeType(index, kind))
     }
 
     implicitHeight: column.implicitHeight + 2 * 16
@@ -75,7 +75,7 @@ Rectangle {
                 objectName: "deleteRuleButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.ruleCount > 1
+                visible: root.model.rules.count > 1
                 implicitWidth: 18
                 implicitHeight: 18
                 Accessible.role: Accessible.Button
@@ -142,7 +142,7 @@ Rectangle {
             RulePicker {
                 objectName: "kindPicker"
                 width: parent.width
-                options: root.model.ruleKinds()
+                options: root.model.rules.kinds()
                 labelRole: "title"
                 valueRole: "kind"
                 value: root.kind
@@ -169,7 +169,7 @@ Rectangle {
             objectName: "addRuleButton"
             width: parent.width
             height: 36
-            visible: root.isLast && root.model.canAddRule
+            visible: root.isLast && root.model.rules.canAdd
             title: "添加规则"
             symbol: "plus"
             kind: "plain"
@@ -180,7 +180,7 @@ Rectangle {
                 border.width: addButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
-            onClicked: root.model.addRule()
+            onClicked: root.model.rules.add()
         }
     }
 
@@ -212,7 +212,7 @@ Rectangle {
             index: root.index
             config: root.config
             key: root.kind === "stChange" ? "convert" : "func"
-            options: root.model.options(root.kind)
+            options: root.model.rules.options(root.kind)
         }
     }
     Component {

@@ -13,7 +13,7 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(Colors.black.r, Colors.black.g, Colors.black.b, 0.25)
         TapHandler {
-            onTapped: root.model.showsSaveCommonRule = false
+            onTapped: root.model.commonRules.showsSave = false
         }
     }
     ModalShadow {
@@ -30,8 +30,8 @@ Item {
         title: "保存到常用组合"
         placeholder: "输入组合名称"
         confirmTitle: "保存"
-        Component.onCompleted: dialog.text = root.model.commonRuleNamePrefill()
-        onAnswered: (answer) => root.model.saveCommonRuleNamed(answer)
-        onCancelled: root.model.showsSaveCommonRule = false
+        Component.onCompleted: dialog.text = root.model.commonRules.namePrefill()
+        onAnswered: (answer) => root.model.commonRules.saveNamed(answer)
+        onCancelled: root.model.commonRules.showsSave = false
     }
 }

@@ -13,7 +13,7 @@ Column {
     required property string key
     required property var options
 
-    readonly property int chosen: root.model.configInt(root.config, root.key, -2147483647)
+    readonly property int chosen: root.model.rules.configInt(root.config, root.key, -2147483647)
 
     spacing: 6
 
@@ -25,7 +25,7 @@ Column {
             // qmllint disable unqualified
             checked: root.chosen === modelData.value
             // qmllint enable unqualified
-            onFlipped: (on) => root.model.setChoice(root.index, root.key, modelData.value, on)
+            onFlipped: (on) => root.model.rules.setChoice(root.index, root.key, modelData.value, on)
         }
     }
 }

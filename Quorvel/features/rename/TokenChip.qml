@@ -14,15 +14,15 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     radius: 8
-    color: root.model.tokenColor(root.kind, root.token)
+    color: root.model.rules.tokenColor(root.kind, root.token)
     border.width: root.parent && root.parent.activeFocus ? 2 : 0
     border.color: Colors.accentMuted
 
     Text {
         id: label
         anchors.centerIn: parent
-        text: qsTr(root.model.tokenLabel(root.kind, root.token))
-        color: Colors.textOn(root.model.tokenColor(root.kind, root.token))
+        text: qsTr(root.model.rules.tokenLabel(root.kind, root.token))
+        color: Colors.textOn(root.model.rules.tokenColor(root.kind, root.token))
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text

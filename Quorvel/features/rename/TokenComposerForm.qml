@@ -16,7 +16,7 @@ Column {
     property string dragging: ""
     property string hovered: ""
 
-    readonly property var chosen: root.model.selectedTokens(root.config)
+    readonly property var chosen: root.model.rules.selectedTokens(root.config)
 
     spacing: 10
 
@@ -65,9 +65,9 @@ Column {
                     height: chip.height + 5
                     // Keyboard users take a token out with Delete.
                     activeFocusOnTab: true
-                    Keys.onDeletePressed: root.model.removeToken(root.index, chosenChip.modelData)
+                    Keys.onDeletePressed: root.model.rules.removeToken(root.index, chosenChip.modelData)
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: qsTr(root.model.tokenLabel(root.kind, chosenChip.modelData))
+                    Accessible.name: qsTr(root.model.rules.tokenLabel(root.kind, chosenChip.modelData))
                     Drag.active: dragHandler.active
                     Drag.mimeData: { "text/plain": chosenChip.modelData }
                     Drag.dragType: Drag.Automatic
@@ -92,7 +92,7 @@ Column {
                     DropArea {
                         anchors.fill: parent
                         keys: ["text/plain"]
-                        onEntered: root.model.moveToken(root.index, root.dragging, chosenChip.modelData)
+                        onEntered: root.model.rules.moveToken(root.index, root.dragging, chosenChip.modelData)
                         onDropped: (drop) => { root.dragging = ""; drop.accept(Qt.MoveAction) }
                     }
                     AbstractButton {
@@ -104,8 +104,8 @@ Column {
                         implicitWidth: AppFontScale.scaledSize(15, AppFontScale.level)
                         implicitHeight: implicitWidth
                         Accessible.role: Accessible.Button
-                        Accessible.name: qsTr("删除") + " " + qsTr(root.model.tokenLabel(root.kind, chosenChip.modelData))
-                        onClicked: root.model.removeToken(root.index, chosenChip.modelData)
+                        Accessible.name: qsTr("删除") + " " + qsTr(root.model.rules.tokenLabel(root.kind, chosenChip.modelData))
+                        onClicked: root.model.rules.removeToken(root.index, chosenChip.modelData)
                         background: FocusFrame {}
                         contentItem: SystemSymbol {
                             name: "xmark.circle.fill"
@@ -141,15 +141,15 @@ Column {
         width: root.width
         spacing: 8
         Repeater {
-            model: root.model.availableTokens(root.kind, root.config)
+            model: root.model.rules.availableTokens(root.kind, root.config)
             AbstractButton {
                 id: offered
                 required property string modelData
                 implicitWidth: offered.implicitContentWidth
                 implicitHeight: offered.implicitContentHeight
                 Accessible.role: Accessible.Button
-                Accessible.name: qsTr(root.model.tokenLabel(root.kind, offered.modelData))
-                onClicked: root.model.addToken(root.index, offered.modelData)
+                Accessible.name: qsTr(root.model.rules.tokenLabel(root.kind, offered.modelData))
+                onClicked: root.model.rules.addToken(root.index, offered.modelData)
                 // Over the chip, which fills the button.
                 FocusFrame {
                     radius: 8

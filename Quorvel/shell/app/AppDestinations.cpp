@@ -256,10 +256,10 @@ QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *
                                                  std::function<void(qint64)> restored, platform::CancelToken token)
 {
     auto model = BatchRenameViewModel::create({m_services.api, m_services.uploadService, m_services.clock}, items);
-    model->setFolderNames(std::move(folderNames));
+    model->rows()->setFolderNames(std::move(folderNames));
     model->onFinished = std::move(finished);
     model->onRestored = std::move(restored);
-    model->setFileChooser(std::make_shared<QuickFileChooser>(window));
+    model->csv()->setFileChooser(std::make_shared<QuickFileChooser>(window));
     model->start();
     co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/features/rename/BatchRenameDialog.qml")),
                           {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, token);

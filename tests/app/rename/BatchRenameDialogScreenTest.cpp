@@ -68,7 +68,7 @@ protected:
     void showOneRuleInEnglishAtTheLargestSize(QSize size)
     {
         makeModel({fileItem(kFile2, "file2.txt")});
-        model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
+        model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
         show(size, QStringLiteral("BatchRenameRulesPanel"));
         h->setLanguage(QStringLiteral("en"));
         h->setFontLevel(4);
@@ -77,7 +77,7 @@ protected:
     // Opens the session and lets the first preview run.
     void startAndPreview(RenameRule rule)
     {
-        model->setRules({std::move(rule)});
+        model->rules()->setAll({std::move(rule)});
         model->start();
         ASSERT_TRUE(waitUntil([&] { return m_pause->pendingSleepers() > 0; }));
         m_pause->advance(BatchRenameViewModel::kPreviewPause);
@@ -129,8 +129,8 @@ TEST_F(BatchRenameDialogScreenTest, PreviewRowsMarkTheChangeAndOfferTheirButtons
         << "a name shows as it is";
     EXPECT_TRUE(h->require("renameButton")->isEnabled());
 
-    model->toggleIgnored(kFile10);
-    model->commitManualEdit(kFile1Upper, "typed");
+    model->rows()->toggleIgnored(kFile10);
+    model->rows()->commitManualEdit(kFile1Upper, "typed");
     h->settle();
     EXPECT_TRUE(row("file10.txt")->property("dimmed").toBool());
     EXPECT_FALSE(row("File1.txt")->property("dimmed").toBool()) << "a typed row stays whole";
@@ -178,37 +178,37 @@ TEST_F(BatchRenameDialogScreenTest, OverlaysTakeEscapeOneAtATime)
     h->type("  report  ");
     h->key(Qt::Key_Return);
     EXPECT_FALSE(shown("manualEditDialog"));
-    EXPECT_EQ(model->rows()[0].newName, "report.pdf");
+    EXPECT_EQ(model->rows()->all()[0].newName, "report.pdf");
 
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace),
+    model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace),
                      RenameRule(QUuid::createUuid(), RenameRuleType::addStr)});
-    model->setShowsSaveCommonRule(true);
+    model->commonRules()->setShowsSave(true);
     h->settle();
     ASSERT_TRUE(shown("saveCombinationDialog"));
     EXPECT_EQ(h->require("saveCombinationDialog")->property("text").toString(), "查找替换+添加字符");
     h->writeVariants("BatchRenameDialog-save-combination", {}, {"zh-Hans"});
     h->key(Qt::Key_Escape);
-    EXPECT_FALSE(model->showsSaveCommonRule());
+    EXPECT_FALSE(model->commonRules()->showsSave());
 
-    model->openCSVDialog(0);
+    model->csv()->open(0);
     h->settle();
     ASSERT_TRUE(shown("csvPanel"));
     h->writeVariants("BatchRenameDialog-csv", {}, {"zh-Hans"});
     h->key(Qt::Key_Escape);
-    EXPECT_FALSE(model->showsCSVDialog());
+    EXPECT_FALSE(model->csv()->shows());
     EXPECT_EQ(cancelled.size(), 0);
 
-    model->setErrorAlert(QStringLiteral("<i>failed</i>"));
+    model->notices()->setErrorAlert(QStringLiteral("<i>failed</i>"));
     h->settle();
     EXPECT_EQ(h->require("alertMessage")->property("text").toString(), "<i>failed</i>");
     h->writeVariants("BatchRenameDialog-alert", {}, {"zh-Hans"});
     h->click(h->require("alertOkButton"));
-    EXPECT_EQ(model->errorAlert(), std::nullopt);
+    EXPECT_EQ(model->notices()->errorAlert(), std::nullopt);
 
-    model->setToast(QStringLiteral("名称不能为空"));
+    model->notices()->setToast(QStringLiteral("名称不能为空"));
     h->settle();
     EXPECT_TRUE(shown("toast"));
-    m_pause->advance(BatchRenameViewModel::kToastDuration);
+    m_pause->advance(BatchRenameNotices::kToastDuration);
     ASSERT_TRUE(waitUntil([&] { h->settle(); return !shown("toast"); }));
 
     h->key(Qt::Key_Escape);
@@ -228,8 +228,8 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     rows += "]";
     makeModel({fileItem(kFile2, "file2.txt"), fileItem(kPhotos, "Photos", true)});
     show();
-    model->openHistory();
-    ASSERT_TRUE(waitUntil([&] { return !model->isLoadingHistory(); }));
+    model->history()->open();
+    ASSERT_TRUE(waitUntil([&] { return !model->history()->isLoading(); }));
     h->settle();
     EXPECT_TRUE(shown("historyEmpty"));
     EXPECT_FALSE(h->require("restoreButton")->isEnabled());
@@ -237,7 +237,7 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     h->writeVariants("BatchRenameDialog-history-empty", {}, {"zh-Hans"});
 
     service().testControl("POST", "aps.zarn.example", "/__test/rename/describe", "{\"history\": " + rows + "}");
-    run(model->loadHistory(true));
+    run(model->history()->load(true));
     h->settle();
     EXPECT_TRUE(shown("loadMoreButton")) << "100 of 101 loaded";
     QQuickItem *first = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
@@ -279,7 +279,7 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     h->settle();
     h->writeVariants("BatchRenameDialog-history-more", {}, {"zh-Hans"});
     h->click(h->require("loadMoreButton"));
-    ASSERT_TRUE(waitUntil([&] { return model->historyItems().size() == 101 && !model->isLoadingHistory(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->history()->items().size() == 101 && !model->history()->isLoading(); }));
     h->settle();
     EXPECT_FALSE(shown("loadMoreButton"));
 
@@ -288,7 +288,7 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     h->click(h->require("restoreButton"));
     ASSERT_TRUE(waitUntil([&] { return restored; }));
     h->click(h->require("historyBackButton"));
-    EXPECT_FALSE(model->showsHistory());
+    EXPECT_FALSE(model->history()->shows());
 }
 
 TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
@@ -300,8 +300,8 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
     rules[10].config.insert("rename_str", czk::RuleConfigValue("原文件名,歌名"));
     rules[13].config.insert("rename_str", czk::RuleConfigValue("年,月,日"));
     rules[6].config.insert("start_position", czk::RuleConfigValue(qint64(300)));
-    model->setRules(rules);
-    model->setCommonRules({{1, "第一个", {}}, {2, "一个很长很长很长很长的组合名字啊", {}}, {3, "三", {}}, {4, "四", {}}});
+    model->rules()->setAll(rules);
+    model->commonRules()->setAll({{1, "第一个", {}}, {2, "一个很长很长很长很长的组合名字啊", {}}, {3, "三", {}}, {4, "四", {}}});
     show({380, 1400}, "BatchRenameRulesPanel");
     const auto visibleAddButton = [&] {
         return ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
@@ -324,7 +324,7 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
     QQuickItem *find = h->require("findField");
     h->click(find);
     h->type("file");
-    EXPECT_EQ(model->configValue(0, "find_str"), czk::RuleConfigValue("file"));
+    EXPECT_EQ(model->rules()->configValue(0, "find_str"), czk::RuleConfigValue("file"));
     EXPECT_TRUE(h->require("findField")->findChild<QQuickItem *>("lineField")->hasActiveFocus())
         << "typing keeps the field";
     EXPECT_EQ(m_pause->pendingSleepers(), 1);
@@ -332,16 +332,16 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
     scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
     h->settle();
     h->click(visibleAddButton());
-    EXPECT_EQ(model->ruleCount(), 15);
+    EXPECT_EQ(model->rules()->count(), 15);
     EXPECT_EQ(visibleAddButton(), nullptr) << "no card adds a sixteenth";
     scroll->setProperty("contentY", 0);
     h->settle();
 
     h->click(h->require("manageCombinations"));
-    EXPECT_TRUE(model->managingCommonRules());
+    EXPECT_TRUE(model->commonRules()->managing());
     h->writeVariants("BatchRenameRulesPanel-manage", {}, {"zh-Hans"});
     h->click(h->require("manageBackButton"));
-    EXPECT_FALSE(model->managingCommonRules());
+    EXPECT_FALSE(model->commonRules()->managing());
 }
 
 TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
@@ -392,7 +392,7 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     EXPECT_FALSE(shown("deleteRuleButton")) << "a single rule cannot be deleted";
     h->writeVariants("BatchRenameRulesPanel-single", {}, {"zh-Hans"});
 
-    model->addRule();
+    model->rules()->add();
     h->settle();
     QQuickItem *trash = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
         return item->objectName() == "deleteRuleButton" && item->isVisible();
@@ -403,16 +403,16 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
         return item->objectName() == "confirmDeleteRule" && item->isVisible();
     });
     ASSERT_NE(confirm, nullptr) << "a delete asks first";
-    EXPECT_EQ(model->ruleCount(), 2);
+    EXPECT_EQ(model->rules()->count(), 2);
     h->click(confirm);
-    ASSERT_TRUE(waitUntil([&] { return model->ruleCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return model->rules()->count() == 1; }));
     h->settle();
 
     // A new kind from the card's own picker: the card goes only after the picker is done.
     QMetaObject::invokeMethod(h->require("kindPicker"), "picked", Q_ARG(QVariant, QVariant(QStringLiteral("music"))));
-    ASSERT_TRUE(waitUntil([&] { return model->rules()[0].type == RenameRuleType::music; }));
+    ASSERT_TRUE(waitUntil([&] { return model->rules()->all()[0].type == RenameRuleType::music; }));
     h->settle();
-    EXPECT_EQ(model->configValue(0, "rename_str"), czk::RuleConfigValue("原文件名"));
+    EXPECT_EQ(model->rules()->configValue(0, "rename_str"), czk::RuleConfigValue("原文件名"));
     EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
         return item->objectName() == "chosenTokens" && item->isVisible();
     })) << "the card shows the token composer";
@@ -421,7 +421,7 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
 TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
 {
     makeModel({fileItem(kFile2, "file2.txt")});
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::delStr,
+    model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::delStr,
                                 {{"start_position", czk::RuleConfigValue(qint64(300))}})});
     show({380, 640}, "BatchRenameRulesPanel");
     const auto items = [&](const char *type) {
@@ -436,20 +436,20 @@ TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
     const QList<QQuickItem *> numbers = items("NumberField");
     ASSERT_EQ(numbers.size(), 2);
     EXPECT_EQ(numbers[0]->property("text").toString(), "251") << "a stored 300 shows clamped";
-    EXPECT_EQ(model->configValue(0, "start_position"), czk::RuleConfigValue(qint64(300))) << "and stays";
+    EXPECT_EQ(model->rules()->configValue(0, "start_position"), czk::RuleConfigValue(qint64(300))) << "and stays";
     h->click(numbers[1]);
     h->key(Qt::Key_A, Qt::ControlModifier);
     h->type("1000");
-    EXPECT_EQ(model->configValue(0, "end_position"), czk::RuleConfigValue(qint64(251)));
+    EXPECT_EQ(model->rules()->configValue(0, "end_position"), czk::RuleConfigValue(qint64(251)));
     h->key(Qt::Key_A, Qt::ControlModifier);
     h->type("0");
-    EXPECT_EQ(model->configValue(0, "end_position"), czk::RuleConfigValue(qint64(1)));
+    EXPECT_EQ(model->rules()->configValue(0, "end_position"), czk::RuleConfigValue(qint64(1)));
 
     const QList<QQuickItem *> directions = items("DirectionPicker");
     ASSERT_EQ(directions.size(), 2);
     EXPECT_EQ(directions[0]->property("displayText").toString(), "从左往右") << "an empty direction counts from the left";
     QMetaObject::invokeMethod(directions[0], "picked", Q_ARG(QVariant, QVariant(QStringLiteral("rightToLeft"))));
-    EXPECT_EQ(model->configValue(0, "start_direction"), czk::RuleConfigValue("rightToLeft"));
+    EXPECT_EQ(model->rules()->configValue(0, "start_direction"), czk::RuleConfigValue("rightToLeft"));
     h->settle();
     EXPECT_EQ(directions[0]->property("displayText").toString(), "从右往左");
 }
@@ -466,12 +466,12 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
         host->present(QUrl("qrc:/Quorvel/features/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
     h->settle();
     ASSERT_TRUE(shown("renameButton"));
-    model->setShowsSaveCommonRule(true);
+    model->commonRules()->setShowsSave(true);
     h->settle();
     ASSERT_TRUE(shown("saveCombinationDialog"));
     h->key(Qt::Key_Escape);
     h->settle();
-    EXPECT_FALSE(model->showsSaveCommonRule());
+    EXPECT_FALSE(model->commonRules()->showsSave());
     EXPECT_FALSE(sheet.done()) << "Esc went to the overlay";
     h->key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000));
@@ -480,11 +480,11 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
 TEST_F(BatchRenameDialogScreenTest, ManagingCombinationsRenamesTrimmedAndDeletesAfterAsking)
 {
     makeModel({fileItem(kFile2, "file2.txt")});
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::addStr, {{"str", "x"}})});
-    ASSERT_TRUE(run(model->saveCommonRule("组合")));
-    ASSERT_EQ(model->commonRules().size(), 1);
-    const qint64 id = model->commonRules()[0].id;
-    model->setManagingCommonRules(true);
+    model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::addStr, {{"str", "x"}})});
+    ASSERT_TRUE(run(model->commonRules()->save("组合")));
+    ASSERT_EQ(model->commonRules()->all().size(), 1);
+    const qint64 id = model->commonRules()->all()[0].id;
+    model->commonRules()->setManaging(true);
     show({380, 640}, "BatchRenameRulesPanel");
     h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
         return item->property("title").toString() == "重命名" && item->isVisible();
@@ -496,7 +496,7 @@ TEST_F(BatchRenameDialogScreenTest, ManagingCombinationsRenamesTrimmedAndDeletes
     h->key(Qt::Key_A, Qt::ControlModifier);
     h->type("  新名字\t");
     h->click(h->require("saveCombinationName"));
-    ASSERT_TRUE(waitUntil([&] { return !model->commonRules().isEmpty() && model->commonRules()[0].name == "新名字"; }));
+    ASSERT_TRUE(waitUntil([&] { return !model->commonRules()->all().isEmpty() && model->commonRules()->all()[0].name == "新名字"; }));
 
     h->settle();
     h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
@@ -505,7 +505,7 @@ TEST_F(BatchRenameDialogScreenTest, ManagingCombinationsRenamesTrimmedAndDeletes
     ASSERT_TRUE(h->object("deleteCombinationConfirm")->property("visible").toBool());
     h->writeVariants("BatchRenameRulesPanel-manage-delete", {}, {"zh-Hans"});
     h->click(h->require("confirmDeleteCombination"));
-    ASSERT_TRUE(waitUntil([&] { return model->commonRules().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->commonRules()->all().isEmpty(); }));
     h->settle();
     EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
         return item->property("text").toString() == "暂无常用组合" && item->isVisible();

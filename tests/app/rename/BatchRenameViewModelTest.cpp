@@ -36,7 +36,7 @@ RenameRule findAndReplace(const QString &find, const QString &replace)
 class BatchRenameViewModelTest : public FileServiceTest {
 protected:
     std::shared_ptr<BatchRenameViewModel> makeModel(QList<czk::FileItem> items,
-                                                    BatchRenameViewModel::CSVUploader uploader = {})
+                                                    BatchRenameCsv::Uploader uploader = {})
     {
         return BatchRenameViewModel::create(*m_client, std::move(uploader), m_pause, std::move(items));
     }
@@ -55,7 +55,7 @@ protected:
     QStringList names(const BatchRenameViewModel &model) const
     {
         QStringList result;
-        for (const auto &row : model.rows())
+        for (const auto &row : model.rows()->all())
             result << row.newName;
         return result;
     }
@@ -68,15 +68,15 @@ TEST_F(BatchRenameViewModelTest, TypedNamesKeepTheExtension)
     auto model = makeModel({fileItem("1", "a.JPG"), fileItem("2", "a.b", true), fileItem("3", ".profile"),
                             fileItem("4", "README")});
     for (const char *id : {"1", "2", "3", "4"})
-        model->commitManualEdit(id, "  photo\t ");
+        model->rows()->commitManualEdit(id, "  photo\t ");
     EXPECT_EQ(names(*model), (QStringList{"photo.JPG", "photo", "photo", "photo"}));
-    for (const auto &row : model->rows()) {
+    for (const auto &row : model->rows()->all()) {
         EXPECT_TRUE(row.ignored);
         EXPECT_TRUE(row.manuallyEdited);
     }
-    model->commitManualEdit("1", " \u3000 ");
-    EXPECT_EQ(model->toast(), "名称不能为空");
-    EXPECT_EQ(model->rows()[0].newName, "photo.JPG");
+    model->rows()->commitManualEdit("1", " \u3000 ");
+    EXPECT_EQ(model->notices()->toast(), "名称不能为空");
+    EXPECT_EQ(model->rows()->all()[0].newName, "photo.JPG");
     model->closeSession();
 }
 
@@ -86,11 +86,11 @@ TEST_F(BatchRenameViewModelTest, OnePreviewPerBurstAndSubmit)
     run(model->openSession(false));
     ASSERT_TRUE(model->reqId());
     model->schedulePreview();
-    model->setRules({findAndReplace("file", "x")});
+    model->rules()->setAll({findAndReplace("file", "x")});
     model->schedulePreview();
     m_pause->advance(0.3);
     QCoreApplication::processEvents();
-    model->setRules({findAndReplace("file", "doc-")});
+    model->rules()->setAll({findAndReplace("file", "doc-")});
     model->schedulePreview();
     m_pause->advance(0.3);
     QCoreApplication::processEvents();
@@ -100,7 +100,7 @@ TEST_F(BatchRenameViewModelTest, OnePreviewPerBurstAndSubmit)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].formItems().value("func_list[0][config][replaceStr]"), "doc-");
     EXPECT_EQ(names(*model), (QStringList{"doc-2.txt", "doc-10.txt", "doc-1.txt"}));
-    EXPECT_EQ(model->changedCount(), 3);
+    EXPECT_EQ(model->rows()->changedCount(), 3);
 
     const auto count = run(model->submit());
     EXPECT_EQ(count, 3);
@@ -121,7 +121,7 @@ TEST_F(BatchRenameViewModelTest, NamesTheFolderCannotHoldAreMarkedAndNotSent)
 {
     auto model = makeModel({fileItem(kFile2, "file2.txt"), fileItem(kFile10, "file10.txt")});
     // File1.txt stays in the folder; the chosen files' own names are theirs to give up.
-    model->setFolderNames({"file2.txt", "file10.txt", "File1.txt", "年度报告 2023.pdf"});
+    model->rows()->setFolderNames({"file2.txt", "file10.txt", "File1.txt", "年度报告 2023.pdf"});
     run(model->openSession(false));
     const QString taken = QStringLiteral("该名称已存在");
     struct Case {
@@ -138,14 +138,14 @@ TEST_F(BatchRenameViewModelTest, NamesTheFolderCannotHoldAreMarkedAndNotSent)
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
-        model->setRules({findAndReplace(c.find, c.replace)});
+        model->rules()->setAll({findAndReplace(c.find, c.replace)});
         model->schedulePreview();
         previewNow(*model, i);
         EXPECT_EQ(names(*model), c.names) << c.find;
-        EXPECT_EQ(model->rowProblems(), c.problems) << c.find;
+        EXPECT_EQ(model->rows()->problems(), c.problems) << c.find;
     }
     EXPECT_EQ(run(model->submit()), std::nullopt);
-    EXPECT_EQ(model->errorAlert(), QStringLiteral("“file2.txt”：该名称已存在"));
+    EXPECT_EQ(model->notices()->errorAlert(), QStringLiteral("“file2.txt”：该名称已存在"));
     EXPECT_TRUE(requests("/files/batch_rename").empty()) << "nothing is sent";
     model->closeSession();
 }
@@ -155,33 +155,33 @@ TEST_F(BatchRenameViewModelTest, LateAnswersAndUnfoundTextAndUnchangedSubmit)
     auto model = documentsModel();
     run(model->openSession(false));
     EXPECT_EQ(run(model->submit()), std::nullopt);
-    EXPECT_EQ(model->toast(), "没有需要重命名的文件");
+    EXPECT_EQ(model->notices()->toast(), "没有需要重命名的文件");
     EXPECT_TRUE(requests("/files/batch_rename").empty());
-    m_pause->advance(BatchRenameViewModel::kToastDuration);
-    ASSERT_TRUE(waitUntil([&] { return !model->toast(); }));
+    m_pause->advance(BatchRenameNotices::kToastDuration);
+    ASSERT_TRUE(waitUntil([&] { return !model->notices()->toast(); }));
 
-    model->setRules({findAndReplace("file", "old-")});
+    model->rules()->setAll({findAndReplace("file", "old-")});
     service().holdAnswers("/rename/reset_names.php", std::chrono::milliseconds(300));
     model->schedulePreview();
     m_pause->advance(BatchRenameViewModel::kPreviewPause);
     ASSERT_TRUE(waitUntil([&] { return model->isPreviewing(); }));
-    model->setRules({findAndReplace("file", "new-")});
+    model->rules()->setAll({findAndReplace("file", "new-")});
     model->schedulePreview();
     ASSERT_TRUE(waitUntil([&] { return !model->isPreviewing(); }));
     EXPECT_EQ(names(*model), (QStringList{"file2.txt", "file10.txt", "File1.txt"})) << "a late answer is dropped";
     previewNow(*model, 1);
     EXPECT_EQ(names(*model), (QStringList{"new-2.txt", "new-10.txt", "new-1.txt"}));
 
-    model->toggleIgnored(kFile10);
-    EXPECT_EQ(model->rows()[1].newName, "file10.txt");
+    model->rows()->toggleIgnored(kFile10);
+    EXPECT_EQ(model->rows()->all()[1].newName, "file10.txt");
     // The row's flag goes to a new session, which is then previewed.
     ASSERT_TRUE(waitUntil([&] { return m_pause->pendingSleepers() > 0; }));
     EXPECT_EQ(requests("/rename/set_names.php").size(), 2u);
     EXPECT_EQ(requests("/rename/set_names.php").back().formItems().value("file_list[1][ignore]"), "1");
-    model->setRules({findAndReplace("zzz", "y")});
+    model->rules()->setAll({findAndReplace("zzz", "y")});
     model->schedulePreview();
     previewNow(*model, 2);
-    EXPECT_EQ(model->toast(), "没查找到字符，请重试");
+    EXPECT_EQ(model->notices()->toast(), "没查找到字符，请重试");
     EXPECT_EQ(names(*model), (QStringList{"file2.txt", "file10.txt", "File1.txt"}))
         << "the names of a 10010 answer are still applied";
     model->closeSession();
@@ -202,7 +202,7 @@ TEST_F(BatchRenameViewModelTest, ClosingDuringAnOpeningClosesThatSession)
     EXPECT_EQ(model->reqId(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return requests("/rename/clean_names.php").size() == 1; }));
     EXPECT_FALSE(requests("/rename/clean_names.php")[0].formItems().value("req_id").isEmpty());
-    EXPECT_EQ(model->errorAlert(), std::nullopt);
+    EXPECT_EQ(model->notices()->errorAlert(), std::nullopt);
 }
 
 TEST_F(BatchRenameViewModelTest, FailedOpeningAlertsOnceThenPreviewsOnlyLog)
@@ -210,14 +210,14 @@ TEST_F(BatchRenameViewModelTest, FailedOpeningAlertsOnceThenPreviewsOnlyLog)
     auto model = documentsModel();
     signOut();
     run(model->openSession(false));
-    EXPECT_EQ(model->errorAlert(), czk::APIError::notLoggedIn().userMessage());
-    model->setErrorAlert(std::nullopt);
-    model->setRules({findAndReplace("file", "x")});
+    EXPECT_EQ(model->notices()->errorAlert(), czk::APIError::notLoggedIn().userMessage());
+    model->notices()->setErrorAlert(std::nullopt);
+    model->rules()->setAll({findAndReplace("file", "x")});
     model->schedulePreview();
     m_pause->advance(BatchRenameViewModel::kPreviewPause);
     ASSERT_TRUE(waitUntil([&] { return requests("/rename/set_names.php").size() == 2; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model->errorAlert(), std::nullopt) << "a quiet reopening shows nothing";
+    EXPECT_EQ(model->notices()->errorAlert(), std::nullopt) << "a quiet reopening shows nothing";
     EXPECT_EQ(names(*model), (QStringList{"file2.txt", "file10.txt", "File1.txt"}));
     model->closeSession();
 }
@@ -235,33 +235,33 @@ TEST_F(BatchRenameViewModelTest, HistoryPagesIncludeIgnoredRowsAndRestore)
     rows += "]";
     service().testControl("POST", "aps.zarn.example", "/__test/rename/describe", "{\"history\": " + rows + "}");
     auto model = documentsModel();
-    model->toggleIgnored(kFile1Upper);
-    model->openHistory();
-    EXPECT_TRUE(model->showsHistory());
-    ASSERT_TRUE(waitUntil([&] { return model->historyItems().size() == 100 && !model->isLoadingHistory(); }));
-    EXPECT_EQ(model->historyTotal(), 150);
-    model->setSelectedHistoryIds(
-        czk::RenameHistorySelection::toggle(model->historyItems()[0], {}, model->historyItems()));
-    EXPECT_EQ(model->restorableCount(), 1);
+    model->rows()->toggleIgnored(kFile1Upper);
+    model->history()->open();
+    EXPECT_TRUE(model->history()->shows());
+    ASSERT_TRUE(waitUntil([&] { return model->history()->items().size() == 100 && !model->history()->isLoading(); }));
+    EXPECT_EQ(model->history()->total(), 150);
+    model->history()->setSelectedIds(
+        czk::RenameHistorySelection::toggle(model->history()->items()[0], {}, model->history()->items()));
+    EXPECT_EQ(model->history()->restorableCount(), 1);
 
     const auto before = requests("/history/renamelist").size();
-    model->openHistory();
+    model->history()->open();
     EXPECT_EQ(requests("/history/renamelist").size(), before) << "held entries are shown again";
-    run(model->loadHistory(false));
+    run(model->history()->load(false));
     const auto form = requests("/history/renamelist").back().formItems();
     EXPECT_EQ(form.value("offset"), "100");
     EXPECT_EQ(form.value("limit"), "100");
     EXPECT_EQ(form.value("file_ids"), kFile2 + "," + kFile10 + "," + kFile1Upper);
-    EXPECT_EQ(model->historyItems().size(), 150);
-    EXPECT_EQ(model->restorableCount(), 1) << "the selection lives across pages";
+    EXPECT_EQ(model->history()->items().size(), 150);
+    EXPECT_EQ(model->history()->restorableCount(), 1) << "the selection lives across pages";
 
-    const auto restored = run(model->restoreHistory());
+    const auto restored = run(model->history()->restoreSelected());
     EXPECT_EQ(restored, 1);
     const auto sent = requests("/files/batch_rename").back().formItems();
-    EXPECT_EQ(sent.value("files_new_name[" + model->historyItems()[0].fileId + "]"), model->historyItems()[0].oldName);
+    EXPECT_EQ(sent.value("files_new_name[" + model->history()->items()[0].fileId + "]"), model->history()->items()[0].oldName);
 
-    model->setSelectedHistoryIds({});
-    EXPECT_EQ(run(model->restoreHistory()), std::nullopt);
+    model->history()->setSelectedIds({});
+    EXPECT_EQ(run(model->history()->restoreSelected()), std::nullopt);
     model->closeSession();
 }
 
@@ -275,7 +275,7 @@ TEST_F(BatchRenameViewModelTest, CSVUploadLandsOnlyOnItsRule)
         co_return czk::UploadOutcome{czk::UploadOutcome::Kind::uploaded, QStringLiteral("pccsv1")};
     };
     auto model = makeModel({fileItem(kFile2, "file2.txt")}, uploader);
-    model->setRules({findAndReplace("a", "b"), RenameRule(QUuid::createUuid(), RenameRuleType::csv)});
+    model->rules()->setAll({findAndReplace("a", "b"), RenameRule(QUuid::createUuid(), RenameRuleType::csv)});
 
     bool done = false;
     auto upload = [](std::shared_ptr<BatchRenameViewModel> m, qint64 index, bool &finished) -> QCoro::Task<void> {
@@ -283,23 +283,23 @@ TEST_F(BatchRenameViewModelTest, CSVUploadLandsOnlyOnItsRule)
         finished = true;
     };
     upload(model, 1, done);
-    EXPECT_TRUE(model->isCSVUploading());
-    model->setRules({findAndReplace("a", "b"), RenameRule(QUuid::createUuid(), RenameRuleType::addStr)});
+    EXPECT_TRUE(model->csv()->isUploading());
+    model->rules()->setAll({findAndReplace("a", "b"), RenameRule(QUuid::createUuid(), RenameRuleType::addStr)});
     uploadClock->advance(1);
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_FALSE(model->isCSVUploading());
-    EXPECT_FALSE(model->rules()[1].config.contains("file_pick_code")) << "the rule changed kind meanwhile";
-    EXPECT_TRUE(model->csvImportedNames().isEmpty());
-    EXPECT_EQ(model->errorAlert(), std::nullopt);
+    EXPECT_FALSE(model->csv()->isUploading());
+    EXPECT_FALSE(model->rules()->all()[1].config.contains("file_pick_code")) << "the rule changed kind meanwhile";
+    EXPECT_TRUE(model->csv()->importedNames().isEmpty());
+    EXPECT_EQ(model->notices()->errorAlert(), std::nullopt);
     EXPECT_EQ(m_pause->pendingSleepers(), 0) << "no preview scheduled";
 
-    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::csv)});
+    model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::csv)});
     done = false;
     upload(model, 0, done);
     uploadClock->advance(1);
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(model->rules()[0].config.value("file_pick_code"), czk::RuleConfigValue("pccsv1"));
-    EXPECT_EQ(model->csvImportedNames().value(0), "names.csv");
+    EXPECT_EQ(model->rules()->all()[0].config.value("file_pick_code"), czk::RuleConfigValue("pccsv1"));
+    EXPECT_EQ(model->csv()->importedNames().value(0), "names.csv");
     EXPECT_EQ(m_pause->pendingSleepers(), 1) << "one preview scheduled";
     EXPECT_EQ(targets, (QStringList{"-11", "-11"}));
     model->closeSession();
@@ -308,36 +308,36 @@ TEST_F(BatchRenameViewModelTest, CSVUploadLandsOnlyOnItsRule)
 TEST_F(BatchRenameViewModelTest, SavedCombinations)
 {
     auto model = documentsModel();
-    model->setRules({findAndReplace("file", "x"), RenameRule(QUuid::createUuid(), RenameRuleType::addStr, {{"str", "y"}})});
+    model->rules()->setAll({findAndReplace("file", "x"), RenameRule(QUuid::createUuid(), RenameRuleType::addStr, {{"str", "y"}})});
     quorvel::test::ScriptedAnswer failing;
     failing.method = "GET";
     failing.path = "/rename/common_rules.php";
     failing.status = 500;
     failing.body = "oops";
     service().script(failing);
-    EXPECT_TRUE(run(model->saveCommonRule("查找替换+添加字符")));
-    EXPECT_EQ(model->toast(), "已保存到常用组合");
-    EXPECT_TRUE(model->commonRules().isEmpty()) << "the failed reload leaves the list empty";
-    m_pause->advance(BatchRenameViewModel::kToastDuration);
-    ASSERT_TRUE(waitUntil([&] { return !model->toast(); })) << "a toast goes after its time";
+    EXPECT_TRUE(run(model->commonRules()->save("查找替换+添加字符")));
+    EXPECT_EQ(model->notices()->toast(), "已保存到常用组合");
+    EXPECT_TRUE(model->commonRules()->all().isEmpty()) << "the failed reload leaves the list empty";
+    m_pause->advance(BatchRenameNotices::kToastDuration);
+    ASSERT_TRUE(waitUntil([&] { return !model->notices()->toast(); })) << "a toast goes after its time";
 
-    run(model->loadCommonRules());
-    ASSERT_EQ(model->commonRules().size(), 1);
-    const qint64 id = model->commonRules()[0].id;
-    model->setRules({});
-    run(model->applyCommonRule(id));
-    EXPECT_EQ(model->rules().size(), 2);
+    run(model->commonRules()->load());
+    ASSERT_EQ(model->commonRules()->all().size(), 1);
+    const qint64 id = model->commonRules()->all()[0].id;
+    model->rules()->setAll({});
+    run(model->commonRules()->apply(id));
+    EXPECT_EQ(model->rules()->all().size(), 2);
     EXPECT_EQ(m_pause->pendingSleepers(), 1);
 
     service().testControl("POST", "aps.zarn.example", "/__test/rename/describe",
                           R"({"common_rules": [{"rid": 77, "rule_name": "new", "rules": [{"name": "fromTheFuture"}]}]})");
-    run(model->applyCommonRule(77));
-    EXPECT_EQ(model->toast(), "该组合不含本版本支持的规则");
-    EXPECT_EQ(model->rules().size(), 2);
+    run(model->commonRules()->apply(77));
+    EXPECT_EQ(model->notices()->toast(), "该组合不含本版本支持的规则");
+    EXPECT_EQ(model->rules()->all().size(), 2);
 
-    run(model->renameCommonRule(5, "x"));
-    EXPECT_EQ(model->errorAlert(), "修改组合名称失败") << "the service's message is not shown";
-    run(model->deleteCommonRule(5));
-    EXPECT_EQ(model->errorAlert(), "删除组合失败");
+    run(model->commonRules()->rename(5, "x"));
+    EXPECT_EQ(model->notices()->errorAlert(), "修改组合名称失败") << "the service's message is not shown";
+    run(model->commonRules()->remove(5));
+    EXPECT_EQ(model->notices()->errorAlert(), "删除组合失败");
     model->closeSession();
 }

@@ -1,18 +1,12 @@
-// BatchRenameViewModel: what the dialog and its views ask of the model beyond the session: the
-// start and the buttons, the overlays' flags, the rule cards and their forms' config writes,
-// the CSV overlay's panels and the saved combinations' views.
-#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/rename/BatchRenameRules.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/features/rename/BatchRenameRulesModel.h"
-#include "Quorvel/features/rename/CSVRenameTemplate.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
 
 #include <QSet>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
@@ -23,12 +17,6 @@ using czk::RuleConfigValue;
 
 const QString kRenameStr = QStringLiteral("rename_str");
 constexpr qsizetype kMostFileNameCharacters = 255;
-constexpr qsizetype kMostChipCharacters = 14;
-
-QString text(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
 
 std::optional<RuleConfigValue> valueOf(const QVariant &value)
 {
@@ -78,126 +66,64 @@ QColor rgb(double red, double green, double blue)
 
 } // namespace
 
-// ---- Start and buttons
-
-void BatchRenameViewModel::start()
+BatchRenameRules::BatchRenameRules(std::function<void()> edited, QObject *parent)
+    : QObject(parent), m_edited(std::move(edited)),
+      m_rules{czk::RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)}
 {
-    [](std::shared_ptr<BatchRenameViewModel> model) -> QCoro::Task<void> {
-        co_await model->openSession(false);
-        co_await model->loadCommonRules();
-        if (!model->m_isFinished)
-            model->schedulePreview();
-    }(shared_from_this());
+    m_listModel = new BatchRenameRulesModel(this);
 }
 
-void BatchRenameViewModel::confirm()
+void BatchRenameRules::setAll(QList<czk::RenameRule> rules)
 {
-    if (m_isSubmitting)
-        return;
-    [](std::shared_ptr<BatchRenameViewModel> model) -> QCoro::Task<void> {
-        const std::optional<qint64> count = co_await model->submit();
-        if (count && model->onFinished)
-            model->onFinished(*count);
-    }(shared_from_this());
+    m_rules = std::move(rules);
+    emit changed();
 }
 
-void BatchRenameViewModel::restore()
+bool BatchRenameRules::attachCSVFile(qsizetype index, const QString &pickCode)
 {
-    if (m_isRestoringHistory)
-        return;
-    [](std::shared_ptr<BatchRenameViewModel> model) -> QCoro::Task<void> {
-        const std::optional<qint64> count = co_await model->restoreHistory();
-        if (count && model->onRestored)
-            model->onRestored(*count);
-    }(shared_from_this());
+    if (index < 0 || index >= m_rules.size() || m_rules[index].type != RenameRuleType::csv)
+        return false;
+    m_rules[index].config.insert(QStringLiteral("file_pick_code"), RuleConfigValue(pickCode));
+    emit changed();
+    return true;
 }
 
-void BatchRenameViewModel::loadMoreHistory()
+void BatchRenameRules::didEdit()
 {
-    [](std::shared_ptr<BatchRenameViewModel> model) -> QCoro::Task<void> {
-        co_await model->loadHistory(false);
-    }(shared_from_this());
-}
-
-QString BatchRenameViewModel::countLineText() const
-{
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 项，将实时展示重命名效果"),
-                                                   qint64(m_rows.size()));
-}
-
-QString BatchRenameViewModel::restoreTitleText() const
-{
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("恢复 (%lld)"), restorableCount());
-}
-
-QString BatchRenameViewModel::restoreSelectionText() const
-{
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已选择 %lld 条恢复记录"), restorableCount());
-}
-
-void BatchRenameViewModel::setShowsSaveCommonRule(bool shows)
-{
-    assign(m_showsSaveCommonRule, shows, &BatchRenameViewModel::showsSaveCommonRuleChanged);
-}
-
-void BatchRenameViewModel::setShowsCSVDialog(bool shows)
-{
-    assign(m_showsCSVDialog, shows, &BatchRenameViewModel::showsCSVDialogChanged);
-}
-
-void BatchRenameViewModel::setManagingCommonRules(bool managing)
-{
-    assign(m_managingCommonRules, managing, &BatchRenameViewModel::managingCommonRulesChanged);
-}
-
-QVariantList BatchRenameViewModel::commonRuleList() const
-{
-    QVariantList list;
-    for (const auto &rule : m_commonRules)
-        list.append(QVariantMap{{QStringLiteral("id"), rule.id}, {QStringLiteral("name"), rule.name}});
-    return list;
-}
-
-QVariantMap BatchRenameViewModel::csvImportedNameMap() const
-{
-    QVariantMap map;
-    for (auto it = m_csvImportedNames.cbegin(); it != m_csvImportedNames.cend(); ++it)
-        map.insert(QString::number(it.key()), it.value());
-    return map;
+    emit changed();
+    if (m_edited)
+        m_edited();
 }
 
 // ---- Rule cards
 
-void BatchRenameViewModel::addRule()
+void BatchRenameRules::add()
 {
     m_rules.append(czk::RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace));
-    emit rulesChanged();
-    schedulePreview();
+    didEdit();
 }
 
-void BatchRenameViewModel::deleteRule(int index)
+void BatchRenameRules::remove(int index)
 {
-    if (m_rules.size() < 2 || index < 0 || index >= m_rules.size())
+    if (m_rules.size() < 2 || !holds(index))
         return;
     m_rules.removeAt(index);
-    emit rulesChanged();
-    schedulePreview();
+    didEdit();
 }
 
-void BatchRenameViewModel::changeType(int index, const QString &kind)
+void BatchRenameRules::changeType(int index, const QString &kind)
 {
     const auto type = czk::renameRuleTypeFromRaw(kind);
-    if (!type || index < 0 || index >= m_rules.size())
+    if (!type || !holds(index))
         return;
     czk::RuleConfig config;
     if (isTokenKind(*type))
         config.insert(kRenameStr, RuleConfigValue(QStringLiteral("原文件名")));
     m_rules[index] = czk::RenameRule(QUuid::createUuid(), *type, std::move(config));
-    emit rulesChanged();
-    schedulePreview();
+    didEdit();
 }
 
-QVariantList BatchRenameViewModel::ruleKinds()
+QVariantList BatchRenameRules::kinds()
 {
     QVariantList list;
     for (RenameRuleType type : czk::allRenameRuleTypes())
@@ -206,7 +132,7 @@ QVariantList BatchRenameViewModel::ruleKinds()
     return list;
 }
 
-QVariantList BatchRenameViewModel::options(const QString &table)
+QVariantList BatchRenameRules::options(const QString &table)
 {
     static const QHash<QString, QVariantList> tables = {
         {QStringLiteral("findMethod"), optionList({{0, "常规查找"}, {1, "正则查找"}})},
@@ -234,42 +160,41 @@ QVariantList BatchRenameViewModel::options(const QString &table)
 
 // ---- Config
 
-std::optional<RuleConfigValue> BatchRenameViewModel::configValue(int index, const QString &key) const
+std::optional<RuleConfigValue> BatchRenameRules::configValue(int index, const QString &key) const
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return std::nullopt;
     const auto it = m_rules[index].config.constFind(key);
     return it == m_rules[index].config.cend() ? std::nullopt : std::optional(*it);
 }
 
-void BatchRenameViewModel::setConfigValue(int index, const QString &key, std::optional<RuleConfigValue> value)
+void BatchRenameRules::setConfigValue(int index, const QString &key, std::optional<RuleConfigValue> value)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     if (value)
         m_rules[index].config.insert(key, std::move(*value));
     else
         m_rules[index].config.remove(key);
-    emit rulesChanged();
-    schedulePreview();
+    didEdit();
 }
 
-void BatchRenameViewModel::setConfigInt(int index, const QString &key, int value)
+void BatchRenameRules::setConfigInt(int index, const QString &key, int value)
 {
     setConfigValue(index, key, RuleConfigValue(qint64(value)));
 }
 
-void BatchRenameViewModel::setConfigText(int index, const QString &key, const QString &value)
+void BatchRenameRules::setConfigText(int index, const QString &key, const QString &value)
 {
     setConfigValue(index, key, RuleConfigValue(value));
 }
 
-void BatchRenameViewModel::setConfigFlag(int index, const QString &key, bool on)
+void BatchRenameRules::setConfigFlag(int index, const QString &key, bool on)
 {
     setConfigValue(index, key, RuleConfigValue(on));
 }
 
-int BatchRenameViewModel::configInt(const QVariantMap &config, const QString &key, int fallback)
+int BatchRenameRules::configInt(const QVariantMap &config, const QString &key, int fallback)
 {
     const auto value = valueOf(config, key);
     const std::optional<qint64> number = value ? value->intValue() : std::nullopt;
@@ -278,13 +203,13 @@ int BatchRenameViewModel::configInt(const QVariantMap &config, const QString &ke
     return int(*number);
 }
 
-QString BatchRenameViewModel::configText(const QVariantMap &config, const QString &key)
+QString BatchRenameRules::configText(const QVariantMap &config, const QString &key)
 {
     const auto value = valueOf(config, key);
     return value ? value->stringValue() : QString();
 }
 
-bool BatchRenameViewModel::configFlag(const QVariantMap &config, const QString &key)
+bool BatchRenameRules::configFlag(const QVariantMap &config, const QString &key)
 {
     const auto value = valueOf(config, key);
     return value && value->boolValue();
@@ -292,20 +217,20 @@ bool BatchRenameViewModel::configFlag(const QVariantMap &config, const QString &
 
 // ---- Form rules
 
-bool BatchRenameViewModel::matchesCase(const QVariantMap &config)
+bool BatchRenameRules::matchesCase(const QVariantMap &config)
 {
     const auto value = valueOf(config, QStringLiteral("ignore"));
     return value && !value->boolValue();
 }
 
-void BatchRenameViewModel::setMatchCase(int index, bool on)
+void BatchRenameRules::setMatchCase(int index, bool on)
 {
     setConfigValue(index, QStringLiteral("ignore"), RuleConfigValue(!on));
 }
 
-void BatchRenameViewModel::setFindMethod(int index, int method)
+void BatchRenameRules::setFindMethod(int index, int method)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     // A regular expression always matches every occurrence.
     if (method == 1)
@@ -313,16 +238,16 @@ void BatchRenameViewModel::setFindMethod(int index, int method)
     setConfigInt(index, QStringLiteral("find_func"), method);
 }
 
-void BatchRenameViewModel::setResetFileName(int index, const QString &value)
+void BatchRenameRules::setResetFileName(int index, const QString &value)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     const QString cut = value.left(czk::graphemePrefixLength(value, kMostFileNameCharacters));
     m_rules[index].config.insert(QStringLiteral("file_name"), RuleConfigValue(cut));
     setConfigInt(index, QStringLiteral("reset_func"), cut.isEmpty() ? 0 : 1);
 }
 
-QVariantList BatchRenameViewModel::deleteTypes(const QVariantMap &config)
+QVariantList BatchRenameRules::deleteTypes(const QVariantMap &config)
 {
     QSet<int> codes;
     for (const QString &piece : configText(config, QStringLiteral("del_func")).split(u',', Qt::SkipEmptyParts)) {
@@ -339,9 +264,9 @@ QVariantList BatchRenameViewModel::deleteTypes(const QVariantMap &config)
     return list;
 }
 
-void BatchRenameViewModel::setDeleteType(int index, int code, bool on)
+void BatchRenameRules::setDeleteType(int index, int code, bool on)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     QSet<int> codes;
     for (const QVariant &value : deleteTypes(BatchRenameRulesModel::configMap(m_rules[index].config)))
@@ -358,9 +283,9 @@ void BatchRenameViewModel::setDeleteType(int index, int code, bool on)
     setConfigText(index, QStringLiteral("del_func"), pieces.join(u','));
 }
 
-void BatchRenameViewModel::setPositionRange(int index, bool on)
+void BatchRenameRules::setPositionRange(int index, bool on)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     if (on) {
         m_rules[index].config.insert(QStringLiteral("start_position"), RuleConfigValue(qint64(1)));
@@ -371,7 +296,7 @@ void BatchRenameViewModel::setPositionRange(int index, bool on)
     }
 }
 
-void BatchRenameViewModel::setChoice(int index, const QString &key, int value, bool on)
+void BatchRenameRules::setChoice(int index, const QString &key, int value, bool on)
 {
     if (on)
         setConfigInt(index, key, value);
@@ -379,7 +304,7 @@ void BatchRenameViewModel::setChoice(int index, const QString &key, int value, b
         setConfigValue(index, key, std::nullopt);
 }
 
-QStringList BatchRenameViewModel::selectedTokens(const QVariantMap &config)
+QStringList BatchRenameRules::selectedTokens(const QVariantMap &config)
 {
     QStringList tokens;
     QSet<QString> seen;
@@ -392,7 +317,7 @@ QStringList BatchRenameViewModel::selectedTokens(const QVariantMap &config)
     return tokens;
 }
 
-QStringList BatchRenameViewModel::availableTokens(const QString &kind, const QVariantMap &config)
+QStringList BatchRenameRules::availableTokens(const QString &kind, const QVariantMap &config)
 {
     const auto type = czk::renameRuleTypeFromRaw(kind);
     if (!type)
@@ -405,13 +330,13 @@ QStringList BatchRenameViewModel::availableTokens(const QString &kind, const QVa
     return offered;
 }
 
-QString BatchRenameViewModel::tokenLabel(const QString &kind, const QString &token)
+QString BatchRenameRules::tokenLabel(const QString &kind, const QString &token)
 {
     const auto type = czk::renameRuleTypeFromRaw(kind);
     return type ? czk::renameRuleTokenLabel(*type, token) : token;
 }
 
-QColor BatchRenameViewModel::tokenColor(const QString &kind, const QString &token)
+QColor BatchRenameRules::tokenColor(const QString &kind, const QString &token)
 {
     static const QHash<QString, QColor> fixed = {
         {QStringLiteral("原文件名"), rgb(0.29, 0.47, 0.96)}, {QStringLiteral("艺术家"), rgb(0.24, 0.58, 0.60)},
@@ -427,27 +352,27 @@ QColor BatchRenameViewModel::tokenColor(const QString &kind, const QString &toke
     return fallback[position < 0 ? 0 : position % fallback.size()];
 }
 
-void BatchRenameViewModel::addToken(int index, const QString &token)
+void BatchRenameRules::addToken(int index, const QString &token)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     QStringList tokens = selectedTokens(BatchRenameRulesModel::configMap(m_rules[index].config));
     tokens << token;
     setConfigText(index, kRenameStr, tokens.join(u','));
 }
 
-void BatchRenameViewModel::removeToken(int index, const QString &token)
+void BatchRenameRules::removeToken(int index, const QString &token)
 {
-    if (index < 0 || index >= m_rules.size())
+    if (!holds(index))
         return;
     QStringList tokens = selectedTokens(BatchRenameRulesModel::configMap(m_rules[index].config));
     tokens.removeAll(token);
     setConfigText(index, kRenameStr, tokens.join(u','));
 }
 
-void BatchRenameViewModel::moveToken(int index, const QString &dragged, const QString &onto)
+void BatchRenameRules::moveToken(int index, const QString &dragged, const QString &onto)
 {
-    if (index < 0 || index >= m_rules.size() || dragged.isEmpty() || dragged == onto)
+    if (!holds(index) || dragged.isEmpty() || dragged == onto)
         return;
     QStringList tokens = selectedTokens(BatchRenameRulesModel::configMap(m_rules[index].config));
     const qsizetype from = tokens.indexOf(dragged);
@@ -457,103 +382,6 @@ void BatchRenameViewModel::moveToken(int index, const QString &dragged, const QS
     tokens.removeAt(from);
     tokens.insert(to, dragged);
     setConfigText(index, kRenameStr, tokens.join(u','));
-}
-
-void BatchRenameViewModel::openCSVDialog(int index)
-{
-    m_csvDialogRuleIndex = index;
-    setShowsCSVDialog(true);
-}
-
-// ---- CSV overlay
-
-void BatchRenameViewModel::chooseCSVFile()
-{
-    if (!m_chooser || m_isCSVUploading)
-        return;
-    [](std::shared_ptr<BatchRenameViewModel> model, std::shared_ptr<FileChooser> chooser) -> QCoro::Task<void> {
-        FileChooserRequest request;
-        request.mode = FileChooserRequest::Mode::openFile;
-        request.title = text("导入CSV文件");
-        request.nameFilters = {QStringLiteral("CSV (*.csv)"), text("文本文件") + QStringLiteral(" (*.txt *.csv)")};
-        const auto urls = co_await chooser->choose(request);
-        if (!urls || urls->isEmpty() || !urls->front().isLocalFile())
-            co_return;
-        co_await model->uploadCSV(model->m_csvDialogRuleIndex.value_or(0), urls->front().toLocalFile());
-    }(shared_from_this(), m_chooser);
-}
-
-void BatchRenameViewModel::downloadTemplate()
-{
-    if (!m_chooser)
-        return;
-    QStringList names;
-    for (const Row &row : std::as_const(m_rows))
-        names << row.item.name;
-    [](std::shared_ptr<FileChooser> chooser, QStringList names) -> QCoro::Task<void> {
-        FileChooserRequest request;
-        request.mode = FileChooserRequest::Mode::saveFile;
-        request.title = text("下载CSV文件模板");
-        request.nameFilters = {QStringLiteral("CSV (*.csv)")};
-        request.suggestedName = QStringLiteral("CSV文件模板.csv");
-        const auto urls = co_await chooser->choose(request);
-        if (!urls || urls->isEmpty() || !urls->front().isLocalFile())
-            co_return;
-        // A failed write is silent: the panel stays as it was.
-        CSVRenameTemplate::write(urls->front().toLocalFile(), names);
-    }(m_chooser, std::move(names));
-}
-
-// ---- Saved combinations
-
-QString BatchRenameViewModel::chipName(const QString &name)
-{
-    if (czk::graphemeCount(name) <= kMostChipCharacters)
-        return name;
-    return name.left(czk::graphemePrefixLength(name, kMostChipCharacters)) + QChar(0x2026);
-}
-
-QString BatchRenameViewModel::commonRuleNamePrefill() const
-{
-    QStringList titles;
-    for (const auto &rule : m_rules)
-        titles << czk::AppLanguageBundle::localized(czk::renameRuleTitle(rule.type));
-    return titles.join(u'+');
-}
-
-void BatchRenameViewModel::applyCommonRuleById(qint64 id)
-{
-    [](std::shared_ptr<BatchRenameViewModel> model, qint64 id) -> QCoro::Task<void> {
-        co_await model->applyCommonRule(id);
-    }(shared_from_this(), id);
-}
-
-void BatchRenameViewModel::renameCommonRuleById(qint64 id, const QString &name)
-{
-    const QString trimmed = czk::trimmedBlanks(name).toString();
-    if (trimmed.isEmpty())
-        return;
-    [](std::shared_ptr<BatchRenameViewModel> model, qint64 id, QString name) -> QCoro::Task<void> {
-        co_await model->renameCommonRule(id, std::move(name));
-    }(shared_from_this(), id, trimmed);
-}
-
-void BatchRenameViewModel::deleteCommonRuleById(qint64 id)
-{
-    [](std::shared_ptr<BatchRenameViewModel> model, qint64 id) -> QCoro::Task<void> {
-        co_await model->deleteCommonRule(id);
-    }(shared_from_this(), id);
-}
-
-void BatchRenameViewModel::saveCommonRuleNamed(const QString &name)
-{
-    const QString trimmed = czk::trimmedBlanks(name).toString();
-    if (trimmed.isEmpty())
-        return;
-    [](std::shared_ptr<BatchRenameViewModel> model, QString name) -> QCoro::Task<void> {
-        if (co_await model->saveCommonRule(std::move(name)))
-            model->setShowsSaveCommonRule(false);
-    }(shared_from_this(), trimmed);
 }
 
 } // namespace quorvel
