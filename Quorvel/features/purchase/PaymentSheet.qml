@@ -233,7 +233,7 @@ Rectangle {
                                 height: 196
                                 visible: root.sheet.payment.hasQRImage
                                 model: root.model
-                                opacity: root.model.payment.qrSecondsLeft !== 0 && !root.model.payment.qrScanned ? 1 : 0.25
+                                opacity: root.model.payment.qr.secondsLeft !== 0 && !root.model.payment.qr.scanned ? 1 : 0.25
                             }
                             BusyIndicator {
                                 anchors.centerIn: parent
@@ -244,7 +244,7 @@ Rectangle {
                             Column {
                                 objectName: "paymentScanned"
                                 anchors.centerIn: parent
-                                visible: root.model.payment.qrScanned
+                                visible: root.model.payment.qr.scanned
                                 spacing: 6
                                 SystemSymbol {
                                     anchors.horizontalCenter: parent.horizontalCenter
@@ -267,10 +267,10 @@ Rectangle {
                                 // Within the code card: a longer text takes a second line.
                                 width: Math.min(implicitWidth, parent.width - 24)
                                 wraps: true
-                                visible: !root.model.payment.qrScanned && root.model.payment.qrSecondsLeft === 0
+                                visible: !root.model.payment.qr.scanned && root.model.payment.qr.secondsLeft === 0
                                 prominent: true
                                 text: qsTr("二维码已过期，点击刷新")
-                                onClicked: root.model.refreshQRCode()
+                                onClicked: root.model.payment.qr.refresh()
                             }
                             BusyIndicator {
                                 objectName: "paymentRefreshing"
@@ -279,7 +279,7 @@ Rectangle {
                                 anchors.verticalCenterOffset: 96
                                 width: 20
                                 height: 20
-                                visible: root.model.payment.qrRefreshing
+                                visible: root.model.payment.qr.refreshing
                                 running: visible
                                 Accessible.name: qsTr("加载中")
                             }
@@ -319,12 +319,12 @@ Rectangle {
                                 id: refreshLink
                                 objectName: "paymentRefresh"
                                 anchors.verticalCenter: parent.verticalCenter
-                                enabled: !root.model.payment.qrRefreshing
+                                enabled: !root.model.payment.qr.refreshing
                                 text: qsTr("刷新")
                                 Accessible.role: Accessible.Link
                                 Accessible.name: text
                                 focusPolicy: Qt.StrongFocus
-                                onClicked: root.model.refreshQRCode()
+                                onClicked: root.model.payment.qr.refresh()
                                 background: FocusFrame {}
                                 contentItem: Text {
                                     text: refreshLink.text

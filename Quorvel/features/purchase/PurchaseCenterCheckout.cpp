@@ -170,7 +170,7 @@ void PurchaseCenterModel::cancelConfirm()
 {
     m_coupons->cancelDiscount();
     m_targetAccount->cancel();
-    m_payment->endKeyWait();
+    m_payment->key()->endWait();
     setPhase({Phase::browsing, {}});
 }
 

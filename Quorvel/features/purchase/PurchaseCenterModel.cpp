@@ -290,19 +290,9 @@ QVariantMap PurchaseCenterModel::targetStateValue() const
 // ---- the payment part's
 
 bool PurchaseCenterModel::isSubmitting() const { return m_payment->isSubmitting(); }
-const std::optional<PurchaseCenterModel::KeyPromptKind> &PurchaseCenterModel::keyPrompt() const
-{
-    return m_payment->keyPrompt();
-}
-QString PurchaseCenterModel::keyPromptError() const { return m_payment->keyPromptError().value_or(QString()); }
-bool PurchaseCenterModel::keyVerifying() const { return m_payment->keyVerifying(); }
 const std::optional<czk::PreOrder> &PurchaseCenterModel::preOrder() const { return m_payment->preOrder(); }
 const std::optional<czk::CashierSurface> &PurchaseCenterModel::cashier() const { return m_payment->cashier(); }
 const czk::OrderPollState &PurchaseCenterModel::pollState() const { return m_payment->pollState(); }
-const QImage &PurchaseCenterModel::qrImage() const { return m_payment->qrImage(); }
-int PurchaseCenterModel::qrSecondsLeft() const { return m_payment->qrSecondsLeft(); }
-bool PurchaseCenterModel::qrRefreshing() const { return m_payment->qrRefreshing(); }
-bool PurchaseCenterModel::qrScanned() const { return m_payment->qrScanned(); }
 int PurchaseCenterModel::payNetworkFailures() const { return m_payment->payNetworkFailures(); }
 bool PurchaseCenterModel::renewalAlreadySigned() const { return m_payment->renewalAlreadySigned(); }
 bool PurchaseCenterModel::pollChecking() const { return m_payment->pollChecking(); }
@@ -312,23 +302,12 @@ CashierWindow *PurchaseCenterModel::cashierWindow() const { return m_payment->ca
 
 bool PurchaseCenterModel::canPay() const { return m_payment->canPay(); }
 void PurchaseCenterModel::confirmPayment() { m_payment->confirmPayment(); }
-void PurchaseCenterModel::submitSecurityKey(const QString &key) { m_payment->submitSecurityKey(key); }
-void PurchaseCenterModel::cancelKeyPrompt() { m_payment->cancelKeyPrompt(); }
-QCoro::Task<std::optional<QString>> PurchaseCenterModel::promptKey(KeyPromptKind kind)
-{
-    return m_payment->promptKey(kind);
-}
 void PurchaseCenterModel::resetPayment() { m_payment->resetPayment(); }
 void PurchaseCenterModel::openKeySettings() { m_payment->openKeySettings(); }
-bool PurchaseCenterModel::isSixDigitKey(const QString &key) { return PurchasePayment::isSixDigitKey(key); }
-QString PurchaseCenterModel::keyValue(const QString &key) { return PurchasePayment::keyValue(key); }
-QString PurchaseCenterModel::keyDigits(const QString &text) { return PurchasePayment::keyDigits(text); }
-QUrl PurchaseCenterModel::keySettingsURL() { return PurchasePayment::keySettingsURL(); }
 void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString &productId)
 {
     m_payment->handlePaymentPush(event, productId);
 }
-void PurchaseCenterModel::refreshQRCode() { m_payment->refreshQRCode(); }
 void PurchaseCenterModel::reopenCashierWindow() { m_payment->reopenCashierWindow(); }
 void PurchaseCenterModel::dismissPayment() { m_payment->dismissPayment(); }
 void PurchaseCenterModel::checkPaymentNow() { m_payment->checkPaymentNow(); }

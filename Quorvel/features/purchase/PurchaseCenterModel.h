@@ -174,18 +174,9 @@ public:
     const std::optional<QString> &checkoutError() const { return m_checkoutError; }
     // The payment part's fields.
     bool isSubmitting() const;
-    const std::optional<KeyPromptKind> &keyPrompt() const;
-    bool hasKeyPrompt() const { return keyPrompt().has_value(); }
-    KeyPromptKind keyPromptKind() const { return keyPrompt().value_or(KeyPromptKind::balance); }
-    QString keyPromptError() const;
-    bool keyVerifying() const;
     const std::optional<czk::PreOrder> &preOrder() const;
     const std::optional<czk::CashierSurface> &cashier() const;
     const czk::OrderPollState &pollState() const;
-    const QImage &qrImage() const;
-    int qrSecondsLeft() const;
-    bool qrRefreshing() const;
-    bool qrScanned() const;
     int payNetworkFailures() const;
     bool renewalAlreadySigned() const;
     bool pollChecking() const;
@@ -302,28 +293,11 @@ public:
     // ---- payment and the security key
     bool canPay() const;
     Q_INVOKABLE void confirmPayment();
-    // A key typed in the open prompt: six number characters are taken (a balance key is checked
-    // by the service first); anything else, or no prompt, shows "请输入 6 位数字安全密钥".
-    Q_INVOKABLE void submitSecurityKey(const QString &key);
-    // Closes the prompt; the waiting payment gets no key.
-    Q_INVOKABLE void cancelKeyPrompt();
-    // Opens the prompt for that payment (its error cleared) and waits: the key handed over, or
-    // none when the entry was cancelled.
-    QCoro::Task<std::optional<QString>> promptKey(KeyPromptKind kind);
     void resetPayment();
-    // Exactly six characters, each a decimal digit of some script.
-    static bool isSixDigitKey(const QString &key);
-    // The key's digits by value, in ASCII ("１２３４５６" → "123456"); empty unless isSixDigitKey.
-    static QString keyValue(const QString &key);
-    // The number characters of a typed or pasted text, in order, at most six.
-    Q_INVOKABLE static QString keyDigits(const QString &text);
-    // The service's page where the security key is set.
-    Q_INVOKABLE static QUrl keySettingsURL();
 
     // ---- payment result, polling, QR code and pushes
     // A push of the purchase channel: its data type and product id.
     void handlePaymentPush(const QString &event, const QString &productId);
-    Q_INVOKABLE void refreshQRCode();
     Q_INVOKABLE void reopenCashierWindow();
     Q_INVOKABLE void dismissPayment();
     // "我已完成支付": ask at once.

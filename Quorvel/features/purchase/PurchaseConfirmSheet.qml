@@ -520,10 +520,10 @@ Rectangle {
     // qmllint disable unqualified
     Loader {
         anchors.fill: parent
-        active: root.model.payment.keyPrompt
+        active: root.model.payment.key.prompt
         sourceComponent: SecurityKeyPrompt {
             model: root.model
-            kind: root.model.payment.keyPromptKind
+            kind: root.model.payment.key.promptKind
             onKeySettingsRequested: root.model.openKeySettings()
         }
     }

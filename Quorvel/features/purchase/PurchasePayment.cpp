@@ -1,53 +1,18 @@
 // The purchase centre's pay action: the order for the confirmed checkout, the direct
 // deductions guarded by the security key, the safe-payment form of Korrin payments, the start
-// of an auto-renew signing and the failure texts of that road. The typed key lives only in the
-// tasks that submit and verify it: it is never published, stored or logged.
+// of an auto-renew signing and the failure texts of that road.
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
-#include "platform/log/LogCaught.h"
-
-#include <QCoreApplication>
-
-#include <coroutine>
 
 namespace quorvel {
 
 using czk::AppLanguageBundle;
 using czk::Money;
-
-// One suspension of the payment until the key prompt answers. resume() hands over the key (or
-// none) once; a second call does nothing. The waiting coroutine resumes on a later turn of the
-// event loop, never inside the call that answered.
-class PurchasePayment::KeyWait {
-public:
-    void resume(std::optional<QString> key)
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        m_value = std::move(key);
-        if (auto waiter = std::exchange(m_waiter, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-    }
-
-    struct Awaiter {
-        std::shared_ptr<KeyWait> wait;
-        bool await_ready() const noexcept { return wait->m_done; }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { wait->m_waiter = handle; }
-        std::optional<QString> await_resume() { return std::exchange(wait->m_value, std::nullopt); }
-    };
-
-private:
-    bool m_done = false;
-    std::optional<QString> m_value;
-    std::coroutine_handle<> m_waiter;
-};
 
 PurchasePayment::PurchasePayment(PurchaseCenterModel &center, PurchaseServices services,
                                  std::shared_ptr<czk::RenewalService> renewal)
@@ -57,13 +22,20 @@ PurchasePayment::PurchasePayment(PurchaseCenterModel &center, PurchaseServices s
       m_cashKeyService(std::make_shared<czk::CashKeyService>(m_services.screen.api)),
       m_safepayService(std::make_shared<czk::SafepayService>(m_services.screen.api)), m_renewalService(std::move(renewal))
 {
+    m_key = new PurchaseSecurityKey(m_cashKeyService, this);
+    m_qr = new PurchaseQRCode({.api = m_services.screen.api,
+                               .clock = m_services.screen.clock,
+                               .lifetime = m_center.lifetime(),
+                               .waiting = [this] { return m_pollState.kind == czk::OrderPollState::Kind::waiting; },
+                               .refresh = [this] { refreshQRCode(); }},
+                              this);
 }
 
 PurchasePayment::~PurchasePayment() = default;
 
 void PurchasePayment::endWithModel()
 {
-    resumeKey(std::nullopt);
+    m_key->abandon();
     if (m_poller)
         m_poller->cancel();
     if (m_cashierWindow) {
@@ -74,9 +46,8 @@ void PurchasePayment::endWithModel()
 
 void PurchasePayment::shutdown()
 {
-    endKeyWait();
-    stopQRCountdown();
-    m_qrTimer.reset();
+    m_key->endWait();
+    m_qr->endCountdown();
     cancelPoll();
     if (m_lateRecheckTask) {
         m_lateRecheckTask->cancel();
@@ -97,16 +68,9 @@ void PurchasePayment::shutdown()
     }
 
 QUORVEL_PAYMENT_SETTER(setIsSubmitting, m_isSubmitting, bool, isSubmittingChanged)
-QUORVEL_PAYMENT_SETTER(setKeyPrompt, m_keyPrompt, std::optional<KeyPromptKind>, keyPromptChanged)
-QUORVEL_PAYMENT_SETTER(setKeyPromptError, m_keyPromptError, std::optional<QString>, keyPromptErrorChanged)
-QUORVEL_PAYMENT_SETTER(setKeyVerifying, m_keyVerifying, bool, keyVerifyingChanged)
 QUORVEL_PAYMENT_SETTER(setPreOrder, m_preOrder, std::optional<czk::PreOrder>, preOrderChanged)
 QUORVEL_PAYMENT_SETTER(setCashier, m_cashier, std::optional<czk::CashierSurface>, cashierChanged)
 QUORVEL_PAYMENT_SETTER(setPollState, m_pollState, czk::OrderPollState, pollStateChanged)
-QUORVEL_PAYMENT_SETTER(setQRImage, m_qrImage, QImage, qrImageChanged)
-QUORVEL_PAYMENT_SETTER(setQRSecondsLeft, m_qrSecondsLeft, int, qrSecondsLeftChanged)
-QUORVEL_PAYMENT_SETTER(setQRRefreshing, m_qrRefreshing, bool, qrRefreshingChanged)
-QUORVEL_PAYMENT_SETTER(setQRScanned, m_qrScanned, bool, qrScannedChanged)
 QUORVEL_PAYMENT_SETTER(setPayNetworkFailures, m_payNetworkFailures, int, payNetworkFailuresChanged)
 QUORVEL_PAYMENT_SETTER(setRenewalAlreadySigned, m_renewalAlreadySigned, bool, renewalAlreadySignedChanged)
 QUORVEL_PAYMENT_SETTER(setPollChecking, m_pollChecking, bool, pollCheckingChanged)
@@ -239,7 +203,7 @@ QCoro::Task<void> PurchasePayment::submitPreOrder(czk::PreOrder order)
     requireModel(self);
     self->setPreOrder(order);
     self->setCashier(surface);
-    self->setKeyPrompt(std::nullopt);
+    self->m_key->hide();
     self->m_center.setPhase({Phase::paying, {}});
     self->presentCashier();
     if (std::holds_alternative<czk::CashierSurface::DirectDone>(surface.value)) {
@@ -268,7 +232,7 @@ QCoro::Task<void> PurchasePayment::beginAutoRenew(czk::PurchaseProduct product)
     order.isDirectDeduct = false;
     self->setPreOrder(order);
     self->setCashier(czk::CashierSurface{czk::CashierSurface::RenewalQR{image, alipay}});
-    self->setKeyPrompt(std::nullopt);
+    self->m_key->hide();
     self->m_center.setPhase({Phase::paying, {}});
     self->presentCashier();
 }
@@ -289,7 +253,7 @@ QCoro::Task<std::optional<czk::CashKeyPayload>> PurchasePayment::obtainCashKey()
         self->openSecurityKeySetup(status);
         co_return std::nullopt;
     }
-    const std::optional<QString> key = co_await self->promptKey(KeyPromptKind::balance);
+    const std::optional<QString> key = co_await self->m_key->ask(KeyPromptKind::balance);
     requireModel(self);
     if (!key)
         co_return std::nullopt;
@@ -313,7 +277,7 @@ QCoro::Task<std::optional<czk::SafepayForm>> PurchasePayment::safepayForm(Money 
         self->openSecurityKeySetup(status);
         co_return std::nullopt;
     }
-    const std::optional<QString> key = co_await self->promptKey(KeyPromptKind::korrin);
+    const std::optional<QString> key = co_await self->m_key->ask(KeyPromptKind::korrin);
     requireModel(self);
     if (!key)
         co_return std::nullopt;
@@ -329,118 +293,7 @@ void PurchasePayment::openSecurityKeySetup(const czk::SecurityKeyStatus &status)
 
 void PurchasePayment::openKeySettings()
 {
-    m_center.openPage(QStringLiteral("安全密钥设置"), keySettingsURL());
-}
-
-QCoro::Task<std::optional<QString>> PurchasePayment::promptKey(KeyPromptKind kind)
-{
-    setKeyPromptError(std::nullopt);
-    setKeyPrompt(kind);
-    // One payment asks at a time; an older wait would otherwise never end.
-    resumeKey(std::nullopt);
-    auto wait = std::make_shared<KeyWait>();
-    m_pendingKey = wait;
-    co_return co_await KeyWait::Awaiter{wait};
-}
-
-void PurchasePayment::resumeKey(std::optional<QString> key)
-{
-    if (auto wait = std::exchange(m_pendingKey, nullptr))
-        wait->resume(std::move(key));
-}
-
-bool PurchasePayment::isSixDigitKey(const QString &key)
-{
-    const QList<uint> characters = key.toUcs4();
-    if (characters.size() != 6)
-        return false;
-    for (uint c : characters) {
-        const int digit = QChar::digitValue(char32_t(c));
-        if (!QChar::isNumber(char32_t(c)) || digit < 0 || digit > 9)
-            return false;
-    }
-    return true;
-}
-
-QString PurchasePayment::keyValue(const QString &key)
-{
-    if (!isSixDigitKey(key))
-        return {};
-    QString digits;
-    for (uint c : key.toUcs4())
-        digits.append(QChar(u'0' + QChar::digitValue(char32_t(c))));
-    return digits;
-}
-
-QString PurchasePayment::keyDigits(const QString &text)
-{
-    QList<uint> kept;
-    for (uint c : text.toUcs4()) {
-        if (kept.size() == 6)
-            break;
-        if (QChar::isNumber(char32_t(c)))
-            kept.append(c);
-    }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
-}
-
-QUrl PurchasePayment::keySettingsURL()
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().mainSite);
-    url.setPath(QStringLiteral("/"));
-    url.setQuery(QStringLiteral("nav=safe&open=superpwd&mode=my_set"));
-    return url;
-}
-
-void PurchasePayment::submitSecurityKey(const QString &key)
-{
-    if (!m_keyPrompt || !isSixDigitKey(key)) {
-        setKeyPromptError(AppLanguageBundle::localized(QStringLiteral("请输入 6 位数字安全密钥")));
-        return;
-    }
-    setKeyVerifying(true);
-    runKeyVerification(this, *m_keyPrompt, keyValue(key));
-}
-
-QCoro::Task<void> PurchasePayment::runKeyVerification(QPointer<PurchasePayment> self, KeyPromptKind kind,
-                                                          QString key)
-{
-    if (kind == KeyPromptKind::balance) {
-        auto cashKeys = self->m_cashKeyService;
-        std::optional<QString> failure;
-        try {
-            co_await cashKeys->verifySecurityKey(key);
-        } catch (const czk::APIError &error) {
-            failure = error.userMessage();
-        } catch (...) {
-            platform::logCaught("PurchasePayment：验证安全密钥");
-            failure = AppLanguageBundle::localized(QStringLiteral("安全密钥验证失败"));
-        }
-        if (!self)
-            co_return;
-        if (failure) {
-            self->setKeyPromptError(failure);
-            self->setKeyVerifying(false);
-            co_return;
-        }
-    }
-    self->setKeyPrompt(std::nullopt);
-    self->resumeKey(key);
-    self->setKeyVerifying(false);
-}
-
-void PurchasePayment::cancelKeyPrompt()
-{
-    setKeyPrompt(std::nullopt);
-    resumeKey(std::nullopt);
-}
-
-void PurchasePayment::endKeyWait()
-{
-    resumeKey(std::nullopt);
-    setKeyPrompt(std::nullopt);
+    m_center.openPage(QStringLiteral("安全密钥设置"), PurchaseSecurityKey::keySettingsURL());
 }
 
 void PurchasePayment::resetPayment()

@@ -1,14 +1,12 @@
-// The purchase centre's follow-up of a submitted payment: the WeChat QR code and its
-// countdown, the web cashier window, the order's polling and the pushes that hurry it, the
+// The purchase centre's follow-up of a submitted payment: the WeChat QR code's refresh, the web
+// cashier window, the order's polling and the pushes that hurry it, the
 // status texts, the late re-check of an order left unpaid, the refresh after a paid order, and
 // the signing flow of auto-renew products.
 #include "Quorvel/features/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/membership/AccountState.h"
-#include "Quorvel/foundation/components/QRCodeImage.h"
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/log/LogCaught.h"
@@ -36,22 +34,22 @@ void PurchasePayment::presentCashier()
     if (!m_preOrder || !m_cashier)
         return;
     setPollState({});
-    setQRScanned(false);
+    m_qr->setScanned(false);
     setPayNetworkFailures(0);
     setRenewalAlreadySigned(false);
     setPollChecking(false);
     setPaidAt(std::nullopt);
     const czk::CashierSurface surface = *m_cashier;
     if (const auto *qr = std::get_if<czk::CashierSurface::WeChatQR>(&surface.value)) {
-        showWeChatQRCode(qr->payload);
-        startQRCountdown();
+        m_qr->show(qr->payload);
+        m_qr->startCountdown();
         startPolling(*m_preOrder);
     } else if (const auto *web = std::get_if<czk::CashierSurface::ExternalWeb>(&surface.value)) {
         openCashierWindow(web->url, web->form);
         startPolling(*m_preOrder);
     } else if (const auto *renewal = std::get_if<czk::CashierSurface::RenewalQR>(&surface.value)) {
-        setQRImage({});
-        startQRCountdown();
+        m_qr->setImage({});
+        m_qr->startCountdown();
         startRenewalSigning(renewal->image, renewal->alipay);
     } else {
         setPollState({PollKind::paid, {}});
@@ -60,75 +58,11 @@ void PurchasePayment::presentCashier()
 
 // ---- the QR code
 
-void PurchasePayment::showWeChatQRCode(const czk::WeChatQRPayload &payload)
-{
-    if (payload.bizPayURL) {
-        if (auto image = makeQRCodeImage(*payload.bizPayURL, PurchaseCenterModel::kQRSide)) {
-            setQRImage(*image);
-            return;
-        }
-    }
-    setQRImage({});
-    runQRDownload(this, payload.qrcodeURL);
-}
-
-QCoro::Task<void> PurchasePayment::runQRDownload(QPointer<PurchasePayment> self, QUrl url)
-{
-    czk::APIClient &client = self->m_services.screen.api;
-    const platform::CancelToken lifetime = self->m_center.lifetime();
-    const auto bytes = co_await optionally(client.requestData(czk::Endpoint::get(url.toString(QUrl::FullyEncoded)), lifetime));
-    if (!self || !bytes)
-        co_return;
-    const QImage image = QImage::fromData(*bytes);
-    if (!image.isNull())
-        self->setQRImage(image);
-}
-
-void PurchasePayment::startQRCountdown()
-{
-    stopQRCountdown();
-    setQRSecondsLeft(PurchaseCenterModel::kQRValidity);
-    platform::CancelToken token = m_center.lifetime().child();
-    m_qrTimer = token;
-    runQRCountdown(this, token);
-}
-
-void PurchasePayment::stopQRCountdown()
-{
-    if (m_qrTimer)
-        m_qrTimer->cancel();
-}
-
-QCoro::Task<void> PurchasePayment::runQRCountdown(QPointer<PurchasePayment> self, platform::CancelToken token)
-{
-    auto clock = self->m_services.screen.clock;
-    for (;;) {
-        try {
-            co_await clock->sleep(1.0, token);
-        } catch (const platform::CancellationError &) {
-            co_return;
-        }
-        if (!self || token.isCancelled())
-            co_return;
-        self->qrCountdownTick(PurchaseCenterModel::kQRRefreshAt);
-    }
-}
-
-void PurchasePayment::qrCountdownTick(int refreshAt)
-{
-    if (!isWaiting(m_pollState))
-        return;
-    const int left = std::max(m_qrSecondsLeft - 1, 0);
-    setQRSecondsLeft(left);
-    if (left == refreshAt || left == 0)
-        refreshQRCode();
-}
-
 void PurchasePayment::refreshQRCode()
 {
-    if (!m_preOrder || m_qrRefreshing || !isWaiting(m_pollState))
+    if (!m_preOrder || m_qr->refreshing() || !isWaiting(m_pollState))
         return;
-    setQRRefreshing(true);
+    m_qr->setRefreshing(true);
     runQRRefresh(this, *m_preOrder);
 }
 
@@ -145,10 +79,10 @@ QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, 
                                             : co_await service->fetchWeChatSignQRCode(product->id, userId);
             requireModel(self);
             self->setCashier(czk::CashierSurface{czk::CashierSurface::RenewalQR{image, alipay}});
-            self->setQRImage(QImage::fromData(image));
-            self->setQRScanned(false);
-            self->setQRSecondsLeft(PurchaseCenterModel::kQRValidity);
-            self->setQRRefreshing(false);
+            self->m_qr->setImage(QImage::fromData(image));
+            self->m_qr->setScanned(false);
+            self->m_qr->restartValidity();
+            self->m_qr->setRefreshing(false);
             co_return;
         }
         auto payments = self->m_paymentService;
@@ -156,15 +90,15 @@ QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, 
         requireModel(self);
         if (const auto *qr = std::get_if<czk::CashierSurface::WeChatQR>(&surface.value)) {
             self->setCashier(surface);
-            self->showWeChatQRCode(qr->payload);
-            self->setQRScanned(false);
-            self->setQRSecondsLeft(PurchaseCenterModel::kQRValidity);
+            self->m_qr->show(qr->payload);
+            self->m_qr->setScanned(false);
+            self->m_qr->restartValidity();
         }
-        self->setQRRefreshing(false);
+        self->m_qr->setRefreshing(false);
     } catch (...) {
         platform::logCaught("PurchasePayment：刷新二维码");
         if (self)
-            self->setQRRefreshing(false);
+            self->m_qr->setRefreshing(false);
     }
 }
 
@@ -222,7 +156,7 @@ QCoro::Task<void> PurchasePayment::finishPaid()
     setPaidAt(m_services.screen.clock->now());
     if (m_cashierWindow)
         m_cashierWindow->closeWhenSettled(PurchaseCenterModel::kCashierSettleWait);
-    stopQRCountdown();
+    m_qr->stopCountdown();
     m_center.setPhase({Phase::paid, {}});
     co_await refreshAfterPurchase();
 }
@@ -258,7 +192,7 @@ void PurchasePayment::handlePaymentPush(const QString &event, const QString &pro
     if (!productId.isEmpty() && product && product->id != productId && m_center.activeTab() != czk::PurchaseTab::korrin)
         return;
     if (event == QStringLiteral("dpm_qrcode_success")) {
-        setQRScanned(true);
+        m_qr->setScanned(true);
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -316,8 +250,7 @@ void PurchasePayment::reopenCashierWindow()
 
 void PurchasePayment::dismissPayment()
 {
-    stopQRCountdown();
-    m_qrTimer.reset();
+    m_qr->endCountdown();
     const czk::OrderPollState noted = m_pollState;
     const bool taken = noted.kind == PollKind::paid || noted.kind == PollKind::chargeFailed;
     cancelPoll();
@@ -395,7 +328,7 @@ QString PurchasePayment::paymentStatusText() const
             return text("你已开通自动续费，无需再次签约");
         if (m_pollChecking)
             return text("正在查询支付结果…");
-        if (m_qrScanned)
+        if (m_qr->scanned())
             return text("已扫码，请在手机上完成支付");
         return m_payNetworkFailures < kUnstableNetworkFailures ? text("等待支付…") : text("网络不稳定，仍在查询支付结果…");
     case PollKind::paid:
@@ -471,7 +404,7 @@ QCoro::Task<void> PurchasePayment::runRenewalSigning(QPointer<PurchasePayment> s
         self->setRenewalAlreadySigned(true);
         co_return;
     }
-    self->setQRImage(QImage::fromData(imageData));
+    self->m_qr->setImage(QImage::fromData(imageData));
     bool oldRecord = false;
     if (isAlipay) {
         oldRecord = co_await optionally(renewal->fetchAlipaySignResult()) == true;

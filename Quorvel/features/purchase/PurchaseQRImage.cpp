@@ -16,20 +16,20 @@ void PurchaseQRImage::setModel(PurchaseCenterModel *model)
     if (m_model == model)
         return;
     if (m_model)
-        disconnect(&m_model->payment(), nullptr, this, nullptr);
+        disconnect(m_model->payment().qr(), nullptr, this, nullptr);
     m_model = model;
     if (model)
-        connect(&model->payment(), &PurchasePayment::qrImageChanged, this, [this] { update(); });
+        connect(model->payment().qr(), &PurchaseQRCode::imageChanged, this, [this] { update(); });
     emit modelChanged();
     update();
 }
 
 void PurchaseQRImage::paint(QPainter *painter)
 {
-    if (!m_model || m_model->qrImage().isNull())
+    if (!m_model || m_model->payment().qr()->image().isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_model->qrImage());
+    painter->drawImage(QRectF(0, 0, width(), height()), m_model->payment().qr()->image());
 }
 
 } // namespace quorvel

@@ -29,9 +29,10 @@ PurchaseSheetPage::PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent
       m_method(new PurchaseSheetMethod(model, *this)), m_giveSpace(new PurchaseSheetGiveSpace(model, *this)),
       m_price(new PurchaseSheetPrice(model, *this)), m_payment(new PurchaseSheetPayment(model, *this))
 {
-    // Every published field of the model and of its payment part.
+    // Every published field of the model, of its payment part and of the payment's parts.
     const QMetaMethod changedSignal = QMetaMethod::fromSignal(&PurchaseSheetPage::changed);
-    for (QObject *source : {static_cast<QObject *>(&model), static_cast<QObject *>(&model.payment())}) {
+    for (QObject *source : {static_cast<QObject *>(&model), static_cast<QObject *>(&model.payment()),
+                            static_cast<QObject *>(model.payment().key()), static_cast<QObject *>(model.payment().qr())}) {
         const QMetaObject *meta = source->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
 #include "Quorvel/features/purchase/PurchaseSheetPage.h"
 
 #include <QClipboard>
@@ -136,7 +137,7 @@ QString PurchaseSheetPayment::instructionText() const
 
 QString PurchaseSheetPayment::countdownText() const
 {
-    return qrCountdownText(m_model ? m_model->qrSecondsLeft() : 0);
+    return qrCountdownText(m_model ? m_model->payment().qr()->secondsLeft() : 0);
 }
 
 QString PurchaseSheetPayment::statusText() const
@@ -175,7 +176,7 @@ void PurchaseSheetPayment::copyOrderNumber()
 
 bool PurchaseSheetPayment::hasQRImage() const
 {
-    return m_model && !m_model->qrImage().isNull();
+    return m_model && !m_model->payment().qr()->image().isNull();
 }
 
 } // namespace quorvel

@@ -20,31 +20,31 @@ Item {
 
     // Keeps the field's number characters (at most six); the sixth submits them once.
     function handleInput(text: string) {
-        const kept = root.model.keyDigits(text)
+        const kept = root.model.payment.key.keyDigits(text)
         if (kept !== text) {
             field.text = kept
             return
         }
         root.digits = kept
         if (kept.length === 6)
-            root.model.submitSecurityKey(kept)
+            root.model.payment.key.submit(kept)
     }
     function submitIfComplete() {
-        if (root.digits.length === 6 && !root.model.payment.keyVerifying)
-            root.model.submitSecurityKey(root.digits)
+        if (root.digits.length === 6 && !root.model.payment.key.verifying)
+            root.model.payment.key.submit(root.digits)
     }
     function clearDigits() {
         field.text = ""
         root.digits = ""
     }
 
-    Keys.onEscapePressed: root.model.cancelKeyPrompt()
+    Keys.onEscapePressed: root.model.payment.key.cancel()
 
     Connections {
         target: root.model ? root.model.payment : null
         property string shownError: ""
         function onKeyPromptErrorChanged() {
-            const error = root.model.payment.keyPromptError
+            const error = root.model.payment.key.promptError
             if (error.length > 0 && error !== shownError)
                 root.clearDigits()
             shownError = error
@@ -164,10 +164,10 @@ Item {
             Text {
                 objectName: "securityKeyError"
                 width: parent.width
-                visible: root.model.payment.keyPromptError.length > 0
+                visible: root.model.payment.key.promptError.length > 0
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.model.payment.keyPromptError
+                text: root.model.payment.key.promptError
                 color: root.dark ? "#FF6B6B" : "#C62828"
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
@@ -182,30 +182,30 @@ Item {
                     text: qsTr("取消")
                     FontScaled.size: 13
                     Accessible.name: text
-                    onClicked: root.model.cancelKeyPrompt()
+                    onClicked: root.model.payment.key.cancel()
                 }
                 Button {
                     id: confirm
                     objectName: "securityKeyConfirm"
-                    enabled: root.digits.length === 6 && !root.model.payment.keyVerifying
+                    enabled: root.digits.length === 6 && !root.model.payment.key.verifying
                     text: qsTr("确定")
                     FontScaled.size: 13
                     Accessible.name: text
                     palette.button: confirm.enabled ? Colors.accentFill : Colors.accentMuted
                     palette.buttonText: "white"
-                    onClicked: root.model.submitSecurityKey(root.digits)
+                    onClicked: root.model.payment.key.submit(root.digits)
                     contentItem: Row {
                         spacing: 6
 
                         BusyIndicator {
-                            visible: root.model.payment.keyVerifying
+                            visible: root.model.payment.key.verifying
                             running: visible
                             width: 14
                             height: 14
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
-                            width: Math.max(implicitWidth, 72 - (root.model.payment.keyVerifying ? 20 : 0))
+                            width: Math.max(implicitWidth, 72 - (root.model.payment.key.verifying ? 20 : 0))
                             horizontalAlignment: Text.AlignHCenter
                             text: confirm.text
                             color: "white"

@@ -16,7 +16,7 @@ struct Waiter {
     void start(PurchaseCenterModel &model, Kind kind)
     {
         [](Waiter *self, PurchaseCenterModel *model, Kind kind) -> QCoro::Task<void> {
-            self->result = co_await model->promptKey(kind);
+            self->result = co_await model->payment().key()->ask(kind);
         }(this, &model, kind);
     }
 };
@@ -39,35 +39,35 @@ TEST_F(PurchaseCenterKeyPrompt, SixDigitsOfAnyScriptReachTheWaitingPaymentByValu
         {QStringLiteral("12345½"), {}},
     };
     for (const auto &k : keys) {
-        EXPECT_EQ(PurchaseCenterModel::isSixDigitKey(k.key), !k.value.isEmpty()) << k.key.toStdString();
-        EXPECT_EQ(PurchaseCenterModel::keyValue(k.key), k.value) << k.key.toStdString();
+        EXPECT_EQ(PurchaseSecurityKey::isSixDigitKey(k.key), !k.value.isEmpty()) << k.key.toStdString();
+        EXPECT_EQ(PurchaseSecurityKey::keyValue(k.key), k.value) << k.key.toStdString();
     }
 
     PurchaseCenterModel &model = openModel(czk::PurchaseTab::vip, false);
-    model.submitSecurityKey(QStringLiteral("123456"));
-    EXPECT_EQ(model.keyPromptError(), QStringLiteral("请输入 6 位数字安全密钥")) << "no prompt open";
+    model.payment().key()->submit(QStringLiteral("123456"));
+    EXPECT_EQ(model.payment().key()->promptErrorText(), QStringLiteral("请输入 6 位数字安全密钥")) << "no prompt open";
 
     Waiter waiter;
     waiter.start(model, Kind::korrin);
-    EXPECT_TRUE(model.hasKeyPrompt());
-    EXPECT_EQ(model.keyPromptKind(), Kind::korrin);
-    EXPECT_EQ(model.keyPromptError(), QString()) << "a new prompt starts without error";
-    model.submitSecurityKey(QStringLiteral("12345"));
-    EXPECT_EQ(model.keyPromptError(), QStringLiteral("请输入 6 位数字安全密钥"));
-    EXPECT_TRUE(model.hasKeyPrompt());
-    model.submitSecurityKey(QStringLiteral("６５４３２１"));
+    EXPECT_TRUE(model.payment().key()->hasPrompt());
+    EXPECT_EQ(model.payment().key()->promptKindValue(), Kind::korrin);
+    EXPECT_EQ(model.payment().key()->promptErrorText(), QString()) << "a new prompt starts without error";
+    model.payment().key()->submit(QStringLiteral("12345"));
+    EXPECT_EQ(model.payment().key()->promptErrorText(), QStringLiteral("请输入 6 位数字安全密钥"));
+    EXPECT_TRUE(model.payment().key()->hasPrompt());
+    model.payment().key()->submit(QStringLiteral("６５４３２１"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return waiter.result.has_value(); }));
     EXPECT_EQ(*waiter.result, std::optional<QString>(QStringLiteral("654321")));
-    EXPECT_FALSE(model.hasKeyPrompt());
-    EXPECT_FALSE(model.keyVerifying());
+    EXPECT_FALSE(model.payment().key()->hasPrompt());
+    EXPECT_FALSE(model.payment().key()->verifying());
     EXPECT_EQ(sent(QStringLiteral("/forever/checkspw/")), 0u) << "a Korrin key is checked with the order";
 
     Waiter cancelled;
     cancelled.start(model, Kind::balance);
-    model.cancelKeyPrompt();
+    model.payment().key()->cancel();
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return cancelled.result.has_value(); }));
     EXPECT_EQ(*cancelled.result, std::nullopt);
-    EXPECT_FALSE(model.hasKeyPrompt());
+    EXPECT_FALSE(model.payment().key()->hasPrompt());
 }
 
 TEST_F(PurchaseCenterKeyPrompt, ABalanceKeyIsCheckedFirstAndARefusalKeepsThePromptOpen)
@@ -76,18 +76,18 @@ TEST_F(PurchaseCenterKeyPrompt, ABalanceKeyIsCheckedFirstAndARefusalKeepsTheProm
     Waiter waiter;
     waiter.start(model, Kind::balance);
 
-    model.submitSecurityKey(QStringLiteral("111111"));
-    EXPECT_TRUE(model.keyVerifying());
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model.keyVerifying(); }));
-    EXPECT_EQ(model.keyPromptError(), QStringLiteral("安全密钥错误"));
-    EXPECT_TRUE(model.hasKeyPrompt());
+    model.payment().key()->submit(QStringLiteral("111111"));
+    EXPECT_TRUE(model.payment().key()->verifying());
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model.payment().key()->verifying(); }));
+    EXPECT_EQ(model.payment().key()->promptErrorText(), QStringLiteral("安全密钥错误"));
+    EXPECT_TRUE(model.payment().key()->hasPrompt());
     EXPECT_FALSE(waiter.result.has_value());
 
     // Full-width digits are the same key: its digest matches the service's.
-    model.submitSecurityKey(QStringLiteral("１３５７９０"));
+    model.payment().key()->submit(QStringLiteral("１３５７９０"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return waiter.result.has_value(); }));
     EXPECT_EQ(*waiter.result, std::optional<QString>(QStringLiteral("135790")));
-    EXPECT_FALSE(model.hasKeyPrompt());
+    EXPECT_FALSE(model.payment().key()->hasPrompt());
     const auto checks = requestsTo(QStringLiteral("/forever/checkspw/"));
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks.back().formItems().value(QStringLiteral("spw")), czk::OrderKeyGenerator::md5Hex(QStringLiteral("135790")));

@@ -83,9 +83,9 @@ TEST_F(PurchaseCenterPaymentTest, WeChatShowsTheCodeCountsDownAndPaysOnThePushes
     ASSERT_TRUE(model().preOrder());
     const qint64 orderId = model().preOrder()->orderId;
     EXPECT_EQ(preOrders().back().value(QStringLiteral("payment")), QStringLiteral("weixin_ntv"));
-    ASSERT_FALSE(model().qrImage().isNull());
-    EXPECT_EQ(decodedQR(model().qrImage()), QStringLiteral("weixin://wxpay/bizpayurl?pr=qv%1").arg(orderId));
-    EXPECT_EQ(model().qrSecondsLeft(), 900);
+    ASSERT_FALSE(model().payment().qr()->image().isNull());
+    EXPECT_EQ(decodedQR(model().payment().qr()->image()), QStringLiteral("weixin://wxpay/bizpayurl?pr=qv%1").arg(orderId));
+    EXPECT_EQ(model().payment().qr()->secondsLeft(), 900);
     EXPECT_EQ(model().paymentStatusText(), QStringLiteral("等待支付…"));
     EXPECT_EQ(model().orderNumberText(), QString::number(orderId));
     ASSERT_TRUE(waitUntil([&] { return statusQueries() >= 1; })) << "a QR code is asked about at once";
@@ -94,12 +94,12 @@ TEST_F(PurchaseCenterPaymentTest, WeChatShowsTheCodeCountsDownAndPaysOnThePushes
     const size_t submits = sent(QStringLiteral("/order/submit/"));
     for (int i = 0; i < 600; ++i)
         m_clock->advance(1), settle(2);
-    ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("/order/submit/")) == submits + 1 && !model().qrRefreshing(); }));
-    EXPECT_EQ(model().qrSecondsLeft(), 900);
+    ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("/order/submit/")) == submits + 1 && !model().payment().qr()->refreshing(); }));
+    EXPECT_EQ(model().payment().qr()->secondsLeft(), 900);
     EXPECT_EQ(model().pollState().kind, PollKind::waiting);
 
     shopControl(QStringLiteral("/__test/shop/scan"), orderId);
-    ASSERT_TRUE(waitUntil([&] { return model().qrScanned(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().qr()->scanned(); }));
     EXPECT_EQ(model().paymentStatusText(), QStringLiteral("已扫码，请在手机上完成支付"));
 
     m_posted.clear();
@@ -166,9 +166,9 @@ TEST_F(PurchaseCenterPaymentTest, TheWalletCoveringAllPaysDirectlyWithTheBalance
             submittingWhenPaid.push_back(model().isSubmitting());
     });
     pay();
-    ASSERT_TRUE(waitUntil([&] { return model().hasKeyPrompt(); }));
-    EXPECT_EQ(model().keyPromptKind(), PurchaseCenterModel::KeyPromptKind::balance);
-    model().submitSecurityKey(QStringLiteral("135790"));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().key()->hasPrompt(); }));
+    EXPECT_EQ(model().payment().key()->promptKindValue(), PurchaseCenterModel::KeyPromptKind::balance);
+    model().payment().key()->submit(QStringLiteral("135790"));
     ASSERT_TRUE(waitPhase(Phase::paid));
     ASSERT_TRUE(waitUntil([&] { return !model().isSubmitting(); }));
     EXPECT_EQ(submittingWhenPaid, std::vector<bool>{true}) << "still submitting until the refresh";
@@ -213,8 +213,8 @@ TEST_F(PurchaseCenterPaymentTest, RefusalsBeforeAnOrder)
         EXPECT_EQ(model().checkoutError(), QString::fromUtf8(k.text));
         ASSERT_EQ(m_pages.size(), 1u);
         EXPECT_EQ(m_pages[0].title, QStringLiteral("安全密钥设置"));
-        EXPECT_EQ(m_pages[0].url, PurchaseCenterModel::keySettingsURL());
-        EXPECT_FALSE(model().hasKeyPrompt());
+        EXPECT_EQ(m_pages[0].url, PurchaseSecurityKey::keySettingsURL());
+        EXPECT_FALSE(model().payment().key()->hasPrompt());
         EXPECT_EQ(model().phase().kind, Phase::confirming);
     }
 
@@ -229,7 +229,7 @@ TEST_F(PurchaseCenterPaymentTest, RefusalsBeforeAnOrder)
     pay();
     ASSERT_TRUE(waitUntil([&] { return !model().isSubmitting(); }));
     EXPECT_EQ(model().checkoutError(), QStringLiteral("该金额需要手机验证码，请换用其他支付方式"));
-    EXPECT_FALSE(model().hasKeyPrompt());
+    EXPECT_FALSE(model().payment().key()->hasPrompt());
     EXPECT_EQ(preOrders().size(), orders);
 
     // A login that expired closes the sheet without a text.
@@ -257,9 +257,9 @@ TEST_F(PurchaseCenterPaymentTest, AutoRenewSignsWithoutAnOrder)
     ASSERT_TRUE(model().preOrder());
     EXPECT_EQ(model().preOrder()->payment, QStringLiteral("alipay_auto"));
     EXPECT_EQ(model().preOrder()->orderId, 0);
-    EXPECT_FALSE(model().hasKeyPrompt());
+    EXPECT_FALSE(model().payment().key()->hasPrompt());
     ASSERT_TRUE(waitUntil([&] { return model().poller() != nullptr; }));
-    EXPECT_FALSE(model().qrImage().isNull());
+    EXPECT_FALSE(model().payment().qr()->image().isNull());
     EXPECT_TRUE(m_log.contains(QStringLiteral("旧签约记录")));
     // Polls go by the signing information alone: no further signing-result question.
     const size_t signResults = sent(QStringLiteral("/"), QStringLiteral("sign_result"));

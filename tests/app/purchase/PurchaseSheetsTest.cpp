@@ -165,7 +165,7 @@ protected:
     // The order placed and its QR code drawn.
     bool codeShown()
     {
-        return waitUntil([&] { return model().phase().kind == Phase::paying && !model().qrImage().isNull(); });
+        return waitUntil([&] { return model().phase().kind == Phase::paying && !model().payment().qr()->image().isNull(); });
     }
 
     std::unique_ptr<PurchaseCenterPage> m_page;
@@ -323,7 +323,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
     h.writeVariants(QStringLiteral("PaymentSheet-qr"), {}, {QStringLiteral("zh-Hans")});
 
     shopControl(QStringLiteral("/__test/shop/scan"), orderId);
-    ASSERT_TRUE(waitUntil([&] { return model().qrScanned(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().qr()->scanned(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("paymentScanned"))->isVisible());
     EXPECT_LT(h.require(QStringLiteral("paymentQRImage"))->opacity(), 0.5);
@@ -620,9 +620,9 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheCodeExpiresAndIsRefreshed)
 
     // Both fetches of a new code fail (at 300 s left and at 0): the code stays expired.
     service().scriptJson(QStringLiteral("/order/submit/"), R"({"state": false})", 2, 500);
-    for (int i = 0; i < 900 && model().qrSecondsLeft() > 0; ++i)
+    for (int i = 0; i < 900 && model().payment().qr()->secondsLeft() > 0; ++i)
         m_clock->advance(1), settle(2);
-    ASSERT_TRUE(waitUntil([&] { return model().qrSecondsLeft() == 0 && !model().qrRefreshing(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().qr()->secondsLeft() == 0 && !model().payment().qr()->refreshing(); }));
     h.settle();
     // The two refusals are logged as the service's errors: expected here.
     for (const QString &warning : h.takeWarnings())
@@ -637,7 +637,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheCodeExpiresAndIsRefreshed)
     // Refreshing, held by the service: the spinner shows and the link waits.
     service().holdAnswersAt(QStringLiteral("/order/submit/"), QStringLiteral("refresh"));
     h.click(expired);
-    ASSERT_TRUE(model().qrRefreshing());
+    ASSERT_TRUE(model().payment().qr()->refreshing());
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("paymentRefreshing"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("paymentRefresh"))->isEnabled());
@@ -645,7 +645,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheCodeExpiresAndIsRefreshed)
 
     // Scanned meanwhile: no expired button over the scanned mark.
     shopControl(QStringLiteral("/__test/shop/scan"), orderId);
-    ASSERT_TRUE(waitUntil([&] { return model().qrScanned(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().qr()->scanned(); }));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("paymentExpired"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("paymentScanned"))->isVisible());

@@ -23,7 +23,7 @@ protected:
         PurchaseCenterTest::SetUp();
         m_prompted = &openModel(czk::PurchaseTab::vip, false);
         [](SecurityKeyPromptTest *self) -> QCoro::Task<void> {
-            self->m_result = co_await self->m_prompted->promptKey(PurchaseCenterModel::KeyPromptKind::balance);
+            self->m_result = co_await self->m_prompted->payment().key()->ask(PurchaseCenterModel::KeyPromptKind::balance);
         }(this);
         ASSERT_TRUE(h.loadQml(R"(
 import QtQuick
@@ -35,11 +35,11 @@ Item {
     required property PurchaseCenterModel model_
     Loader {
         anchors.fill: parent
-        active: host.model_ !== null && host.model_.payment.keyPrompt
+        active: host.model_ !== null && host.model_.payment.key.prompt
         sourceComponent: SecurityKeyPrompt {
             objectName: "prompt"
             model: host.model_
-            kind: host.model_.payment.keyPromptKind
+            kind: host.model_.payment.key.promptKind
         }
     }
 }
@@ -89,7 +89,7 @@ TEST_F(SecurityKeyPromptTest, TypingFillsTheCellsAndTheButtonWaitsForSixDigits)
     h.writeVariants(QStringLiteral("security-key-prompt-typing"), {}, {QStringLiteral("zh-Hans")});
 
     h.type(QStringLiteral("456"));
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_prompted->keyVerifying() && checked().size() == 1; }));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_prompted->payment().key()->verifying() && checked().size() == 1; }));
     EXPECT_EQ(checked(), std::vector<QString>{digest("123456")}) << "the sixth digit submits once";
     EXPECT_EQ(h.require(QStringLiteral("securityKeyError"))->property("text").toString(), QStringLiteral("安全密钥错误"));
     EXPECT_EQ(typed(), QString()) << "a refusal empties the cells";
@@ -107,12 +107,12 @@ TEST_F(SecurityKeyPromptTest, TypingFillsTheCellsAndTheButtonWaitsForSixDigits)
 TEST_F(SecurityKeyPromptTest, TheBackdropKeepsThePromptOpenAndEscapeCancelsIt)
 {
     h.click(h.root(), QPointF(10, 10));
-    EXPECT_TRUE(m_prompted->hasKeyPrompt());
+    EXPECT_TRUE(m_prompted->payment().key()->hasPrompt());
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return h.require(QStringLiteral("securityKeyField"))->hasActiveFocus(); }));
     h.key(Qt::Key_Escape);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_result.has_value(); }));
     EXPECT_EQ(*m_result, std::nullopt);
-    EXPECT_FALSE(m_prompted->hasKeyPrompt());
+    EXPECT_FALSE(m_prompted->payment().key()->hasPrompt());
 }
 
 } // namespace
