@@ -1,9 +1,9 @@
-#include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/app/Application.h"
-#include "Quorvel/app/QuorvelApp.h"
-#include "Quorvel/app/SingleInstance.h"
-#include "Quorvel/app/TerminationSignals.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppDelegate.h"
+#include "Quorvel/shell/app/Application.h"
+#include "Quorvel/shell/app/QuorvelApp.h"
+#include "Quorvel/shell/app/SingleInstance.h"
+#include "Quorvel/shell/app/TerminationSignals.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "platform/crypto/CryptoLifetime.h"
 
 #include <QApplication>

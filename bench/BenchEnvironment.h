@@ -4,7 +4,7 @@
 // account, defaults and folders in a temporary folder, no notices, always online.
 #include "tests/support/StandInService.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/notify/DesktopNotifications.h"

@@ -4,8 +4,8 @@
 // program sets it up, a library's full list filled with entries as if its pages had arrived and
 // shown in its grid, and the bare GridView of the same cell size beside it.
 #include "bench/BenchQuickFrames.h"
-#include "Quorvel/medialibrary/MediaFullListModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/features/medialibrary/MediaFullListModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QAbstractItemModel>
 #include <QByteArray>

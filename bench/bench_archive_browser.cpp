@@ -10,9 +10,9 @@
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_archive_browser.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/archive/ArchivePreviewSheetModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/archive/ArchivePreviewSheetModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>

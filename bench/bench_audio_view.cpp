@@ -12,11 +12,11 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/audio/AudioPlayerModel.h"
-#include "Quorvel/player/audio/AudioPlayerViewState.h"
-#include "Quorvel/player/audio/PlaybackClock.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/player/audio/AudioPlayerModel.h"
+#include "Quorvel/features/player/audio/AudioPlayerViewState.h"
+#include "Quorvel/features/player/audio/PlaybackClock.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

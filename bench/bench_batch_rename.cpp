@@ -7,8 +7,8 @@
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
 #include "CoreZarnKit/api/SessionStore.h"
-#include "Quorvel/rename/BatchRenameViewModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "bench/BenchQuickFrames.h"
 
 #include <QElapsedTimer>

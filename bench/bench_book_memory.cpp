@@ -15,9 +15,9 @@
 #include "CoreZarnKit/ebook/EbookImageBook.h"
 #include "CoreZarnKit/ebook/EbookParserFactory.h"
 #include "CoreZarnKit/video/SubtitleParser.h"
-#include "Quorvel/reader/EbookReaderModel.h"
-#include "Quorvel/reader/EbookTypesetter.h"
-#include "Quorvel/reader/source/EbookImageSource.h"
+#include "Quorvel/features/reader/EbookReaderModel.h"
+#include "Quorvel/features/reader/EbookTypesetter.h"
+#include "Quorvel/features/reader/source/EbookImageSource.h"
 
 #include <QFile>
 #include <QFileInfo>

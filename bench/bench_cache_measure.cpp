@@ -7,7 +7,7 @@
 //
 //   bench_cache_measure [folder for the caches, default the system's temporary folder]
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
-#include "Quorvel/settings/SettingsCacheSizes.h"
+#include "Quorvel/features/settings/SettingsCacheSizes.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -12,12 +12,12 @@
 // bench/bench_cloud_tasks bt collects each open alone, into a dump of its own described as
 // "sheet open" or "bare open" (its costs are the open's; its call counts also count the calls
 // made while nothing was collected).
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/clouddownload/BtFileSelectForm.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/clouddownload/CloudTaskRows.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/clouddownload/BtFileSelectForm.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/features/clouddownload/CloudTaskRows.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "bench/BenchQuickFrames.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"

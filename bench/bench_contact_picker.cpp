@@ -6,9 +6,9 @@
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_contact_picker.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/sharelink/ContactPickerModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/sharelink/ContactPickerModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "platform/async/RunSync.h"
 
 #include <QGuiApplication>

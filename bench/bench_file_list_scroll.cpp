@@ -5,12 +5,12 @@
 // on 10,000 search results.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_file_list_scroll.
 #include "bench/BenchFileEntries.h"
-#include "Quorvel/files/list/FilesColumnHeaders.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/files/model/FilesSearchReturnState.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/files/screen/FilesBodies.h"
+#include "Quorvel/features/files/list/FilesColumnHeaders.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/features/files/model/FilesSearchReturnState.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/features/files/screen/FilesBodies.h"
 #include "bench/BenchQuickFrames.h"
 
 #include <QElapsedTimer>

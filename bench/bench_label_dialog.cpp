@@ -4,9 +4,9 @@
 // the same run; the aim is a p95 at most 1.5 x the bare one.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_label_dialog.
 #include "bench/BenchQuickFrames.h"
-#include "Quorvel/ui/LabelDialogModel.h"
-#include "Quorvel/ui/LabelDialogHost.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/LabelDialogModel.h"
+#include "Quorvel/foundation/ui/LabelDialogHost.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
 #include "bench/BenchDetailFiles.h"
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchTasks.h"

@@ -5,8 +5,8 @@
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_listen_grid.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchMediaGrid.h"
-#include "Quorvel/listen/ListenFilterViewModel.h"
-#include "Quorvel/listen/ListenFullListViewModel.h"
+#include "Quorvel/features/listen/ListenFilterViewModel.h"
+#include "Quorvel/features/listen/ListenFullListViewModel.h"
 
 #include <QElapsedTimer>
 #include <QStringListModel>

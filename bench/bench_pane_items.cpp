@@ -8,7 +8,7 @@
 #include "bench/BenchFileEntries.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,10 +10,10 @@
 //   bench_photo_viewer
 #include "bench/BenchEnvironment.h"
 
-#include "Quorvel/photo/PhotoViewerImageProvider.h"
-#include "Quorvel/photo/PhotoViewerModel.h"
-#include "Quorvel/photo/PhotoViewerViewState.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/features/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/features/photo/PhotoViewerModel.h"
+#include "Quorvel/features/photo/PhotoViewerViewState.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "tests/support/StandInService.h"
 
 #include <QElapsedTimer>
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
     QQmlEngine qml;
     quorvel::QuickUi::setUpEngine(qml);
     quorvel::PhotoViewerImageProvider::install(qml);
-    QQmlComponent component(&qml, QUrl(QStringLiteral("qrc:/Quorvel/photo/PhotoViewerView.qml")));
+    QQmlComponent component(&qml, QUrl(QStringLiteral("qrc:/Quorvel/features/photo/PhotoViewerView.qml")));
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(&model)}, {QStringLiteral("viewState"), QVariant::fromValue(&viewState)}}));
     auto *view = qobject_cast<QQuickItem *>(root.get());

@@ -27,7 +27,7 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "ffcore/FFCore.h"
-#include "Quorvel/playback/FFVideoView.h"
+#include "Quorvel/foundation/playback/FFVideoView.h"
 #include "platform/async/Clock.h"
 
 #include <QDir>

@@ -16,8 +16,8 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
 #include "platform/async/RunSync.h"
 
 #include <QElapsedTimer>

@@ -15,10 +15,10 @@
 #include "bench/BenchQuickFrames.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

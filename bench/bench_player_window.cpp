@@ -11,11 +11,11 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/player/window/VideoPlayerWindowController.h"
-#include "Quorvel/player/window/VideoPlayerWindowState.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowState.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

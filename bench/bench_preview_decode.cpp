@@ -5,7 +5,7 @@
 // reference process's): on a machine busy with other work the wall times mostly measure waiting.
 //
 //   bench_preview_decode
-#include "Quorvel/components/ImageDecoding.h"
+#include "Quorvel/foundation/components/ImageDecoding.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -6,8 +6,8 @@
 //   bench_preview_text [size in MiB, default 50]
 #include "BenchQuickFrames.h"
 
-#include "Quorvel/preview/PlainTextLines.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/features/preview/PlainTextLines.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QApplication>
 #include <QFile>

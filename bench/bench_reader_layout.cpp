@@ -10,8 +10,8 @@
 // -DQUORVEL_BUILD_BENCH=ON, then bench/bench_reader_layout (needs Debian's unzip and grep).
 #include "CoreZarnKit/ebook/EbookService.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
-#include "Quorvel/reader/EbookChapterLayout.h"
-#include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/features/reader/EbookChapterLayout.h"
+#include "Quorvel/features/reader/EbookReaderModel.h"
 #include "BenchStandInBooks.h"
 #include "ZipBuilder.h"
 #include "platform/defaults/UserDefaults.h"

@@ -9,10 +9,10 @@
 //   aim: at most 1.5 ×). Median of 15 each.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON, then bench/bench_reader_view.
 #include "CoreZarnKit/ebook/EbookService.h"
-#include "Quorvel/reader/EbookFixedPageItem.h"
-#include "Quorvel/reader/EbookReaderModel.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/features/reader/EbookFixedPageItem.h"
+#include "Quorvel/features/reader/EbookReaderModel.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "BenchQuickFrames.h"
 #include "BenchStandInBooks.h"
 #include "platform/defaults/UserDefaults.h"

@@ -10,11 +10,11 @@
 #include "bench/BenchMedia.h"
 #include "bench/BenchQuickFrames.h"
 #include "CoreZarnKit/share/ShareService.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/sharelist/ShareViewModel.h"
-#include "Quorvel/sharelist/ShareListScreen.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/sharelist/ShareViewModel.h"
+#include "Quorvel/features/sharelist/ShareListScreen.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "platform/async/RunSync.h"
 
 #include <QElapsedTimer>

@@ -18,9 +18,9 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadStore.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/transfers/TransferViewModel.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "platform/async/Clock.h"
 #include "platform/async/RunSync.h"
 

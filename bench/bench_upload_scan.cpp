@@ -16,8 +16,8 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadFolderScanner.h"
 #include "CoreZarnKit/upload/UploadService.h"
-#include "Quorvel/components/UploadFilterPatterns.h"
-#include "Quorvel/files/intake/FolderUploadFeeder.h"
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
+#include "Quorvel/features/files/intake/FolderUploadFeeder.h"
 #include "platform/async/RunSync.h"
 
 #include <QCoreApplication>

@@ -9,8 +9,8 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchTasks.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/watch/WatchDetailPage.h"
-#include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/features/watch/WatchDetailPage.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
 
 #include <QGuiApplication>
 #include <QUrlQuery>

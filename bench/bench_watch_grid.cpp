@@ -7,8 +7,8 @@
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_watch_grid.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchMediaGrid.h"
-#include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/watch/WatchFullListViewModel.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
+#include "Quorvel/features/watch/WatchFullListViewModel.h"
 
 #include <QLinearGradient>
 #include <QPainter>

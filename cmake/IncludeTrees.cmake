@@ -1,5 +1,5 @@
 # Include folders that hold only what a library may include. A library's sources write includes
-# from the repository root ("CoreZarnKit/net/ServiceCall.h", "Quorvel/ui/QuickUi.h"); the root
+# from the repository root ("CoreZarnKit/net/ServiceCall.h", "Quorvel/foundation/ui/QuickUi.h"); the root
 # itself would let any source include anything. Instead each library gets a tree of links in the
 # build folder, <build>/include/<name>/, holding just the folders its tier allows, so an include
 # of anything else does not compile, whichever form it takes (quoted or angle brackets, the

@@ -2,7 +2,7 @@
 """Draws the file-type icons (filetypes/<asset>.svg): one square SVG per asset name the type-icon
 rules of the file lists can return. Files are a page with a folded corner, a coloured band and a
 short label; folders are a folder shape, the special ones with a mark. Our own simple artwork; run
-it again after changing a colour or adding a name (the names must match Quorvel/components/filelist/FileTypeIcon)."""
+it again after changing a colour or adding a name (the names must match Quorvel/foundation/components/filelist/FileTypeIcon)."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -1,6 +1,6 @@
 #include "tests/support/StandInService.h"
 
-#include "Quorvel/app/APIClientHooks.h"
+#include "Quorvel/shell/app/APIClientHooks.h"
 #include "platform/async/RunSync.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -5,8 +5,8 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
-#include "Quorvel/security/SecurityVerificationPanel.h"
-#include "Quorvel/transfers/ShutdownScheduler.h"
+#include "Quorvel/features/security/SecurityVerificationPanel.h"
+#include "Quorvel/features/transfers/ShutdownScheduler.h"
 
 #include <QDir>
 

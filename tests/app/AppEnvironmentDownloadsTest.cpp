@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/LocalFileNames.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
-#include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/features/transfers/TransferFlyCenter.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <nlohmann/json.hpp>

@@ -4,7 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/QuickUploadHandOff.h"
+#include "Quorvel/shell/app/QuickUploadHandOff.h"
 
 #include <QDir>
 #include <QFile>

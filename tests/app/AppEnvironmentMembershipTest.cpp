@@ -1,7 +1,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/membership/InsufficientSpaceError.h"
+#include "Quorvel/foundation/membership/InsufficientSpaceError.h"
 
 namespace quorvel::test {
 namespace {

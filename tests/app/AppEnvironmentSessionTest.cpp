@@ -6,7 +6,7 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/push/PushConnection.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
 
 #include <QDir>
 #include <QFile>

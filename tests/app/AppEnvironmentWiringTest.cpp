@@ -3,8 +3,8 @@
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/TransferNotifier.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/shell/app/TransferNotifier.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDir>

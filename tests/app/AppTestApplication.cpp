@@ -2,7 +2,7 @@
 // program sets it up.
 #include "tests/support/TestApplication.h"
 
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QApplication>

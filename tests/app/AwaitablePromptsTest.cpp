@@ -1,11 +1,11 @@
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/FolderChoicePrompt.h"
-#include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/components/UploadFilterPatterns.h"
-#include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/security/SecurityVerificationPanel.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/shell/app/FolderChoicePrompt.h"
+#include "Quorvel/foundation/chrome/AppLogs.h"
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
+#include "Quorvel/foundation/membership/MembershipGuideConfig.h"
+#include "Quorvel/features/security/SecurityVerificationPanel.h"
+#include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QClipboard>

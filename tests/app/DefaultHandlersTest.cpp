@@ -1,5 +1,5 @@
-#include "Quorvel/app/DefaultHandlers.h"
-#include "Quorvel/ui/DesktopEntry.h"
+#include "Quorvel/shell/app/DefaultHandlers.h"
+#include "Quorvel/foundation/ui/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/LocalizationManager.h"
-#include "Quorvel/ui/LanguageForwardingBundle.h"
+#include "Quorvel/shell/app/LocalizationManager.h"
+#include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -1,4 +1,4 @@
-#include "Quorvel/components/QRCodeImage.h"
+#include "Quorvel/foundation/components/QRCodeImage.h"
 
 #include <QProcess>
 #include <QStandardPaths>

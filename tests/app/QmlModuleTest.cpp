@@ -1,6 +1,6 @@
 // Every view of the module compiles in an engine set up as the program's, so the module's C++
 // types reach both the program and its tests.
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QDirIterator>
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "Quorvel/app/QuickUploadHandOff.h"
+#include "Quorvel/shell/app/QuickUploadHandOff.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // stale socket; and the built program started twice.
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/SingleInstance.h"
+#include "Quorvel/shell/app/SingleInstance.h"
 #include "platform/log/Logger.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "Quorvel/app/StartupMigrations.h"
-#include "Quorvel/transfers/FloatingUploadBallController.h"
+#include "Quorvel/shell/app/StartupMigrations.h"
+#include "Quorvel/features/transfers/FloatingUploadBallController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 

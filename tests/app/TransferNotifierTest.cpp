@@ -1,7 +1,7 @@
 #include "tests/app/RecordingNotificationServer.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/TransferNotifier.h"
+#include "Quorvel/shell/app/TransferNotifier.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/FreedesktopNotifications.h"
 

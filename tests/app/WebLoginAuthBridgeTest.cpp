@@ -2,7 +2,7 @@
 #include "tests/app/LoopbackHttp.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/webbridge/WebLoginAuthBridge.h"
+#include "Quorvel/features/webbridge/WebLoginAuthBridge.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
 

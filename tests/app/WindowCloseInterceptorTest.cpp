@@ -1,6 +1,6 @@
 // File drops from the file manager onto the main window's drop zones, with real drag events
 // sent to an offscreen window.
-#include "Quorvel/ui/WindowCloseInterceptor.h"
+#include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

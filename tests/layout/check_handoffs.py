@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Reads the program's C++ and reports each hand-off between areas that is not typed.
 
-The rules (the tiers are those of the ```tiers block of Quorvel/README.md, read as
-check_includes.py reads them):
-- A view is loaded by its qrc:/Quorvel/<area>/ address only where its area could be included:
+The rules (the floors are those check_includes.py reads: the folders, and the ```tiers block of
+Quorvel/README.md for the bases):
+- A view is loaded by its qrc:/Quorvel/<floor>/<area>/ address only where its area could be included:
   the file's own area, the foundation from a feature or the foundation, a base the block names
   for the feature, anything from the shell. Another area's view comes through an interface of the
   foundation (Destinations and the like), which the shell implements.
@@ -21,21 +21,17 @@ usage: check_handoffs.py [--root DIR]"""
 import argparse, os, re, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_includes import compare_with_known, read_tiers  # noqa: E402
+from check_includes import area_of, compare_with_known, read_tiers  # noqa: E402
 
 SOURCES = ('.h', '.cpp')
-ADDRESS = re.compile(r'qrc:/Quorvel/([A-Za-z0-9_]+)/')
+# A view's address: qrc:/Quorvel/<floor>/<area>/..., qrc:/Quorvel/shell/...
+ADDRESS = re.compile(r'qrc:/(Quorvel/(?:(?:foundation|features)/[A-Za-z0-9_]+|shell)/)')
 BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
 # A D-Bus connection: systemBus().connect(, m_bus.connect(, m_sleepBus->connect(, ...
 BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*connect\s*\(')
 CURRENT = re.compile(r'\bstatic\s+[\w:<>]+\s*\*?\s*&?\s*current\s*\(\s*\)')
 # A class or struct with a body (not an enum class, not a declaration).
 CLASS = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{')
-
-
-def area_of(rel):
-    parts = rel.split('/')
-    return parts[1] if len(parts) > 2 else '(top)'
 
 
 def may_reach(here, there, tiers, bases):
@@ -111,7 +107,7 @@ def findings(root, tiers, bases):
             for number, raw in enumerate(lines, 1):
                 line = strip_comment(raw)
                 for m in ADDRESS.finditer(line):
-                    there = m.group(1)
+                    there = area_of(m.group(1) + 'View.qml')
                     if not may_reach(here, there, tiers, bases):
                         found.append((rel, number, f'loads a view of {there}/ by its address',
                                       f'{tiers.get(here)} area {here}/ reaches {tiers.get(there)} area {there}/'

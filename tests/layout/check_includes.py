@@ -2,12 +2,14 @@
 """Reads every #include of the program and of the kit and reports each one that crosses a rule.
 
 The rules:
-- Quorvel/ is in three tiers, which Quorvel/README.md lists in its ```tiers block: the
-  foundation includes only the modules below it and itself; a feature includes only the
-  foundation, itself and the bases the block names for it; the shell includes anything of the
-  program. Every area folder of Quorvel/ must be in one tier.
-- The foundation is layered one way: its line of the block lists its areas lowest first, and an
-  area includes only the areas listed before it.
+- Quorvel/ is on three floors, which are its folders: Quorvel/foundation/<area>/,
+  Quorvel/features/<area>/ and Quorvel/shell/ (one area; main.cpp beside the floors counts as
+  the shell). The foundation includes only the modules below it and itself; a feature includes
+  only the foundation, itself and the bases the ```tiers block of Quorvel/README.md names for
+  it; the shell includes anything of the program. No other folder stands in Quorvel/.
+- The foundation is layered one way: the block's foundation line lists its areas lowest first
+  (every folder of Quorvel/foundation/ once), and an area includes only the areas listed
+  before it.
 - The kit's areas (CoreZarnKit/<area>/) include one another without a cycle; the kit includes
   nothing of the program, the platform nothing of either.
 
@@ -29,12 +31,33 @@ MODULES = ('Quorvel', 'CoreZarnKit', 'platform', 'ffcore', 'eczarn')
 SOURCES = ('.h', '.cpp')
 
 
+FLOORS = ('foundation', 'features', 'shell')
+
+
 def area_of(rel):
+    """The area of a file from the root: Quorvel/<floor>/<area>/..., Quorvel/shell/... (one
+    area), '(top)' for a file beside the floors; <module>/<area>/... for the modules below."""
     parts = rel.split('/')
-    return parts[1] if len(parts) > 2 else '(top)'
+    if parts[0] != 'Quorvel':
+        return parts[1] if len(parts) > 2 else '(top)'
+    if len(parts) > 2 and parts[1] == 'shell':
+        return 'shell'
+    if len(parts) > 3 and parts[1] in FLOORS:
+        return parts[2]
+    return '(top)'
+
+
+def floor_folders(quorvel, floor):
+    folder = os.path.join(quorvel, floor)
+    if not os.path.isdir(folder):
+        return []
+    return sorted(d for d in os.listdir(folder) if os.path.isdir(os.path.join(folder, d)))
 
 
 def read_tiers(readme):
+    """The floor of every area (foundation areas in the order of the block's foundation line,
+    lowest first), read from the folders beside the README, and the bases of the features."""
+    quorvel = os.path.dirname(readme)
     text = open(readme, encoding='utf-8').read()
     block = re.search(r"^\s*```tiers\n(.*?)^\s*```", text, re.M | re.S)
     if not block:
@@ -51,17 +74,30 @@ def read_tiers(readme):
             users, _, base = rest.partition('->')
             for user in users.split():
                 bases.setdefault(user.strip('/'), set()).update(b.strip('/') for b in base.split())
-            continue
-        if name not in ('foundation', 'features', 'shell'):
-            continue
-        for area in rest.split():
-            tiers[area.strip('/')] = name
+        elif name == 'foundation':
+            for area in rest.split():
+                if area.strip('/') in floor_folders(quorvel, 'foundation'):
+                    tiers[area.strip('/')] = 'foundation'
+    for area in floor_folders(quorvel, 'features'):
+        tiers.setdefault(area, 'features')
+    tiers['shell'] = tiers['(top)'] = 'shell'
     return tiers, bases
+
+
+def unplaced_folders(quorvel, tiers):
+    """What stands on no floor: a folder of Quorvel/ that is no floor, a foundation folder the
+    block's foundation line does not place."""
+    found = [f'Quorvel/{d}/: a folder on no floor; an area goes in Quorvel/foundation/, Quorvel/features/ '
+             f'or Quorvel/shell/' for d in sorted(os.listdir(quorvel))
+             if os.path.isdir(os.path.join(quorvel, d)) and d not in FLOORS]
+    found += [f'Quorvel/foundation/{d}/: a foundation area the foundation line of the tiers block of '
+              f'Quorvel/README.md does not place' for d in floor_folders(quorvel, 'foundation') if d not in tiers]
+    return found
 
 
 class Headers:
     """Where an include of any form lands in the repository: the path from the root
-    ("Quorvel/player/X.h", with or without angle brackets), the path from the including file's
+    ("Quorvel/features/player/X.h", with or without angle brackets), the path from the including file's
     folder ("X.h", "../player/X.h"), or a file name alone that only some include folder finds
     ("VideoPlayerModel.h" from elsewhere). Returns the header's path from the root, or None for a
     header that is no file of the modules (Qt's, the standard library's, moc's output)."""
@@ -123,7 +159,7 @@ def form_of(target, written):
 
 
 def program_crossings(root, tiers, bases, headers=None):
-    found, unplaced = [], set()
+    found = []
     for rel, line, target, written in includes(root, 'Quorvel', headers):
         here = area_of(rel)
         module = target.split('/')[0]
@@ -131,9 +167,6 @@ def program_crossings(root, tiers, bases, headers=None):
             there = area_of(target)
         else:
             continue  # the modules below the program are open to every tier
-        for area in (here, there):
-            if area not in tiers:
-                unplaced.add(area)
         if here == there or here not in tiers or there not in tiers:
             continue
         mine, theirs = tiers[here], tiers[there]
@@ -146,7 +179,7 @@ def program_crossings(root, tiers, bases, headers=None):
         form = form_of(target, written)
         rule = f'{mine} area {here}/ includes {theirs} area {there}/'
         found.append((rel, line, target, rule + (f' (written {written}, {form})' if form else '')))
-    return found, unplaced
+    return found
 
 
 def foundation_order_crossings(root, tiers, headers=None):
@@ -251,12 +284,10 @@ def main():
     root = os.path.abspath(args.root)
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
     headers = Headers(root)
-    found, unplaced = program_crossings(root, tiers, bases, headers)
+    found = program_crossings(root, tiers, bases, headers)
     found += foundation_order_crossings(root, tiers, headers)
     found += kit_crossings(root, headers)
-    folders = {d for d in os.listdir(os.path.join(root, 'Quorvel')) if os.path.isdir(os.path.join(root, 'Quorvel', d))}
-    unplaced |= {d for d in folders if d not in tiers}
-    unplaced.discard('(top)') if '(top)' in tiers else None
+    unplaced = sorted(unplaced_folders(os.path.join(root, 'Quorvel'), tiers))
 
     known_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'known-crossings.txt')
     current = {f'{rel} -> {target}' for rel, _, target, _ in found}
@@ -267,8 +298,8 @@ def main():
         print(f'{len(current)} known crossings written')
         return 0
     failed = False
-    for area in sorted(unplaced):
-        print(f'Quorvel/{area}/: an area folder in no tier; add it to the tiers block of Quorvel/README.md')
+    for problem in unplaced:
+        print(problem)
         failed = True
     crossed, known, current = compare_with_known(
         found, lambda f: f'{f[0]} -> {f[2]}', lambda f: f'{f[0]}:{f[1]}: includes {f[2]}: {f[3]}',

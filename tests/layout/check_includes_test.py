@@ -7,8 +7,6 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_includes
 README = '''# Quorvel
 ```tiers
 foundation: ui
-features: files player
-shell: app
 ```
 '''
 
@@ -28,11 +26,11 @@ def run(root):
 
 BASE = {
     'Quorvel/README.md': README,
-    'Quorvel/ui/Base.h': '#pragma once\n',
-    'Quorvel/player/VideoPlayerModel.h': '#pragma once\n#include "Quorvel/ui/Base.h"\n',
-    'Quorvel/files/FilesView.h': '#pragma once\n#include "Quorvel/ui/Base.h"\n#include <QObject>\n',
-    'Quorvel/files/FilesView.cpp': '#include "FilesView.h"\n#include "FilesView.moc"\n',
-    'Quorvel/app/Shell.cpp': '#include "Quorvel/player/VideoPlayerModel.h"\n#include "Quorvel/files/FilesView.h"\n',
+    'Quorvel/foundation/ui/Base.h': '#pragma once\n',
+    'Quorvel/features/player/VideoPlayerModel.h': '#pragma once\n#include "Quorvel/foundation/ui/Base.h"\n',
+    'Quorvel/features/files/FilesView.h': '#pragma once\n#include "Quorvel/foundation/ui/Base.h"\n#include <QObject>\n',
+    'Quorvel/features/files/FilesView.cpp': '#include "FilesView.h"\n#include "FilesView.moc"\n',
+    'Quorvel/shell/app/Shell.cpp': '#include "Quorvel/features/player/VideoPlayerModel.h"\n#include "Quorvel/features/files/FilesView.h"\n',
     'CoreZarnKit/net/Call.h': '#pragma once\n',
     'platform/async/Task.h': '#pragma once\n',
 }
@@ -48,8 +46,8 @@ class PlantedCrossings(unittest.TestCase):
 
     def test_each_form_of_a_crossing_fails_at_its_line(self):
         forms = [
-            ('"Quorvel/player/VideoPlayerModel.h"', None),
-            ('<Quorvel/player/VideoPlayerModel.h>', 'in angle brackets'),
+            ('"Quorvel/features/player/VideoPlayerModel.h"', None),
+            ('<Quorvel/features/player/VideoPlayerModel.h>', 'in angle brackets'),
             ('"../player/VideoPlayerModel.h"', 'by a relative path'),
             ('"player/VideoPlayerModel.h"', 'by a relative path'),
             ('"VideoPlayerModel.h"', 'by its file name alone'),
@@ -57,18 +55,18 @@ class PlantedCrossings(unittest.TestCase):
         for written, form in forms:
             with self.subTest(written=written), tempfile.TemporaryDirectory() as root:
                 plant(root, BASE)
-                plant(root, {'Quorvel/files/Opener.cpp': f'#include "FilesView.h"\n\n#include {written}\n'})
+                plant(root, {'Quorvel/features/files/Opener.cpp': f'#include "FilesView.h"\n\n#include {written}\n'})
                 code, out = run(root)
                 self.assertEqual(code, 1, out)
-                self.assertIn('Quorvel/files/Opener.cpp:3: includes Quorvel/player/VideoPlayerModel.h: '
+                self.assertIn('Quorvel/features/files/Opener.cpp:3: includes Quorvel/features/player/VideoPlayerModel.h: '
                               'features area files/ includes features area player/', out)
                 if form:
                     self.assertIn(form, out)
 
     def test_the_foundation_and_the_kit_reach_up_by_no_form(self):
         cases = {
-            'Quorvel/ui/Widget.cpp': '#include <Quorvel/files/FilesView.h>\n',
-            'CoreZarnKit/net/Call.cpp': '#include "../../Quorvel/ui/Base.h"\n',
+            'Quorvel/foundation/ui/Widget.cpp': '#include <Quorvel/features/files/FilesView.h>\n',
+            'CoreZarnKit/net/Call.cpp': '#include "../../Quorvel/foundation/ui/Base.h"\n',
         }
         for rel, text in cases.items():
             with self.subTest(rel=rel), tempfile.TemporaryDirectory() as root:
@@ -77,6 +75,19 @@ class PlantedCrossings(unittest.TestCase):
                 code, out = run(root)
                 self.assertEqual(code, 1, out)
                 self.assertIn(f'{rel}:1: includes', out)
+
+    def test_a_folder_on_no_floor_and_an_unplaced_foundation_area_fail(self):
+        cases = {
+            'Quorvel/files/Stray.h': 'Quorvel/files/: a folder on no floor',
+            'Quorvel/foundation/chrome/Font.h': 'Quorvel/foundation/chrome/: a foundation area the foundation line',
+        }
+        for rel, message in cases.items():
+            with self.subTest(rel=rel), tempfile.TemporaryDirectory() as root:
+                plant(root, BASE)
+                plant(root, {rel: '#pragma once\n'})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
 
 
 if __name__ == '__main__':

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The application logs through its one list of categories (Quorvel/log/AppLog.h), as the kit does
+"""The application logs through its one list of categories (Quorvel/foundation/log/AppLog.h), as the kit does
 through czk::KitLog. Fails, naming file and line, on a raw qWarning( / qDebug( / qInfo( /
 qCritical( / qFatal( (or its qC... form) in Quorvel/, on a platform::Logger made there with a
 literal category, on a logger made from the kit's subsystem or czk::KitLog::make outside the list,
@@ -7,7 +7,7 @@ and on czk::playerDiagLog called past the list's playerDiag. Comments are not re
 import argparse, os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-LIST_FOLDER = 'log/'
+LIST_FOLDER = 'foundation/log/'
 
 RAW = re.compile(r'(?<![\w:.>])(qC?(?:Warning|Debug|Info|Critical|Fatal))\s*\(')
 # `Logger(...)`, `Logger name(...)` and `Logger name{...}`: the arguments up to the closing bracket.

@@ -3,7 +3,7 @@
 
 QML reaches every type of the Quorvel module by name, whatever folder defines it, so the include
 check cannot see a view that uses another feature's control. This check holds QML to the same
-tiers (the ```tiers block of Quorvel/README.md, read as check_includes.py reads it):
+floors (the folders and the ```tiers block of Quorvel/README.md, read as check_includes.py reads them):
 - a feature's QML uses types of the foundation, of itself and of the bases the block names for it;
 - the foundation's QML uses types of the foundation;
 - the shell's QML uses anything.

@@ -9,9 +9,7 @@ README = '''# Layout
 
 ```tiers
 foundation: ui components
-features: files player medialibrary listen
 bases: listen -> medialibrary
-shell: app
 ```
 '''
 
@@ -45,28 +43,28 @@ def run(files, known=''):
 class PlantedHandoffs(unittest.TestCase):
     def test_each_untyped_hand_off_fails_with_its_file_and_line(self):
         code, out = run({
-            'Quorvel/player/Panel.cpp': '''\
-                #include "Quorvel/player/Panel.h"
-                const QUrl kSheet(QStringLiteral("qrc:/Quorvel/medialibrary/ShareSheet.qml"));
+            'Quorvel/features/player/Panel.cpp': '''\
+                #include "Quorvel/features/player/Panel.h"
+                const QUrl kSheet(QStringLiteral("qrc:/Quorvel/features/medialibrary/ShareSheet.qml"));
                 ''',
-            'Quorvel/ui/Viewer.cpp': '''\
+            'Quorvel/foundation/ui/Viewer.cpp': '''\
                 // the stand-in window
-                const QUrl kWindow(QStringLiteral("qrc:/Quorvel/files/FilesWindow.qml"));
+                const QUrl kWindow(QStringLiteral("qrc:/Quorvel/features/files/FilesWindow.qml"));
                 ''',
-            'Quorvel/ui/Dialog.cpp': '''\
+            'Quorvel/foundation/ui/Dialog.cpp': '''\
                 void Dialog::follow(QObject *host)
                 {
                     connect(host, SIGNAL(allLabelsChanged()), this, SIGNAL(candidatesChanged()));
                 }
                 ''',
-            'Quorvel/files/Pane.cpp': '''\
+            'Quorvel/features/files/Pane.cpp': '''\
                 void Pane::watch(QObject *owner)
                 {
                     connect(owner, &QObject::destroyed, this,
                             SLOT(ownerGone()));
                 }
                 ''',
-            'Quorvel/medialibrary/ShelfModel.h': '''\
+            'Quorvel/features/medialibrary/ShelfModel.h': '''\
                 class ShelfModel : public QObject {
                     Q_OBJECT
                 public:
@@ -80,26 +78,26 @@ class PlantedHandoffs(unittest.TestCase):
                 ''',
         })
         self.assertEqual(code, 1, out)
-        for site in ('Quorvel/player/Panel.cpp:2: loads a view of medialibrary/',
-                     'Quorvel/ui/Viewer.cpp:2: loads a view of files/',
-                     'Quorvel/ui/Dialog.cpp:3: connects by name (SIGNAL)',
-                     'Quorvel/files/Pane.cpp:4: connects by name (SLOT)',
-                     'Quorvel/medialibrary/ShelfModel.h:9: ShelfModel::current()'):
+        for site in ('Quorvel/features/player/Panel.cpp:2: loads a view of medialibrary/',
+                     'Quorvel/foundation/ui/Viewer.cpp:2: loads a view of files/',
+                     'Quorvel/foundation/ui/Dialog.cpp:3: connects by name (SIGNAL)',
+                     'Quorvel/features/files/Pane.cpp:4: connects by name (SLOT)',
+                     'Quorvel/features/medialibrary/ShelfModel.h:9: ShelfModel::current()'):
             self.assertIn(site, out)
         self.assertEqual(out.count('connects by name (SIGNAL)'), 2, out)
 
     def test_what_may_stand_passes(self):
         code, out = run({
             # Its own area, the foundation's, a base's; the shell reaches anything.
-            'Quorvel/files/Screen.cpp': '''\
-                const QUrl a(QStringLiteral("qrc:/Quorvel/files/FilesSheet.qml"));
-                const QUrl b(QStringLiteral("qrc:/Quorvel/components/ReportDialog.qml"));
+            'Quorvel/features/files/Screen.cpp': '''\
+                const QUrl a(QStringLiteral("qrc:/Quorvel/features/files/FilesSheet.qml"));
+                const QUrl b(QStringLiteral("qrc:/Quorvel/foundation/components/ReportDialog.qml"));
                 ''',
-            'Quorvel/listen/Shelf.cpp': 'const QUrl c(QStringLiteral("qrc:/Quorvel/medialibrary/Picker.qml"));\n',
-            'Quorvel/app/Destinations.cpp': 'const QUrl d(QStringLiteral("qrc:/Quorvel/player/Sheet.qml"));\n',
+            'Quorvel/features/listen/Shelf.cpp': 'const QUrl c(QStringLiteral("qrc:/Quorvel/features/medialibrary/Picker.qml"));\n',
+            'Quorvel/shell/app/Destinations.cpp': 'const QUrl d(QStringLiteral("qrc:/Quorvel/features/player/Sheet.qml"));\n',
             # A comment may name an address; D-Bus's connect takes a slot's name only.
-            'Quorvel/ui/SheetHost.h': '// present(QUrl("qrc:/Quorvel/files/X.qml"))\n',
-            'Quorvel/ui/Sleep.cpp': '''\
+            'Quorvel/foundation/ui/SheetHost.h': '// present(QUrl("qrc:/Quorvel/features/files/X.qml"))\n',
+            'Quorvel/foundation/ui/Sleep.cpp': '''\
                 void Sleep::watch()
                 {
                     QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
@@ -109,13 +107,13 @@ class PlantedHandoffs(unittest.TestCase):
                 }
                 ''',
             # A window's controller (not a model), and a model whose nested type has current().
-            'Quorvel/ui/ViewerWindowController.h': '''\
+            'Quorvel/foundation/ui/ViewerWindowController.h': '''\
                 class ViewerWindowController : public QObject {
                 public:
                     static ViewerWindowController *current();
                 };
                 ''',
-            'Quorvel/files/ListModel.h': '''\
+            'Quorvel/features/files/ListModel.h': '''\
                 class ListModel : public QObject {
                     struct Cursor {
                         static Cursor *current();
@@ -126,10 +124,10 @@ class PlantedHandoffs(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
     def test_the_known_list_only_shrinks(self):
-        planted = {'Quorvel/medialibrary/ShelfModel.h': 'class ShelfModel {\npublic:\n    static ShelfModel *current();\n};\n'}
-        code, out = run(planted, 'Quorvel/medialibrary/ShelfModel.h: ShelfModel::current()\n')
+        planted = {'Quorvel/features/medialibrary/ShelfModel.h': 'class ShelfModel {\npublic:\n    static ShelfModel *current();\n};\n'}
+        code, out = run(planted, 'Quorvel/features/medialibrary/ShelfModel.h: ShelfModel::current()\n')
         self.assertEqual(code, 0, out)
-        code, out = run({}, 'Quorvel/medialibrary/ShelfModel.h: ShelfModel::current()\n')
+        code, out = run({}, 'Quorvel/features/medialibrary/ShelfModel.h: ShelfModel::current()\n')
         self.assertEqual(code, 1, out)
         self.assertIn('no longer stands', out)
 

@@ -44,7 +44,7 @@ class LogCallsCheckTest(unittest.TestCase):
     def test_each_case(self):
         for name, (text, line) in CASES.items():
             with self.subTest(name):
-                code, out = run({'log/AppLog.cpp': LIST, f'area/{name}.cpp': text})
+                code, out = run({'foundation/log/AppLog.cpp': LIST, f'area/{name}.cpp': text})
                 if line is None:
                     self.assertEqual(code, 0, out)
                 else:
@@ -55,10 +55,10 @@ class LogCallsCheckTest(unittest.TestCase):
                         self.assertTrue(entry.startswith(f'Quorvel/area/{name}.cpp:{line}:'), out)
 
     def test_the_list_may_make_its_loggers_but_not_from_literals(self):
-        self.assertEqual(run({'log/AppLog.cpp': LIST})[0], 0)
-        code, out = run({'log/AppLog.cpp': LIST + 'platform::Logger x("com.zarn.quorvel", "y");\n'})
+        self.assertEqual(run({'foundation/log/AppLog.cpp': LIST})[0], 0)
+        code, out = run({'foundation/log/AppLog.cpp': LIST + 'platform::Logger x("com.zarn.quorvel", "y");\n'})
         self.assertNotEqual(code, 0, out)
-        self.assertIn('Quorvel/log/AppLog.cpp:7:', out)
+        self.assertIn('Quorvel/foundation/log/AppLog.cpp:7:', out)
 
 
 if __name__ == '__main__':

@@ -9,46 +9,44 @@ README = """\
 # tiers
 ```tiers
 foundation: components
-features: alpha beta media listen
 bases: listen -> media
-shell: app
 ```
 """
 
 # The module's types, one of each kind of definition.
 TREE = {
-    'Quorvel/components/SharedButton.qml': 'import QtQuick\nItem {}\n',
-    'Quorvel/beta/BetaButton.qml': 'import QtQuick\nItem {}\n',
-    'Quorvel/beta/BetaModel.h': textwrap.dedent("""\
+    'Quorvel/foundation/components/SharedButton.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/features/beta/BetaButton.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/features/beta/BetaModel.h': textwrap.dedent("""\
         class Helper;
         class BetaModel : public QObject {
             Q_OBJECT
             QML_ELEMENT
         };
         """),
-    'Quorvel/beta/BetaScreenPart.h': textwrap.dedent("""\
+    'Quorvel/features/beta/BetaScreenPart.h': textwrap.dedent("""\
         class BetaScreenImpl : public QObject
         {
             Q_OBJECT
             QML_NAMED_ELEMENT(BetaScreen)
         };
         """),
-    'Quorvel/beta/BetaPart.h': textwrap.dedent("""\
+    'Quorvel/features/beta/BetaPart.h': textwrap.dedent("""\
         #define BETA_PART QML_ELEMENT QML_UNCREATABLE("made by the screen")
         class BetaPanel : public QObject {
             Q_OBJECT
             BETA_PART
         };
         """),
-    'Quorvel/app/ShellModel.h': 'class ShellModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n',
-    'Quorvel/listen/ListenChip.qml': 'import QtQuick\nItem {}\n',
-    'Quorvel/media/MediaRow.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/shell/app/ShellModel.h': 'class ShellModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n',
+    'Quorvel/features/listen/ListenChip.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/features/media/MediaRow.qml': 'import QtQuick\nItem {}\n',
 }
 
 # What may be used: the foundation, the file's own area and inline types, a base, anything from
 # the shell; names only in comments or strings, and Qt's own types.
 CLEAN = {
-    'Quorvel/alpha/AlphaView.qml': textwrap.dedent("""\
+    'Quorvel/features/alpha/AlphaView.qml': textwrap.dedent("""\
         import QtQuick
         import Quorvel
 
@@ -66,8 +64,8 @@ CLEAN = {
                BetaScreen { } */
         }
         """),
-    'Quorvel/listen/ListenView.qml': 'import QtQuick\nimport Quorvel\nItem {\n    MediaRow { }\n    ListenChip { }\n}\n',
-    'Quorvel/app/Root.qml': 'import QtQuick\nimport Quorvel\nItem {\n    property ShellModel m\n    BetaButton { }\n    AlphaView { }\n}\n',
+    'Quorvel/features/listen/ListenView.qml': 'import QtQuick\nimport Quorvel\nItem {\n    MediaRow { }\n    ListenChip { }\n}\n',
+    'Quorvel/shell/app/Root.qml': 'import QtQuick\nimport Quorvel\nItem {\n    property ShellModel m\n    BetaButton { }\n    AlphaView { }\n}\n',
 }
 
 
@@ -96,21 +94,21 @@ class CheckQml(unittest.TestCase):
     def test_each_use_form_fails_with_its_file_and_line(self):
         cases = [
             # (file, body line, type named in the report)
-            ('Quorvel/alpha/Use.qml', '    BetaButton { }', 'BetaButton'),
-            ('Quorvel/alpha/Use.qml', '    BetaButton{ id: b }', 'BetaButton'),
-            ('Quorvel/alpha/Use.qml', '    BetaButton on x { }', 'BetaButton'),
-            ('Quorvel/alpha/Use.qml', '    background: BetaButton {}', 'BetaButton'),
-            ('Quorvel/alpha/Use.qml', '    property BetaModel model', 'BetaModel'),
-            ('Quorvel/alpha/Use.qml', '    required property BetaModel model', 'BetaModel'),
-            ('Quorvel/alpha/Use.qml', '    readonly property BetaModel model: null', 'BetaModel'),
-            ('Quorvel/alpha/Use.qml', '    property list<BetaButton> buttons', 'BetaButton'),
-            ('Quorvel/alpha/Use.qml', '    readonly property var m: root.parent as BetaModel', 'BetaModel'),
-            ('Quorvel/alpha/Use.qml', '    BetaScreen.hint: true', 'BetaScreen'),
-            ('Quorvel/alpha/Use.qml', '    readonly property int mode: BetaModel.Grid', 'BetaModel'),
-            ('Quorvel/alpha/Use.qml', '    property ShellModel shell', 'ShellModel'),
-            ('Quorvel/alpha/Use.qml', '    required property BetaPanel panel', 'BetaPanel'),
-            ('Quorvel/components/Use.qml', '    ListenChip { }', 'ListenChip'),
-            ('Quorvel/media/Use.qml', '    ListenChip { }', 'ListenChip'),
+            ('Quorvel/features/alpha/Use.qml', '    BetaButton { }', 'BetaButton'),
+            ('Quorvel/features/alpha/Use.qml', '    BetaButton{ id: b }', 'BetaButton'),
+            ('Quorvel/features/alpha/Use.qml', '    BetaButton on x { }', 'BetaButton'),
+            ('Quorvel/features/alpha/Use.qml', '    background: BetaButton {}', 'BetaButton'),
+            ('Quorvel/features/alpha/Use.qml', '    property BetaModel model', 'BetaModel'),
+            ('Quorvel/features/alpha/Use.qml', '    required property BetaModel model', 'BetaModel'),
+            ('Quorvel/features/alpha/Use.qml', '    readonly property BetaModel model: null', 'BetaModel'),
+            ('Quorvel/features/alpha/Use.qml', '    property list<BetaButton> buttons', 'BetaButton'),
+            ('Quorvel/features/alpha/Use.qml', '    readonly property var m: root.parent as BetaModel', 'BetaModel'),
+            ('Quorvel/features/alpha/Use.qml', '    BetaScreen.hint: true', 'BetaScreen'),
+            ('Quorvel/features/alpha/Use.qml', '    readonly property int mode: BetaModel.Grid', 'BetaModel'),
+            ('Quorvel/features/alpha/Use.qml', '    property ShellModel shell', 'ShellModel'),
+            ('Quorvel/features/alpha/Use.qml', '    required property BetaPanel panel', 'BetaPanel'),
+            ('Quorvel/foundation/components/Use.qml', '    ListenChip { }', 'ListenChip'),
+            ('Quorvel/features/media/Use.qml', '    ListenChip { }', 'ListenChip'),
         ]
         for rel, body, type_name in cases:
             with self.subTest(body=body, file=rel):
@@ -120,19 +118,19 @@ class CheckQml(unittest.TestCase):
                 self.assertIn(f' of {type_name} ', out)
 
     def test_known_list_holds_what_it_lists_and_no_more(self):
-        planted = {'Quorvel/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n}\n'}
-        code, out = self.run_check(planted, known=['Quorvel/alpha/Use.qml -> beta/BetaButton'])
+        planted = {'Quorvel/features/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n}\n'}
+        code, out = self.run_check(planted, known=['Quorvel/features/alpha/Use.qml -> beta/BetaButton'])
         self.assertEqual(code, 0, out)
         # Mended, the entry is stale and fails until it is dropped.
-        code, out = self.run_check({}, known=['Quorvel/alpha/Use.qml -> beta/BetaButton'])
+        code, out = self.run_check({}, known=['Quorvel/features/alpha/Use.qml -> beta/BetaButton'])
         self.assertEqual(code, 1, out)
         self.assertIn('no longer crosses', out)
         # An entry covers its own type only.
         code, out = self.run_check(
-            {'Quorvel/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n    property BetaModel m\n}\n'},
-            known=['Quorvel/alpha/Use.qml -> beta/BetaButton'])
+            {'Quorvel/features/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n    property BetaModel m\n}\n'},
+            known=['Quorvel/features/alpha/Use.qml -> beta/BetaButton'])
         self.assertEqual(code, 1, out)
-        self.assertIn('Quorvel/alpha/Use.qml:5: ', out)
+        self.assertIn('Quorvel/features/alpha/Use.qml:5: ', out)
 
 
 if __name__ == '__main__':

@@ -12,20 +12,18 @@ README = """# Planted
 
   ```tiers
   foundation: {foundation}
-  features: feat
-  shell: app
   ```
 """
 
 # Each foundation area includes the one below it; the feature and the shell stand on top. Listed
 # lowest first this is `low mid high`.
 CLEAN = {
-    'Quorvel/low/Low.h': '#pragma once\n',
-    'Quorvel/mid/Mid.h': '#pragma once\n#include "Quorvel/low/Low.h"\n',
-    'Quorvel/high/High.h': '#pragma once\n#include "Quorvel/mid/Mid.h"\n',
-    'Quorvel/high/High.cpp': '#include "Quorvel/high/High.h"\n#include "Quorvel/low/Low.h"\n',
-    'Quorvel/feat/Feat.cpp': '#include "Quorvel/high/High.h"\n',
-    'Quorvel/app/App.cpp': '#include "Quorvel/feat/Feat.h"\n',
+    'Quorvel/foundation/low/Low.h': '#pragma once\n',
+    'Quorvel/foundation/mid/Mid.h': '#pragma once\n#include "Quorvel/foundation/low/Low.h"\n',
+    'Quorvel/foundation/high/High.h': '#pragma once\n#include "Quorvel/foundation/mid/Mid.h"\n',
+    'Quorvel/foundation/high/High.cpp': '#include "Quorvel/foundation/high/High.h"\n#include "Quorvel/foundation/low/Low.h"\n',
+    'Quorvel/features/feat/Feat.cpp': '#include "Quorvel/foundation/high/High.h"\n',
+    'Quorvel/shell/app/App.cpp': '#include "Quorvel/features/feat/Feat.h"\n',
 }
 
 
@@ -53,15 +51,15 @@ class FoundationOrder(unittest.TestCase):
     def test_an_include_of_an_area_listed_later_fails_at_its_line(self):
         cases = [
             # (foundation line, planted file and text, the lines the check must name)
-            ('low mid high', {'Quorvel/low/Low.cpp': '#include "Quorvel/low/Low.h"\n#include "Quorvel/mid/Mid.h"\n'},
-             ['Quorvel/low/Low.cpp:2: includes Quorvel/mid/Mid.h']),
-            ('low mid high', {'Quorvel/mid/Mid.cpp': '#include "Quorvel/mid/Mid.h"\n\n#include "Quorvel/high/High.h"\n'},
-             ['Quorvel/mid/Mid.cpp:3: includes Quorvel/high/High.h']),
+            ('low mid high', {'Quorvel/foundation/low/Low.cpp': '#include "Quorvel/foundation/low/Low.h"\n#include "Quorvel/foundation/mid/Mid.h"\n'},
+             ['Quorvel/foundation/low/Low.cpp:2: includes Quorvel/foundation/mid/Mid.h']),
+            ('low mid high', {'Quorvel/foundation/mid/Mid.cpp': '#include "Quorvel/foundation/mid/Mid.h"\n\n#include "Quorvel/foundation/high/High.h"\n'},
+             ['Quorvel/foundation/mid/Mid.cpp:3: includes Quorvel/foundation/high/High.h']),
             # The order is the line's, not the folders' names: read the other way round, every
             # downward include of the clean tree crosses.
             ('high mid low', {},
-             ['Quorvel/mid/Mid.h:2: includes Quorvel/low/Low.h', 'Quorvel/high/High.h:2: includes Quorvel/mid/Mid.h',
-              'Quorvel/high/High.cpp:2: includes Quorvel/low/Low.h']),
+             ['Quorvel/foundation/mid/Mid.h:2: includes Quorvel/foundation/low/Low.h', 'Quorvel/foundation/high/High.h:2: includes Quorvel/foundation/mid/Mid.h',
+              'Quorvel/foundation/high/High.cpp:2: includes Quorvel/foundation/low/Low.h']),
         ]
         for foundation, planted, expected in cases:
             with self.subTest(foundation=foundation, planted=list(planted)):

@@ -280,11 +280,11 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
     const QDir root(QString::fromUtf8(sourceRoot));
     // Files whose Chinese literals are all something other than shown texts.
     const std::map<QString, const char *> filesNotShown = {
-        {QStringLiteral("Quorvel/components/VipBadgeImages.cpp"), "words matched in the service's level names"},
-        {QStringLiteral("Quorvel/rename/CSVRenameTemplate.cpp"), "the content of the template file written to disk"},
-        {QStringLiteral("Quorvel/medialibrary/MediaEditSheetState.cpp"), "suggested values of the entry, data of the library"},
-        {QStringLiteral("Quorvel/medialibrary/MediaOptionText.cpp"), "suggested values of the entry, data of the library"},
-        {QStringLiteral("Quorvel/files/list/FileGridCellMetrics.qml"), "hidden samples that measure the grid cell's lines"},
+        {QStringLiteral("Quorvel/foundation/components/VipBadgeImages.cpp"), "words matched in the service's level names"},
+        {QStringLiteral("Quorvel/features/rename/CSVRenameTemplate.cpp"), "the content of the template file written to disk"},
+        {QStringLiteral("Quorvel/features/medialibrary/MediaEditSheetState.cpp"), "suggested values of the entry, data of the library"},
+        {QStringLiteral("Quorvel/features/medialibrary/MediaOptionText.cpp"), "suggested values of the entry, data of the library"},
+        {QStringLiteral("Quorvel/features/files/list/FileGridCellMetrics.qml"), "hidden samples that measure the grid cell's lines"},
     };
     // Single literals that are no shown text.
     const std::map<QString, const char *> keysNotShown = {

@@ -6,9 +6,9 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/archive/ArchivePreviewSheetModel.h"
-#include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
-#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/features/archive/ArchivePreviewSheetModel.h"
+#include "Quorvel/features/archive/BackgroundExtractProgressSheetModel.h"
+#include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 
 #include <QTest>
 
@@ -75,7 +75,7 @@ protected:
         m_sheet = std::make_unique<ArchivePreviewSheetModel>(
             ArchiveSheetServices{env().screenServices(), env().extraction()}, item, [this] { m_closed = true; }, deps);
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/archive/ArchivePreviewSheet.qml")),
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/archive/ArchivePreviewSheet.qml")),
                         {{QStringLiteral("sheet"), QVariant::fromValue(m_sheet.get())}});
         return *m_sheet;
     }
@@ -500,7 +500,7 @@ TEST_F(ArchivePreviewSheetTest, TheBackgroundSheetFollowsTheEnvironmentAndCloses
         m_harness.reset();
         m_progressSheet = std::make_unique<BackgroundExtractProgressSheetModel>(env().extraction(), [this] { m_closed = true; });
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/archive/BackgroundExtractProgressSheet.qml")),
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/archive/BackgroundExtractProgressSheet.qml")),
                         {{QStringLiteral("sheet"), QVariant::fromValue(m_progressSheet.get())}});
     };
     // "取消" while the service prepares: no task id yet, so no cancel request.

@@ -3,9 +3,9 @@
 // the selection, and extraction with its progress, completion, cancellation and errors.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/archive/ArchivePreviewViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/archive/ArchivePreviewViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QTest>

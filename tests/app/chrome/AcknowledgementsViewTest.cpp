@@ -1,6 +1,6 @@
 // The acknowledgements sheet offscreen over licence files written for the test, and what the
 // linked FFmpeg reports about itself.
-#include "Quorvel/chrome/AcknowledgementsModel.h"
+#include "Quorvel/foundation/chrome/AcknowledgementsModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QDir>
@@ -81,7 +81,7 @@ class AcknowledgementsViewTest : public ::testing::Test {
 protected:
     void load(const ScreenOptions &options = {})
     {
-        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/chrome/AcknowledgementsView.qml")),
+        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/foundation/chrome/AcknowledgementsView.qml")),
                          {{QStringLiteral("model"), QVariant::fromValue(&model)}}, options),
                   nullptr);
     }

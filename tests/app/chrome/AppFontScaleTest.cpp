@@ -1,8 +1,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/foundation/chrome/FontScaled.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QSignalSpy>

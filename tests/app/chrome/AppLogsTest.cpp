@@ -2,8 +2,8 @@
 // folder's audio log only when it is the user's own regular file), revealing a log in the
 // file manager (a stand-in FileManager1 on the tests' private session bus) and the players' logs.
 #include "CoreZarnKit/log/RollingTextLogger.h"
-#include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/ui/Workspace.h"
+#include "Quorvel/foundation/chrome/AppLogs.h"
+#include "Quorvel/foundation/ui/Workspace.h"
 #include "tests/app/chrome/FakeDesktopServices.h"
 #include "tests/support/WaitUntil.h"
 

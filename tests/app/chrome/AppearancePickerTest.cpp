@@ -1,7 +1,7 @@
 // The appearance picker offscreen: which cell carries the ring, what a click stores, the
 // miniatures' own colours (the same in a light and a dark window), and the titles' text size.
-#include "Quorvel/chrome/AppearancePreference.h"
-#include "Quorvel/chrome/MiniWindowPreview.h"
+#include "Quorvel/foundation/chrome/AppearancePreference.h"
+#include "Quorvel/foundation/chrome/MiniWindowPreview.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/app/harness/ScreenHarness.h"
 

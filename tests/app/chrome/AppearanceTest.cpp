@@ -1,11 +1,11 @@
 // The appearance choice: its stored text, the colour-scheme rule, the system's appearance from a
 // stand-in settings portal on the tests' private session bus, and windows pinned to the choice.
-#include "Quorvel/chrome/AppearanceMode.h"
-#include "Quorvel/chrome/AppearancePinnedWindowRoot.h"
-#include "Quorvel/chrome/AppearancePreference.h"
-#include "Quorvel/chrome/PortalColorScheme.h"
-#include "Quorvel/chrome/SystemAppearanceObserver.h"
-#include "Quorvel/ui/Colors.h"
+#include "Quorvel/foundation/chrome/AppearanceMode.h"
+#include "Quorvel/foundation/chrome/AppearancePinnedWindowRoot.h"
+#include "Quorvel/foundation/chrome/AppearancePreference.h"
+#include "Quorvel/foundation/chrome/PortalColorScheme.h"
+#include "Quorvel/foundation/chrome/SystemAppearanceObserver.h"
+#include "Quorvel/foundation/ui/Colors.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/app/chrome/FakeDesktopServices.h"
 #include "tests/support/WaitUntil.h"

@@ -1,6 +1,6 @@
 // The display-sleep blocker against a stand-in of the desktop's ScreenSaver service on the
 // tests' private session bus, with virtual time for the 30-second release.
-#include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/foundation/chrome/DisplaySleepBlocker.h"
 #include "tests/app/chrome/FakeDesktopServices.h"
 #include "tests/support/WaitUntil.h"
 

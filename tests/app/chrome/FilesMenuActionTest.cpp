@@ -1,4 +1,4 @@
-#include "Quorvel/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/chrome/FilesMenuAction.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // test: the source language answers its keys, a chosen language its tables, and a language
 // without tables (or no choice yet) the system's preferred languages.
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/ui/LanguageForwardingBundle.h"
+#include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
 
 #include <QDir>
 #include <QFile>

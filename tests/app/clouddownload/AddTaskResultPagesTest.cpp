@@ -1,5 +1,5 @@
 // The add result sheet's pages: failed links first, then created ones, 50 a page.
-#include "Quorvel/clouddownload/AddTaskResultPages.h"
+#include "Quorvel/features/clouddownload/AddTaskResultPages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The BT sheet's file choice: offered files only, bulk actions, categories and the summary.
-#include "Quorvel/clouddownload/BtFileSelection.h"
+#include "Quorvel/features/clouddownload/BtFileSelection.h"
 
 #include <gtest/gtest.h>
 

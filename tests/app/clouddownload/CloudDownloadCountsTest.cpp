@@ -2,8 +2,8 @@
 // API on the count timer.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QJsonArray>

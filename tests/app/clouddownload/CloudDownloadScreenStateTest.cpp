@@ -2,8 +2,8 @@
 // delete and clear confirmations with what they ask the service to do.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/clouddownload/CloudDownloadScreenState.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/features/clouddownload/CloudDownloadScreenState.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

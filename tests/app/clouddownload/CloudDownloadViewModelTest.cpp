@@ -3,10 +3,10 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/ui/ShareReceiveContext.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/foundation/ui/ShareReceiveContext.h"
+#include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 
 #include <QCryptographicHash>
 #include <QDir>

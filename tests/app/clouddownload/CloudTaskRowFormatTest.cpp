@@ -1,7 +1,7 @@
 // What a row of the cloud task table shows: status cell, action buttons, icon and name.
-#include "Quorvel/clouddownload/CloudTaskRowFormat.h"
-#include "Quorvel/components/filelist/FileTypeIcon.h"
-#include "Quorvel/ui/ClientIconAsset.h"
+#include "Quorvel/features/clouddownload/CloudTaskRowFormat.h"
+#include "Quorvel/foundation/components/filelist/FileTypeIcon.h"
+#include "Quorvel/foundation/ui/ClientIconAsset.h"
 
 #include <gtest/gtest.h>
 

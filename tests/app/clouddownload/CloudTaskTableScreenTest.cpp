@@ -4,9 +4,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/clouddownload/CloudTaskRows.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/features/clouddownload/CloudTaskRows.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // most height with the text scrolling inside, and back; then the half-point band of its height.
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/AutoGrowHeight.h"
+#include "Quorvel/foundation/components/AutoGrowHeight.h"
 
 #include <gtest/gtest.h>
 

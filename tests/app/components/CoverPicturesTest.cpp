@@ -1,6 +1,6 @@
 // The covers' shared pictures: covers of one look draw one picture between them, a new look or
 // text draws its own, and what is drawn is the fill, its rounded corners and the badge's size.
-#include "Quorvel/components/CachedPicture.h"
+#include "Quorvel/foundation/components/CachedPicture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <gtest/gtest.h>

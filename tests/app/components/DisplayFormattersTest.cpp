@@ -1,7 +1,7 @@
 #include "tests/support/QtPrinters.h"
 
-#include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/components/DisplayFormatters.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QLocale>
 

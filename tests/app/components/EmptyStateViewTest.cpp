@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/ui/IconRenderer.h"
+#include "Quorvel/foundation/ui/IconRenderer.h"
 
 #include <QTemporaryDir>
 
@@ -12,7 +12,7 @@ using quorvel::test::ScreenOptions;
 
 namespace {
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/components/EmptyStateView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/foundation/components/EmptyStateView.qml"));
 
 } // namespace
 

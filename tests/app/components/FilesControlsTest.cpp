@@ -2,8 +2,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/components/LabelChipColors.h"
-#include "Quorvel/components/controls/FilesControls.h"
+#include "Quorvel/foundation/components/LabelChipColors.h"
+#include "Quorvel/foundation/components/controls/FilesControls.h"
 
 #include <QSignalSpy>
 

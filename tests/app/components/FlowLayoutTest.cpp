@@ -3,7 +3,7 @@
 // view as their sizes and visibility change.
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/controls/FlowLayout.h"
+#include "Quorvel/foundation/components/controls/FlowLayout.h"
 
 #include <QQuickItem>
 

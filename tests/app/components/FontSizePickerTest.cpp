@@ -1,7 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/components/FontSizePickerModel.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/foundation/components/FontSizePickerModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QtTest/QTest>

@@ -1,9 +1,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/QtPrinters.h"
 
-#include "Quorvel/components/Icons.h"
-#include "Quorvel/ui/ClientIconAsset.h"
-#include "Quorvel/ui/IconRenderer.h"
+#include "Quorvel/foundation/components/Icons.h"
+#include "Quorvel/foundation/ui/ClientIconAsset.h"
+#include "Quorvel/foundation/ui/IconRenderer.h"
 
 #include <QDir>
 #include <QFile>

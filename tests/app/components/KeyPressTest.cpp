@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/KeyPressInput.h"
+#include "Quorvel/foundation/components/KeyPressInput.h"
 
 #include <QtTest/QTest>
 

@@ -10,7 +10,7 @@ class MarkdownRendererTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile script(QStringLiteral(":/Quorvel/components/markdown/web/markdown.js"));
+        QFile script(QStringLiteral(":/Quorvel/foundation/components/markdown/web/markdown.js"));
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         const QJSValue loaded = engine.evaluate(QString::fromUtf8(script.readAll()), script.fileName());
         ASSERT_FALSE(loaded.isError()) << loaded.toString().toStdString();

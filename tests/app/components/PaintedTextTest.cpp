@@ -1,7 +1,7 @@
 // What items that draw their own text measure: a line's height as a Text has it, and the widest
 // word that a text which shrinks rather than break a word sizes itself by.
-#include "Quorvel/components/PaintedText.h"
-#include "Quorvel/components/RowText.h"
+#include "Quorvel/foundation/components/PaintedText.h"
+#include "Quorvel/foundation/components/RowText.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QTextLayout>

@@ -1,8 +1,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/QtPrinters.h"
 
-#include "Quorvel/ui/Colors.h"
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/Palette.h"
 
 #include <gtest/gtest.h>
 

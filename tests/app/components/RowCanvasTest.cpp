@@ -1,7 +1,7 @@
 // RowText inside a RowCanvas draws and sizes as a plain Text does, one line or wrapped: the
 // lists' rows swap one for the other without a pixel changing. RowBox and CachedThumbImage draw
 // into the canvas as a Rectangle and the picture's own item would.
-#include "Quorvel/components/filelist/ThumbnailCache.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 

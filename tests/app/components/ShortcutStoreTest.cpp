@@ -1,7 +1,7 @@
 // The shortcut store over HTTP against the stand-in's seeded drive.
 #include "tests/kit/files/FileServiceFixture.h"
 
-#include "Quorvel/components/ShortcutStore.h"
+#include "Quorvel/foundation/components/ShortcutStore.h"
 
 #include <QtTest/QTest>
 

@@ -1,9 +1,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/chrome/FilesMenuAction.h"
-#include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/toolbar/SortFilterPanelModel.h"
+#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/chrome/FontScaled.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/toolbar/SortFilterPanelModel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class SortFilterPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/files/toolbar/SortFilterPanel.qml")),
+        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/toolbar/SortFilterPanel.qml")),
                          {{QStringLiteral("model"), QVariant::fromValue(&panel)}}),
                   nullptr);
     }

@@ -1,8 +1,8 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/SuffixFilterDialogModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/components/SuffixFilterDialogModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QtTest/QTest>
 

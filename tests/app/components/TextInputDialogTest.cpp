@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/controls/NativeLineTextFieldFocusProxy.h"
+#include "Quorvel/foundation/components/controls/NativeLineTextFieldFocusProxy.h"
 
 #include <QSignalSpy>
 
@@ -15,7 +15,7 @@ class TextInputDialogTest : public ::testing::Test {
 protected:
     void open(const QString &text, const QString &suffix, bool advanced)
     {
-        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/TextInputDialog.qml")),
+        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/TextInputDialog.qml")),
                          {{QStringLiteral("title"), QStringLiteral("重命名")},
                           {QStringLiteral("placeholder"), QStringLiteral("请输入新名称")},
                           {QStringLiteral("confirmTitle"), QStringLiteral("确定")},

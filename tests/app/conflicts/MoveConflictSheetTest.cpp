@@ -3,9 +3,9 @@
 // toast, cancel moves nothing; with the PNGs of a mix and of a scrolled list.
 #include "tests/app/pickers/PickerScreenFixture.h"
 
-#include "Quorvel/components/FilesToast.h"
-#include "Quorvel/files/model/FilesOperationRunner.h"
-#include "Quorvel/files/sheets/MoveConflictChoices.h"
+#include "Quorvel/foundation/components/FilesToast.h"
+#include "Quorvel/features/files/model/FilesOperationRunner.h"
+#include "Quorvel/features/files/sheets/MoveConflictChoices.h"
 
 namespace quorvel::test {
 namespace {

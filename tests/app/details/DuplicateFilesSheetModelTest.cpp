@@ -5,8 +5,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/files/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
-#include "Quorvel/files/details/properties/FilePropertiesModel.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/ui/Colors.h"
+#include "Quorvel/features/files/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/features/files/details/properties/FilePropertiesModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/ui/Colors.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == folder && !m_pane->items().isEmpty()
                                            && !m_pane->isLoading(); }));
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                         {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())},
                          {QStringLiteral("hasDetailSidebar"), sidebar},
                          {QStringLiteral("detailSidebar"), sidebar}},

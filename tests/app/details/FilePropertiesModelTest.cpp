@@ -6,10 +6,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/files/details/properties/FilePropertiesModel.h"
-#include "Quorvel/files/details/properties/FilePropertiesText.h"
-#include "Quorvel/files/details/sidebar/FileDetailSidebarModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/files/details/properties/FilePropertiesModel.h"
+#include "Quorvel/features/files/details/properties/FilePropertiesText.h"
+#include "Quorvel/features/files/details/sidebar/FileDetailSidebarModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/details/rating/RatingSheetModel.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/details/rating/RatingSheetModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -78,7 +78,7 @@ protected:
         FilesPaneTest::SetUp();
         m_pane = paneShowing(kDocs);
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                                     {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
                                     ScreenOptions{.size = {900, 600}}));
         m_harness->settle();

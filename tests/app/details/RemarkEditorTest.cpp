@@ -7,9 +7,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/files/details/remark/RemarkEditorSheetModel.h"
-#include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
-#include "Quorvel/files/model/FilesItemEdits.h"
+#include "Quorvel/features/files/details/remark/RemarkEditorSheetModel.h"
+#include "Quorvel/foundation/components/remark/RemarkWebViewCoordinator.h"
+#include "Quorvel/features/files/model/FilesItemEdits.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

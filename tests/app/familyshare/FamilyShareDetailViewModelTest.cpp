@@ -6,8 +6,8 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDir>

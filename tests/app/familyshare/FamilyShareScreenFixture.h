@@ -4,9 +4,9 @@
 #include "tests/app/familyshare/FamilyShareFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/familyshare/FamilyShareScreen.h"
-#include "Quorvel/familyshare/FamilyShareViewModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/features/familyshare/FamilyShareScreen.h"
+#include "Quorvel/features/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 namespace quorvel::test {
 
@@ -28,7 +28,7 @@ protected:
     QQuickItem *show(ScreenOptions options = {.size = {960, 620}}, bool waitForLoad = true)
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/FamilyShareView.qml")),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/familyshare/FamilyShareView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}}, options);
         if (waitForLoad)
             settleUntil([&] { return count(QStringLiteral("/usershare/list")) >= 1 && !model().isLoading(); });

@@ -4,8 +4,8 @@
 // and the error alert; the PNGs of the list, the grid, the states and the sheets.
 #include "tests/app/familyshare/FamilyShareScreenFixture.h"
 
-#include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
-#include "Quorvel/familyshare/ShareDetailContainer.h"
+#include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
+#include "Quorvel/features/familyshare/ShareDetailContainer.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "tests/app/familyshare/FamilyShareFixture.h"
 
 #include "CoreZarnKit/share/Contact.h"
-#include "Quorvel/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/features/familyshare/FamilyShareViewModel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

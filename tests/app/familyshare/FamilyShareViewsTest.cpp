@@ -4,9 +4,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
-#include "Quorvel/components/CachedAvatarImage.h"
-#include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/familyshare/ShareViewTexts.h"
+#include "Quorvel/foundation/components/CachedAvatarImage.h"
+#include "Quorvel/foundation/components/DisplayFormatters.h"
+#include "Quorvel/features/familyshare/ShareViewTexts.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -184,7 +184,7 @@ Rectangle {
 
 TEST_F(ShareViewsTest, TheNewFolderDialogAnswersTheTrimmedNameAndKeepsBlanksBack)
 {
-    QQuickItem *dialog = h.load(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/NewFolderDialog.qml")),
+    QQuickItem *dialog = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/familyshare/NewFolderDialog.qml")),
                                 {{QStringLiteral("title"), QStringLiteral("新建共享文件夹")},
                                  {QStringLiteral("hint"), QStringLiteral("文件夹将在根目录创建并自动设置为共享状态")}});
     ASSERT_NE(dialog, nullptr);
@@ -218,7 +218,7 @@ TEST_F(ShareViewsTest, TheNewFolderDialogAnswersTheTrimmedNameAndKeepsBlanksBack
 
 TEST_F(ShareViewsTest, TheQuitDialogNamesTheFolderAndAnswersTheBox)
 {
-    QQuickItem *dialog = h.load(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/QuitShareDialog.qml")),
+    QQuickItem *dialog = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/familyshare/QuitShareDialog.qml")),
                                 {{QStringLiteral("shareName"), QStringLiteral("<b>家庭</b>")}});
     ASSERT_NE(dialog, nullptr);
     QSignalSpy answered(dialog, SIGNAL(answered(QVariant)));

@@ -1,7 +1,7 @@
 // The report dialog's state without a window: when it may be submitted, the reason's limit in
 // user-perceived characters, the file count and box, the pictures of the fixtures (the broken
 // ones adding no tile) with uploads that finish in any order, and what submitting hands over.
-#include "Quorvel/components/ReportDialogModel.h"
+#include "Quorvel/foundation/components/ReportDialogModel.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/familyshare/ShareAddPickerModel.h"
+#include "Quorvel/features/familyshare/ShareAddPickerModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -235,7 +235,7 @@ TEST_F(ShareAddPickerTest, ThePickerSheetStatesAndItsPanel)
 {
     make(false, false);
     m_harness = std::make_unique<ScreenHarness>();
-    QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ShareAddFilesPicker.qml")),
+    QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/familyshare/ShareAddFilesPicker.qml")),
                                         {{QStringLiteral("picker"), QVariant::fromValue(m_picker.get())},
                                          {QStringLiteral("title"), QStringLiteral("选择要添加的文件")},
                                          {QStringLiteral("confirmTitle"), QStringLiteral("添加到共享")}});
@@ -296,7 +296,7 @@ TEST_F(ShareAddPickerTest, TheFoldersOnlyPanelHasNoFilterAndAnEmptyFolderSaysSo)
     make(true, true);
     script(QStringLiteral("/files"), page(0, 4, 4));
     m_harness = std::make_unique<ScreenHarness>();
-    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ShareAddFilesPicker.qml")),
+    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/familyshare/ShareAddFilesPicker.qml")),
                     {{QStringLiteral("picker"), QVariant::fromValue(m_picker.get())},
                      {QStringLiteral("title"), QStringLiteral("选择文件夹来共享")},
                      {QStringLiteral("confirmTitle"), QStringLiteral("设置为共享")}});

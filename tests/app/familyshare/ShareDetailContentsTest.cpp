@@ -5,16 +5,16 @@
 #include "tests/app/familyshare/FamilyShareScreenFixture.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
-#include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
-#include "Quorvel/familyshare/ShareDetailContainer.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/photo/PhotoViewerWindowController.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/audio/AudioPlayerModel.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/preview/DocEditorWindowController.h"
-#include "Quorvel/preview/PreviewWindowController.h"
-#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
+#include "Quorvel/features/familyshare/ShareDetailContainer.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/photo/PhotoViewerWindowController.h"
+#include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/features/player/audio/AudioPlayerModel.h"
+#include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/features/preview/DocEditorWindowController.h"
+#include "Quorvel/features/preview/PreviewWindowController.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
 
 #include <QTest>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
 // What a shared folder's rows and cells offer for an entry, what they show of it, and where
 // opening it leads: the action tables, the review notices, the picture and its duration strip,
 // the routes by extension and the viewers' siblings, the document's location page.
-#include "Quorvel/familyshare/ShareDetailItems.h"
+#include "Quorvel/features/familyshare/ShareDetailItems.h"
 
 #include <QUrlQuery>
 

@@ -3,9 +3,9 @@
 // the upload menu behind the creator's grant and its flows; the PNGs of each.
 #include "tests/app/familyshare/FamilyShareScreenFixture.h"
 
-#include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
-#include "Quorvel/familyshare/ShareDetailContainer.h"
-#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
+#include "Quorvel/features/familyshare/ShareDetailContainer.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // the invitation channels and the WeChat card's code; the PNGs of each.
 #include "tests/app/familyshare/FamilyShareScreenFixture.h"
 
-#include "Quorvel/familyshare/ShareManageSheetModel.h"
+#include "Quorvel/features/familyshare/ShareManageSheetModel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -194,7 +194,7 @@ TEST_F(ShareManageSheetTest, WithoutAMemberThePermissionDialogHasNoHeaderAndSave
 {
     ShareManageSheetModel sheet(model());
     ScreenHarness dialog;
-    ASSERT_NE(dialog.load(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/PermissionDialog.qml")),
+    ASSERT_NE(dialog.load(QUrl(QStringLiteral("qrc:/Quorvel/features/familyshare/PermissionDialog.qml")),
                           {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}),
               nullptr);
     EXPECT_FALSE(dialog.require(QStringLiteral("permissionMember"))->isVisible());

@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/files/workspace/BreadcrumbViewModel.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/features/files/workspace/BreadcrumbViewModel.h"
 
 #include <gtest/gtest.h>
 

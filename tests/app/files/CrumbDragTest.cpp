@@ -1,5 +1,5 @@
 // The internal move payload: its two text forms, the drag record and reading dropped data.
-#include "Quorvel/files/drops/CrumbDrag.h"
+#include "Quorvel/features/files/drops/CrumbDrag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
-#include "Quorvel/files/screen/SelectionBarFit.h"
-#include "Quorvel/ui/WindowCloseInterceptor.h"
+#include "Quorvel/features/files/drops/FilesFolderRowDropDelegate.h"
+#include "Quorvel/features/files/screen/SelectionBarFit.h"
+#include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
 
 #include <QSignalSpy>
 #include <QWindow>

@@ -1,8 +1,8 @@
 // The file-list preferences every list follows, and the listing check of a vanished folder.
-#include "Quorvel/components/UploadFilterPatterns.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -1,12 +1,12 @@
 // The list row and grid cell: their equality, the texts they show, and how they look.
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/filelist/HighlightedNameText.h"
-#include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/files/list/FileGridCell.h"
-#include "Quorvel/files/list/FileListRow.h"
-#include "Quorvel/files/list/FilesColumnHeaders.h"
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/foundation/components/filelist/HighlightedNameText.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
+#include "Quorvel/features/files/list/FileGridCell.h"
+#include "Quorvel/features/files/list/FileListRow.h"
+#include "Quorvel/features/files/list/FilesColumnHeaders.h"
+#include "Quorvel/foundation/ui/Palette.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/sheets/FileShortcutHelp.h"
+#include "Quorvel/features/files/sheets/FileShortcutHelp.h"
 
 #include <QSignalSpy>
 

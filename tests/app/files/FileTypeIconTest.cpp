@@ -1,6 +1,6 @@
 // The type-icon rules and their drawings.
-#include "Quorvel/components/filelist/FileTypeIcon.h"
-#include "Quorvel/ui/IconRenderer.h"
+#include "Quorvel/foundation/components/filelist/FileTypeIcon.h"
+#include "Quorvel/foundation/ui/IconRenderer.h"
 
 #include <QFile>
 

@@ -5,8 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/list/FileListRow.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/list/FileListRow.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/files/list/FilesWindowRowsModel.h"
-#include "Quorvel/files/list/VirtualListRowsModel.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/files/workspace/BreadcrumbViewModel.h"
+#include "Quorvel/features/files/list/FilesWindowRowsModel.h"
+#include "Quorvel/features/files/list/VirtualListRowsModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/features/files/workspace/BreadcrumbViewModel.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

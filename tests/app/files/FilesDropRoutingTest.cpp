@@ -11,9 +11,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
-#include "Quorvel/ui/WindowCloseInterceptor.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/features/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

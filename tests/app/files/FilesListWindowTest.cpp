@@ -1,5 +1,5 @@
 // The virtual list's row window and the grid's columns and cell window.
-#include "Quorvel/files/list/FilesListWindow.h"
+#include "Quorvel/features/files/list/FilesListWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 
 #include <QJsonArray>
 

@@ -8,7 +8,7 @@
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadAddressSource.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
-#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 // Puts a pane into states that only its running work reaches (a load in progress, a move with
 // its progress, a deletion, a search that loaded part of its hits), for the screen's tests.
-#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
 
 namespace quorvel {
 

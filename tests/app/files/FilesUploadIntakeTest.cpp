@@ -7,9 +7,9 @@
 
 #include "CoreZarnKit/upload/FolderUploadCoordinator.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/components/UploadFilterPatterns.h"
-#include "Quorvel/files/intake/FilesUploadIntake.h"
-#include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
+#include "Quorvel/features/files/intake/FilesUploadIntake.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
 
 #include <QCryptographicHash>
 #include <QDir>

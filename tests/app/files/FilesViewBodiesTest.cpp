@@ -5,11 +5,11 @@
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/list/FilesBodyRows.h"
-#include "Quorvel/files/list/FilesColumnHeaders.h"
-#include "Quorvel/files/list/FilesPathHeaderModel.h"
-#include "Quorvel/files/list/FilesWindowRowsModel.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/list/FilesBodyRows.h"
+#include "Quorvel/features/files/list/FilesColumnHeaders.h"
+#include "Quorvel/features/files/list/FilesPathHeaderModel.h"
+#include "Quorvel/features/files/list/FilesWindowRowsModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <QSignalSpy>
 

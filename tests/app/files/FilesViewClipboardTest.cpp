@@ -6,11 +6,11 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/list/VirtualListRowsModel.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/ui/LocalFileUris.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/files/list/VirtualListRowsModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/ui/LocalFileUris.h"
+#include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/components/SecurityVerifyViewModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/components/SecurityVerifyViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ protected:
     {
         m_pane = std::move(pane);
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                         {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
                         ScreenOptions{.size = {1000, 640}});
         m_harness->settle();

@@ -8,10 +8,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
-#include "Quorvel/preview/PreviewWindowController.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/features/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/features/preview/PreviewWindowController.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

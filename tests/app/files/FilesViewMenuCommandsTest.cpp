@@ -5,10 +5,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/chrome/FilesMenuAction.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 
@@ -39,7 +39,7 @@ protected:
         makeFolder(m_folder, QStringLiteral("d2"), 0);
         m_pane = paneShowing(m_folder, 5);
         m_h = std::make_unique<ScreenHarness>();
-        m_h->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        m_h->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                   {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}}, ScreenOptions{.size = {1000, 640}});
         m_h->settle();
         screen()->onOpenItem = [this](const czk::FileItem &item) { m_opened << item; };

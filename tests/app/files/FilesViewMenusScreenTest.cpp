@@ -7,7 +7,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -29,7 +29,7 @@ protected:
     {
         m_pane = std::move(pane);
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                         {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}}, ScreenOptions{.size = size});
         m_harness->settle();
         return *m_harness;

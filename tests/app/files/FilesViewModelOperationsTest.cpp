@@ -3,8 +3,8 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/membership/MembershipGuideConfig.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 
 #include <QJsonArray>
 #include <QStringEncoder>

@@ -2,7 +2,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 
 namespace quorvel::test {
 namespace {

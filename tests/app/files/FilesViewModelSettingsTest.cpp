@@ -2,8 +2,8 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FolderSortMemory.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QScopeGuard>
 

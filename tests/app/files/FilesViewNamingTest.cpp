@@ -6,8 +6,8 @@
 #include "tests/app/files/FilesPaneStates.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/components/SecurityVerifyViewModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/components/SecurityVerifyViewModel.h"
 
 #include <QSignalSpy>
 

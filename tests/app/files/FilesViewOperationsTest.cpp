@@ -7,10 +7,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/ui/CloudDownloadTasks.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/ui/CloudDownloadTasks.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>
 

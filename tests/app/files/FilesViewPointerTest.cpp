@@ -6,7 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -32,7 +32,7 @@ protected:
         m_pane = paneShowing(kDocs);
         ASSERT_FALSE(m_pane->items().isEmpty());
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                                     {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
                                     ScreenOptions{.size = {1280, 680}}));
         m_harness->settle();

@@ -6,8 +6,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     QQuickItem *show(FilesViewModel &pane, QSize size = {1100, 640})
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(&pane)}},
                                            ScreenOptions{.size = size});
         m_harness->settle();

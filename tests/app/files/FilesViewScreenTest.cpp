@@ -6,9 +6,9 @@
 #include "tests/app/files/FilesPaneStates.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 

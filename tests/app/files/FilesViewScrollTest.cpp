@@ -2,7 +2,7 @@
 // double whose content grows as pages load.
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <QCoreApplication>
 

@@ -4,8 +4,8 @@
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/list/VirtualListRowsModel.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/list/VirtualListRowsModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/app/files/WorkspacePaneOwner.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/workspace/FilesPaneLayout.h"
-#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/workspace/FilesPaneLayout.h"
+#include "Quorvel/features/files/workspace/FilesWorkspaceModel.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/controls/MouseDownCatcher.h"
+#include "Quorvel/features/files/controls/MouseDownCatcher.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>

@@ -1,8 +1,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/toolbar/HistoryFlow.h"
-#include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/toolbar/HistoryFlow.h"
+#include "Quorvel/features/files/toolbar/SearchHistoryPanelModel.h"
 
 #include <QSignalSpy>
 

@@ -3,9 +3,9 @@
 #include "tests/support/StandInService.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/components/filelist/CachedThumbImage.h"
-#include "Quorvel/components/filelist/FileThumbIcon.h"
-#include "Quorvel/components/filelist/ThumbnailCache.h"
+#include "Quorvel/foundation/components/filelist/CachedThumbImage.h"
+#include "Quorvel/foundation/components/filelist/FileThumbIcon.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
 #include "platform/async/RunSync.h"
 
 #include <gtest/gtest.h>

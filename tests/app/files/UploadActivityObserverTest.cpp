@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/intake/UploadActivityObserver.h"
+#include "Quorvel/features/files/intake/UploadActivityObserver.h"
 #include "platform/async/Clock.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/features/files/workspace/FilesWorkspaceModel.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/ui/Colors.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 namespace quorvel::test {

@@ -2,11 +2,11 @@
 
 #include "tests/app/harness/SweepLists.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/ui/Colors.h"
-#include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/foundation/chrome/FontScaled.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>

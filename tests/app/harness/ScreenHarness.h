@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/foundation/ui/Palette.h"
 
 #include <QAccessible>
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/medialibrary/MediaShelfScreenFixture.h"
 
-#include "Quorvel/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "tests/app/medialibrary/MediaDetailModelFixture.h"
 
 #include "CoreZarnKit/share/Contact.h"
-#include "Quorvel/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
 
 namespace quorvel::test {
 namespace {

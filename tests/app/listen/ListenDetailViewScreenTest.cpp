@@ -4,8 +4,8 @@
 // (sharing and deleting, alike in both libraries, are MediaDetailViewScreenTest's).
 #include "tests/app/medialibrary/MediaDetailScreenFixture.h"
 
-#include "Quorvel/listen/ListenDetailPage.h"
-#include "Quorvel/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailPage.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
 
 #include <QSignalSpy>
 

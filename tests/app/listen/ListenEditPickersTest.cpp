@@ -4,10 +4,10 @@
 // today.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/MediaDatePanelModel.h"
-#include "Quorvel/medialibrary/CountryRegionPickerModel.h"
-#include "Quorvel/medialibrary/LanguagePickerModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/medialibrary/MediaDatePanelModel.h"
+#include "Quorvel/features/medialibrary/CountryRegionPickerModel.h"
+#include "Quorvel/features/medialibrary/LanguagePickerModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QSet>
 #include <QSignalSpy>

@@ -6,10 +6,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/components/AutoGrowHeight.h"
-#include "Quorvel/listen/ListenEditSheetState.h"
-#include "Quorvel/medialibrary/CountryRegionPickerModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/components/AutoGrowHeight.h"
+#include "Quorvel/features/listen/ListenEditSheetState.h"
+#include "Quorvel/features/medialibrary/CountryRegionPickerModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 namespace quorvel::test {
 namespace {
@@ -39,7 +39,7 @@ protected:
         m_state = std::make_unique<ListenEditSheetState>(env().screenServices(), d, host);
         m_state->setToday([] { return QDate(2025, 3, 12); });
         m_pending = std::make_unique<Pending<std::optional<bool>>>(host->ask<bool>(
-            QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenEditSheet.qml")),
+            QUrl(QStringLiteral("qrc:/Quorvel/features/listen/ListenEditSheet.qml")),
             {{QStringLiteral("sheet"), QVariant::fromValue(m_state.get())}}));
         EXPECT_TRUE(waitUntil([&] { return shown("listenEditSheet"); }));
         m_harness->settle();

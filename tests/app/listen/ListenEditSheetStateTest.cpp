@@ -3,8 +3,8 @@
 // unknown types and roles, and the release date the panel opens on and writes.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/MediaDatePanelModel.h"
-#include "Quorvel/listen/ListenEditSheetState.h"
+#include "Quorvel/features/medialibrary/MediaDatePanelModel.h"
+#include "Quorvel/features/listen/ListenEditSheetState.h"
 
 namespace quorvel::test {
 namespace {

@@ -4,7 +4,7 @@
 // MediaEditViewModelTest's.
 #include "tests/app/medialibrary/MediaEditFixture.h"
 
-#include "Quorvel/listen/ListenEditViewModel.h"
+#include "Quorvel/features/listen/ListenEditViewModel.h"
 
 namespace quorvel::test {
 namespace {

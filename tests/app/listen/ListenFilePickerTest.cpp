@@ -3,8 +3,8 @@
 // filtered away, paging from the last eight) and the selection rules with their texts.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/ListenFilePickerState.h"
-#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
+#include "Quorvel/features/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/features/medialibrary/ListenFilePickerViewModel.h"
 
 namespace quorvel::test {
 namespace {

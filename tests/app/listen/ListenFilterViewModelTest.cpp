@@ -3,9 +3,9 @@
 // one before, and the page's own narrowing (letters, the people limit, the year chips).
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/MediaFilterPageState.h"
-#include "Quorvel/listen/ListenFilterViewModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/medialibrary/MediaFilterPageState.h"
+#include "Quorvel/features/listen/ListenFilterViewModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 namespace quorvel::test {
 namespace {

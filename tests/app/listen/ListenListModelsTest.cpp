@@ -3,10 +3,10 @@
 // keyword, the end of the results, one page request at a time, the highlighted titles).
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenFullListViewModel.h"
-#include "Quorvel/listen/ListenSearchViewModel.h"
-#include "Quorvel/listen/ListenShelfScreen.h"
-#include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/features/listen/ListenFullListViewModel.h"
+#include "Quorvel/features/listen/ListenSearchViewModel.h"
+#include "Quorvel/features/listen/ListenShelfScreen.h"
+#include "Quorvel/features/listen/ListenShelfViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -4,11 +4,11 @@
 // the picker as a sheet over another one answering the chosen people.
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
-#include "Quorvel/listen/ListenPickerLibrary.h"
-#include "Quorvel/ui/Colors.h"
-#include "Quorvel/medialibrary/MediaPersonPickerState.h"
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
-#include "Quorvel/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/features/listen/ListenPickerLibrary.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/features/medialibrary/MediaPersonPickerState.h"
+#include "Quorvel/features/listen/ListenPersonPickerViewModel.h"
+#include "Quorvel/features/medialibrary/MediaPickerSheets.h"
 
 #include <QSignalSpy>
 
@@ -21,7 +21,7 @@ protected:
     QQuickItem *show(QList<Person> initial = {})
     {
         QQuickItem *root = load(std::make_unique<ListenPersonPickerViewModel>(env().screenServices(), std::move(initial)),
-                                "qrc:/Quorvel/listen/ListenPersonPicker.qml", "listenPersonPicker");
+                                "qrc:/Quorvel/features/listen/ListenPersonPicker.qml", "listenPersonPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !m_model->categories().isEmpty(); }));
         m_harness->settle();
         return root;

@@ -3,7 +3,7 @@
 // the role and person edits with their failures, and the recents in the preferences.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
+#include "Quorvel/features/listen/ListenPersonPickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel::test {

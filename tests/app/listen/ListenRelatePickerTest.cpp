@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/medialibrary/MediaRelatePickerFixture.h"
 
-#include "Quorvel/listen/ListenDetailViewModel.h"
-#include "Quorvel/listen/ListenRelateDetailPickerModel.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/listen/ListenRelateDetailPickerModel.h"
 
 namespace quorvel::test {
 namespace {
@@ -136,7 +136,7 @@ TEST_F(ListenRelatePickerTest, TheDetailPageRelatesWhatThePickerConfirms)
     autoAdvanceTime();
     m_detail = std::make_unique<ListenDetailViewModel>(env().screenServices(), kEvening, QStringLiteral("Evening"), QUrl(), true);
     m_harness = std::make_unique<ScreenHarness>();
-    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenDetailView.qml")),
+    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/listen/ListenDetailView.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(m_detail.get())}}, {.size = {1060, 760}});
     ASSERT_TRUE(waitUntil([&] { return m_detail->hasDetail() && m_detail->children().size() == 2; }));
     m_harness->settle();

@@ -1,7 +1,7 @@
 // The Listen home's pure rules: the grid's columns and card widths, a shelf row's paging and
 // arrows, card identities and the tabs.
-#include "Quorvel/medialibrary/MediaShelfLayout.h"
-#include "Quorvel/listen/ListenShelfScreen.h"
+#include "Quorvel/features/medialibrary/MediaShelfLayout.h"
+#include "Quorvel/features/listen/ListenShelfScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and a late answer of an older load that must not put back what a newer one replaced.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/features/listen/ListenShelfViewModel.h"
 
 namespace quorvel::test {
 namespace {

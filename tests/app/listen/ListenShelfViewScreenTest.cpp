@@ -5,12 +5,12 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/medialibrary/MediaShelfScreenFixture.h"
 
-#include "Quorvel/listen/ListenDetailViewModel.h"
-#include "Quorvel/medialibrary/ListenFilePickerState.h"
-#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
-#include "Quorvel/listen/ListenShelfScreen.h"
-#include "Quorvel/listen/ListenShelfViewModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/features/medialibrary/ListenFilePickerViewModel.h"
+#include "Quorvel/features/listen/ListenShelfScreen.h"
+#include "Quorvel/features/listen/ListenShelfViewModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 namespace quorvel::test {
 namespace {
@@ -281,7 +281,7 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
     show();
     auto *picker = new ListenFilePickerViewModel(env().screenServices(), ListenFilePickerViewModel::Mode::audioMulti);
     auto pending = SheetHost::of(m_harness->window())
-                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
+                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/features/medialibrary/ListenFilePickerView.qml")),
                                  {{QStringLiteral("model"), QVariant::fromValue(picker)},
                                   {QStringLiteral("title"), QStringLiteral("添加音频文件")}});
     EXPECT_TRUE(waitUntil([&] { return shown("listenFilePicker") && !picker->isLoading(); }));

@@ -3,7 +3,7 @@
 // trimming and failures, and the recents in the preferences.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenTypePickerViewModel.h"
+#include "Quorvel/features/listen/ListenTypePickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel::test {

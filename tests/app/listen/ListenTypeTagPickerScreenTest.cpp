@@ -4,10 +4,10 @@
 // and the picker as a sheet over another one answering the chosen ids.
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
-#include "Quorvel/listen/ListenPickerLibrary.h"
-#include "Quorvel/medialibrary/MediaPickerSheets.h"
-#include "Quorvel/listen/ListenTypePickerViewModel.h"
-#include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
+#include "Quorvel/features/listen/ListenPickerLibrary.h"
+#include "Quorvel/features/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/features/listen/ListenTypePickerViewModel.h"
+#include "Quorvel/features/medialibrary/MediaTypeTagPickerState.h"
 
 #include <QSignalSpy>
 
@@ -16,7 +16,7 @@ namespace {
 
 class ListenTypeTagPickerScreenTest : public MediaTypePickerScreenTest<ListenTypePickerViewModel> {
 protected:
-    ListenTypeTagPickerScreenTest() : MediaTypePickerScreenTest("qrc:/Quorvel/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker") {}
+    ListenTypeTagPickerScreenTest() : MediaTypePickerScreenTest("qrc:/Quorvel/features/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker") {}
 };
 
 TEST_F(ListenTypeTagPickerScreenTest, TheColumnsTheGridAndTheStrip)

@@ -1,7 +1,7 @@
 // The application's log categories by the names that users' log filters, QT_LOGGING_RULES and the
 // tests read: a category renamed in the list would silently drop out of every one of them.
 
-#include "Quorvel/log/AppLog.h"
+#include "Quorvel/foundation/log/AppLog.h"
 
 #include <QString>
 

@@ -4,11 +4,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppLoginServices.h"
-#include "Quorvel/components/WatchCountryRegion.h"
-#include "Quorvel/login/CountryPickerSheetModel.h"
-#include "Quorvel/login/LoginViewModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/shell/app/AppLoginServices.h"
+#include "Quorvel/foundation/components/WatchCountryRegion.h"
+#include "Quorvel/features/login/CountryPickerSheetModel.h"
+#include "Quorvel/features/login/LoginViewModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 namespace quorvel::test {
 namespace {
@@ -219,7 +219,7 @@ TEST_F(CountryPickerTest, TheSheetLoadingFailedAndListed)
 {
     auto &p = picker();
     ScreenHarness h;
-    h.load(QUrl(QStringLiteral("qrc:/Quorvel/login/CountryPickerSheet.qml")), {{QStringLiteral("model"), QVariant::fromValue(&p)}});
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/login/CountryPickerSheet.qml")), {{QStringLiteral("model"), QVariant::fromValue(&p)}});
     EXPECT_EQ(h.window()->size(), QSize(720, 620));
     EXPECT_TRUE(h.require(QStringLiteral("countryLoading"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("countryLoadFailed"))->isVisible());

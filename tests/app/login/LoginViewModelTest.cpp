@@ -7,8 +7,8 @@
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/NetworkAccess.h"
-#include "Quorvel/app/AppLoginServices.h"
-#include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/shell/app/AppLoginServices.h"
+#include "Quorvel/features/login/LoginViewModel.h"
 
 #include <QSignalSpy>
 #include <QUrlQuery>

@@ -5,11 +5,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/AppLoginServices.h"
-#include "Quorvel/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/login/LoginFormRules.h"
-#include "Quorvel/login/LoginPages.h"
-#include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/shell/app/AppLoginServices.h"
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/features/login/LoginFormRules.h"
+#include "Quorvel/features/login/LoginPages.h"
+#include "Quorvel/features/login/LoginViewModel.h"
 
 #include <QtTest/QTest>
 
@@ -100,7 +100,7 @@ protected:
     ScreenHarness &showView(const QString &name)
     {
         m_harness = std::make_unique<ScreenHarness>();
-        EXPECT_NE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/login/%1.qml").arg(name)),
+        EXPECT_NE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/login/%1.qml").arg(name)),
                                   {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}}),
                   nullptr);
         return *m_harness;

@@ -6,9 +6,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "Quorvel/app/AppLoginServices.h"
-#include "Quorvel/login/LoginWindowModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/shell/app/AppLoginServices.h"
+#include "Quorvel/features/login/LoginWindowModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@ using Phase = LoginViewModel::QRPhase::Kind;
 const QString kQRHost = QStringLiteral("qrcodeapi.zarn.example");
 const QString kTokenPath = QStringLiteral("/api/1.0/os_mac/2.3.1/token");
 const QString kStatusPath = QStringLiteral("/get/status/");
-const QString kLoginWindow = QStringLiteral("qrc:/Quorvel/login/LoginWindow.qml");
+const QString kLoginWindow = QStringLiteral("qrc:/Quorvel/features/login/LoginWindow.qml");
 
 class LoginWindowTest : public AppEnvironmentTest {
 protected:

@@ -1,11 +1,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/chrome/FilesMenuAction.h"
-#include "Quorvel/chrome/MenuWebTarget.h"
-#include "Quorvel/chrome/SidebarToggleIconInstaller.h"
-#include "Quorvel/mainwindow/AppMenuCommands.h"
-#include "Quorvel/transfers/FloatingUploadBallController.h"
+#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/foundation/chrome/SidebarToggleIconInstaller.h"
+#include "Quorvel/shell/mainwindow/AppMenuCommands.h"
+#include "Quorvel/features/transfers/FloatingUploadBallController.h"
 
 #include <QAccessible>
 #include <QKeySequence>

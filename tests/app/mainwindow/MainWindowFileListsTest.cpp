@@ -3,7 +3,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 namespace quorvel::test {
 namespace {
@@ -17,7 +17,7 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
 {
     MainWindowModel &w = makeWindow();
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
     h.settle();
 

@@ -5,11 +5,11 @@
 // purchase centre, the web window and the update check.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
-#include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/ui/ShareReceiveContext.h"
+#include "Quorvel/shell/app/AppDelegate.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/shell/mainwindow/MainWindowModel.h"
+#include "Quorvel/features/security/AppLockManager.h"
+#include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/mainwindow/AccountViewModel.h"
-#include "Quorvel/ui/ShareReceiveContext.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/shell/mainwindow/AccountViewModel.h"
+#include "Quorvel/foundation/ui/ShareReceiveContext.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace quorvel::test {

@@ -1,14 +1,14 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/components/CachedAvatarImage.h"
-#include "Quorvel/components/VipBadgeImages.h"
-#include "Quorvel/mainwindow/AccountViewModel.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/audio/AudioPlayerModel.h"
-#include "Quorvel/transfers/TransferViewModel.h"
-#include "Quorvel/ui/WindowCloseInterceptor.h"
+#include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/foundation/components/CachedAvatarImage.h"
+#include "Quorvel/foundation/components/VipBadgeImages.h"
+#include "Quorvel/shell/mainwindow/AccountViewModel.h"
+#include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/features/player/audio/AudioPlayerModel.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
+#include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
 
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
 {
     MainWindowModel &w = makeWindow();
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainSidebar.qml")), {{"model", QVariant::fromValue(&w)}},
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainSidebar.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(220, 640)}));
     EXPECT_TRUE(h.require(QStringLiteral("capacityLoading"))->isVisible());
     EXPECT_EQ(h.item(QStringLiteral("sidebarRow-uploadTest")), nullptr);
@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
 {
     MainWindowModel &w = makeWindow();
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
     auto *interceptor = new WindowCloseInterceptor(h.window());
     ASSERT_TRUE(waitUntil([&] {
@@ -434,7 +434,7 @@ TEST_F(MainWindowTest, TheKeysGoBackWhenTheAudioPlayerCloses)
 {
     MainWindowModel &w = makeWindow();
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
     auto *interceptor = new WindowCloseInterceptor(h.window());
     h.settle();
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, EachRouteShowsThePageItNamesAlone)
 {
     MainWindowModel &w = makeWindow();
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
     QSet<QString> pages{kPlaceholderPage};
     for (SidebarRoute route : kAllSidebarRoutes)
@@ -493,7 +493,7 @@ TEST_F(MainWindowTest, EachRouteShowsThePageItNamesAlone)
 TEST(ForceLogoutOverlay, ShowsTheServersTextOrTheDefault)
 {
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/login/ForceLogoutOverlay.qml")), {}, {.size = QSize(760, 460)}));
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/login/ForceLogoutOverlay.qml")), {}, {.size = QSize(760, 460)}));
     EXPECT_TRUE(h.require(QStringLiteral("forceLogoutMessage"))->property("text").toString().startsWith(
         QStringLiteral("当前设备已下线。")));
     EXPECT_EQ(h.require(QStringLiteral("forceLogoutCard"))->width(), 520);

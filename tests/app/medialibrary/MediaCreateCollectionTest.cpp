@@ -6,8 +6,8 @@
 // tested beside the library (ListenCreatePlaylistTest, WatchCreateCollectionTest).
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
-#include "Quorvel/watch/WatchCreateCollectionViewModel.h"
+#include "Quorvel/features/listen/ListenCreatePlaylistViewModel.h"
+#include "Quorvel/features/watch/WatchCreateCollectionViewModel.h"
 
 #include <memory>
 

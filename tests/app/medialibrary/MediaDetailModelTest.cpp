@@ -4,8 +4,8 @@
 // load read before one was taken out.
 #include "tests/app/medialibrary/MediaDetailModelFixture.h"
 
-#include "Quorvel/listen/ListenDetailViewModel.h"
-#include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -1,7 +1,7 @@
 // The rules of an entry's page, shared by both libraries: numbering, the pager's chips and the
 // page shown, the file grid from the measured width, the sort menu's selection and label, the
 // facts and the ratings.
-#include "Quorvel/medialibrary/MediaDetailRules.h"
+#include "Quorvel/features/medialibrary/MediaDetailRules.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

@@ -4,10 +4,10 @@
 // opener told, then left once).
 #include "tests/app/medialibrary/MediaDetailScreenFixture.h"
 
-#include "Quorvel/listen/ListenDetailPage.h"
-#include "Quorvel/listen/ListenDetailViewModel.h"
-#include "Quorvel/watch/WatchDetailPage.h"
-#include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailPage.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/watch/WatchDetailPage.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
 
 namespace quorvel::test {
 namespace {

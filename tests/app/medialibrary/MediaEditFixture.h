@@ -5,8 +5,8 @@
 #include "tests/app/listen/ListenFixture.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/listen/ListenEditViewModel.h"
-#include "Quorvel/watch/WatchEditViewModel.h"
+#include "Quorvel/features/listen/ListenEditViewModel.h"
+#include "Quorvel/features/watch/WatchEditViewModel.h"
 
 #include <QList>
 #include <QUrl>

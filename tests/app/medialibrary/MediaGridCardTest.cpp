@@ -1,8 +1,8 @@
 // The libraries' cards, painted as one face: laid out as the cover and Texts they stand for (the
 // grids reserve their cells by those), drawn like them, and taking left and right clicks and the
 // menu key as a button does.
-#include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
+#include "Quorvel/foundation/ui/Palette.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QQuickItem>

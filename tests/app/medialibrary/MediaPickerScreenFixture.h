@@ -6,9 +6,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
-#include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/features/medialibrary/MediaTypeTagPickerState.h"
+#include "Quorvel/foundation/ui/Alert.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <memory>
 

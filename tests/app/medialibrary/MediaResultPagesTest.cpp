@@ -1,7 +1,7 @@
 // The page gathering the media library lists share, over pages the test answers by hand: where
 // each kind of list ends (its count alone, a short page, a short page that also fixes the count),
 // and answers of older loads, pages or failures, arriving before or after the newest first page.
-#include "Quorvel/medialibrary/MediaResultPages.h"
+#include "Quorvel/features/medialibrary/MediaResultPages.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenShelfScreen.h"
-#include "Quorvel/listen/ListenShelfViewModel.h"
-#include "Quorvel/watch/WatchShelfScreen.h"
-#include "Quorvel/watch/WatchShelfViewModel.h"
+#include "Quorvel/features/listen/ListenShelfScreen.h"
+#include "Quorvel/features/listen/ListenShelfViewModel.h"
+#include "Quorvel/features/watch/WatchShelfScreen.h"
+#include "Quorvel/features/watch/WatchShelfViewModel.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ struct ListenShelfKind {
     using Model = ListenShelfViewModel;
     using Screen = ListenShelfScreen;
     static constexpr const char *prefix = "listen";
-    static constexpr const char *view = "qrc:/Quorvel/listen/ListenShelfView.qml";
+    static constexpr const char *view = "qrc:/Quorvel/features/listen/ListenShelfView.qml";
     static constexpr qint64 channel = 1;
     static constexpr const char *recentPath = "/multimedia/recent_listen";
     // The extension of the files its picker offers.
@@ -30,7 +30,7 @@ struct WatchShelfKind {
     using Model = WatchShelfViewModel;
     using Screen = WatchShelfScreen;
     static constexpr const char *prefix = "watch";
-    static constexpr const char *view = "qrc:/Quorvel/watch/WatchShelfView.qml";
+    static constexpr const char *view = "qrc:/Quorvel/features/watch/WatchShelfView.qml";
     static constexpr qint64 channel = 5;
     static constexpr const char *recentPath = "/multimedia/recent_watch";
     static constexpr const char *fileExtension = ".mp4";

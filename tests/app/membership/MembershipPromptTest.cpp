@@ -1,7 +1,7 @@
 // The membership prompts: the catalogue's texts and actions, its ids, the space prompt built
 // anew; and the members-only overlay drawn offscreen: one or two buttons, which action each
 // reports, the scrim and the card's clicks, the card's size at the largest text.
-#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/onboarding/OnboardingViewModel.h"
+#include "Quorvel/features/onboarding/OnboardingViewModel.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -12,7 +12,7 @@ using quorvel::test::ScreenHarness;
 
 namespace {
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/onboarding/OnboardingView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/onboarding/OnboardingView.qml"));
 
 QString colour(QQuickItem *item)
 {

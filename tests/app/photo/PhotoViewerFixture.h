@@ -5,7 +5,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/photo/PhotoViewerModel.h"
+#include "Quorvel/features/photo/PhotoViewerModel.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

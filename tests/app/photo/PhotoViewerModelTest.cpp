@@ -3,11 +3,11 @@
 // environment signed in to the demo account.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
-#include "Quorvel/files/model/FilesDeletion.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/photo/PhotoViewerModel.h"
-#include "Quorvel/photo/PhotoAnimatedImage.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/features/files/model/FilesDeletion.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/photo/PhotoViewerModel.h"
+#include "Quorvel/features/photo/PhotoAnimatedImage.h"
+#include "Quorvel/features/transfers/TransferFlyCenter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // What the photo viewer's views show, worked out from the model's data.
-#include "Quorvel/photo/PhotoViewerTexts.h"
+#include "Quorvel/features/photo/PhotoViewerTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "tests/app/harness/TabChain.h"
 #include "tests/app/photo/PhotoViewerFixture.h"
 
-#include "Quorvel/photo/PhotoViewerImageProvider.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
-#include "Quorvel/photo/PhotoViewerViewState.h"
+#include "Quorvel/features/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/shell/mainwindow/MainWindowModel.h"
+#include "Quorvel/features/photo/PhotoViewerViewState.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QAccessible>
@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 namespace quorvel::test {
 namespace {
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/photo/PhotoViewerView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/photo/PhotoViewerView.qml"));
 
 class PhotoViewerViewTest : public PhotoViewerTest {
 protected:

@@ -2,10 +2,10 @@
 // closed by Esc once nothing is open over the photo.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
-#include "Quorvel/app/LockedWindows.h"
-#include "Quorvel/photo/PhotoViewerViewState.h"
-#include "Quorvel/photo/PhotoViewerWindowController.h"
-#include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/shell/app/LockedWindows.h"
+#include "Quorvel/features/photo/PhotoViewerViewState.h"
+#include "Quorvel/features/photo/PhotoViewerWindowController.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 // line cut in the middle would: the grid swaps one for the other without a pixel changing. Its
 // rarer parts are an overlay made only while the cell shows one of them. Beside it, what Qt 6.4's
 // grids do with the cells they scroll out.
-#include "Quorvel/components/filelist/FileThumbIcon.h"
-#include "Quorvel/components/filelist/ThumbnailCache.h"
+#include "Quorvel/foundation/components/filelist/FileThumbIcon.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 // the cells after scrolling; with the PNGs of each to look at.
 #include "tests/app/pickers/PickerScreenFixture.h"
 
-#include "Quorvel/components/PickerRowModel.h"
-#include "Quorvel/components/filelist/FileThumbIcon.h"
+#include "Quorvel/foundation/components/PickerRowModel.h"
+#include "Quorvel/foundation/components/filelist/FileThumbIcon.h"
 
 #include <QAbstractItemModel>
 

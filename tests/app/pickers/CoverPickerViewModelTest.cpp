@@ -3,7 +3,7 @@
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/components/pickers/CoverPickerViewModel.h"
+#include "Quorvel/foundation/components/pickers/CoverPickerViewModel.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // its states and footer, and the hand-over; with the PNGs of each to look at.
 #include "tests/app/pickers/PickerScreenFixture.h"
 
-#include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/foundation/components/FolderPickerStores.h"
 
 namespace quorvel::test {
 namespace {

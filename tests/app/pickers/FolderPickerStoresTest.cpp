@@ -1,6 +1,6 @@
 // The folder picker's stored records in a real defaults file: the keys per user, the recent
 // folders' order and bounds, and strict reading of what is stored.
-#include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/foundation/components/FolderPickerStores.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/components/FolderPickerStores.h"
-#include "Quorvel/components/pickers/FolderPickerViewModel.h"
-#include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/foundation/components/FolderPickerStores.h"
+#include "Quorvel/foundation/components/pickers/FolderPickerViewModel.h"
+#include "Quorvel/foundation/ui/CallHelpers.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The rows the pickers' views read: a page of results added at the end inserts rows (the view
 // keeps its place), the same list again changes nothing, and the new-folder entry stands first.
-#include "Quorvel/components/PickerRowModel.h"
+#include "Quorvel/foundation/components/PickerRowModel.h"
 
 #include <QSignalSpy>
 

@@ -6,7 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/features/files/screen/FilesView.h"
 
 #include <QQuickItem>
 
@@ -21,7 +21,7 @@ protected:
         FilesPaneTest::SetUp();
         m_pane = paneShowing(kDocs);
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                                     {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
                                     ScreenOptions{.size = {1000, 700}}));
         m_harness->settle();

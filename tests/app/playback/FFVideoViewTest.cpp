@@ -4,8 +4,8 @@
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "CoreZarnKit/playback/HDRMetalToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
-#include "Quorvel/playback/FFVideoView.h"
-#include "Quorvel/player/video/VideoPlayerSettings.h"
+#include "Quorvel/foundation/playback/FFVideoView.h"
+#include "Quorvel/features/player/video/VideoPlayerSettings.h"
 #include "ffcore/FFCore.h"
 #include "platform/async/Clock.h"
 

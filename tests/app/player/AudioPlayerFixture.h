@@ -8,7 +8,7 @@
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "tests/app/player/FFmpegEngineOf.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
-#include "Quorvel/player/audio/AudioPlayerModel.h"
+#include "Quorvel/features/player/audio/AudioPlayerModel.h"
 
 #include <QFileInfo>
 

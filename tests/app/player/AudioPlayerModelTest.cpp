@@ -8,7 +8,7 @@
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 // the actions of the seek bar, the lyrics and the members-only prompt.
 #include "tests/app/player/AudioPlayerFixture.h"
 
-#include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/player/audio/AudioPlayerViewState.h"
+#include "Quorvel/foundation/components/DisplayFormatters.h"
+#include "Quorvel/features/player/audio/AudioPlayerViewState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

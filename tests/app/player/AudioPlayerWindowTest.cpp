@@ -3,11 +3,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/player/AudioPlayerFixture.h"
 
-#include "Quorvel/player/audio/AudioPlayerViewState.h"
-#include "Quorvel/player/audio/AudioLevelBars.h"
-#include "Quorvel/player/audio/OwnSurface.h"
-#include "Quorvel/player/audio/ShownTicker.h"
-#include "Quorvel/player/audio/SpinningCover.h"
+#include "Quorvel/features/player/audio/AudioPlayerViewState.h"
+#include "Quorvel/features/player/audio/AudioLevelBars.h"
+#include "Quorvel/features/player/audio/OwnSurface.h"
+#include "Quorvel/features/player/audio/ShownTicker.h"
+#include "Quorvel/features/player/audio/SpinningCover.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -66,7 +66,7 @@ protected:
         m_harness = std::make_unique<ScreenHarness>();
         ScreenOptions options;
         options.size = QSize(1280, 800);
-        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/audio/AudioPlayerWindow.qml")),
+        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/AudioPlayerWindow.qml")),
                                     {{"model", QVariant::fromValue(&m)}}, options));
         return *m_harness;
     }

@@ -3,11 +3,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/player/AudioPlayerFixture.h"
 
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/audio/MarqueeText.h"
-#include "Quorvel/player/audio/MiniDragSurface.h"
-#include "Quorvel/player/audio/MiniPlayerWindowController.h"
-#include "Quorvel/player/audio/SpinningCover.h"
+#include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/features/player/audio/MarqueeText.h"
+#include "Quorvel/features/player/audio/MiniDragSurface.h"
+#include "Quorvel/features/player/audio/MiniPlayerWindowController.h"
+#include "Quorvel/features/player/audio/SpinningCover.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -33,7 +33,7 @@ protected:
     {
         m_coordinator->close();
         m_coordinator.reset();
-        MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/player/audio/MiniAudioPlayer.qml"));
+        MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml"));
         settle();
         AudioPlayerTest::TearDown();
     }
@@ -164,7 +164,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
 
     // The real mini player in the panel: its cover comes through the program's route to the
     // service's CDN host.
-    MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/player/audio/MiniAudioPlayer.qml"));
+    MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml"));
     ASSERT_TRUE(engineOpened(*m_coordinator->model()));
     ASSERT_TRUE(m_coordinator->model()->coverURL());
     m_coordinator->minimize();
@@ -239,7 +239,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
     int restores = 0, closes = 0;
     MiniPlayerActions actions([&] { ++restores; }, [&] { ++closes; });
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/audio/MiniAudioPlayer.qml")),
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml")),
                        {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
     EXPECT_EQ(h.root()->implicitWidth(), 330);
     EXPECT_EQ(h.root()->implicitHeight(), 63);
@@ -341,7 +341,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerWithoutTitleOrCover)
     m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
     MiniPlayerActions actions({}, {});
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/audio/MiniAudioPlayer.qml")),
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml")),
                        {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
     EXPECT_EQ(h.require(QStringLiteral("miniTitle"))->property("text"), QStringLiteral("未知音频 - Quorvel"));
     EXPECT_FALSE(h.require(QStringLiteral("miniLyric"))->isVisible());
@@ -366,7 +366,7 @@ TEST_F(AudioCoordinatorTest, TheMiniCoverIsRound)
     ASSERT_TRUE(engineOpened(m));
     MiniPlayerActions actions({}, {});
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/audio/MiniAudioPlayer.qml")),
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml")),
                        {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
     QQuickItem *cover = h.require(QStringLiteral("miniCoverImage"));
     ASSERT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Ready";

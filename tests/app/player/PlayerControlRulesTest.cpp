@@ -1,6 +1,6 @@
 // The rules of the video player's control bar and seek preview, without a window.
-#include "Quorvel/player/controls/PlayerControlRules.h"
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/features/player/controls/PlayerControlRules.h"
+#include "Quorvel/foundation/ui/Palette.h"
 
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"

@@ -1,6 +1,6 @@
 // The subtitle display settings over real user defaults: the size rule, labels and colours,
 // the offset's steps and text, the defaults test and the reset, the encoding list.
-#include "Quorvel/player/video/SubtitleDisplaySettings.h"
+#include "Quorvel/features/player/video/SubtitleDisplaySettings.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/defaults/UserDefaults.h"

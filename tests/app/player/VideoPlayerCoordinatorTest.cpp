@@ -8,10 +8,10 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
-#include "Quorvel/chrome/DisplaySleepBlocker.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/foundation/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
 
 #include <gtest/gtest.h>
 

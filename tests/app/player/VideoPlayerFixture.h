@@ -7,7 +7,7 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
 
 #include <memory>
 #include <vector>

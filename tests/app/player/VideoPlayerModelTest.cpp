@@ -15,12 +15,12 @@
 #include "CoreZarnKit/video/SubtitleParser.h"
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
-#include "Quorvel/chrome/DisplaySleepBlocker.h"
-#include "Quorvel/player/panels/PlaylistPanelState.h"
-#include "Quorvel/player/video/VideoOpenRules.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/ui/FileChooser.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/features/player/panels/PlaylistPanelState.h"
+#include "Quorvel/features/player/video/VideoOpenRules.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/async/Sleep.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The video player window's rules without a window: frames, the title-bar row's speed, the
 // picture's box and the bottom line, the status hints, the transcode card, the overlay's cue
 // and place, the definition tiles and the keyboard help's table.
-#include "Quorvel/player/window/VideoPlayerWindowRules.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowRules.h"
 
 #include <QColor>
 

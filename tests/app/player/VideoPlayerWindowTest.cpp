@@ -7,16 +7,16 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/playback/FFVideoView.h"
-#include "Quorvel/player/video/SubtitleDisplaySettings.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/player/window/EngineVideoView.h"
-#include "Quorvel/player/window/VideoPlayerWindowController.h"
-#include "Quorvel/player/window/VideoPlayerWindowRules.h"
-#include "Quorvel/player/window/VideoPlayerWindowState.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/foundation/playback/FFVideoView.h"
+#include "Quorvel/features/player/video/SubtitleDisplaySettings.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/player/window/EngineVideoView.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowRules.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowState.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QGuiApplication>
@@ -65,7 +65,7 @@ protected:
         ScreenOptions options;
         options.size = size;
         options.scheme = scheme;
-        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/window/VideoPlayerWindow.qml")),
+        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/player/window/VideoPlayerWindow.qml")),
                                     {{"model", QVariant::fromValue(&m)}, {"viewState", QVariant::fromValue(m_state.get())}}, options));
         return *m_harness;
     }

@@ -1,6 +1,6 @@
 // Decoding downloaded bytes into pictures: the formats of the fixtures, EXIF orientation,
 // animation, the BMP header repair and the refusals.
-#include "Quorvel/components/ImageDecoding.h"
+#include "Quorvel/foundation/components/ImageDecoding.h"
 
 #include <QBuffer>
 #include <QFile>

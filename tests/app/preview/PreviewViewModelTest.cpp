@@ -5,8 +5,8 @@
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/download/DownloadAddressSource.h"
-#include "Quorvel/preview/PreviewViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/features/preview/PreviewViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QBuffer>

@@ -5,9 +5,9 @@
 #include "tests/app/preview/PreviewFixtures.h"
 
 #include "CoreZarnKit/playback/PlayerEngine.h"
-#include "Quorvel/preview/PlainTextLines.h"
-#include "Quorvel/preview/PreviewAudioPlayer.h"
-#include "Quorvel/preview/PreviewImageItem.h"
+#include "Quorvel/features/preview/PlainTextLines.h"
+#include "Quorvel/features/preview/PreviewAudioPlayer.h"
+#include "Quorvel/features/preview/PreviewImageItem.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 namespace quorvel::test {
 namespace {
 
-const QUrl kContent(QStringLiteral("qrc:/Quorvel/preview/PreviewContent.qml"));
-const QUrl kToolbar(QStringLiteral("qrc:/Quorvel/preview/PreviewToolbar.qml"));
+const QUrl kContent(QStringLiteral("qrc:/Quorvel/features/preview/PreviewContent.qml"));
+const QUrl kToolbar(QStringLiteral("qrc:/Quorvel/features/preview/PreviewToolbar.qml"));
 const QSize kSize(640, 420);
 
 ScreenOptions sized(QSize size = kSize)

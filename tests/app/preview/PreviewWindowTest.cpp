@@ -5,11 +5,11 @@
 #include "tests/app/preview/PreviewFixtures.h"
 #include "tests/support/StandInService.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/AppearancePreference.h"
-#include "Quorvel/preview/PreviewWindowController.h"
-#include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/foundation/chrome/AppearancePreference.h"
+#include "Quorvel/features/preview/PreviewWindowController.h"
+#include "Quorvel/foundation/ui/ViewerAnchor.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 // web pages it opens are recorded.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/features/purchase/PurchaseCenterModel.h"
 
 #include <QMap>
 #include <QString>

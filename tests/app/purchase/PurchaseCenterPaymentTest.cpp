@@ -4,7 +4,7 @@
 // an order; login expiry; auto-renew signing; and the late re-check of an order left open.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 #include "tests/support/WaitUntil.h"
 

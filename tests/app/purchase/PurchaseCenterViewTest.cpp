@@ -3,8 +3,8 @@
 // bar, and the page drawn offscreen for each tab.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
-#include "Quorvel/purchase/KorrinRechargeState.h"
-#include "Quorvel/purchase/PurchaseCenterPage.h"
+#include "Quorvel/features/purchase/KorrinRechargeState.h"
+#include "Quorvel/features/purchase/PurchaseCenterPage.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 using czk::PurchaseTab;
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/purchase/PurchaseCenterView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/purchase/PurchaseCenterView.qml"));
 
 class PurchaseCenterViewTest : public PurchaseCenterTest {
 protected:

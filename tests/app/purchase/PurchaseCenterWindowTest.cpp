@@ -3,10 +3,10 @@
 // window closed while an order's status query is on the wire, and the lock hiding it.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
-#include "Quorvel/app/LockedWindows.h"
-#include "Quorvel/purchase/PurchaseCenterWindowController.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/shell/app/LockedWindows.h"
+#include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QCloseEvent>

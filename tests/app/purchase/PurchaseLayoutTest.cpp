@@ -1,8 +1,8 @@
 // The card grid's layout by its rule (columns, item width, centred rows, the width asked for
 // without one) and placed over real items; the tab themes, the purchase colours and the bank
 // logos.
-#include "Quorvel/purchase/CenteredWrapLayout.h"
-#include "Quorvel/purchase/PurchaseTabTheme.h"
+#include "Quorvel/features/purchase/CenteredWrapLayout.h"
+#include "Quorvel/features/purchase/PurchaseTabTheme.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QMetaProperty>

@@ -6,9 +6,9 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/purchase/BankCatalog.h"
-#include "Quorvel/purchase/CouponPicker.h"
-#include "Quorvel/purchase/PurchaseCenterPage.h"
-#include "Quorvel/purchase/PurchaseSheetPage.h"
+#include "Quorvel/features/purchase/CouponPicker.h"
+#include "Quorvel/features/purchase/PurchaseCenterPage.h"
+#include "Quorvel/features/purchase/PurchaseSheetPage.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
@@ -26,7 +26,7 @@ using czk::PurchaseTab;
 using Sheet = PurchaseSheetPage;
 using Phase = PurchaseCenterModel::Phase;
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/purchase/PurchaseCenterView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/purchase/PurchaseCenterView.qml"));
 
 // A label longer than its fixed column (English, the largest text) goes on to a second line
 // inside it rather than run out past the sheet's edge.
@@ -495,7 +495,7 @@ TEST_F(PurchaseSheetsTest, CouponPickerWithNothingThatApplies)
     CouponPicker picker;
     picker.setSheet(&sheet());
     ScreenHarness h;
-    QQuickItem *view = h.load(QUrl(QStringLiteral("qrc:/Quorvel/purchase/CouponPickerSheet.qml")),
+    QQuickItem *view = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/purchase/CouponPickerSheet.qml")),
                               {{QStringLiteral("picker"), QVariant::fromValue(&picker)}});
     ASSERT_TRUE(view);
     EXPECT_EQ(view->size(), QSizeF(580, 460));

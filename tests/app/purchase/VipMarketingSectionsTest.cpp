@@ -1,8 +1,8 @@
 // The membership benefits: the comparison table's data by the levels' columns, and the section
 // drawn offscreen (alternating rows, the one highlighted column, sizes by text level, the table
 // scrolling inside a narrower width).
-#include "Quorvel/purchase/PurchaseTabTheme.h"
-#include "Quorvel/purchase/VipComparisonData.h"
+#include "Quorvel/features/purchase/PurchaseTabTheme.h"
+#include "Quorvel/features/purchase/VipComparisonData.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/EbookHighlightColors.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookHighlightColors.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
 #include "platform/async/RunSync.h"
 
 #include <QJsonArray>

@@ -4,8 +4,8 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
 #include "platform/async/RunSync.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // the book, pages without text, pausing and moves made by hand.
 #include "EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/EbookAutoTurnController.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookAutoTurnController.h"
 
 using namespace quorvel;
 using namespace readertest;

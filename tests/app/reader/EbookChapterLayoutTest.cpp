@@ -1,6 +1,6 @@
 // Chapter layout: Qt's page breaking cut into page ranges that tile the text, the source range of
 // a page, the page of a character, marks kept inside the text and their geometry line by line.
-#include "Quorvel/reader/EbookChapterLayout.h"
+#include "Quorvel/features/reader/EbookChapterLayout.h"
 
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 

@@ -4,8 +4,8 @@
 #include "EbookReaderFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/reader/EbookContentTextView.h"
-#include "Quorvel/reader/EbookSelectionController.h"
+#include "Quorvel/features/reader/EbookContentTextView.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
 #include "tests/kit/ebook/MobiBuilder.h"
 
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookFixedPageItem.h"
-#include "Quorvel/reader/EbookPdfText.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSelectionController.h"
+#include "Quorvel/features/reader/EbookFixedPageItem.h"
+#include "Quorvel/features/reader/EbookPdfText.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -116,7 +116,7 @@ protected:
     QQuickItem *show(ScreenHarness &harness, quorvel::EbookReaderModel &model, QSize size)
     {
         m_view = std::make_unique<EbookReaderViewModel>(&model);
-        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml")),
                                         {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, ScreenOptions{.size = size});
         EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model.isLoading(); }));
         harness.settle();

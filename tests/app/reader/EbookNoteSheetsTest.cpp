@@ -4,12 +4,12 @@
 #include "tests/app/reader/EbookReaderViewFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
-#include "Quorvel/reader/EbookAnnotationPanelModel.h"
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/EbookNoteSheetsModel.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSelectionController.h"
-#include "Quorvel/reader/RichTextDisplay.h"
+#include "Quorvel/features/reader/EbookAnnotationPanelModel.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookNoteSheetsModel.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
+#include "Quorvel/features/reader/RichTextDisplay.h"
 #include "platform/async/RunSync.h"
 
 #include <gtest/gtest.h>

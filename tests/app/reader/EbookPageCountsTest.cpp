@@ -1,6 +1,6 @@
 // Page numbers of a partly laid-out book: real counts, counts measured in the background,
 // estimates from character counts, and the average of the laid-out chapters.
-#include "Quorvel/reader/EbookPageCounts.h"
+#include "Quorvel/features/reader/EbookPageCounts.h"
 
 #include <gtest/gtest.h>
 

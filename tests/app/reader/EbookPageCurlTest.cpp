@@ -5,8 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookPageCurlAnimator.h"
-#include "Quorvel/reader/EbookSpreadCurlHost.h"
+#include "Quorvel/features/reader/EbookPageCurlAnimator.h"
+#include "Quorvel/features/reader/EbookSpreadCurlHost.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // Typeset pages drawn as the reader draws them, in every theme at the smallest-but-one and the
 // largest text size, written as PNG files to look at: a title, a heading, a list item, a quote,
 // a picture, the four marks and a read-aloud highlight. The checks find each on the page.
-#include "Quorvel/reader/EbookChapterLayout.h"
+#include "Quorvel/features/reader/EbookChapterLayout.h"
 
 #include "CoreZarnKit/ebook/EbookDocument.h"
 

@@ -4,7 +4,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
-#include "Quorvel/reader/EbookProgressReporter.h"
+#include "Quorvel/features/reader/EbookProgressReporter.h"
 
 using namespace quorvel;
 using czk::BookLocator;

@@ -9,8 +9,8 @@
 
 #include "CoreZarnKit/ebook/EbookService.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/reader/EbookReaderModel.h"
-#include "Quorvel/reader/LegacySpeechSynthesizer.h"
+#include "Quorvel/features/reader/EbookReaderModel.h"
+#include "Quorvel/features/reader/LegacySpeechSynthesizer.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QBuffer>

@@ -6,8 +6,8 @@
 
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/RealMZarn.h"
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/ThemedPdfPages.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/ThemedPdfPages.h"
 
 #include <QFileInfo>
 #include <QThreadPool>

@@ -6,7 +6,7 @@
 #include "tests/kit/ebook/ZipBuilder.h"
 
 #include "CoreZarnKit/ebook/EbookImageBook.h"
-#include "Quorvel/reader/EbookPageCurlHost.h"
+#include "Quorvel/features/reader/EbookPageCurlHost.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

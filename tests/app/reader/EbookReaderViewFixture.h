@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSelectionController.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
 
 #include <optional>
 #include <utility>
@@ -23,7 +23,7 @@ protected:
     // Shows the reader view at 1000 × 700 and waits for the book and its reading assets.
     void showView()
     {
-        harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
+        harness.load(QUrl(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
                      quorvel::test::ScreenOptions{.size = QSize(1000, 700)});
         ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }, std::chrono::seconds(20)));
         harness.settle();

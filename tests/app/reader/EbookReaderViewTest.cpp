@@ -4,10 +4,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookAutoTurnController.h"
-#include "Quorvel/reader/EbookSpeechController.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookScrollView.h"
+#include "Quorvel/features/reader/EbookAutoTurnController.h"
+#include "Quorvel/features/reader/EbookSpeechController.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookScrollView.h"
 
 #include <QTextBlock>
 #include <QTextLayout>
@@ -23,7 +23,7 @@ using quorvel::EbookReaderViewModel;
 using quorvel::test::ScreenHarness;
 using quorvel::test::ScreenOptions;
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml"));
 
 TEST(EbookReaderViewMeasures, PageSizes)
 {
@@ -380,7 +380,7 @@ TEST_F(EbookReaderViewLinksTest, AClickOnALinkInTheScrollingModeGoesWhereItLeads
     model->storeSettings();
     auto view = std::make_unique<EbookReaderViewModel>(model.get());
     ScreenHarness harness;
-    harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
+    harness.load(QUrl(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
                  ScreenOptions{.size = QSize(1000, 700)});
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }));
     harness.settle();

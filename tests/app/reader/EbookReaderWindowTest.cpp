@@ -4,11 +4,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/reader/EbookReaderWindowController.h"
-#include "Quorvel/reader/EbookSelectionController.h"
-#include "Quorvel/ui/Colors.h"
-#include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/features/reader/EbookReaderWindowController.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookScrollView.h"
+#include "Quorvel/features/reader/EbookScrollView.h"
 
 #include <QTextBlock>
 #include <QTextLayout>

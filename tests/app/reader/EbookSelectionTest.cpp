@@ -7,10 +7,10 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/EbookContentTextView.h"
-#include "Quorvel/reader/EbookSelectionController.h"
-#include "Quorvel/reader/EbookSelectionPopupModel.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookContentTextView.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
+#include "Quorvel/features/reader/EbookSelectionPopupModel.h"
 #include "platform/async/RunSync.h"
 
 #include <QClipboard>

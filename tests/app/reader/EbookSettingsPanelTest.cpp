@@ -5,8 +5,8 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/ChineseVariantConverter.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSettingsPanelModel.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSettingsPanelModel.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -18,7 +18,7 @@ using quorvel::EbookSettingsPanelModel;
 using quorvel::test::ScreenHarness;
 using quorvel::test::ScreenOptions;
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml"));
 
 class EbookSettingsPanelTest : public readertest::EbookReaderTest {
 protected:

@@ -1,6 +1,6 @@
 // The reader's preferences in a user-defaults file of their own: fallbacks, clamping, and the
 // fonts and colours the cases stand for.
-#include "Quorvel/reader/EbookSettings.h"
+#include "Quorvel/features/reader/EbookSettings.h"
 
 #include "platform/defaults/UserDefaults.h"
 

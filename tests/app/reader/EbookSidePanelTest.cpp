@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSidePanelModel.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSidePanelModel.h"
 
 #include <QFile>
 #include <QtTest/QTest>
@@ -67,7 +67,7 @@ protected:
     QQuickItem *show(ScreenHarness &harness, quorvel::EbookReaderModel &model)
     {
         m_view = std::make_unique<quorvel::EbookReaderViewModel>(&model);
-        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml")),
                                         {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}},
                                         ScreenOptions{.size = QSize(1000, 700)});
         EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model.isLoading(); }));

@@ -5,8 +5,8 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/reader/EbookSpeechController.h"
-#include "Quorvel/reader/LegacySpeechSynthesizer.h"
+#include "Quorvel/features/reader/EbookSpeechController.h"
+#include "Quorvel/features/reader/LegacySpeechSynthesizer.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // Chapter typesetting: the title line, styles over the body, pictures fitted into the page, and
 // the page estimate; positions of the document are the display text's offsets throughout.
-#include "Quorvel/reader/EbookTypesetter.h"
+#include "Quorvel/features/reader/EbookTypesetter.h"
 
 #include "CoreZarnKit/ebook/EbookDocument.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"

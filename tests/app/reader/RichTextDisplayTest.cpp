@@ -4,7 +4,7 @@
 #include "tests/app/harness/OpenedUrls.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/reader/RichTextDisplay.h"
+#include "Quorvel/features/reader/RichTextDisplay.h"
 
 #include <QClipboard>
 #include <QFile>

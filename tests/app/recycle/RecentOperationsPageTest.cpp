@@ -3,8 +3,8 @@
 // the stand-in's log (bodies, confirmations, the all-files load, the toast's time).
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/recycle/RecentOperationsPageModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/recycle/RecentOperationsPageModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // cursor, selection by day and group, deleting records, the recording switch and stale lists.
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/recycle/RecentOperationsViewModel.h"
+#include "Quorvel/features/recycle/RecentOperationsViewModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

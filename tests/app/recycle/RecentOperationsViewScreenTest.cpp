@@ -4,9 +4,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/recycle/RecentOperationsPageModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/components/DisplayFormatters.h"
+#include "Quorvel/features/recycle/RecentOperationsPageModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,7 +43,7 @@ protected:
     QQuickItem *show()
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/recycle/RecentOperationsView.qml")),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/recycle/RecentOperationsView.qml")),
                                            {{QStringLiteral("page"), QVariant::fromValue(&page())}},
                                            {.size = {820, 720}});
         m_harness->settle();

@@ -5,11 +5,11 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/recycle/RecycleBinPageModel.h"
-#include "Quorvel/recycle/RecycleBinViewModel.h"
-#include "Quorvel/components/SecurityVerifyViewModel.h"
-#include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/recycle/RecycleBinPageModel.h"
+#include "Quorvel/features/recycle/RecycleBinViewModel.h"
+#include "Quorvel/foundation/components/SecurityVerifyViewModel.h"
+#include "Quorvel/foundation/ui/ScreenServices.h"
 
 #include <nlohmann/json.hpp>
 

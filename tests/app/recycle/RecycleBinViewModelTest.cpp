@@ -2,8 +2,8 @@
 // scrolling, the shown list, restore with its batches, deleting for good, and the toasts.
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace quorvel::test {

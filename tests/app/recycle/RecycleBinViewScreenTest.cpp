@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>
@@ -24,7 +24,7 @@ protected:
     QQuickItem *show(ScreenOptions options = {.size = {900, 560}})
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/recycle/RecycleBinView.qml")),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/recycle/RecycleBinView.qml")),
                                            {{QStringLiteral("page"), QVariant::fromValue(&page())}}, options);
         EXPECT_TRUE(waitUntil([&] { return !model().isLoading(); }));
         m_harness->settle();

@@ -7,8 +7,8 @@
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/rename/BatchRenameViewModel.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -58,7 +58,7 @@ protected:
     QQuickItem *show(QSize size = {960, 640}, const QString &view = QStringLiteral("BatchRenameDialog"))
     {
         h = std::make_unique<ScreenHarness>();
-        QQuickItem *root = h->load(QUrl(QStringLiteral("qrc:/Quorvel/rename/%1.qml").arg(view)),
+        QQuickItem *root = h->load(QUrl(QStringLiteral("qrc:/Quorvel/features/rename/%1.qml").arg(view)),
                                    {{QStringLiteral("model"), QVariant::fromValue(model.get())}},
                                    ScreenOptions{.size = size});
         h->settle();
@@ -463,7 +463,7 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
               nullptr);
     quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
     quorvel::test::Pending<std::optional<QVariant>> sheet(
-        host->present(QUrl("qrc:/Quorvel/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
+        host->present(QUrl("qrc:/Quorvel/features/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
     h->settle();
     ASSERT_TRUE(shown("renameButton"));
     model->setShowsSaveCommonRule(true);

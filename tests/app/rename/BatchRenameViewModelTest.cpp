@@ -4,7 +4,7 @@
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/rename/BatchRenameViewModel.h"
 
 #include <QCoreApplication>
 

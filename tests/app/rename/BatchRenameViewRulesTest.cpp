@@ -4,12 +4,12 @@
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/rename/BatchRenameHistoryModel.h"
-#include "Quorvel/rename/BatchRenameRowsModel.h"
-#include "Quorvel/rename/BatchRenameRulesModel.h"
-#include "Quorvel/rename/BatchRenameViewModel.h"
-#include "Quorvel/rename/CSVRenameTemplate.h"
-#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/features/rename/BatchRenameHistoryModel.h"
+#include "Quorvel/features/rename/BatchRenameRowsModel.h"
+#include "Quorvel/features/rename/BatchRenameRulesModel.h"
+#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/rename/CSVRenameTemplate.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
 
 #include <QFile>
 #include <QSignalSpy>

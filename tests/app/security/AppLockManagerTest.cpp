@@ -1,5 +1,5 @@
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/features/security/AppLockManager.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"

@@ -1,6 +1,6 @@
 // The lock screen offscreen over a real lock manager (in-memory keyring): the unlock button's
 // states, a wrong and a right password, and its pictures.
-#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/features/security/AppLockManager.h"
 #include "platform/async/RunSync.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(platform::runSync(m_lock.setPassword(QStringLiteral("abcd"))));
         m_lock.start();
         ASSERT_TRUE(m_lock.isLocked());
-        ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockScreen.qml")),
+        ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/security/AppLockScreen.qml")),
                            {{QStringLiteral("lock"), QVariant::fromValue(&m_lock)}}, {.size = QSize(900, 640)}));
         h.settle();
     }

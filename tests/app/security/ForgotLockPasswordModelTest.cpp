@@ -3,9 +3,9 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
-#include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/security/AppLockPasswordChange.h"
-#include "Quorvel/security/ForgotLockPasswordModel.h"
+#include "Quorvel/features/security/AppLockManager.h"
+#include "Quorvel/features/security/AppLockPasswordChange.h"
+#include "Quorvel/features/security/ForgotLockPasswordModel.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "tests/app/harness/ScreenHarness.h"
 
@@ -156,14 +156,14 @@ TEST_F(ForgotLockPasswordModelTest, TheRemovingSheetSucceedsWhenItsForgottenPass
     AppLockPasswordChange change(
         ForgotLockPasswordServices{env().screenServices(), env().savedLoginStore(), env().authService()}, *m_lock,
         [&](QUrl url, QVariantMap properties, SheetHost::Over asked) -> QCoro::Task<std::optional<QVariant>> {
-            EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockForgotPasswordSheet.qml")));
+            EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/features/security/AppLockForgotPasswordSheet.qml")));
             if (auto *model = properties.value(QStringLiteral("model")).value<ForgotLockPasswordModel *>())
                 purpose = model->purpose();
             over = asked.from();
             co_return QVariant(true);
         });
     ScreenHarness h;
-    QQuickItem *sheet = h.load(QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockPasswordChangeSheet.qml")),
+    QQuickItem *sheet = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/security/AppLockPasswordChangeSheet.qml")),
                                {{QStringLiteral("lock"), QVariant::fromValue(m_lock.get())},
                                 {QStringLiteral("enabling"), false},
                                 {QStringLiteral("change"), QVariant::fromValue(&change)}});
@@ -180,7 +180,7 @@ TEST_F(ForgotLockPasswordModelTest, TheRemovingSheetSucceedsWhenItsForgottenPass
 TEST_F(ForgotLockPasswordModelTest, TheSheetSignedOutSignedInAndAtItsNewPassword)
 {
     const auto show = [&](ScreenHarness &h, ForgotLockPasswordModel &model) {
-        EXPECT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/security/ForgotAppLockPasswordSheet.qml")),
+        EXPECT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/security/ForgotAppLockPasswordSheet.qml")),
                            {{QStringLiteral("model"), QVariant::fromValue(&model)}}));
         h.settle();
     };

@@ -1,7 +1,7 @@
 // The set-password and disable sheets over a real lock manager: the entry rules, the keyring's
 // refusal, and both sheets driven offscreen with their pictures.
-#include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/security/LockPasswordSheetModel.h"
+#include "Quorvel/features/security/AppLockManager.h"
+#include "Quorvel/features/security/LockPasswordSheetModel.h"
 #include "platform/async/RunSync.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
@@ -46,7 +46,7 @@ class LockPasswordSheetsTest : public ::testing::Test {
 protected:
     QQuickItem *load(const QString &view)
     {
-        QQuickItem *root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/security/%1.qml").arg(view)),
+        QQuickItem *root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/security/%1.qml").arg(view)),
                                   {{QStringLiteral("lock"), QVariant::fromValue(m_lock.get())}});
         h.settle();
         return root;

@@ -4,9 +4,9 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/app/LockedWindows.h"
-#include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/shell/app/LockedWindows.h"
+#include "Quorvel/foundation/ui/Alert.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QAccessible>
 #include <QPointer>

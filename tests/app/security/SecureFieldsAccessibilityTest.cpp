@@ -1,7 +1,7 @@
 // What screen readers learn of the lock's masked fields: the lock screen and both password
 // sheets, each with a password typed, walked through the accessibility tree. No node may tell
 // the typed text; each field is there, named as the user reads it.
-#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/features/security/AppLockManager.h"
 #include "platform/async/RunSync.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
@@ -39,7 +39,7 @@ TEST(SecureFieldsAccessibility, TheLockScreenAndSheetsTellTheirFieldsNamesNeverT
     for (const auto &screen : screens) {
         SCOPED_TRACE(screen.view);
         ScreenHarness h;
-        ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/security/%1.qml").arg(QLatin1String(screen.view))),
+        ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/security/%1.qml").arg(QLatin1String(screen.view))),
                            {{QStringLiteral("lock"), QVariant::fromValue(&lock)}}, {.size = QSize(900, 640)}));
         h.settle();
         for (int i = 0; i < screen.typed; ++i) {

@@ -1,5 +1,5 @@
 // Where the account-risk panel goes and how it follows the page's height.
-#include "Quorvel/security/SecurityVerificationPanel.h"
+#include "Quorvel/features/security/SecurityVerificationPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The six-digit key entry without a window: what reaches the check, once, and what follows its
 // answer.
-#include "Quorvel/components/SecurityVerifyViewModel.h"
+#include "Quorvel/foundation/components/SecurityVerifyViewModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
@@ -97,7 +97,7 @@ TEST(SecurityVerifyView, ThePastedKeyFillsTheCellsAndAnAcceptedOneTurnsThemGreen
     auto model = checks.model();
     model->successDelay = std::chrono::seconds(60); // held in its success state for the pictures
     quorvel::test::ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/SecurityVerifyView.qml")),
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/SecurityVerifyView.qml")),
                        {{QStringLiteral("model"), QVariant::fromValue(model.get())}}));
     QQuickItem *entry = h.require(QStringLiteral("securityKeyEntry"));
     entry->forceActiveFocus();

@@ -4,9 +4,9 @@
 #include "tests/app/RecordingNotificationServer.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/ui/DesktopEntry.h"
-#include "Quorvel/settings/LoginItem.h"
-#include "Quorvel/settings/NotificationPermission.h"
+#include "Quorvel/foundation/ui/DesktopEntry.h"
+#include "Quorvel/features/settings/LoginItem.h"
+#include "Quorvel/features/settings/NotificationPermission.h"
 
 #pragma push_macro("signals")
 #undef signals

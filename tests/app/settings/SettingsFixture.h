@@ -6,11 +6,11 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
-#include "Quorvel/app/AppSettingsServices.h"
-#include "Quorvel/app/LocalizationManager.h"
-#include "Quorvel/settings/LoginItem.h"
-#include "Quorvel/settings/SettingsViewModel.h"
-#include "Quorvel/transfers/SystemPower.h"
+#include "Quorvel/shell/app/AppSettingsServices.h"
+#include "Quorvel/shell/app/LocalizationManager.h"
+#include "Quorvel/features/settings/LoginItem.h"
+#include "Quorvel/features/settings/SettingsViewModel.h"
+#include "Quorvel/features/transfers/SystemPower.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // association switches acting through the application delegate on a real mimeapps.list.
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/app/DefaultHandlers.h"
-#include "Quorvel/ui/DesktopEntry.h"
-#include "Quorvel/settings/SettingsViewModel.h"
+#include "Quorvel/shell/app/DefaultHandlers.h"
+#include "Quorvel/foundation/ui/DesktopEntry.h"
+#include "Quorvel/features/settings/SettingsViewModel.h"
 
 namespace quorvel::test {
 namespace {

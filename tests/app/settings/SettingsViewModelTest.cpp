@@ -7,14 +7,14 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/components/UploadFilterPatterns.h"
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/security/AppLockPasswordChange.h"
-#include "Quorvel/security/ForgotLockPasswordModel.h"
-#include "Quorvel/transfers/FloatingUploadBallController.h"
-#include "Quorvel/transfers/ShutdownScheduler.h"
-#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/security/AppLockManager.h"
+#include "Quorvel/features/security/AppLockPasswordChange.h"
+#include "Quorvel/features/security/ForgotLockPasswordModel.h"
+#include "Quorvel/features/transfers/FloatingUploadBallController.h"
+#include "Quorvel/features/transfers/ShutdownScheduler.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QSignalSpy>
@@ -369,7 +369,7 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
     std::deque<bool> answers{false, true, false, true};
     QList<bool> enabling;
     d.presentSheet = [&](QUrl url, QVariantMap properties, SheetHost::Over) -> QCoro::Task<std::optional<QVariant>> {
-        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockPasswordChangeSheet.qml")));
+        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/features/security/AppLockPasswordChangeSheet.qml")));
         enabling << properties.value(QStringLiteral("enabling")).toBool();
         const bool answer = answers.front();
         answers.pop_front();
@@ -423,7 +423,7 @@ TEST_F(SettingsTest, AForgottenLockPasswordOpensItsSheetOverTheDisableSheet)
     const QObject *over = nullptr;
     QObject disableSheet;
     d.presentSheet = [&](QUrl url, QVariantMap properties, SheetHost::Over asked) -> QCoro::Task<std::optional<QVariant>> {
-        if (url == QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockPasswordChangeSheet.qml"))) {
+        if (url == QUrl(QStringLiteral("qrc:/Quorvel/features/security/AppLockPasswordChangeSheet.qml"))) {
             // The disable sheet shows and its user asks for the forgotten-password sheet; the sheet
             // succeeds when the change reports the password removed.
             EXPECT_FALSE(properties.value(QStringLiteral("enabling")).toBool());
@@ -435,7 +435,7 @@ TEST_F(SettingsTest, AForgottenLockPasswordOpensItsSheetOverTheDisableSheet)
             change->forgotPassword(&disableSheet);
             co_return removed.isEmpty() ? std::nullopt : std::optional<QVariant>(true);
         }
-        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockForgotPasswordSheet.qml")));
+        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/features/security/AppLockForgotPasswordSheet.qml")));
         if (auto *model = qobject_cast<ForgotLockPasswordModel *>(properties.value(QStringLiteral("model")).value<QObject *>()))
             purpose = model->purpose();
         over = asked.from();

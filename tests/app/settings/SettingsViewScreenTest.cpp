@@ -3,7 +3,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/settings/SettingsFixture.h"
 
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/foundation/ui/Palette.h"
 
 namespace quorvel::test {
 namespace {
@@ -25,7 +25,7 @@ protected:
         if (!m_model)
             makeModel();
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsView.qml")),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/settings/SettingsView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(&model())}}, {.size = size});
         settle();
         return root;

@@ -1,5 +1,5 @@
 // The typed code of the access-code gate: cleaning, automatic submission once, and the button.
-#include "Quorvel/share/ShareGateModel.h"
+#include "Quorvel/features/share/ShareGateModel.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 // The share-link page's rules without a window: the rows' badges, columns and actions, the batch
 // bar's offered operations and split by width, the marquee's rows, and the quota texts.
-#include "Quorvel/sharelist/ShareListRules.h"
+#include "Quorvel/features/sharelist/ShareListRules.h"
 
 #include <QTimeZone>
 

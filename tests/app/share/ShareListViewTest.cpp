@@ -6,11 +6,11 @@
 #include "tests/app/share/ShareLinkSeeds.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/sharelist/ShareViewModel.h"
-#include "Quorvel/sharelist/ShareListScreen.h"
-#include "Quorvel/sharelist/ShareScrollMemory.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/sharelist/ShareViewModel.h"
+#include "Quorvel/features/sharelist/ShareListScreen.h"
+#include "Quorvel/features/sharelist/ShareScrollMemory.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QThread>
 
@@ -23,7 +23,7 @@ using quorvel::test::ScreenOptions;
 
 namespace {
 
-const QUrl kView(QStringLiteral("qrc:/Quorvel/sharelist/ShareListView.qml"));
+const QUrl kView(QStringLiteral("qrc:/Quorvel/features/sharelist/ShareListView.qml"));
 
 class ShareListViewTest : public quorvel::test::AppEnvironmentTest {
 protected:

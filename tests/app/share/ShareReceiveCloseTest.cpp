@@ -3,8 +3,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/share/ShareReceiveViewModel.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/features/share/ShareReceiveViewModel.h"
+#include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
 {
     MainWindowModel &w = makeWindow();
     ScreenHarness h;
-    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
     w.shareReceive().setContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
     ASSERT_TRUE(waitUntil([&] {

@@ -5,8 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/support/FontScale.h"
-#include "Quorvel/components/FolderPickerStores.h"
-#include "Quorvel/share/ShareReceiveViewModel.h"
+#include "Quorvel/foundation/components/FolderPickerStores.h"
+#include "Quorvel/features/share/ShareReceiveViewModel.h"
 
 #include <QProcess>
 #include <QTest>

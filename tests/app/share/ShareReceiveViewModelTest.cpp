@@ -4,11 +4,11 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
-#include "Quorvel/components/FolderPickerStores.h"
-#include "Quorvel/ui/ShareReceiveContext.h"
-#include "Quorvel/share/ShareReceiveViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/foundation/components/FolderPickerStores.h"
+#include "Quorvel/foundation/ui/ShareReceiveContext.h"
+#include "Quorvel/features/share/ShareReceiveViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "platform/notify/NotificationCenter.h"

@@ -4,9 +4,9 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/share/ShareLinkSeeds.h"
 
-#include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/sharelist/ShareViewModel.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
+#include "Quorvel/features/sharelist/ShareViewModel.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QThread>

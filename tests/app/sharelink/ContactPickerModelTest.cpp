@@ -2,7 +2,7 @@
 // in groups 12 and 13 and none, the first two recent.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/features/sharelink/ContactPickerModel.h"
 
 using quorvel::ContactPickerModel;
 

@@ -3,10 +3,10 @@
 // link, the options as they reach the service, and the channels.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/components/ShareLinkCopy.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/sharelink/ShareDialogModel.h"
+#include "Quorvel/foundation/components/ShareLinkCopy.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QRegularExpression>

@@ -5,11 +5,11 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/sharelink/ContactPickerModel.h"
-#include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/sharelink/ShareDialogPresenter.h"
-#include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
+#include "Quorvel/features/sharelink/ContactPickerModel.h"
+#include "Quorvel/features/sharelink/ShareDialogModel.h"
+#include "Quorvel/features/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
+#include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
 #include <QApplication>
 #include <QWidget>

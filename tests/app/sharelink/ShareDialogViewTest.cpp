@@ -7,9 +7,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/harness/TabChain.h"
 
-#include "Quorvel/components/CodeSlotsModel.h"
-#include "Quorvel/sharelink/ContactPickerModel.h"
-#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/foundation/components/CodeSlotsModel.h"
+#include "Quorvel/features/sharelink/ContactPickerModel.h"
+#include "Quorvel/features/sharelink/ShareDialogModel.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -67,7 +67,7 @@ protected:
         m_model->setClipboardWriter([](const QString &) {});
         m_model->setUrlOpener([](const QUrl &) {});
         m_harness = std::make_unique<ScreenHarness>();
-        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ShareDialogView.qml")),
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/sharelink/ShareDialogView.qml")),
                         {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
         m_harness->settle();
         return *m_harness;
@@ -325,7 +325,7 @@ TEST_F(ShareDialogViewTest, TheCustomCodeSheetTakesKeysAndClicks)
     CodeSlotsModel input;
     input.loadInitial(QStringLiteral("Ab"));
     ScreenHarness h;
-    h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/CustomCodeSheet.qml")),
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/CustomCodeSheet.qml")),
            {{QStringLiteral("input"), QVariant::fromValue(&input)}});
     QQuickItem *confirm = h.require(QStringLiteral("customCodeConfirm"));
     EXPECT_FALSE(confirm->isEnabled());
@@ -341,7 +341,7 @@ TEST_F(ShareDialogViewTest, TheContactPickerLoadingFailedAndFull)
 {
     auto shows = [&](ContactPickerModel &model, const QString &name) {
         ScreenHarness h;
-        h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
+        h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/sharelink/ContactPickerSheet.qml")),
                {{QStringLiteral("model"), QVariant::fromValue(&model)}});
         h.settle();
         h.writeVariants(name, {}, kChinese);
@@ -381,7 +381,7 @@ TEST_F(ShareDialogViewTest, TheContactPickersCellsFollowTheSearch)
     run(picker.load());
     picker.selectCategory(QString());
     ScreenHarness h;
-    h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/sharelink/ContactPickerSheet.qml")),
            {{QStringLiteral("model"), QVariant::fromValue(&picker)}});
     h.settle();
     QQuickItem *grid = h.require(QStringLiteral("pickerGrid"));
@@ -420,7 +420,7 @@ TEST_F(ShareDialogViewTest, TheDownloadRecords)
     service().holdAnswersAt(QStringLiteral("/share/skip_login_down_details"), QStringLiteral("flowDetails"));
     m_model->openFlowDetails();
     ScreenHarness h;
-    h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml")),
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/FlowDetailsSheet.qml")),
            {{QStringLiteral("model"), QVariant::fromValue(&m_model->guestDownload())}});
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("flowDetailsSpinner"))->isVisible()) << "loading over the records";

@@ -1,8 +1,8 @@
 // The share dialog's small inputs without a window: the code slots' keys and clicks, the
 // traffic-limit entry's reading of numbers and units, and the share list's traffic sizes.
-#include "Quorvel/components/CodeSlotsModel.h"
-#include "Quorvel/sharelink/FlowLimitModel.h"
-#include "Quorvel/components/ShareLinkCopy.h"
+#include "Quorvel/foundation/components/CodeSlotsModel.h"
+#include "Quorvel/features/sharelink/FlowLimitModel.h"
+#include "Quorvel/foundation/components/ShareLinkCopy.h"
 
 #include <limits>
 

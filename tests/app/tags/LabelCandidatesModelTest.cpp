@@ -1,8 +1,8 @@
 // The label dialog's offered chips as a list model: narrowing and widening the offer only hide
 // and show rows, an offer the rows cannot show makes them anew, a changed label is updated in
 // its row.
-#include "Quorvel/labels/LabelCandidatesModel.h"
-#include "Quorvel/ui/LabelDialogModel.h"
+#include "Quorvel/foundation/labels/LabelCandidatesModel.h"
+#include "Quorvel/foundation/ui/LabelDialogModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -6,8 +6,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/ui/LabelDialogModel.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/foundation/ui/LabelDialogModel.h"
 
 #include <QQuickItem>
 
@@ -25,7 +25,7 @@ protected:
         FilesPaneTest::SetUp();
         m_pane = paneShowing(kDocs);
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/files/screen/FilesView.qml")),
                                     {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
                                     ScreenOptions{.size = {900, 640}}));
         m_harness->settle();

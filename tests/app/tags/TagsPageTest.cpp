@@ -5,10 +5,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/model/FilesLabelList.h"
-#include "Quorvel/tags/LabelEditorModel.h"
-#include "Quorvel/tags/TagsPageModel.h"
-#include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/features/files/model/FilesLabelList.h"
+#include "Quorvel/features/tags/LabelEditorModel.h"
+#include "Quorvel/features/tags/TagsPageModel.h"
+#include "Quorvel/features/tags/TagsViewModel.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -46,7 +46,7 @@ protected:
     {
         m_harness.reset();
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/TagsPage.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/TagsPage.qml")),
                                     {{QStringLiteral("page"), QVariant::fromValue(m_page.get())}},
                                     ScreenOptions{.size = {900, 560}}));
         if (waitForLabels)

@@ -3,7 +3,7 @@
 #include "tests/app/recycle/RecycleBinFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/features/tags/TagsViewModel.h"
 
 #include <QColor>
 

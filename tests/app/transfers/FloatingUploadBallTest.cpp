@@ -1,7 +1,7 @@
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/transfers/FloatingUploadBallController.h"
-#include "Quorvel/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/features/transfers/FloatingUploadBallController.h"
+#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/transfers/ShutdownScheduler.h"
+#include "Quorvel/features/transfers/ShutdownScheduler.h"
 #include "tests/app/transfers/FakeLogind.h"
 
 #include <QDBusConnection>

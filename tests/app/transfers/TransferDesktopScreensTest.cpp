@@ -3,12 +3,12 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/transfers/FloatingUploadBallController.h"
-#include "Quorvel/transfers/FloatingUploadDropRequest.h"
-#include "Quorvel/transfers/ShutdownCountdownPanel.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/features/transfers/FloatingUploadBallController.h"
+#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/features/transfers/ShutdownCountdownPanel.h"
+#include "Quorvel/features/transfers/TransferFlyCenter.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/foundation/ui/Palette.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ namespace {
 using DownStatus = czk::DownloadTaskState::Status;
 using UpStatus = czk::UploadTaskState::Status;
 
-const QUrl kBallView(QStringLiteral("qrc:/Quorvel/transfers/FloatingUploadBallView.qml"));
+const QUrl kBallView(QStringLiteral("qrc:/Quorvel/features/transfers/FloatingUploadBallView.qml"));
 
 class FloatingBallScreenTest : public TransferModelTest {
 protected:
@@ -245,7 +245,7 @@ protected:
     {
         m_panel.present(seconds, leftover, [this] { ++m_shutdowns; }, [this] { ++m_cancels; });
         m_harness = std::make_unique<ScreenHarness>();
-        return m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/transfers/ShutdownCountdownView.qml")),
+        return m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/transfers/ShutdownCountdownView.qml")),
                                {{QStringLiteral("model"), QVariant::fromValue(m_panel.model())}});
     }
     std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();

@@ -5,10 +5,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/transfers/TransferDetail.h"
-#include "Quorvel/transfers/TransferDetailModel.h"
-#include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/transfers/TransferDetail.h"
+#include "Quorvel/features/transfers/TransferDetailModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QSignalSpy>
 
@@ -148,7 +148,7 @@ protected:
     QQuickItem *showPage()
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *page = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/transfers/TransferView.qml")),
+        QQuickItem *page = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/transfers/TransferView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
                                            ScreenOptions{.size = QSize(1000, 720)});
         m_harness->settle();

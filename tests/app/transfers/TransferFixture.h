@@ -8,7 +8,7 @@
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadStore.h"
-#include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
 
 namespace quorvel::test {
 

@@ -1,5 +1,5 @@
-#include "Quorvel/transfers/TransferListModel.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/features/transfers/TransferListModel.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "Quorvel/transfers/TransferRows.h"
+#include "Quorvel/features/transfers/TransferRows.h"
 
 #include <gtest/gtest.h>
 

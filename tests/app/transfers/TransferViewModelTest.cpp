@@ -2,7 +2,7 @@
 #include "tests/app/chrome/FakeDesktopServices.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
-#include "Quorvel/ui/Workspace.h"
+#include "Quorvel/foundation/ui/Workspace.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

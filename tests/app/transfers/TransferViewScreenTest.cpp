@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ protected:
     void show()
     {
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/transfers/TransferView.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/transfers/TransferView.qml")),
                                     {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
                                     ScreenOptions{.size = QSize(1000, 520)}));
         m_harness->settle();

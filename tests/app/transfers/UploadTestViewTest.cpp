@@ -5,8 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/transfer/FileSHA1.h"
-#include "Quorvel/transfers/UploadTestViewModel.h"
-#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/features/transfers/UploadTestViewModel.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -168,7 +168,7 @@ TEST_F(UploadTestViewTest, ADropUploadsItsFirstFileAndNothingWhileAnUploadRuns)
 TEST_F(UploadTestViewTest, ThePageShowsTheProgressAndEveryKindOfLogLine)
 {
     m_harness = std::make_unique<ScreenHarness>();
-    ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/transfers/UploadTestView.qml")),
+    ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/transfers/UploadTestView.qml")),
                                 {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
                                 ScreenOptions{.size = QSize(820, 520)}));
     EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require(QStringLiteral("chooseFile"))), QStringLiteral("选择文件…"));

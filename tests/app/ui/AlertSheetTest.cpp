@@ -3,8 +3,8 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/ui/Alert.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QtTest/QTest>
 

@@ -1,4 +1,4 @@
-#include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/foundation/ui/ErrorText.h"
 
 #include "CoreZarnKit/api/APIError.h"
 

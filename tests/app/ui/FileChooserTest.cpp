@@ -1,8 +1,8 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/ui/FileChooser.h"
-#include "Quorvel/ui/Palette.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/ui/Palette.h"
 
 #include <QDir>
 #include <QFile>

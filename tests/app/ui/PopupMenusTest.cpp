@@ -2,7 +2,7 @@
 // open with the keyboard on their first item that can be chosen.
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QAccessible>
 #include <QQuickItem>

@@ -1,10 +1,10 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/SuffixFilterDialogModel.h"
-#include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/Colors.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/components/SuffixFilterDialogModel.h"
+#include "Quorvel/foundation/ui/Alert.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QtTest/QTest>
 
@@ -179,7 +179,7 @@ TEST_F(SheetHostTest, ClosingTheWindowEndsEveryWaitEmpty)
 
 TEST_F(SheetHostTest, AViewThatCannotBeMadeAnswersNothing)
 {
-    Pending<std::optional<QVariant>> broken(host->present(QUrl(QStringLiteral("qrc:/Quorvel/ui/Missing.qml")), {}));
+    Pending<std::optional<QVariant>> broken(host->present(QUrl(QStringLiteral("qrc:/Quorvel/foundation/ui/Missing.qml")), {}));
     ASSERT_TRUE(waitUntil([&] { return broken.done(); }));
     EXPECT_EQ(broken.value(), std::nullopt);
     const QStringList warnings = h.takeWarnings();
@@ -189,7 +189,7 @@ TEST_F(SheetHostTest, AViewThatCannotBeMadeAnswersNothing)
 TEST_F(SheetHostTest, ASheetThatAsksForItOrDoesNotFitGetsAChildWindowOfItsOwnSize)
 {
     SuffixFilterDialogModel model(QStringLiteral("mp4"));
-    const QUrl view(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/foundation/components/SuffixFilterDialog.qml"));
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
     {
         Pending<std::optional<QVariant>> popup(host->present(view, properties));
@@ -223,7 +223,7 @@ TEST_F(SheetHostTest, ASheetInAnotherSchemeThanTheWindowGetsAWindowInThatScheme)
     h.setScheme(ColorScheme::dark);
     host->setSheetScheme(ColorScheme::light);
     SuffixFilterDialogModel model(QStringLiteral("mp4"));
-    const QUrl view(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/foundation/components/SuffixFilterDialog.qml"));
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
     {
         Pending<std::optional<QVariant>> light(host->present(view, properties));
@@ -368,7 +368,7 @@ TEST_F(StackedSheetsTest, ClosingTheWindowWithTwoUpEndsEveryWait)
 TEST_F(StackedSheetsTest, ARequestNamesItsSheetByViewItemOrModelElseWaits)
 {
     SuffixFilterDialogModel model(QStringLiteral("mp4"));
-    const QUrl view(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/foundation/components/SuffixFilterDialog.qml"));
     Pending<std::optional<QVariant>> dialog(host->present(view, {{QStringLiteral("model"), QVariant::fromValue(&model)}}));
     h.settle();
     QQuickItem *dialogView = host->currentSheet();
@@ -409,7 +409,7 @@ TEST_F(StackedSheetsTest, ARequestNamesItsSheetByViewItemOrModelElseWaits)
 TEST_F(StackedSheetsTest, ASheetOverAChildWindowSheetOpensInThatWindow)
 {
     SuffixFilterDialogModel model(QStringLiteral("mp4"));
-    Pending<std::optional<QVariant>> own(host->present(QUrl(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml")),
+    Pending<std::optional<QVariant>> own(host->present(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/SuffixFilterDialog.qml")),
                                                        {{QStringLiteral("model"), QVariant::fromValue(&model)}}, {},
                                                        SheetHost::Presentation::childWindow));
     h.settle();

@@ -1,8 +1,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/ui/LanguageForwardingBundle.h"
-#include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The update window: its model over a scripted check and the stand-in's real package (download,
 // signature, hand-over), and the window itself offscreen in each state.
 #include "CoreZarnKit/api/APIError.h"
-#include "Quorvel/update/UpdateCheckModel.h"
+#include "Quorvel/features/update/UpdateCheckModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"

@@ -1,7 +1,7 @@
 // The video library's country and region picker: its tabs and search over the built-in table, its
 // recents in a real defaults file under the library's own key, a free text it was opened with,
 // and the sheet offscreen (its bands in the library's shade, the footer, confirming).
-#include "Quorvel/medialibrary/CountryRegionPickerModel.h"
+#include "Quorvel/features/medialibrary/CountryRegionPickerModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -142,7 +142,7 @@ protected:
     {
         m_model = picker(initial);
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchCountryRegionPickerSheet.qml")),
+        QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/watch/WatchCountryRegionPickerSheet.qml")),
                                             {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
         m_harness->settle();
         return sheet;

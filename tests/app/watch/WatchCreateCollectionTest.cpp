@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/medialibrary/MediaShelfScreenFixture.h"
 
-#include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -4,7 +4,7 @@
 // Return as "确定"), and its three pages are written as PNGs.
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/medialibrary/MediaDatePanelModel.h"
+#include "Quorvel/features/medialibrary/MediaDatePanelModel.h"
 
 #include <QSignalSpy>
 

@@ -5,7 +5,7 @@
 #include "tests/support/StandInService.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/components/filelist/ThumbnailCache.h"
+#include "Quorvel/foundation/components/filelist/ThumbnailCache.h"
 
 #include <QSignalSpy>
 

@@ -9,11 +9,11 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/share/Contact.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/watch/WatchDetailViewModel.h"
-#include "Quorvel/watch/WatchShelfScreen.h"
+#include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
+#include "Quorvel/features/watch/WatchShelfScreen.h"
 
 namespace quorvel::test {
 namespace {

@@ -5,9 +5,9 @@
 // accessible names (sharing and deleting, alike in both libraries, are MediaDetailViewScreenTest's).
 #include "tests/app/medialibrary/MediaDetailScreenFixture.h"
 
-#include "Quorvel/medialibrary/MediaEditSheetState.h"
-#include "Quorvel/watch/WatchDetailPage.h"
-#include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/features/medialibrary/MediaEditSheetState.h"
+#include "Quorvel/features/watch/WatchDetailPage.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -6,10 +6,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/medialibrary/CountryRegionPickerModel.h"
-#include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/watch/WatchEditSheetState.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/features/medialibrary/CountryRegionPickerModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
+#include "Quorvel/features/watch/WatchEditSheetState.h"
 
 #include <QQuickItem>
 
@@ -71,7 +71,7 @@ protected:
         m_state = std::make_unique<WatchEditSheetState>(env().screenServices(), d, host);
         m_state->setToday([] { return QDate(2025, 3, 12); });
         m_pending = std::make_unique<Pending<std::optional<bool>>>(host->ask<bool>(
-            QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditSheet.qml")),
+            QUrl(QStringLiteral("qrc:/Quorvel/features/watch/WatchEditSheet.qml")),
             {{QStringLiteral("sheet"), QVariant::fromValue(m_state.get())}}));
         EXPECT_TRUE(waitUntil([&] { return shown("watchEditSheet"); }));
         m_harness->settle();

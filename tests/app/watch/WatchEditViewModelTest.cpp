@@ -5,7 +5,7 @@
 #include "tests/app/medialibrary/MediaEditFixture.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "Quorvel/watch/WatchEditViewModel.h"
+#include "Quorvel/features/watch/WatchEditViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/ListenFilePickerState.h"
-#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
+#include "Quorvel/features/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/features/medialibrary/ListenFilePickerViewModel.h"
 
 namespace quorvel::test {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(WatchFilePickerTest, TheSheetShowsTheVideosOfAFolderAndCountsTheChosenOne
     addToDrive(folder, 3, "reel{n}.mp4");
     addToDrive(folder, 1, "still{n}.heic");
     ScreenHarness harness;
-    harness.load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
+    harness.load(QUrl(QStringLiteral("qrc:/Quorvel/features/watch/WatchFilePickerView.qml")),
                  {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
                   {QStringLiteral("title"), QStringLiteral("添加视频文件")}});
     ASSERT_TRUE(waitUntil([&] { return harness.item(QStringLiteral("listenPickerCell_Reels")) != nullptr; }));

@@ -1,7 +1,7 @@
 // The video library's language picker: its tabs, search and free entry, and the sheet offscreen
 // (the common band, the hint, Return in the field, a cell's key, its bands in the library's
 // shade).
-#include "Quorvel/medialibrary/LanguagePickerModel.h"
+#include "Quorvel/features/medialibrary/LanguagePickerModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -74,7 +74,7 @@ protected:
     {
         m_model = std::make_unique<LanguagePickerModel>(selected);
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchLanguagePickerSheet.qml")),
+        QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/watch/WatchLanguagePickerSheet.qml")),
                                             {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
         m_harness->settle();
         return sheet;

@@ -4,9 +4,9 @@
 // fail).
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/watch/WatchFilterViewModel.h"
-#include "Quorvel/watch/WatchFullListTexts.h"
-#include "Quorvel/watch/WatchFullListViewModel.h"
+#include "Quorvel/features/watch/WatchFilterViewModel.h"
+#include "Quorvel/features/watch/WatchFullListTexts.h"
+#include "Quorvel/features/watch/WatchFullListViewModel.h"
 
 namespace quorvel::test {
 namespace {

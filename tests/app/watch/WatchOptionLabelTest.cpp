@@ -1,7 +1,7 @@
 // The option keys of the video library's edit form: their labels and the keys read back from
 // shown or typed texts, and the letter sections and order of the country and language pickers,
 // in the Chinese and the English interface.
-#include "Quorvel/medialibrary/CountryRegion.h"
+#include "Quorvel/features/medialibrary/CountryRegion.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

@@ -4,10 +4,10 @@
 // edit sheet answering the chosen people and keeping them among the video library's recents.
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
-#include "Quorvel/medialibrary/MediaPersonPickerState.h"
-#include "Quorvel/medialibrary/MediaPickerSheets.h"
-#include "Quorvel/watch/WatchPersonPickerViewModel.h"
-#include "Quorvel/watch/WatchPickerLibrary.h"
+#include "Quorvel/features/medialibrary/MediaPersonPickerState.h"
+#include "Quorvel/features/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/features/watch/WatchPersonPickerViewModel.h"
+#include "Quorvel/features/watch/WatchPickerLibrary.h"
 
 #include <QSignalSpy>
 
@@ -21,7 +21,7 @@ protected:
     QQuickItem *show(QList<Person> initial = {})
     {
         QQuickItem *root = load(std::make_unique<WatchPersonPickerViewModel>(env().screenServices(), std::move(initial)),
-                                "qrc:/Quorvel/watch/WatchPersonPicker.qml", "watchPersonPicker");
+                                "qrc:/Quorvel/features/watch/WatchPersonPicker.qml", "watchPersonPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !m_model->categories().isEmpty(); }));
         m_harness->settle();
         return root;

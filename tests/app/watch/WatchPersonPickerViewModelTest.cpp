@@ -3,8 +3,8 @@
 // search, the edits with their failures, and the recents under the video library's own key.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
-#include "Quorvel/watch/WatchPersonPickerViewModel.h"
+#include "Quorvel/features/listen/ListenPersonPickerViewModel.h"
+#include "Quorvel/features/watch/WatchPersonPickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel::test {

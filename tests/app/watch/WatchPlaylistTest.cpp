@@ -2,7 +2,7 @@
 // entries, paging by 100 up to the page at offset 20100, and failures that keep what came.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/watch/WatchPlaylist.h"
+#include "Quorvel/features/watch/WatchPlaylist.h"
 
 namespace quorvel::test {
 namespace {

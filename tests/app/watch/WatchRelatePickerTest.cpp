@@ -5,7 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/medialibrary/MediaRelatePickerFixture.h"
 
-#include "Quorvel/watch/WatchRelateDetailPickerModel.h"
+#include "Quorvel/features/watch/WatchRelateDetailPickerModel.h"
 
 #include <QJSValue>
 #include <QSignalSpy>
@@ -171,7 +171,7 @@ TEST_F(WatchRelatePickerTest, TheSheetDimsConfirmUntilTickedNamesAMissingKeyword
     fill({{"channel", 5}, {"clear", true}, {"count", 3}, {"pattern", "Quorvel Films - 周末电影 {n}"}});
     WatchRelateDetailPickerModel &m = picker(kNoEntry);
     m_harness = std::make_unique<ScreenHarness>();
-    QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaRelateDetailPicker.qml")),
+    QQuickItem *sheet = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/medialibrary/MediaRelateDetailPicker.qml")),
                                         {{QStringLiteral("model"), QVariant::fromValue(&m)}});
     ASSERT_NE(sheet, nullptr);
     QSignalSpy answered(sheet, SIGNAL(answered(QVariant)));

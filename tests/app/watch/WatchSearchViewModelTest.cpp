@@ -2,7 +2,7 @@
 // or a short page ends it, a failed later page that keeps the results, and the marked keyword.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/watch/WatchSearchViewModel.h"
+#include "Quorvel/features/watch/WatchSearchViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 #include "platform/async/RunSync.h"
 
 #include <QQuickWindow>
@@ -14,8 +14,8 @@
 namespace quorvel::test {
 namespace {
 
-const QUrl kSheet(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml"));
-const QUrl kWatchSheet(QStringLiteral("qrc:/Quorvel/watch/WatchShareConfirmSheet.qml"));
+const QUrl kSheet(QStringLiteral("qrc:/Quorvel/features/medialibrary/MediaShareConfirmSheet.qml"));
+const QUrl kWatchSheet(QStringLiteral("qrc:/Quorvel/features/watch/WatchShareConfirmSheet.qml"));
 
 QQuickItem *named(const ScreenHarness &h, const QString &text)
 {

@@ -1,7 +1,7 @@
 // The video library's card rules: the home's row sizes at typical widths, the arrows' paging,
 // and what each card's rows say (second line, identity) by section.
-#include "Quorvel/medialibrary/MediaShelfLayout.h"
-#include "Quorvel/watch/WatchItemRows.h"
+#include "Quorvel/features/medialibrary/MediaShelfLayout.h"
+#include "Quorvel/features/watch/WatchItemRows.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // reordering after a play, and a late answer of an older load that must not win.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/watch/WatchShelfViewModel.h"
+#include "Quorvel/features/watch/WatchShelfViewModel.h"
 
 #include <QSignalSpy>
 

@@ -6,8 +6,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/medialibrary/MediaShelfScreenFixture.h"
 
-#include "Quorvel/watch/WatchShelfScreen.h"
-#include "Quorvel/watch/WatchShelfViewModel.h"
+#include "Quorvel/features/watch/WatchShelfScreen.h"
+#include "Quorvel/features/watch/WatchShelfViewModel.h"
 
 #include <QRegularExpression>
 

@@ -4,10 +4,10 @@
 // chosen ids and keeping the video library's recents.
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
-#include "Quorvel/medialibrary/MediaPickerSheets.h"
-#include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
-#include "Quorvel/watch/WatchPickerLibrary.h"
-#include "Quorvel/watch/WatchTypePickerViewModel.h"
+#include "Quorvel/features/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/features/medialibrary/MediaTypeTagPickerState.h"
+#include "Quorvel/features/watch/WatchPickerLibrary.h"
+#include "Quorvel/features/watch/WatchTypePickerViewModel.h"
 
 #include <QSignalSpy>
 
@@ -16,7 +16,7 @@ namespace {
 
 class WatchTypePickerScreenTest : public MediaTypePickerScreenTest<WatchTypePickerViewModel> {
 protected:
-    WatchTypePickerScreenTest() : MediaTypePickerScreenTest("qrc:/Quorvel/watch/WatchTypeTagPicker.qml", "watchTypeTagPicker") {}
+    WatchTypePickerScreenTest() : MediaTypePickerScreenTest("qrc:/Quorvel/features/watch/WatchTypeTagPicker.qml", "watchTypeTagPicker") {}
 };
 
 TEST_F(WatchTypePickerScreenTest, TheGridOffersTheTypeItselfFirst)

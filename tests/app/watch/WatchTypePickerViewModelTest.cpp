@@ -3,8 +3,8 @@
 // search, a new type, deletion of the listed type, and the recents under the video library's key.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenTypePickerViewModel.h"
-#include "Quorvel/watch/WatchTypePickerViewModel.h"
+#include "Quorvel/features/listen/ListenTypePickerViewModel.h"
+#include "Quorvel/features/watch/WatchTypePickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel::test {

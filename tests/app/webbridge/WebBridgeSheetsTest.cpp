@@ -9,9 +9,9 @@
 
 #include "CoreZarnKit/auth/QRLoginService.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
-#include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/webbridge/WebDownloadReceiver.h"
-#include "Quorvel/webbridge/WebLoginAuthReceiver.h"
+#include "Quorvel/shell/app/AppDelegate.h"
+#include "Quorvel/features/webbridge/WebDownloadReceiver.h"
+#include "Quorvel/features/webbridge/WebLoginAuthReceiver.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <qcoro/qcorotimer.h>
@@ -248,7 +248,7 @@ TEST_F(WebBridgeSheetsTest, TheSheetsOffscreen)
     settle();
     WebLoginAuthConfirmModel login(env().screenServices().account, env().webLogin());
     m_harness = std::make_unique<ScreenHarness>();
-    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/webbridge/WebLoginAuthConfirmSheet.qml")),
+    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/webbridge/WebLoginAuthConfirmSheet.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(&login)}});
     for (const char *name : {"拒绝", "确认登录", "当前账号"})
         EXPECT_NE(ScreenHarness::findItem(m_harness->window(),
@@ -274,7 +274,7 @@ TEST_F(WebBridgeSheetsTest, TheSheetsOffscreen)
           {Folder{"3001", std::nullopt, QStringLiteral("照片")}});
     receiver.deliverRequests();
     m_harness = std::make_unique<ScreenHarness>();
-    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/webbridge/WebDownloadConfirmSheet.qml")),
+    m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/webbridge/WebDownloadConfirmSheet.qml")),
                     {{QStringLiteral("receiver"), QVariant::fromValue(&receiver)}});
     EXPECT_NE(ScreenHarness::findItem(m_harness->window(),
                                       [&](QQuickItem *item) { return ScreenHarness::accessibleName(item) == "<b>粗体</b>.txt"; }),

@@ -1,5 +1,5 @@
 // What a page's request for a pop-up window gets without a web view: its size, or a refusal.
-#include "Quorvel/components/webwindow/WebPopup.h"
+#include "Quorvel/foundation/components/webwindow/WebPopup.h"
 
 #include <QObject>
 #include <QRect>

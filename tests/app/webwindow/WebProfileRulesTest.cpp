@@ -1,6 +1,6 @@
 // The rules of the web views' profile that need no web view: host-resolver rules, which
 // certificate chains are accepted, the session cookies and which addresses load.
-#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/foundation/ui/WebProfile.h"
 #include "platform/net/CertificateTrust.h"
 #include "tests/support/StandInService.h"
 

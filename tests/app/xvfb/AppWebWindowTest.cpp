@@ -3,10 +3,10 @@
 // script pop-ups (sized, titled and closed by their pages), file inputs answered by the file
 // chooser, and Quorvel.userProfileDidChange on every close. (The stand-in's route is set up for
 // this binary in WebProfileTest.cpp.)
-#include "Quorvel/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/FileChooser.h"
-#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/ui/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"

@@ -2,7 +2,7 @@
 // outside the service's domains: the posted form, the session's cookies (on the service's hosts
 // only), the one landing redirect, the result page, closing once settled, pop-ups and refused
 // schemes. (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
-#include "Quorvel/purchase/CashierWebWindow.h"
+#include "Quorvel/features/purchase/CashierWebWindow.h"
 #include "tests/support/StandInService.h"
 
 #include <QUrlQuery>

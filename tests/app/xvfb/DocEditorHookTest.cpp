@@ -2,8 +2,8 @@
 // whose controls take each shape the hook knows. Clicks are dispatched by script on the element;
 // the page counts the clicks that reach its own listener. (The stand-in's route is set up for
 // this binary in WebProfileTest.cpp.)
-#include "Quorvel/preview/DocEditorHook.h"
-#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/features/preview/DocEditorHook.h"
+#include "Quorvel/foundation/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 

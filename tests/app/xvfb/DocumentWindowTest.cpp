@@ -3,10 +3,10 @@
 // running its scripts, without the session's cookies and outside the service's origin, and its
 // links go to the browser (http and https only). (The stand-in's route is set up for this
 // binary in WebProfileTest.cpp.)
-#include "Quorvel/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/preview/DocEditorWindowController.h"
-#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/features/files/screen/FilesView.h"
+#include "Quorvel/features/preview/DocEditorWindowController.h"
+#include "Quorvel/foundation/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 

@@ -2,11 +2,11 @@
 // blank note refused with the editor left open, and a saved note reaching the store.
 #include "tests/app/reader/EbookReaderViewFixture.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/reader/EbookAnnotationStore.h"
-#include "Quorvel/reader/EbookNoteSheetsModel.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSelectionController.h"
+#include "Quorvel/foundation/chrome/AppFontScale.h"
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookNoteSheetsModel.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSelectionController.h"
 
 #include <QtTest/QTest>
 

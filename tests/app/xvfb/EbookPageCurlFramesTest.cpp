@@ -4,9 +4,9 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/reader/EbookPageCurlAnimator.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
-#include "Quorvel/reader/EbookSpreadCurlHost.h"
+#include "Quorvel/features/reader/EbookPageCurlAnimator.h"
+#include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSpreadCurlHost.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -81,7 +81,7 @@ protected:
         m_view = std::make_unique<quorvel::EbookReaderViewModel>(m_model.get());
         ScreenOptions options;
         options.size = QSize(1100, 716);
-        m_root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+        m_root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderView.qml")),
                                 {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, options);
         ASSERT_NE(m_root, nullptr);
         ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->isLoading() && m_model->document(); }));

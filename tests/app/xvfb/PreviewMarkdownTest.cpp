@@ -13,7 +13,7 @@ TEST(PreviewMarkdownTest, AMarkdownFileRendersAsAPage)
     ScreenHarness h;
     ScreenOptions options;
     options.size = QSize(640, 420);
-    ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/preview/PreviewContent.qml")),
+    ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/preview/PreviewContent.qml")),
                      {{"view", "markdown"}, {"markdown", QStringLiteral("# 季度报告\n\n**要点**：收入增长。\n\n- 第一项\n- 第二项\n")}},
                      options),
               nullptr);

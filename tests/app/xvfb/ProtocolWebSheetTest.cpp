@@ -3,7 +3,7 @@
 // own over the place below the divider, and its close symbol cancels; a page that fails leaves the
 // sheet closable, by the window manager's close of the page's window too. The stand-in's route and
 // CA are set for the whole binary (WebProfileTest.cpp).
-#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/features/sharelink/ShareDialogModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -29,7 +29,7 @@ TEST(ProtocolWebSheet, ShowsTheAgreementPageAndCloses)
         if (fails)
             StandInService::shared().scriptJson(QStringLiteral("/site/static/plug/public_share/protocol_share.html"), "{}", 1, 500);
         ScreenHarness h;
-        QQuickItem *root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ProtocolWebSheet.qml")),
+        QQuickItem *root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/sharelink/ProtocolWebSheet.qml")),
                                   {{QStringLiteral("url"), ShareDialogModel::agreementPageUrl()}});
         ASSERT_NE(root, nullptr);
         QQuickItem *web = h.require(QStringLiteral("protocolWebView"));

@@ -1,9 +1,9 @@
 // The remark editor's page in a real web view under Xvfb: its values from the program, Markdown
 // and markup as content, the sanitiser and the content security policy, saving and cancelling,
 // links that open outside only when they are web addresses, and refused navigations.
-#include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/screen/FilesHostedSheets.h"
+#include "Quorvel/foundation/components/remark/RemarkWebViewCoordinator.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/screen/FilesHostedSheets.h"
 #include "tests/app/harness/OpenedUrls.h"
 #include "tests/app/harness/ScreenHarness.h"
 

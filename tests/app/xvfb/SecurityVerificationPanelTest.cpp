@@ -6,9 +6,9 @@
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
 #include "CoreZarnKit/api/SessionStore.h"
-#include "Quorvel/app/APIClientHooks.h"
-#include "Quorvel/security/SecurityVerificationPanel.h"
-#include "Quorvel/ui/DesktopWindows.h"
+#include "Quorvel/shell/app/APIClientHooks.h"
+#include "Quorvel/features/security/SecurityVerificationPanel.h"
+#include "Quorvel/foundation/ui/DesktopWindows.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 

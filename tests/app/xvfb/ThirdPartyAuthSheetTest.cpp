@@ -5,10 +5,10 @@
 // the callback never handed to the desktop and no query string in the log; each page in a window
 // of its own over the place below its sheet's heading. (The stand-in's route
 // is set up for this binary in WebProfileTest.cpp.)
-#include "Quorvel/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/log/AppLog.h"
-#include "Quorvel/login/ThirdPartyAuthCoordinator.h"
-#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/features/login/ThirdPartyAuthCoordinator.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 #include "platform/log/Logger.h"
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -76,7 +76,7 @@ protected:
     void present(int provider, const QUrl &url, bool gray = false)
     {
         h = std::make_unique<ScreenHarness>();
-        sheet = h->load(QUrl(QStringLiteral("qrc:/Quorvel/login/ThirdPartyAuthSheet.qml")),
+        sheet = h->load(QUrl(QStringLiteral("qrc:/Quorvel/features/login/ThirdPartyAuthSheet.qml")),
                         {{QStringLiteral("provider"), provider},
                          {QStringLiteral("url"), url},
                          {QStringLiteral("grayEnvironment"), gray}});
@@ -245,7 +245,7 @@ TEST_F(ThirdPartyAuthSheetTest, TheInformationSheetLoadsOpensInTheBrowserAndClos
         SCOPED_TRACE(c.title.toStdString());
         SheetHost *sheets = SheetHost::of(host.window());
         quorvel::test::Pending<std::optional<QVariant>> answer(
-            sheets->present(QUrl(QStringLiteral("qrc:/Quorvel/login/InfoPageSheet.qml")),
+            sheets->present(QUrl(QStringLiteral("qrc:/Quorvel/features/login/InfoPageSheet.qml")),
                             {{QStringLiteral("title"), c.title}, {QStringLiteral("url"), c.url}}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheets->currentSheetWindow() != nullptr; }, kWait));
         QQuickWindow *window = sheets->currentSheetWindow();

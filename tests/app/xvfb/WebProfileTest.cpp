@@ -1,8 +1,8 @@
 // The web views' profile against the stand-in service, in a real web view under Xvfb: pages of
 // the service's hosts reach the stand-in (Chromium's host-resolver rules and its test CA), and
 // the session's cookies are in the store before the first request.
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"

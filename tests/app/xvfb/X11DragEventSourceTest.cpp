@@ -1,7 +1,7 @@
 // The drag monitor's X11 events on a real display: another program taking the drag selection,
 // answering (or not) the request for its file list, and the left button pressed, moved and
 // released through XTest (xdotool), as a hand does.
-#include "Quorvel/transfers/X11DragEventSource.h"
+#include "Quorvel/features/transfers/X11DragEventSource.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/player/window/VideoPlayerWindowController.h"
-#include "Quorvel/player/window/VideoPlayerWindowRules.h"
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowRules.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,0 +1,163 @@
+#include "Quorvel/features/player/audio/MiniPlayerWindowController.h"
+
+#include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/features/player/audio/AudioPlayerModel.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtMath>
+
+namespace quorvel {
+
+namespace {
+
+QQmlEngine &engine()
+{
+    static QPointer<QQmlEngine> engine;
+    if (!engine) {
+        engine = new QQmlEngine;
+        QuickUi::setUpEngine(*engine);
+        qAddPostRoutine([] { delete engine.data(); });
+    }
+    return *engine;
+}
+
+QPointer<QQuickWindow> &slot()
+{
+    static QPointer<QQuickWindow> panel;
+    return panel;
+}
+
+// The panel has no title bar, but the window manager can still close it (a key, a task list):
+// that close is the player's own close button, which stops the player; the window manager's
+// close alone would only hide the panel with the player running. The panel goes by the
+// player's close (`MiniPlayerWindowController::close`), never by a close event.
+class MiniPanelCloseRoute : public QObject {
+public:
+    explicit MiniPanelCloseRoute(QQuickWindow *window) : QObject(window) { window->installEventFilter(this); }
+
+    // The one panel's route, while the panel lives.
+    static QPointer<MiniPanelCloseRoute> &current()
+    {
+        static QPointer<MiniPanelCloseRoute> route;
+        return route;
+    }
+
+    std::function<void()> onClose;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent() || event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        // After the event: the player's close deletes the panel.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onClose)
+                    onClose();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+};
+
+} // namespace
+
+QUrl &MiniPlayerWindowController::viewURL()
+{
+    static QUrl url(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml"));
+    return url;
+}
+
+QQuickWindow *MiniPlayerWindowController::panel()
+{
+    return slot();
+}
+
+QSize MiniPlayerWindowController::panelSize(QSize fitting)
+{
+    return QSize(fitting.width() < 200 ? 268 : fitting.width(), fitting.height() < 40 ? 62 : fitting.height());
+}
+
+void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<void()> onRestore, std::function<void()> onClose)
+{
+    QQuickWindow *window = slot();
+    const bool created = !window;
+    if (created) {
+        window = new QQuickWindow;
+        setWindowKind(window, WindowKind::audioPlayer);
+        window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        window->setColor(Qt::transparent);
+        window->setTitle(QStringLiteral("Quorvel"));
+        MiniPanelCloseRoute::current() = new MiniPanelCloseRoute(window);
+        slot() = window;
+    }
+    if (MiniPanelCloseRoute *route = MiniPanelCloseRoute::current())
+        route->onClose = onClose;
+    // A new view for every show: the old one (maybe another model's) goes.
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        child->setParentItem(nullptr);
+        child->deleteLater();
+    }
+    auto *handlers = new MiniPlayerActions(std::move(onRestore), std::move(onClose));
+    QQmlComponent component(&engine(), viewURL());
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(model)}, {QStringLiteral("actions"), QVariant::fromValue<QObject *>(handlers)}});
+    auto *view = qobject_cast<QQuickItem *>(object);
+    if (!view) {
+        AppLog::window().warning(QStringLiteral("迷你播放器窗口无法创建：%{public}s"), component.errorString());
+        delete object;
+        delete handlers;
+        return;
+    }
+    handlers->setParent(view);
+    view->setParent(window->contentItem());
+    view->setParentItem(window->contentItem());
+    // The window manager and screen readers name the panel by the track it plays: the title
+    // follows every track the panel moves on to, for as long as this view shows the model.
+    if (model) {
+        window->setTitle(model->title());
+        QObject::connect(model, &AudioPlayerModel::titleChanged, view, [window, model, view] {
+            // A view the next show has replaced waits for its deletion: it names nothing.
+            if (view->parentItem() == window->contentItem())
+                window->setTitle(model->title());
+        });
+    }
+
+    const QSize size = panelSize(QSize(qCeil(view->implicitWidth()), qCeil(view->implicitHeight())));
+    view->setSize(size);
+    window->resize(size);
+    if (created) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            window->setPosition(area.right() + 1 - size.width() - kScreenInset, area.bottom() + 1 - size.height() - kScreenInset);
+        }
+    }
+    window->show();
+}
+
+void MiniPlayerWindowController::orderOut()
+{
+    if (QQuickWindow *window = slot())
+        window->hide();
+}
+
+void MiniPlayerWindowController::close()
+{
+    QQuickWindow *window = slot();
+    if (!window)
+        return;
+    slot() = nullptr;
+    window->hide();
+    window->deleteLater();
+}
+
+} // namespace quorvel

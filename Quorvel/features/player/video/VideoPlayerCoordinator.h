@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
+#include "platform/async/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QtQml/qqml.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class AudioPlayerCoordinator;
+class ScreenSaverInhibitor;
+class VideoPlayerWindowController;
+
+// The owner of the one video player window and its model: every screen that plays a video
+// hands it here. An open checks membership and the double click, closes the open player, makes
+// a model with the stored play mode, shows the window and starts the model; audio discs go to
+// the audio coordinator. Main thread.
+class VideoPlayerCoordinator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main window")
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged FINAL)
+public:
+    // A second open closer than this to the last one, while a player is open, is a double
+    // click's second click.
+    static constexpr std::chrono::milliseconds kRepeatedOpenInterval{500};
+
+    // `engines` makes the engines of the models it opens.
+    VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, czk::PlayerEngineFactory engines, QObject *parent = nullptr);
+    ~VideoPlayerCoordinator() override;
+
+    AudioPlayerCoordinator &audioPlayer() const { return m_audioPlayer; }
+
+    // Opens a drive video, or a disc image by its "iso" extension (any case; it closes the audio
+    // player too). `listSort` orders the player's playlist, `detailShare` is the library entry
+    // it came from, `presetPlaylist` a fixed playlist and `playlistProvider` one fetched later.
+    void open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort = std::nullopt,
+              std::optional<DetailShareContext> detailShare = std::nullopt,
+              std::optional<QList<czk::MediaListItem>> presetPlaylist = std::nullopt,
+              VideoPlayerModel::PlaylistProvider playlistProvider = {});
+    // Opens a video of a shared folder through its direct link.
+    void openShared(PlayerServices services, const czk::ShareDetailFile &file, const QString &shareId);
+    // The window of `controller` closed: when it is the open player's, the model is taken out
+    // and stopped; an older window's close does nothing.
+    void windowDidClose(VideoPlayerWindowController *controller);
+    // The open disc turned out to be an audio disc: unless another video was opened meanwhile
+    // (`model` is no longer the open one) or the audio player is gone, the video player closes
+    // and the audio player plays the disc in full view, with the video model's screen services.
+    void handOffAudioDisc(VideoPlayerModel *model, const czk::FileItem &item,
+                          const std::optional<czk::VideoPlayInfo> &playInfo);
+    bool isOpen() const { return m_isOpen; }
+    void setOpen(bool open);
+    // Closes the open player, if any: the model is taken out and stopped, the window closes.
+    Q_INVOKABLE void close();
+
+    // The published model (none while no player is open); the coordinator owns it.
+    VideoPlayerModel *model() const;
+    void setModel(VideoPlayerModel *model);
+    // Whether an open is the second click of a double click: a model is published and the last
+    // open was less than 0.5 s ago (then logged, and the time is kept); otherwise the time of
+    // this open is recorded and the answer is false.
+    bool shouldIgnoreRepeatedOpen();
+    // Shows the player window for the model, titled `title`, over the window the request came from.
+    void presentWindow(VideoPlayerModel *model, const QString &title);
+    VideoPlayerWindowController *windowController() const;
+    QQuickWindow *window() const;
+
+    // The time source of the repeated-open rule (the system's unless set).
+    std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
+    std::optional<std::chrono::nanoseconds> lastOpenAt;
+    // The display switch the models use (the program's unless set).
+    std::shared_ptr<ScreenSaverInhibitor> inhibitor;
+
+signals:
+    void isOpenChanged();
+    void modelChanged();
+
+private:
+    // Steps shared by the opens after the membership gate: the guard, the close, the new model
+    // published and its window shown. None when the open is dropped.
+    VideoPlayerModel *begin(const PlayerServices &services, bool disc);
+    void release(VideoPlayerModel *model, VideoPlayerWindowController *controller);
+
+    QPointer<AudioPlayerCoordinator> m_audioPlayerRef;
+    AudioPlayerCoordinator &m_audioPlayer;
+    const czk::PlayerEngineFactory m_engines;
+    bool m_isOpen = false;
+    QPointer<VideoPlayerModel> m_model;
+    QPointer<VideoPlayerWindowController> m_windowController;
+    // Closed windows on their way out, with their models behind them.
+    QList<QPointer<VideoPlayerWindowController>> m_closedControllers;
+};
+
+} // namespace quorvel

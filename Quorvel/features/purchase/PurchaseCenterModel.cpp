@@ -1,0 +1,339 @@
+#include "Quorvel/features/purchase/PurchaseCenterModel.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/foundation/membership/AccountState.h"
+#include "Quorvel/features/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/ErrorText.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QCoreApplication>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+namespace {
+QString purchaseLogText(const std::exception_ptr &error)
+{
+    return errorDescription(error, QStringLiteral("unknown error"));
+}
+} // namespace
+
+QString purchaseErrorDescription(const std::exception_ptr &error)
+{
+    return purchaseLogText(error);
+}
+
+PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::PurchaseTab tab, Hooks hooks, QObject *parent)
+    : QObject(parent), m_services(services), m_hooks(std::move(hooks)), m_lifetime(services.screen.lifetime.child())
+{
+    czk::APIClient &client = m_services.screen.api;
+    m_purchaseService = std::make_shared<czk::PurchaseService>(client, m_services.screen.clock);
+    m_couponService = std::make_shared<czk::CouponService>(client);
+    m_renewalService = std::make_shared<czk::RenewalService>(client);
+    if (!m_hooks.openWebPage)
+        m_hooks.openWebPage = &AppWebWindowController::show;
+    if (!m_hooks.openExternally)
+        m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
+    if (!m_hooks.makeCashierWindow)
+        m_hooks.makeCashierWindow = &makeCashierWebWindow;
+    m_paymentMethod = new PurchasePaymentMethod(*this);
+    connect(m_paymentMethod, &PurchasePaymentMethod::methodChanged, this, &PurchaseCenterModel::methodChanged);
+    connect(m_paymentMethod, &PurchasePaymentMethod::bankKindChanged, this, &PurchaseCenterModel::bankKindChanged);
+    connect(m_paymentMethod, &PurchasePaymentMethod::selectedBankChanged, this, &PurchaseCenterModel::selectedBankChanged);
+    m_catalogue = new PurchaseCatalogue(*this, m_purchaseService, tab);
+    connect(m_catalogue, &PurchaseCatalogue::catalogChanged, this, &PurchaseCenterModel::catalogChanged);
+    connect(m_catalogue, &PurchaseCatalogue::catalogErrorChanged, this, &PurchaseCenterModel::catalogErrorChanged);
+    connect(m_catalogue, &PurchaseCatalogue::isLoadingChanged, this, &PurchaseCenterModel::isLoadingCatalogChanged);
+    connect(m_catalogue, &PurchaseCatalogue::activeTabChanged, this, &PurchaseCenterModel::activeTabChanged);
+    connect(m_catalogue, &PurchaseCatalogue::selectionByTabChanged, this, &PurchaseCenterModel::selectionByTabChanged);
+    connect(m_catalogue, &PurchaseCatalogue::countChanged, this, &PurchaseCenterModel::countChanged);
+    m_agreements = new PurchaseAgreements(*this);
+    connect(m_agreements, &PurchaseAgreements::acceptedChanged, this, &PurchaseCenterModel::agreementAcceptedChanged);
+    m_membership = new PurchaseMembership(*this, m_purchaseService, m_renewalService);
+    connect(m_membership, &PurchaseMembership::korrinBalanceChanged, this, &PurchaseCenterModel::korrinBalanceChanged);
+    connect(m_membership, &PurchaseMembership::walletBalanceChanged, this, &PurchaseCenterModel::walletBalanceChanged);
+    connect(m_membership, &PurchaseMembership::renewalInfoChanged, this, &PurchaseCenterModel::renewalInfoChanged);
+    connect(m_membership, &PurchaseMembership::giveSpaceInfoChanged, this, &PurchaseCenterModel::giveSpaceInfoChanged);
+    m_coupons = new PurchaseCoupons(*this, m_purchaseService);
+    connect(m_coupons, &PurchaseCoupons::couponsChanged, this, &PurchaseCenterModel::couponsChanged);
+    connect(m_coupons, &PurchaseCoupons::selectedCouponChanged, this, &PurchaseCenterModel::selectedCouponChanged);
+    connect(m_coupons, &PurchaseCoupons::useCouponChanged, this, &PurchaseCenterModel::useCouponChanged);
+    connect(m_coupons, &PurchaseCoupons::discountChanged, this, &PurchaseCenterModel::discountChanged);
+    connect(m_coupons, &PurchaseCoupons::discountLoadingChanged, this, &PurchaseCenterModel::discountLoadingChanged);
+    m_payment = new PurchasePayment(*this, m_services, m_renewalService);
+    m_targetAccount =
+        new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), m_services.screen.clock, this);
+    connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
+    connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
+    connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
+    // The account's payment pushes reach the open centre through the environment's post.
+    platform::NotificationCenter::defaultCenter().observe(
+        AppNotification::paymentPushReceived, this, [this](const platform::Notification &note) {
+            handlePaymentPush(note.userInfo.value(AppNotification::paymentPushEventKey).toString(),
+                              note.userInfo.value(AppNotification::paymentPushProductKey).toString());
+        });
+}
+
+PurchaseCenterModel::~PurchaseCenterModel()
+{
+    m_lifetime.cancel();
+    m_payment->endWithModel();
+}
+
+// ---- lifecycle and catalog
+
+void PurchaseCenterModel::start()
+{
+    loadCatalog(false);
+    refreshBalances();
+    refreshSpaceInfo();
+}
+
+void PurchaseCenterModel::shutdown()
+{
+    m_catalogue->cancelLoad();
+    m_coupons->cancelDiscount();
+    m_targetAccount->cancel();
+    m_payment->shutdown();
+    setPhase({Phase::browsing, {}});
+}
+
+// ---- product and payment method
+
+const czk::PaymentMethod &PurchaseCenterModel::method() const { return m_paymentMethod->method(); }
+czk::BankKind PurchaseCenterModel::bankKind() const { return m_paymentMethod->bankKind(); }
+const std::optional<czk::Bank> &PurchaseCenterModel::selectedBank() const { return m_paymentMethod->selectedBank(); }
+
+QList<PurchaseCenterModel::PaymentMethodOption> PurchaseCenterModel::methodOptions() const
+{
+    return m_paymentMethod->options();
+}
+
+void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
+{
+    m_paymentMethod->selectOption(option);
+}
+
+void PurchaseCenterModel::selectBank(const czk::Bank &bank, czk::BankKind kind)
+{
+    m_paymentMethod->selectBank(bank, kind);
+}
+
+void PurchaseCenterModel::ensureMethodAllowed()
+{
+    m_paymentMethod->ensureAllowed();
+}
+
+QString PurchaseCenterModel::userIdText() const
+{
+    const auto &user = m_services.screen.account.userInfo();
+    return QString::number(user ? user->userId : 0);
+}
+
+std::map<QString, QString> PurchaseCenterModel::sessionCookies() const
+{
+    const auto &session = m_services.screen.account.session();
+    return session ? session->cookies : std::map<QString, QString>{};
+}
+
+void PurchaseCenterModel::openPage(const QString &title, const QUrl &url)
+{
+    m_hooks.openWebPage(AppLanguageBundle::localized(title), url, sessionCookies());
+}
+
+// ---- fields the views write
+
+void PurchaseCenterModel::setKorrinGift(bool on)
+{
+    if (!setIfChanged(m_korrinGift, on))
+        return;
+    emit korrinGiftChanged();
+    // The sheet's choice of whom to recharge starts the account over.
+    resetTarget();
+    setCheckoutError(std::nullopt);
+}
+
+void PurchaseCenterModel::setTargetInput(const QString &text)
+{
+    m_targetAccount->setInput(text);
+}
+
+void PurchaseCenterModel::setUseBalance(bool on)
+{
+    if (setIfChanged(m_useBalance, on))
+        emit useBalanceChanged();
+}
+
+void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
+{
+    setCheckoutError(text.isEmpty() ? std::nullopt : std::optional(text));
+}
+
+void PurchaseCenterModel::setKorrinAmount(int amount)
+{
+    if (setIfChanged(m_korrinAmount, amount))
+        emit korrinAmountChanged();
+}
+
+// ---- published setters
+
+#define QUORVEL_PURCHASE_SETTER(name, field, type, signal)                                                             \
+    void PurchaseCenterModel::name(type value)                                                                         \
+    {                                                                                                                  \
+        if (field == value)                                                                                            \
+            return;                                                                                                    \
+        field = std::move(value);                                                                                      \
+        emit signal();                                                                                                 \
+    }
+
+QUORVEL_PURCHASE_SETTER(setPhase, m_phase, PurchasePhase, phaseChanged)
+QUORVEL_PURCHASE_SETTER(setCheckoutError, m_checkoutError, std::optional<QString>, checkoutErrorChanged)
+
+#undef QUORVEL_PURCHASE_SETTER
+
+// ---- values for the views
+
+namespace {
+QString money(const czk::Money &amount)
+{
+    return czk::formatYuan(amount);
+}
+} // namespace
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::PurchaseProduct &p)
+{
+    return {{QStringLiteral("id"), p.id},
+            {QStringLiteral("tab"), int(p.tab)},
+            {QStringLiteral("name"), p.name},
+            {QStringLiteral("priceCNY"), money(p.priceCNY)},
+            {QStringLiteral("originalPriceCNY"), p.originalPriceCNY ? QVariant(money(*p.originalPriceCNY)) : QVariant()},
+            {QStringLiteral("productType"), czk::toRaw(p.productType)},
+            {QStringLiteral("onSale"), p.onlineStatus.isOnSale()},
+            {QStringLiteral("statusText"), p.onlineStatus.text.value_or(QString())},
+            {QStringLiteral("externalBuyURL"), p.externalBuyURL.value_or(QUrl())}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::Coupon &c)
+{
+    return {{QStringLiteral("id"), c.id},
+            {QStringLiteral("name"), c.name},
+            {QStringLiteral("cashMoney"), money(c.cashMoney)},
+            {QStringLiteral("minSpend"), money(c.minSpend)},
+            {QStringLiteral("validEnd"), c.validEnd.value_or(QDateTime())},
+            {QStringLiteral("description"), c.description.value_or(QString())}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::TargetAccount &a)
+{
+    return {{QStringLiteral("userId"), a.userId},
+            {QStringLiteral("name"), a.name.value_or(QString())},
+            {QStringLiteral("avatarURL"), a.avatarURL.value_or(QUrl())},
+            {QStringLiteral("vipMark"), a.vipMark},
+            {QStringLiteral("isUnregisteredMobile"), a.isUnregisteredMobile}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::PaymentMethod &m)
+{
+    return {{QStringLiteral("channel"), m.channelCode()}, {QStringLiteral("bankCode"), m.bankCode().value_or(QString())}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::CashierSurface &surface)
+{
+    return std::visit(
+        [](const auto &s) -> QVariantMap {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, czk::CashierSurface::WeChatQR>)
+                return {{QStringLiteral("kind"), QStringLiteral("wechatQR")},
+                        {QStringLiteral("qrcodeURL"), s.payload.qrcodeURL}};
+            else if constexpr (std::is_same_v<S, czk::CashierSurface::ExternalWeb>)
+                return {{QStringLiteral("kind"), QStringLiteral("externalWeb")}, {QStringLiteral("url"), s.url}};
+            else if constexpr (std::is_same_v<S, czk::CashierSurface::RenewalQR>)
+                return {{QStringLiteral("kind"), QStringLiteral("renewalQR")}, {QStringLiteral("isAlipay"), s.alipay}};
+            else
+                return {{QStringLiteral("kind"), QStringLiteral("directDone")}};
+        },
+        surface.value);
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::OrderPollState &state)
+{
+    static const char *const names[] = {"failed", "waiting", "paid", "chargeFailed", "expired", "notFound", "cancelled"};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(state.kind)])},
+            {QStringLiteral("message"), state.message}};
+}
+
+QVariant PurchaseCenterModel::selectedBankValue() const
+{
+    return m_paymentMethod->selectedBankValue();
+}
+
+QVariant PurchaseCenterModel::targetValue() const
+{
+    return target() ? QVariant(toVariant(*target())) : QVariant();
+}
+
+QVariantMap PurchaseCenterModel::targetStateValue() const
+{
+    static const char *const names[] = {"failed", "idle", "checking", "ok"};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(targetState().kind)])},
+            {QStringLiteral("message"), targetState().message}};
+}
+
+// ---- the payment part's
+
+bool PurchaseCenterModel::isSubmitting() const { return m_payment->isSubmitting(); }
+const std::optional<PurchaseCenterModel::KeyPromptKind> &PurchaseCenterModel::keyPrompt() const
+{
+    return m_payment->keyPrompt();
+}
+QString PurchaseCenterModel::keyPromptError() const { return m_payment->keyPromptError().value_or(QString()); }
+bool PurchaseCenterModel::keyVerifying() const { return m_payment->keyVerifying(); }
+const std::optional<czk::PreOrder> &PurchaseCenterModel::preOrder() const { return m_payment->preOrder(); }
+const std::optional<czk::CashierSurface> &PurchaseCenterModel::cashier() const { return m_payment->cashier(); }
+const czk::OrderPollState &PurchaseCenterModel::pollState() const { return m_payment->pollState(); }
+const QImage &PurchaseCenterModel::qrImage() const { return m_payment->qrImage(); }
+int PurchaseCenterModel::qrSecondsLeft() const { return m_payment->qrSecondsLeft(); }
+bool PurchaseCenterModel::qrRefreshing() const { return m_payment->qrRefreshing(); }
+bool PurchaseCenterModel::qrScanned() const { return m_payment->qrScanned(); }
+int PurchaseCenterModel::payNetworkFailures() const { return m_payment->payNetworkFailures(); }
+bool PurchaseCenterModel::renewalAlreadySigned() const { return m_payment->renewalAlreadySigned(); }
+bool PurchaseCenterModel::pollChecking() const { return m_payment->pollChecking(); }
+const std::optional<QDateTime> &PurchaseCenterModel::paidAt() const { return m_payment->paidAt(); }
+czk::OrderPoller *PurchaseCenterModel::poller() const { return m_payment->poller(); }
+CashierWindow *PurchaseCenterModel::cashierWindow() const { return m_payment->cashierWindow(); }
+
+bool PurchaseCenterModel::canPay() const { return m_payment->canPay(); }
+void PurchaseCenterModel::confirmPayment() { m_payment->confirmPayment(); }
+void PurchaseCenterModel::submitSecurityKey(const QString &key) { m_payment->submitSecurityKey(key); }
+void PurchaseCenterModel::cancelKeyPrompt() { m_payment->cancelKeyPrompt(); }
+QCoro::Task<std::optional<QString>> PurchaseCenterModel::promptKey(KeyPromptKind kind)
+{
+    return m_payment->promptKey(kind);
+}
+void PurchaseCenterModel::resetPayment() { m_payment->resetPayment(); }
+void PurchaseCenterModel::openKeySettings() { m_payment->openKeySettings(); }
+bool PurchaseCenterModel::isSixDigitKey(const QString &key) { return PurchasePayment::isSixDigitKey(key); }
+QString PurchaseCenterModel::keyValue(const QString &key) { return PurchasePayment::keyValue(key); }
+QString PurchaseCenterModel::keyDigits(const QString &text) { return PurchasePayment::keyDigits(text); }
+QUrl PurchaseCenterModel::keySettingsURL() { return PurchasePayment::keySettingsURL(); }
+void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString &productId)
+{
+    m_payment->handlePaymentPush(event, productId);
+}
+void PurchaseCenterModel::refreshQRCode() { m_payment->refreshQRCode(); }
+void PurchaseCenterModel::reopenCashierWindow() { m_payment->reopenCashierWindow(); }
+void PurchaseCenterModel::dismissPayment() { m_payment->dismissPayment(); }
+void PurchaseCenterModel::checkPaymentNow() { m_payment->checkPaymentNow(); }
+QCoro::Task<void> PurchaseCenterModel::refreshAfterPurchase() { return m_payment->refreshAfterPurchase(); }
+QString PurchaseCenterModel::paymentStatusText() const { return m_payment->paymentStatusText(); }
+std::optional<QString> PurchaseCenterModel::orderNumberText() const { return m_payment->orderNumberText(); }
+
+} // namespace quorvel

@@ -1,0 +1,163 @@
+#include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/features/purchase/PurchaseCenterModel.h"
+#include "Quorvel/features/purchase/PurchaseCenterPage.h"
+#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace quorvel {
+
+namespace {
+
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/features/purchase/PurchaseCenterWindow.qml"));
+
+QPointer<PurchaseCenterWindowController> &open()
+{
+    static QPointer<PurchaseCenterWindowController> controller;
+    return controller;
+}
+
+// The application's main window (the focused one when it is eligible), else the first visible
+// eligible window.
+QWindow *referenceWindow()
+{
+    if (QWindow *focused = QGuiApplication::focusWindow(); focused && isEligibleMainWindow(focused) && focused->isVisible())
+        return focused;
+    for (QWindow *window : eligibleMainWindows()) {
+        if (window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PurchaseCenterWindowController::PurchaseCenterWindowController(czk::PurchaseTab tab, const PurchaseServices &services)
+    : m_model(std::make_unique<PurchaseCenterModel>(services, tab)),
+      m_page(std::make_unique<PurchaseCenterPage>(*m_model, services.screen.account))
+{
+}
+
+PurchaseCenterWindowController::~PurchaseCenterWindowController()
+{
+    m_logoutObserver.reset();
+    if (m_window) {
+        // Released with the controller; the close path has run, or runs now without posting twice.
+        m_didNotifyClose = true;
+        delete m_window.data();
+    }
+}
+
+PurchaseCenterWindowController *PurchaseCenterWindowController::current()
+{
+    return open();
+}
+
+QRect PurchaseCenterWindowController::initialFrame(const std::optional<QRect> &reference)
+{
+    if (!reference)
+        return QRect(QPoint(0, 0), kDefaultSize);
+    QRect frame = *reference;
+    if (frame.width() < kMinimumSize.width() || frame.height() < kMinimumSize.height())
+        frame.setSize(kDefaultSize);
+    return frame;
+}
+
+void PurchaseCenterWindowController::show(czk::PurchaseTab tab, const PurchaseServices &services)
+{
+    if (PurchaseCenterWindowController *shown = open(); shown && shown->m_window) {
+        shown->m_model->selectTab(tab);
+        shown->m_window->show();
+        shown->m_window->raise();
+        shown->m_window->requestActivate();
+        return;
+    }
+    if (open())
+        open()->deleteLater();
+    auto *controller = new PurchaseCenterWindowController(tab, services);
+    open() = controller;
+    if (!controller->makeWindow()) {
+        open() = nullptr;
+        controller->deleteLater();
+        return;
+    }
+    controller->m_window->show();
+    controller->m_window->raise();
+    controller->m_window->requestActivate();
+    controller->m_model->start();
+}
+
+bool PurchaseCenterWindowController::makeWindow()
+{
+    QWindow *reference = referenceWindow();
+    const QRect frame = initialFrame(reference ? std::optional(reference->geometry()) : std::nullopt);
+    // The windows of their own share one engine.
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
+         {QStringLiteral("controller"), QVariant::fromValue(this)},
+         {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}});
+    m_window = qobject_cast<QQuickWindow *>(object);
+    if (!m_window) {
+        AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), component.errorString());
+        delete object;
+        return false;
+    }
+    setWindowKind(m_window, WindowKind::purchaseCenter);
+    Colors::setScheme(m_window, ColorScheme::light);
+    m_window->setMinimumSize(kMinimumSize);
+    m_window->setGeometry(frame);
+    if (!reference) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect centred(QPoint(0, 0), frame.size());
+            centred.moveCenter(screen->availableGeometry().center());
+            m_window->setPosition(centred.topLeft());
+        }
+    }
+    m_model->setWindow(m_window);
+    m_logoutObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::userDidLogout, [self = QPointer<PurchaseCenterWindowController>(this)](const platform::Notification &) {
+            if (self)
+                self->handleLogout();
+        });
+    return true;
+}
+
+void PurchaseCenterWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void PurchaseCenterWindowController::handleLogout()
+{
+    m_model->shutdown();
+    close();
+}
+
+void PurchaseCenterWindowController::didClose()
+{
+    if (m_didNotifyClose)
+        return;
+    m_didNotifyClose = true;
+    m_model->cancelCatalogLoad();
+    m_logoutObserver.reset();
+    if (open() == this)
+        open() = nullptr;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(AppNotification::userProfileDidChange);
+    center.post(AppNotification::spaceUsageDidChange);
+    // The controller, its model and its window go once nothing runs on them.
+    deleteLater();
+}
+
+} // namespace quorvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CoreZarnKit/purchase/BankCatalog.h"
+#include "CoreZarnKit/purchase/PaymentModels.h"
+#include "Quorvel/features/purchase/PurchaseCenterModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
+#include <optional>
+
+namespace quorvel {
+
+// How a purchase centre window pays (`PurchaseCenterModel::paymentMethod`): the method chosen,
+// and for a bank payment the kind of bank (online bank or credit card) and the bank. The
+// methods offered follow the tab and the product chosen (`options`); a method no longer offered
+// gives way to the first that is. A part of the purchase centre model, which publishes its
+// fields. Main thread.
+class PurchasePaymentMethod : public QObject {
+    Q_OBJECT
+public:
+    using Option = PurchaseCenterModel::PaymentMethodOption;
+
+    explicit PurchasePaymentMethod(PurchaseCenterModel &center);
+
+    const czk::PaymentMethod &method() const { return m_method; }
+    czk::BankKind bankKind() const { return m_bankKind; }
+    const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
+    // The bank's name and logo for the views; none without a bank.
+    QVariant selectedBankValue() const;
+
+    // The methods the tab and the product chosen allow, in the order shown.
+    QList<Option> options() const;
+    // A bank payment takes the bank chosen before, else the first of its kind.
+    void selectOption(Option option);
+    void selectBank(const czk::Bank &bank, czk::BankKind kind);
+    // Moves to the first method offered when the one chosen is not (or is the full balance).
+    void ensureAllowed();
+
+signals:
+    void methodChanged();
+    void bankKindChanged();
+    void selectedBankChanged();
+
+private:
+    void setMethod(czk::PaymentMethod value);
+    void setSelectedBank(std::optional<czk::Bank> bank);
+
+    PurchaseCenterModel &m_center;
+    czk::PaymentMethod m_method = czk::PaymentMethod::wechatQR();
+    czk::BankKind m_bankKind = czk::BankKind::onlineBank;
+    std::optional<czk::Bank> m_selectedBank;
+};
+
+} // namespace quorvel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CoreZarnKit/ebook/BookLocator.h"
+#include "CoreZarnKit/ebook/TocNode.h"
+#include "Quorvel/features/reader/EbookChapterLayout.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+class EbookReaderModel;
+
+// A page of a text book: its chapter and its page in the chapter.
+struct EbookPageRef {
+    qint64 chapter = 0;
+    qint64 page = 0;
+    bool operator==(const EbookPageRef &) const = default;
+};
+
+// Where the reader stands in the open book and how it moves: the chapter and page shown, the
+// scroll mode's character, a picture strip's offset, the place a restore waits to apply, and
+// the page turns, jumps, links and contents entries that change them. The model publishes the
+// position (positionChanged) and lays the pages out. Main thread.
+class EbookReaderPosition {
+public:
+    explicit EbookReaderPosition(EbookReaderModel &reader);
+
+    qint64 chapter() const { return m_chapter; }
+    qint64 page() const { return m_page; }
+    // Moves the place (the strip back to its top); positionChanged when it moved.
+    void setPosition(qint64 chapter, qint64 page);
+    qint64 scrollCharIndex() const { return m_scrollCharIndex; }
+    void setScrollCharIndex(qint64 index);
+
+    // A saved place that could not be applied yet (the book or its layout not ready).
+    const std::optional<czk::BookLocator> &pendingRestore() const { return m_pendingRestore; }
+    void setPendingRestore(czk::BookLocator locator);
+    // Applies the pending restore, if the book now has its place; true when it did.
+    bool applyPendingRestore();
+
+    std::optional<QSizeF> stripSize();
+    double stripOffset() const { return m_stripOffset; }
+    void setFixedViewport(QSizeF size);
+
+    bool navigate(const czk::BookLocator &locator);
+    bool goTo(qint64 chapter, qint64 sourceOffset);
+    void alignToSpread();
+    void nextPage();
+    void previousPage();
+    bool canGoForward();
+    void goToChapter(qint64 chapter, qint64 charOffset);
+    void goToTocEntry(const czk::TocNode &entry);
+    bool followLink(qint64 chapter, const QString &href);
+    void restoreShown(std::optional<qint64> sourceOffset, double fraction);
+    void restorePage(double fraction);
+    void goToFraction(double fraction);
+    std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward);
+    std::optional<std::pair<EbookPageRef, std::optional<EbookPageRef>>> adjacentPages(bool forward);
+    std::optional<EbookPageRef> currentPage();
+    std::optional<EbookPageRef> secondPage();
+    void turnPage(bool forward);
+    bool canGoBack() const;
+    bool hasNextChapter() const;
+    void nextChapter();
+    void previousChapter();
+
+private:
+    // Moves the strip shown a screen on or back; false when it is no strip or at that end.
+    bool scrollStrip(bool forward);
+    // Moves to another chapter, on the page the chapter's page count gives, and scroll mode to
+    // that page's start.
+    void landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount);
+
+    EbookReaderModel &m_reader;
+    qint64 m_chapter = 0;
+    qint64 m_page = 0;
+    qint64 m_scrollCharIndex = 0;
+    QSizeF m_fixedViewport;
+    double m_stripOffset = 0;
+    std::optional<czk::BookLocator> m_pendingRestore;
+};
+
+} // namespace quorvel

@@ -1,0 +1,315 @@
+// The Transfer page: the engines' preferences, the ball, the download folder, the upload filter
+// and the shutdown switches.
+#include "Quorvel/features/settings/SettingsTransfer.h"
+
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/foundation/components/TransferDesktopPreferences.h"
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
+#include "Quorvel/features/settings/SettingsHost.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+using czk::TransferPreferences;
+
+const QString kAskDownloadPathKey = QStringLiteral("askDownloadPath");
+const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
+
+bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool fallback)
+{
+    const QVariant value = defaults.object(key);
+    return value.isValid() ? defaults.boolValue(key) : fallback;
+}
+
+// The picker's value: "always" and "off" as they are, anything else (none included) "drag".
+FloatingBallDisplayMode storedBallMode(const platform::UserDefaults &defaults)
+{
+    return floatingBallDisplayModeFromRaw(defaults.string(TransferDesktopKeys::floatingBallMode).value_or(QString()))
+        .value_or(FloatingBallDisplayMode::whileDragging);
+}
+
+} // namespace
+
+SettingsTransfer::SettingsTransfer(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
+{
+    const SettingsServices &services = host.services();
+    connect(&services.screen.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &) {
+        emit preferencesChanged();
+    });
+    services.onDownloadDirectoryChange(this, [this] { emit downloadDirectoryChanged(); });
+    // The ball's own menu turned it off: the picker follows.
+    host.dependencies().center->observe(TransferDesktopKeys::floatingBallPreferenceDidChange, this,
+                                        [this](const platform::Notification &) { emit preferencesChanged(); });
+}
+
+platform::UserDefaults &SettingsTransfer::defaults() const
+{
+    return m_host.services().screen.defaults;
+}
+
+int SettingsTransfer::clampSpeedCap(qint64 cap)
+{
+    return int(std::clamp(cap, TransferPreferences::speedCapMinMB, TransferPreferences::speedCapMaxMB));
+}
+
+void SettingsTransfer::applyTransferPreferences()
+{
+    TransferPreferences::load(defaults()).apply(m_host.services().downloadEngine, m_host.services().uploadEngine);
+    m_host.services().restoreFloatingBall(storedBallMode(defaults()));
+}
+
+void SettingsTransfer::applySpeedLimits()
+{
+    m_host.services().downloadEngine.setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
+        defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey),
+        defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey)));
+    m_host.services().uploadEngine.setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
+        defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey),
+        defaults().integer(TransferPreferences::kUploadSpeedCapMBKey)));
+}
+
+QString SettingsTransfer::floatingUploadBallMode() const
+{
+    return quorvel::toRaw(storedBallMode(defaults()));
+}
+
+void SettingsTransfer::setFloatingUploadBallMode(const QString &raw)
+{
+    const auto mode = floatingBallDisplayModeFromRaw(raw);
+    if (!mode)
+        return;
+    m_host.services().applyFloatingBallMode(*mode);
+}
+
+QString SettingsTransfer::downloadDirectory() const
+{
+    const QString path = m_host.services().downloadDirectory();
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved);
+}
+
+bool SettingsTransfer::hasChosenDownloadDirectory() const
+{
+    return m_host.services().hasChosenDownloadDirectory();
+}
+
+void SettingsTransfer::chooseDownloadDirectory()
+{
+    runDownloadChooser();
+}
+
+QCoro::Task<void> SettingsTransfer::runDownloadChooser()
+{
+    std::shared_ptr<FileChooser> chooser = m_host.dependencies().fileChooser;
+    if (!chooser && m_host.view() && m_host.view()->window())
+        chooser = std::make_shared<QuickFileChooser>(m_host.view()->window());
+    if (!chooser)
+        co_return;
+    QPointer<SettingsTransfer> self = this;
+    m_host.beginWork();
+    FileChooserRequest request;
+    request.mode = FileChooserRequest::Mode::openFolder;
+    request.title = czk::AppLanguageBundle::localized(QStringLiteral("选择下载文件的保存位置"));
+    request.folder = QUrl::fromLocalFile(m_host.services().downloadDirectory());
+    const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request, m_host.lifetime());
+    if (!self)
+        co_return;
+    m_host.endWork();
+    if (chosen && !chosen->isEmpty() && chosen->first().isLocalFile())
+        m_host.services().setDownloadDirectory(chosen->first().toLocalFile());
+}
+
+void SettingsTransfer::resetDownloadDirectory()
+{
+    m_host.services().resetDownloadDirectory();
+}
+
+bool SettingsTransfer::askDownloadPath() const
+{
+    return storedBool(defaults(), kAskDownloadPathKey, false);
+}
+
+void SettingsTransfer::setAskDownloadPath(bool on)
+{
+    defaults().set(kAskDownloadPathKey, on);
+}
+
+int SettingsTransfer::maxDownload() const
+{
+    return int(TransferPreferences::clampConcurrency(defaults().integer(TransferPreferences::kMaxConcurrentDownloadsKey)));
+}
+
+void SettingsTransfer::setMaxDownload(int count)
+{
+    const qint64 value = TransferPreferences::clampConcurrency(count);
+    defaults().set(TransferPreferences::kMaxConcurrentDownloadsKey, value);
+    m_host.services().downloadEngine.setMaxConcurrent(value);
+}
+
+bool SettingsTransfer::speedLimited() const
+{
+    return defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey);
+}
+
+void SettingsTransfer::setSpeedLimited(bool on)
+{
+    defaults().set(TransferPreferences::kDownloadSpeedLimitedKey, on);
+    applySpeedLimits();
+}
+
+int SettingsTransfer::speedCapMB() const
+{
+    return clampSpeedCap(defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey));
+}
+
+void SettingsTransfer::setSpeedCapMB(int cap)
+{
+    defaults().set(TransferPreferences::kDownloadSpeedCapMBKey, qint64(clampSpeedCap(cap)));
+    applySpeedLimits();
+}
+
+bool SettingsTransfer::autoOpenAfterDownload() const
+{
+    return storedBool(defaults(), kAutoOpenAfterDownloadKey, false);
+}
+
+void SettingsTransfer::setAutoOpenAfterDownload(bool on)
+{
+    defaults().set(kAutoOpenAfterDownloadKey, on);
+}
+
+bool SettingsTransfer::downloadIntegrityCheckEnabled() const
+{
+    return storedBool(defaults(), TransferPreferences::kDownloadIntegrityCheckEnabledKey, true);
+}
+
+void SettingsTransfer::setDownloadIntegrityCheckEnabled(bool on)
+{
+    defaults().set(TransferPreferences::kDownloadIntegrityCheckEnabledKey, on);
+    m_host.services().downloadEngine.setIntegrityCheckEnabled(on);
+}
+
+int SettingsTransfer::maxUpload() const
+{
+    return int(TransferPreferences::clampConcurrency(defaults().integer(TransferPreferences::kMaxConcurrentUploadsKey)));
+}
+
+void SettingsTransfer::setMaxUpload(int count)
+{
+    const qint64 value = TransferPreferences::clampConcurrency(count);
+    defaults().set(TransferPreferences::kMaxConcurrentUploadsKey, value);
+    m_host.services().uploadEngine.setMaxConcurrent(value);
+}
+
+QString SettingsTransfer::uploadFilter() const
+{
+    return defaults().string(kUploadFilterKey).value_or(kDefaultUploadFilter);
+}
+
+void SettingsTransfer::setUploadFilter(const QString &text)
+{
+    defaults().set(kUploadFilterKey, text);
+}
+
+void SettingsTransfer::editUploadFilter()
+{
+    runFilterEditor();
+}
+
+QCoro::Task<void> SettingsTransfer::runFilterEditor()
+{
+    QPointer<SettingsTransfer> self = this;
+    const std::optional<QVariant> saved = co_await m_host.sheet(
+        QUrl(QStringLiteral("qrc:/Quorvel/features/settings/UploadFilterEditor.qml")),
+        {{QStringLiteral("text"), uploadFilter()}, {QStringLiteral("defaultFilter"), kDefaultUploadFilter}});
+    // Stored exactly as typed; the intake trims and splits it where it reads it.
+    if (self && saved && saved->typeId() == QMetaType::QString)
+        setUploadFilter(saved->toString());
+}
+
+bool SettingsTransfer::uploadSpeedLimited() const
+{
+    return defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey);
+}
+
+void SettingsTransfer::setUploadSpeedLimited(bool on)
+{
+    defaults().set(TransferPreferences::kUploadSpeedLimitedKey, on);
+    applySpeedLimits();
+}
+
+int SettingsTransfer::uploadSpeedCapMB() const
+{
+    return clampSpeedCap(defaults().integer(TransferPreferences::kUploadSpeedCapMBKey));
+}
+
+void SettingsTransfer::setUploadSpeedCapMB(int cap)
+{
+    defaults().set(TransferPreferences::kUploadSpeedCapMBKey, qint64(clampSpeedCap(cap)));
+    applySpeedLimits();
+}
+
+bool SettingsTransfer::resumeUnfinishedTransfersOnLaunch() const
+{
+    return defaults().boolValue(TransferPreferences::kResumeUnfinishedTransfersOnLaunchKey);
+}
+
+void SettingsTransfer::setResumeUnfinishedTransfersOnLaunch(bool on)
+{
+    defaults().set(TransferPreferences::kResumeUnfinishedTransfersOnLaunchKey, on);
+}
+
+bool SettingsTransfer::shutdownOnce() const
+{
+    return defaults().boolValue(TransferDesktopKeys::shutdownOnce);
+}
+
+bool SettingsTransfer::shutdownAlways() const
+{
+    return defaults().boolValue(TransferDesktopKeys::shutdownAlways);
+}
+
+void SettingsTransfer::setShutdownSwitch(bool always, bool on)
+{
+    const QString key = always ? TransferDesktopKeys::shutdownAlways : TransferDesktopKeys::shutdownOnce;
+    const QString other = always ? TransferDesktopKeys::shutdownOnce : TransferDesktopKeys::shutdownAlways;
+    auto store = [this, key, other, on] {
+        defaults().set(key, on);
+        if (on)
+            defaults().set(other, false);
+        m_host.services().reevaluateShutdown(shutdownOnce(), shutdownAlways());
+    };
+    if (!on) {
+        store();
+        return;
+    }
+    // Only a system that agrees to power off may get the switch; the answer comes later.
+    m_host.beginWork();
+    QPointer<SettingsTransfer> self = this;
+    m_host.services().probeShutdown(QStringLiteral("自动化授权"), [self, store](std::optional<Alert> refusal) {
+        if (!self)
+            return;
+        self->m_host.endWork();
+        if (!refusal)
+            store();
+        else
+            self->m_host.alert(std::move(*refusal));
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,278 @@
+#include "Quorvel/shell/app/AppDestinations.h"
+
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "Quorvel/features/player/video/PlayerServices.h"
+#include "Quorvel/features/transfers/DriveDownloads.h"
+#include "Quorvel/foundation/ui/BackgroundExtraction.h"
+#include "Quorvel/features/archive/ArchivePreviewSheetModel.h"
+#include "Quorvel/features/archive/BackgroundExtractProgressSheetModel.h"
+#include "Quorvel/features/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/features/familyshare/ShareManageSheetModel.h"
+#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/photo/PhotoViewerModel.h"
+#include "Quorvel/features/photo/PhotoViewerWindowController.h"
+#include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/features/preview/DocEditorWindowController.h"
+#include "Quorvel/features/preview/PreviewWindowController.h"
+#include "Quorvel/features/reader/EbookReaderWindowController.h"
+#include "Quorvel/features/rename/BatchRenameViewModel.h"
+#include "Quorvel/features/security/AppLockManager.h"
+#include "Quorvel/features/security/AppLockPasswordChange.h"
+#include "Quorvel/features/sharelink/ContactPickerModel.h"
+#include "Quorvel/features/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/features/transfers/TransferFlyCenter.h"
+#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/ui/ScreenServicesHandle.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QQuickWindow>
+
+namespace quorvel {
+
+void AppDestinations::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
+{
+    m_videoPlayer = video;
+    m_audioPlayer = audio;
+}
+
+void AppDestinations::logout(bool deleteSavedLogin)
+{
+    m_services.logout(deleteSavedLogin);
+}
+
+bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort)
+{
+    if (!m_videoPlayer)
+        return false;
+    m_videoPlayer->open(m_services.player(), item, listSort);
+    return true;
+}
+
+bool AppDestinations::openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId)
+{
+    if (!m_videoPlayer)
+        return false;
+    m_videoPlayer->openShared(m_services.player(), file, shareId);
+    return true;
+}
+
+bool AppDestinations::openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks)
+{
+    if (!m_audioPlayer)
+        return false;
+    m_audioPlayer->open(m_services.screen(), item, tracks);
+    return true;
+}
+
+bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
+                                      const QString &shareId)
+{
+    if (!m_audioPlayer)
+        return false;
+    m_audioPlayer->openShared(m_services.screen(), files, start, shareId);
+    return true;
+}
+
+void AppDestinations::download(const czk::FileItem &item)
+{
+    m_services.downloads.download(item);
+}
+
+void AppDestinations::downloadItems(const QList<czk::FileItem> &items)
+{
+    m_services.downloads.downloadItems(items);
+}
+
+void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &destination)
+{
+    m_services.downloads.enqueueDownload(item, destination);
+}
+
+void AppDestinations::startWebDownload(const czk::WebDownloadScheme::Request &request)
+{
+    m_services.downloads.startWebDownload(request);
+}
+
+QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(SheetHost &host, QString title,
+                                                                              QString confirmTitle,
+                                                                              platform::CancelToken token,
+                                                                              SheetHost::Presentation presentation,
+                                                                              SheetHost::Over over)
+{
+    ContactPickerModel picker(m_services.api, std::move(title), std::move(confirmTitle), {});
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/features/sharelink/ContactPickerSheet.qml")),
+                              {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, std::move(token), presentation,
+                              over);
+    if (!answer)
+        co_return std::nullopt;
+    co_return picker.orderedSelection();
+}
+
+void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from)
+{
+    PreviewWindowController::present({m_services.screen(), m_services.downloadService}, items, index, std::nullopt, from);
+}
+
+void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
+{
+    EbookReaderWindowController::present({m_services.api, m_services.downloadService}, item, std::nullopt, from);
+}
+
+void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                   const std::optional<QString> &html, QWindow *from)
+{
+    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, html, from);
+}
+
+bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                                       std::optional<QList<czk::MediaListItem>> playlist,
+                                       VideoPlaylistProvider playlistProvider)
+{
+    if (!m_videoPlayer)
+        return false;
+    m_videoPlayer->open(m_services.player(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    return true;
+}
+
+QCoro::Task<std::optional<bool>> AppDestinations::confirmLibraryShare(SheetHost &host, Library library)
+{
+    co_return co_await host.ask<bool>(
+        QUrl(QStringLiteral("qrc:/Quorvel/features/medialibrary/MediaShareConfirmSheet.qml")),
+        {{QStringLiteral("library"), library == Library::listen ? QStringLiteral("listen") : QStringLiteral("watch")}});
+}
+
+void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                                       QWindow *from)
+{
+    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId, from);
+}
+
+void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                                        QWindow *from)
+{
+    PreviewWindowController::present({m_services.screen(), m_services.downloadService}, items, index, shareId, from);
+}
+
+void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                         QWindow *from)
+{
+    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, std::nullopt, from);
+}
+
+QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                                   platform::CancelToken token)
+{
+    co_await presentShareDialog(window, ShareDialogServices{m_services.screen(), m_services.keychain},
+                                std::move(request), std::move(exits), std::move(token));
+}
+
+void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                                         const czk::ShareDetailFile &file)
+{
+    m_services.downloadEngine.addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
+                                           m_services.downloads.directory(), std::nullopt, std::nullopt, std::nullopt,
+                                           file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
+    m_services.transferFly.launch(QFileInfo(file.name).suffix());
+}
+
+QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                                      SheetHost::Over over, PickerRecents recents)
+{
+    // The select mode's own recent list (-1) is none.
+    const int recentScope = recents == PickerRecents::none ? -1 : 0;
+    // Not on this frame: the sheet's view may outlive the answer by a turn of the event loop.
+    auto *services = new ScreenServicesHandle(m_services.screen());
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/features/pickers/FolderPickerSelectSheet.qml")),
+                              {{QStringLiteral("services"), QVariant::fromValue(services)},
+                               {QStringLiteral("recentScope"), recentScope}},
+                              std::move(token), SheetHost::Presentation::automatic, over);
+    services->deleteLater();
+    co_return answer;
+}
+
+void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from)
+{
+    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index, std::nullopt, from);
+}
+
+void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                                       const QString &name, qint64 size, const std::optional<QString> &sha1)
+{
+    m_services.downloadEngine.addResolvedFile(std::move(resolve), id, name, size, m_services.downloads.directory(), std::nullopt,
+                                           std::nullopt, std::nullopt, sha1);
+    m_services.transferFly.launch(QFileInfo(name).suffix());
+}
+
+PhotoViewerServices AppDestinations::photoViewerServices() const
+{
+    return {m_services.screen(), m_services.downloadService};
+}
+
+QString AppDestinations::downloadFolder()
+{
+    return m_services.downloads.directory();
+}
+
+bool AppDestinations::asksDownloadFolder()
+{
+    return m_services.defaults.boolValue(DriveDownloads::kAskPathKey);
+}
+
+void AppDestinations::flyToTransfers(const QString &fileExtension)
+{
+    m_services.transferFly.launch(fileExtension);
+}
+
+QCoro::Task<bool> AppDestinations::changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling)
+{
+    auto *manager = qobject_cast<AppLockManager *>(&lock);
+    if (!manager)
+        co_return false;
+    AppLockPasswordChange change(
+        ForgotLockPasswordServices{m_services.screen(), m_services.savedLogins, m_services.auth}, *manager,
+        std::move(present));
+    co_return co_await change.run(enabling);
+}
+
+QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::FileItem archive)
+{
+    const ArchiveSheetServices services{m_services.screen(), m_services.extraction};
+    platform::CancelToken lifetime = services.screen.lifetime;
+    co_await presentArchivePreviewSheet(window, services, std::move(archive), lifetime);
+}
+
+QCoro::Task<void> AppDestinations::showBackgroundExtract(QQuickWindow *window)
+{
+    co_await presentBackgroundExtractSheet(window, m_services.extraction, m_services.lifetime);
+}
+
+QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                                 QSet<QString> folderNames, std::function<void(qint64)> finished,
+                                                 std::function<void(qint64)> restored, platform::CancelToken token)
+{
+    auto model = BatchRenameViewModel::create({m_services.api, m_services.uploadService, m_services.clock}, items);
+    model->setFolderNames(std::move(folderNames));
+    model->onFinished = std::move(finished);
+    model->onRestored = std::move(restored);
+    model->setFileChooser(std::make_shared<QuickFileChooser>(window));
+    model->start();
+    co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/features/rename/BatchRenameDialog.qml")),
+                          {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, token);
+    model->closeSession();
+}
+
+QCoro::Task<void> AppDestinations::manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
+                                                     QString fileId, platform::CancelToken token)
+{
+    FamilyShareViewModel model(m_services.familyShare());
+    ShareManageSheetModel sheet(model);
+    model.openManage(shareId, fileName, fileId);
+    co_await sheet.present(window, token);
+}
+
+} // namespace quorvel

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/ScreenServices.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class KeychainQueue;
+class UserDefaults;
+} // namespace platform
+
+namespace czk {
+class APIClient;
+class AuthService;
+class DownloadEngine;
+class DownloadService;
+class SavedLoginStore;
+class UploadService;
+} // namespace czk
+
+namespace quorvel {
+
+class AudioPlayerCoordinator;
+class BackgroundExtraction;
+class DriveDownloads;
+class TransferFlyCenter;
+class VideoPlayerCoordinator;
+struct FamilyShareServices;
+struct PhotoViewerServices;
+struct PlayerServices;
+
+// What the hand-offs act with: the services of the screens, the players and the shared folders
+// (made anew for each hand-off, as the environment gives them), the downloads, the services
+// the sheets they present take, and logout.
+struct AppDestinationServices {
+    std::function<ScreenServices()> screen;
+    std::function<PlayerServices()> player;
+    std::function<FamilyShareServices()> familyShare;
+    std::function<void(bool deleteSavedLogin)> logout;
+    DriveDownloads &downloads;
+    czk::APIClient &api;
+    czk::DownloadService &downloadService;
+    czk::DownloadEngine &downloadEngine;
+    czk::UploadService &uploadService;
+    platform::KeychainQueue &keychain;
+    czk::SavedLoginStore &savedLogins;
+    czk::AuthService &auth;
+    BackgroundExtraction &extraction;
+    TransferFlyCenter &transferFly;
+    platform::UserDefaults &defaults;
+    std::shared_ptr<platform::Clock> clock;
+    platform::CancelToken lifetime;
+};
+
+// The program's hand-offs: the main window's players, the downloads and logout. Owned by the
+// environment. Main thread.
+class AppDestinations final : public Destinations {
+public:
+    explicit AppDestinations(AppDestinationServices services) : m_services(std::move(services)) {}
+
+    // The main window's players, which media open in; until they are given (and after they
+    // are gone) opening media answers false.
+    void setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio);
+
+    void logout(bool deleteSavedLogin) override;
+
+    bool openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort) override;
+    bool openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId) override;
+    bool openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks) override;
+    bool openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
+                         const QString &shareId) override;
+
+    void download(const czk::FileItem &item) override;
+    void downloadItems(const QList<czk::FileItem> &items) override;
+    void enqueueDownload(const czk::FileItem &item, const QString &destination) override;
+    void startWebDownload(const czk::WebDownloadScheme::Request &request) override;
+
+    QCoro::Task<std::optional<QList<czk::Contact>>> pickContacts(SheetHost &host, QString title, QString confirmTitle,
+                                                                 platform::CancelToken token,
+                                                                 SheetHost::Presentation presentation,
+                                                                 SheetHost::Over over) override;
+
+    void openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from) override;
+    void openEbook(const czk::FileItem &item, QWindow *from) override;
+    void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                      const std::optional<QString> &html, QWindow *from) override;
+
+    bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                          std::optional<QList<czk::MediaListItem>> playlist,
+                          VideoPlaylistProvider playlistProvider) override;
+    QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) override;
+
+    void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                          QWindow *from) override;
+    void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                           QWindow *from) override;
+    void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                            QWindow *from) override;
+
+    void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from) override;
+    void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                          const QString &name, qint64 size, const std::optional<QString> &sha1) override;
+
+    QString downloadFolder() override;
+    bool asksDownloadFolder() override;
+    void flyToTransfers(const QString &fileExtension) override;
+
+    QCoro::Task<bool> changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling) override;
+
+    QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
+    QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;
+    QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                    QSet<QString> folderNames,
+                                    std::function<void(qint64)> finished, std::function<void(qint64)> restored,
+                                    platform::CancelToken token) override;
+    QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName, QString fileId,
+                                        platform::CancelToken token) override;
+
+    QCoro::Task<void> showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                      platform::CancelToken token) override;
+
+    void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                            const czk::ShareDetailFile &file) override;
+    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                         SheetHost::Over over, PickerRecents recents) override;
+
+private:
+    PhotoViewerServices photoViewerServices() const;
+
+    AppDestinationServices m_services;
+    QPointer<VideoPlayerCoordinator> m_videoPlayer;
+    QPointer<AudioPlayerCoordinator> m_audioPlayer;
+};
+
+} // namespace quorvel

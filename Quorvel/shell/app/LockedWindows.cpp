@@ -1,0 +1,204 @@
+#include "Quorvel/shell/app/LockedWindows.h"
+
+#include "Quorvel/foundation/ui/SheetHost.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QList>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// The property a window declares true when it only draws a part of its transient parent.
+constexpr const char *kPartOfTransientParent = "partOfTransientParent";
+
+} // namespace
+
+struct LockedWindows::Held {
+    QPointer<QWindow> window;
+    // The lock hid it: it shows again at the unlock.
+    bool hidden = false;
+    // A Qt Quick window's sheets, held from before it hid (a hidden window's host ends its
+    // sheets otherwise).
+    QPointer<SheetHost> sheets;
+    // A Qt Quick window's title and items while they are away, in the order they had in it.
+    QString title;
+    std::unique_ptr<QQuickItem> away;
+    QList<QPointer<QQuickItem>> items;
+    // What had the keyboard in it.
+    QPointer<QQuickItem> focus;
+    QMetaObject::Connection titleWatch;
+    QMetaObject::Connection contentWatch;
+    bool moving = false;
+};
+
+LockedWindows::LockedWindows(QString coveredWindowName, QObject *parent)
+    : QObject(parent), m_coveredName(std::move(coveredWindowName))
+{
+}
+
+LockedWindows::~LockedWindows()
+{
+    if (auto *app = QCoreApplication::instance(); app && m_locked)
+        app->removeEventFilter(this);
+}
+
+bool LockedWindows::isCovered(const QWindow *window) const
+{
+    // A window that is part of the one it stands over (a sheet's web page in a window of its own)
+    // goes as that one does: over the lock's own screen it shows.
+    for (int depth = 0; window && depth < 8; ++depth) {
+        if (window->objectName() == m_coveredName)
+            return true;
+        if (!window->property(kPartOfTransientParent).toBool())
+            return false;
+        window = window->transientParent();
+    }
+    return false;
+}
+
+void LockedWindows::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && isCovered(window))
+            SheetHost::of(quick)->setHeld(locked);
+    }
+    if (!locked) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const std::unique_ptr<Held> &held : std::exchange(m_held, {}))
+            release(*held);
+        return;
+    }
+    QCoreApplication::instance()->installEventFilter(this);
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        // Hidden windows that are no Qt Quick window (an offscreen surface's) hold nothing.
+        if (!isCovered(window) && (window->isVisible() || qobject_cast<QQuickWindow *>(window)))
+            hold(window);
+    }
+}
+
+LockedWindows::Held *LockedWindows::find(const QWindow *window) const
+{
+    if (!window)
+        return nullptr;
+    const auto found = std::find_if(m_held.begin(), m_held.end(),
+                                    [window](const std::unique_ptr<Held> &held) { return held->window == window; });
+    return found != m_held.end() ? found->get() : nullptr;
+}
+
+void LockedWindows::hold(QWindow *window)
+{
+    Held *held = find(window);
+    auto *quick = qobject_cast<QQuickWindow *>(window);
+    if (!held) {
+        held = m_held.emplace_back(std::make_unique<Held>()).get();
+        held->window = window;
+        if (quick) {
+            held->focus = quick->activeFocusItem();
+            held->sheets = quick->findChild<SheetHost *>(QString(), Qt::FindDirectChildrenOnly);
+            if (held->sheets)
+                held->sheets->setHeld(true);
+        }
+    }
+    if (window->isVisible()) {
+        held->hidden = true;
+        window->hide();
+    }
+    // A window that closes itself when hidden may be gone.
+    if (!held->window || !quick || held->away)
+        return;
+    held->title = quick->title();
+    quick->setTitle(QString());
+    held->titleWatch = connect(quick, &QWindow::windowTitleChanged, this, [held](const QString &title) {
+        if (title.isEmpty() || !held->window)
+            return;
+        held->title = title;
+        held->window->setTitle(QString());
+    });
+    QQuickItem *content = quick->contentItem();
+    held->away = std::make_unique<QQuickItem>();
+    // Items that fill their parent keep their size, and what is laid out in them its layout.
+    held->away->setSize(content->size());
+    moveAway(*held, *content);
+    // Items that come meanwhile (a popup's layer made at its first opening) go away too, once
+    // they have settled in it.
+    held->contentWatch = connect(
+        content, &QQuickItem::childrenChanged, this,
+        [this, window = QPointer<QQuickWindow>(quick)] {
+            // A turn later the window may be given back, or gone.
+            Held *held = find(window);
+            if (held && held->away)
+                moveAway(*held, *window->contentItem());
+        },
+        Qt::QueuedConnection);
+}
+
+void LockedWindows::moveAway(Held &held, QQuickItem &content)
+{
+    if (held.moving)
+        return;
+    held.moving = true;
+    const QList<QQuickItem *> children = content.childItems();
+    for (QQuickItem *child : children) {
+        if (child->parentItem() != &content)
+            continue;
+        held.items << child;
+        child->setParentItem(held.away.get());
+    }
+    held.moving = false;
+}
+
+void LockedWindows::release(Held &held)
+{
+    disconnect(held.titleWatch);
+    disconnect(held.contentWatch);
+    QWindow *window = held.window;
+    if (!window)
+        return;
+    if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && held.away) {
+        QQuickItem *content = quick->contentItem();
+        for (const QPointer<QQuickItem> &item : std::as_const(held.items)) {
+            if (item && item->parentItem() == held.away.get())
+                item->setParentItem(content);
+        }
+        held.away.reset();
+        quick->setTitle(held.title);
+    }
+    if (held.hidden)
+        window->show();
+    if (held.focus && held.focus->window() == window)
+        held.focus->forceActiveFocus();
+    if (held.sheets)
+        held.sheets->setHeld(false);
+}
+
+bool LockedWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_locked) {
+        // Only our own Qt Quick windows: the tray's menu stays usable. The window is held once
+        // its showing has finished, never from inside it.
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (window && !isCovered(window)) {
+            QPointer<QWindow> shown = window;
+            QMetaObject::invokeMethod(
+                this,
+                [this, shown] {
+                    if (shown && m_locked)
+                        hold(shown);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quorvel

@@ -1,0 +1,113 @@
+#include "Quorvel/shell/mainwindow/AppMenuCommands.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/shell/app/AppDelegate.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/foundation/chrome/SidebarToggleIconInstaller.h"
+#include "Quorvel/shell/mainwindow/MainWindowModel.h"
+#include "Quorvel/features/transfers/FloatingUploadBallController.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace quorvel {
+
+AppMenuCommands::AppMenuCommands(AppEnvironment &env, platform::NotificationCenter &center, QObject *parent)
+    : QObject(parent), m_env(env), m_center(center)
+{
+    connect(&m_env, &AppEnvironment::sessionChanged, this, &AppMenuCommands::hasSessionChanged);
+    connect(&m_env.floatingUploadBall(), &FloatingUploadBallController::visibilityChanged, this,
+            &AppMenuCommands::ballShownChanged);
+}
+
+bool AppMenuCommands::ballShown() const
+{
+    return m_env.floatingUploadBall().isPanelShown();
+}
+
+void AppMenuCommands::openBallMenu()
+{
+    if (locked())
+        return;
+    QPointer<FloatingUploadBallController> ball(&m_env.floatingUploadBall());
+    QTimer::singleShot(0, ball, [ball] {
+        if (ball)
+            ball->showMenuAtPanel();
+    });
+}
+
+bool AppMenuCommands::hasSession() const
+{
+    return m_env.hasSession();
+}
+
+void AppMenuCommands::openSettings()
+{
+    if (locked())
+        return;
+    m_center.post(MainWindowModel::kMenuOpenSettings);
+}
+
+void AppMenuCommands::checkForUpdate()
+{
+    if (locked())
+        return;
+    m_center.post(MainWindowModel::kMenuCheckForUpdate);
+}
+
+void AppMenuCommands::post(const QString &action)
+{
+    // Commands that need a session do nothing without one (their shortcuts included).
+    if (!hasSession() || locked())
+        return;
+    if (const auto command = filesMenuActionFromRaw(action))
+        postFilesMenuAction(*command, m_center);
+}
+
+void AppMenuCommands::toggleSidebar()
+{
+    if (locked())
+        return;
+    if (hasSession())
+        toggleMainSidebar(nullptr);
+}
+
+void AppMenuCommands::switchAccount()
+{
+    if (locked())
+        return;
+    if (hasSession())
+        m_env.logout(false);
+}
+
+void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)
+{
+    const MenuWebTarget target(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(path));
+    m_center.post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(target)}});
+}
+
+void AppMenuCommands::quit()
+{
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void AppMenuCommands::openHelp()
+{
+    if (locked())
+        return;
+    openWeb(QStringLiteral("使用帮助"), kHelpPath);
+}
+
+void AppMenuCommands::openContact()
+{
+    if (locked())
+        return;
+    openWeb(QStringLiteral("联系客服"), kContactPath);
+}
+
+} // namespace quorvel

@@ -1,0 +1,85 @@
+#include "Quorvel/shell/mainwindow/ClipboardLinkWatch.h"
+
+#include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
+#include "CoreZarnKit/share/ShareLinkParser.h"
+#include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QCryptographicHash>
+
+namespace quorvel {
+
+ClipboardLinkWatch::ClipboardLinkWatch(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
+
+bool ClipboardLinkWatch::switchOn(const QString &key) const
+{
+    // The switches default to on: only a stored false turns them off.
+    const QVariant value = m_deps.defaults->object(key);
+    return !value.isValid() || m_deps.defaults->boolValue(key);
+}
+
+void ClipboardLinkWatch::rememberOffered(const QString &digest)
+{
+    if (m_deps.defaults->string(kLastOfferedShareLinkKey).value_or(QString()) == digest)
+        return;
+    if (digest.isEmpty())
+        m_deps.defaults->remove(kLastOfferedShareLinkKey);
+    else
+        m_deps.defaults->set(kLastOfferedShareLinkKey, digest);
+}
+
+namespace {
+
+QString shareDigest(const czk::ShareLinkParser::ParsedShare &share)
+{
+    const QByteArray identity = share.shareCode.toUtf8() + '\n' + share.receiveCode.value_or(QString()).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+void ClipboardLinkWatch::lockDidOpen()
+{
+    if (std::exchange(m_held, false))
+        check();
+}
+
+void ClipboardLinkWatch::check()
+{
+    if (m_deps.isLocked()) {
+        m_held = m_deps.hasSession();
+        return;
+    }
+    if (!m_deps.hasSession())
+        return;
+    const qint64 count = m_deps.changeCount();
+    if (count == m_lastChangeCount)
+        return;
+    // Stored before the content is looked at: each change is examined once.
+    m_lastChangeCount = count;
+    const std::optional<QString> text = count == ownPasteboardChangeCount() ? std::nullopt : m_deps.text();
+    const QString trimmed = text ? text->trimmed() : QString();
+    const std::optional<czk::ShareLinkParser::ParsedShare> share =
+        trimmed.isEmpty() ? std::nullopt : czk::ShareLinkParser::parse(trimmed);
+    const QString digest = share ? shareDigest(*share) : QString();
+    const bool offeredBefore = !digest.isEmpty() && m_deps.defaults->string(kLastOfferedShareLinkKey) == digest;
+    // Whatever else the clipboard holds now ends the memory of the link offered last.
+    if (!offeredBefore)
+        rememberOffered({});
+    if (trimmed.isEmpty())
+        return;
+    if (switchOn(kAutoDetectMagnetKey)) {
+        if (const std::optional<QString> link = czk::DownloadLinkScheme::recognize(trimmed)) {
+            m_deps.openDownloadLink(*link);
+            return;
+        }
+    }
+    if (switchOn(kAutoDetectShareLinkKey) && m_deps.acceptsShareLink()) {
+        if (!share || offeredBefore)
+            return;
+        rememberOffered(digest);
+        m_deps.openShare(ShareReceiveContext{share->shareCode, share->receiveCode});
+    }
+}
+
+} // namespace quorvel
