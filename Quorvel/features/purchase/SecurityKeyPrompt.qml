@@ -41,9 +41,9 @@ Item {
     Keys.onEscapePressed: root.model.payment.key.cancel()
 
     Connections {
-        target: root.model ? root.model.payment : null
+        target: root.model ? root.model.payment.key : null
         property string shownError: ""
-        function onKeyPromptErrorChanged() {
+        function onPromptErrorChanged() {
             const error = root.model.payment.key.promptError
             if (error.length > 0 && error !== shownError)
                 root.clearDigits()

@@ -35,6 +35,7 @@ class BatchRenameHistory : public QObject {
     Q_PROPERTY(QString restoreTitleText READ restoreTitleText NOTIFY textsChanged)
     Q_PROPERTY(QString restoreSelectionText READ restoreSelectionText NOTIFY textsChanged)
     Q_PROPERTY(quorvel::BatchRenameHistoryModel *listModel READ listModel CONSTANT)
+    Q_MOC_INCLUDE("Quorvel/features/rename/BatchRenameHistoryModel.h")
 public:
     static constexpr qint64 kPageSize = 100;
 

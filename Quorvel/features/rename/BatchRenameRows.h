@@ -26,6 +26,7 @@ class BatchRenameRows : public QObject {
     // "共 %lld 项…", in the interface language.
     Q_PROPERTY(QString countLineText READ countLineText NOTIFY textsChanged)
     Q_PROPERTY(quorvel::BatchRenameRowsModel *listModel READ listModel CONSTANT)
+    Q_MOC_INCLUDE("Quorvel/features/rename/BatchRenameRowsModel.h")
 public:
     struct Row {
         czk::FileItem item;

@@ -26,6 +26,7 @@ class BatchRenameRules : public QObject {
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(quorvel::BatchRenameRulesModel *listModel READ listModel CONSTANT)
+    Q_MOC_INCLUDE("Quorvel/features/rename/BatchRenameRulesModel.h")
 public:
     // The add-rule button adds at most the rule of this number.
     static constexpr qsizetype kMostRules = 15;

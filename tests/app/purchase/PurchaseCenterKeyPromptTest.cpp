@@ -2,10 +2,12 @@
 // waiting payment (the key's digits by value), what stays open with an error, and what the
 // balance check decides.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
 
 #include "tests/support/WaitUntil.h"
 
 using quorvel::PurchaseCenterModel;
+using quorvel::PurchaseSecurityKey;
 using Kind = PurchaseCenterModel::KeyPromptKind;
 
 namespace {

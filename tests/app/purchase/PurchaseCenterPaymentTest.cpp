@@ -3,6 +3,7 @@
 // the pushes; Alipay's web cashier; the wallet balance and the security key; the refusals before
 // an order; login expiry; auto-renew signing; and the late re-check of an order left open.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
 
 #include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 using quorvel::PurchaseCenterModel;
+using quorvel::PurchaseSecurityKey;
 using czk::PurchaseTab;
 using quorvel::test::waitUntil;
 using Phase = PurchaseCenterModel::Phase;

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/purchase/BankCatalog.h"
 #include "Quorvel/features/purchase/CouponPicker.h"
 #include "Quorvel/features/purchase/PurchaseCenterPage.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
 #include "Quorvel/features/purchase/PurchaseSheetPage.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"

@@ -1,6 +1,7 @@
 // The security key prompt offscreen over the purchase centre's model and the stand-in's balance
 // key check: typing, pasting, the confirm button's rules, refusals and cancelling.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
 
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"

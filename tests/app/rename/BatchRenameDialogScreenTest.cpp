@@ -16,6 +16,7 @@
 using czk::RenameRule;
 using czk::RenameRuleType;
 using quorvel::BatchRenameViewModel;
+using quorvel::BatchRenameNotices;
 using quorvel::test::ScreenHarness;
 using quorvel::test::ScreenOptions;
 using quorvel::test::waitUntil;

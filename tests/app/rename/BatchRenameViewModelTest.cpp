@@ -7,10 +7,13 @@
 #include "Quorvel/features/rename/BatchRenameViewModel.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 using czk::RenameRule;
 using czk::RenameRuleType;
 using quorvel::BatchRenameViewModel;
+using quorvel::BatchRenameCsv;
+using quorvel::BatchRenameNotices;
 using quorvel::test::waitUntil;
 using namespace filetest;
 
@@ -265,6 +268,40 @@ TEST_F(BatchRenameViewModelTest, HistoryPagesIncludeIgnoredRowsAndRestore)
     model->closeSession();
 }
 
+// The rename and the restore buttons start tasks that the parts hold the dialog for: dropping
+// the host's model while they wait leaves them to end and report, and the model goes after.
+TEST_F(BatchRenameViewModelTest, ARenameAndARestoreOutliveTheDialog)
+{
+    service().testControl("POST", "aps.zarn.example", "/__test/rename/describe",
+                          R"({"history": [{"file_id": ")" + kFile10.toUtf8()
+                              + R"(", "file_name": "n", "file_old_name": "o", "create_time": "1700000000"}]})");
+    auto model = documentsModel();
+    run(model->openSession(false));
+    model->rules()->setAll({findAndReplace("file", "doc-")});
+    model->schedulePreview();
+    previewNow(*model, 0);
+    run(model->history()->load(true));
+    ASSERT_EQ(model->history()->items().size(), 1);
+    model->history()->setSelectedIds({model->history()->items()[0].id});
+
+    std::optional<qint64> finished;
+    std::optional<qint64> restored;
+    model->onFinished = [&](qint64 count) { finished = count; };
+    model->onRestored = [&](qint64 count) { restored = count; };
+    const auto renamesBefore = requests("/files/batch_rename").size();
+    model->confirm();
+    model->history()->restore();
+    QPointer<BatchRenameViewModel> alive = model.get();
+    model->closeSession();
+    model.reset();
+    ASSERT_TRUE(alive) << "the tasks hold the model";
+    ASSERT_TRUE(waitUntil([&] { return finished && restored; }));
+    EXPECT_EQ(*finished, 3);
+    EXPECT_EQ(*restored, 1);
+    EXPECT_EQ(requests("/files/batch_rename").size(), renamesBefore + 2);
+    ASSERT_TRUE(waitUntil([&] { return !alive; })) << "and let it go when they end";
+}
+
 TEST_F(BatchRenameViewModelTest, CSVUploadLandsOnlyOnItsRule)
 {
     auto uploadClock = std::make_shared<platform::ManualClock>();
@@ -279,7 +316,7 @@ TEST_F(BatchRenameViewModelTest, CSVUploadLandsOnlyOnItsRule)
 
     bool done = false;
     auto upload = [](std::shared_ptr<BatchRenameViewModel> m, qint64 index, bool &finished) -> QCoro::Task<void> {
-        co_await m->uploadCSV(index, QStringLiteral("/tmp/names.csv"));
+        co_await m->csv()->upload(index, QStringLiteral("/tmp/names.csv"));
         finished = true;
     };
     upload(model, 1, done);

@@ -18,8 +18,12 @@
 using czk::RenameRule;
 using czk::RenameRuleType;
 using czk::RuleConfigValue;
+using quorvel::BatchRenameCommonRules;
+using quorvel::BatchRenameCsv;
 using quorvel::BatchRenameHistoryModel;
+using quorvel::BatchRenameRows;
 using quorvel::BatchRenameRowsModel;
+using quorvel::BatchRenameRules;
 using quorvel::BatchRenameRulesModel;
 using quorvel::BatchRenameViewModel;
 using quorvel::test::waitUntil;
