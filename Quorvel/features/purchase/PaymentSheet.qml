@@ -427,7 +427,7 @@ Rectangle {
                         PurchaseButton {
                             objectName: "paymentTrouble"
                             text: qsTr("支付遇到问题")
-                            onClicked: root.model.openHelpCenter()
+                            onClicked: root.model.agreements.openHelpCenter()
                         }
                     }
                 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 #include <optional>
 
@@ -10,13 +11,16 @@ namespace quorvel {
 
 class PurchaseCenterModel;
 
-// The agreement a purchase centre window's buyer accepts (`PurchaseCenterModel::agreements`) and
+// The agreement a purchase centre window's buyer accepts (`agreements` of the model in QML) and
 // the service's pages the window opens: the service agreement of the tab shown (the space card's
 // or the VIP membership's), the auto-renew agreement, the help centre, the cart, and the
-// regulation on refunds in the desktop's browser. A part of the purchase centre model, which
-// publishes its field. Main thread.
+// regulation on refunds in the desktop's browser. A part of the purchase centre model. Main
+// thread.
 class PurchaseAgreements : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    Q_PROPERTY(bool accepted READ accepted WRITE setAccepted NOTIFY acceptedChanged FINAL)
 public:
     explicit PurchaseAgreements(PurchaseCenterModel &center);
 
@@ -32,9 +36,10 @@ public:
 
     // The agreement of the tab shown unless another is named.
     void openAgreement(const std::optional<QUrl> &url = std::nullopt);
-    void openHelpCenter();
-    void openRefundNotice();
-    void openCart();
+    Q_INVOKABLE void openHelpCenter();
+    // The regulation on refunds of virtual services, in the desktop's browser.
+    Q_INVOKABLE void openRefundNotice();
+    Q_INVOKABLE void openCart();
 
 signals:
     void acceptedChanged();

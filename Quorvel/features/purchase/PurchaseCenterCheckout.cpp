@@ -122,7 +122,7 @@ void PurchaseCenterModel::beginCheckout()
     if (selectionError() || isLoadingCatalog())
         return;
     setCheckoutError(std::nullopt);
-    setAgreementAccepted(false);
+    m_agreements->setAccepted(false);
     if (activeTab() == PurchaseTab::korrin) {
         if (m_korrinGift) {
             m_korrinGift = false;

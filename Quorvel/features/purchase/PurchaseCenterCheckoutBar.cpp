@@ -156,7 +156,7 @@ bool PurchaseCenterCheckoutBar::messageIsError() const
 
 QString PurchaseCenterCheckoutBar::agreementTitle() const
 {
-    return m_model ? m_model->agreementTitle() : QString();
+    return m_model ? m_model->agreements().agreementTitle() : QString();
 }
 
 QString PurchaseCenterCheckoutBar::floatingPayTitle() const
@@ -185,13 +185,13 @@ void PurchaseCenterCheckoutBar::pay()
 void PurchaseCenterCheckoutBar::openCart()
 {
     if (m_model)
-        m_model->openCart();
+        m_model->agreements().openCart();
 }
 
 void PurchaseCenterCheckoutBar::openAgreement()
 {
     if (m_model)
-        m_model->openAgreement();
+        m_model->agreements().openAgreement();
 }
 
 } // namespace quorvel

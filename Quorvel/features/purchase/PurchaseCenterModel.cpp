@@ -56,7 +56,6 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
     connect(m_catalogue, &PurchaseCatalogue::selectionByTabChanged, this, &PurchaseCenterModel::selectionByTabChanged);
     connect(m_catalogue, &PurchaseCatalogue::countChanged, this, &PurchaseCenterModel::countChanged);
     m_agreements = new PurchaseAgreements(*this);
-    connect(m_agreements, &PurchaseAgreements::acceptedChanged, this, &PurchaseCenterModel::agreementAcceptedChanged);
     m_membership = new PurchaseMembership(*this, m_purchaseService, m_renewalService);
     connect(m_membership, &PurchaseMembership::korrinBalanceChanged, this, &PurchaseCenterModel::korrinBalanceChanged);
     connect(m_membership, &PurchaseMembership::walletBalanceChanged, this, &PurchaseCenterModel::walletBalanceChanged);

@@ -89,10 +89,10 @@ class PurchaseCenterModel : public QObject {
     Q_PROPERTY(bool useBalance READ useBalance WRITE setUseBalance NOTIFY useBalanceChanged FINAL)
     Q_PROPERTY(QVariant discount READ discountValue NOTIFY discountChanged FINAL)
     Q_PROPERTY(bool discountLoading READ discountLoading NOTIFY discountLoadingChanged FINAL)
-    Q_PROPERTY(bool agreementAccepted READ agreementAccepted WRITE setAgreementAccepted NOTIFY agreementAcceptedChanged FINAL)
     Q_PROPERTY(QString checkoutError READ checkoutErrorText WRITE setCheckoutErrorText NOTIFY checkoutErrorChanged FINAL)
     // The pay action and its result: the security key prompt, the order, the QR code, the polling.
     Q_PROPERTY(quorvel::PurchasePayment *payment READ paymentPart CONSTANT FINAL)
+    Q_PROPERTY(quorvel::PurchaseAgreements *agreements READ agreementsPart CONSTANT FINAL)
     Q_MOC_INCLUDE("Quorvel/features/purchase/PurchasePayment.h")
     Q_PROPERTY(QVariant korrinBalance READ korrinBalanceValue NOTIFY korrinBalanceChanged FINAL)
     Q_PROPERTY(QVariant walletBalance READ walletBalanceValue NOTIFY walletBalanceChanged FINAL)
@@ -170,7 +170,6 @@ public:
     bool useBalance() const { return m_useBalance; }
     const std::optional<czk::CashDiscount> &discount() const { return m_coupons->discount(); }
     bool discountLoading() const { return m_coupons->discountLoading(); }
-    bool agreementAccepted() const { return m_agreements->accepted(); }
     const std::optional<QString> &checkoutError() const { return m_checkoutError; }
     // The payment part's fields.
     bool isSubmitting() const;
@@ -197,6 +196,7 @@ public:
     PurchaseTargetAccount &targetAccount() const { return *m_targetAccount; }
     // The agreement accepted and the service's pages.
     PurchaseAgreements &agreements() const { return *m_agreements; }
+    PurchaseAgreements *agreementsPart() const { return m_agreements; }
     // The products and the choice among them.
     PurchaseCatalogue &catalogue() const { return *m_catalogue; }
     // The coupons and the cash discount.
@@ -209,7 +209,6 @@ public:
     void setTargetInput(const QString &text);
     void setUseCoupon(bool on) { m_coupons->setUseCoupon(on); }
     void setUseBalance(bool on);
-    void setAgreementAccepted(bool on) { m_agreements->setAccepted(on); }
     void setCheckoutErrorText(const QString &text);
     void setKorrinAmount(int amount);
     void setWalletBalance(std::optional<czk::WalletBalance> balance) { m_membership->setWalletBalance(std::move(balance)); }
@@ -276,19 +275,8 @@ public:
     std::optional<QString> payBlockReason() const;
     std::optional<QString> displayedPayBlockReason() const;
     static bool isBlockedForLongTermVIP(const czk::PurchaseProduct &product, qint64 vipMark);
-    QString agreementTitle() const { return m_agreements->agreementTitle(); }
-    QUrl agreementURL() const { return m_agreements->agreementURL(); }
-    static QUrl autoRenewAgreementURL() { return PurchaseAgreements::autoRenewAgreementURL(); }
-    static QUrl regulationURL() { return PurchaseAgreements::regulationURL(); }
-    static QUrl helpCenterURL() { return PurchaseAgreements::helpCenterURL(); }
-    static QUrl cartURL() { return PurchaseAgreements::cartURL(); }
-    void openAgreement(const std::optional<QUrl> &url = std::nullopt) { m_agreements->openAgreement(url); }
-    Q_INVOKABLE void openHelpCenter() { m_agreements->openHelpCenter(); }
-    // The regulation on refunds of virtual services, in the desktop's browser.
-    Q_INVOKABLE void openRefundNotice() { m_agreements->openRefundNotice(); }
     // The service's security key settings page (the key prompt's "忘记安全密钥？").
     Q_INVOKABLE void openKeySettings();
-    Q_INVOKABLE void openCart() { m_agreements->openCart(); }
 
     // ---- payment and the security key
     bool canPay() const;
@@ -335,7 +323,6 @@ signals:
     void useBalanceChanged();
     void discountChanged();
     void discountLoadingChanged();
-    void agreementAcceptedChanged();
     void checkoutErrorChanged();
     void korrinBalanceChanged();
     void walletBalanceChanged();

@@ -34,7 +34,10 @@ PurchaseCenterPage::PurchaseCenterPage(PurchaseCenterModel &model, AccountState 
       m_catalog(new PurchaseCenterCatalogArea(model, this)), m_checkout(new PurchaseCenterCheckoutBar(model, this))
 {
     relayAll(&model, this);
+    relayAll(&model.agreements(), this);
     relayAll(&model.payment(), this);
+    relayAll(model.payment().key(), this);
+    relayAll(model.payment().qr(), this);
     connect(&account, &AccountState::userInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&account, &AccountState::spaceInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseCenterPage::changed);

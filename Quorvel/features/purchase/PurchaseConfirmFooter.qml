@@ -47,7 +47,7 @@ Column {
                 objectName: "purchase.confirm.help"
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Quorvel帮助中心")
-                onClicked: root.model.openHelpCenter()
+                onClicked: root.model.agreements.openHelpCenter()
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -385,9 +385,9 @@ Rectangle {
                     PurchaseCheckBox {
                         objectName: "purchase.consent"
                         anchors.verticalCenter: parent.verticalCenter
-                        checked: root.model.agreementAccepted
+                        checked: root.model.agreements.accepted
                         Accessible.name: qsTr("阅读并同意") + root.sheet.agreementTitle
-                        onToggled: root.model.agreementAccepted = checked
+                        onToggled: root.model.agreements.accepted = checked
                     }
                     Row {
                         anchors.verticalCenter: parent.verticalCenter

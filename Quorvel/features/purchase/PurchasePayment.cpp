@@ -82,7 +82,7 @@ QUORVEL_PAYMENT_SETTER(setPaidAt, m_paidAt, std::optional<QDateTime>, paidAtChan
 
 bool PurchasePayment::canPay() const
 {
-    return !m_center.payBlockReason() && m_center.agreementAccepted() && !m_isSubmitting;
+    return !m_center.payBlockReason() && m_center.agreements().accepted() && !m_isSubmitting;
 }
 
 void PurchasePayment::confirmPayment()

@@ -29,10 +29,11 @@ PurchaseSheetPage::PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent
       m_method(new PurchaseSheetMethod(model, *this)), m_giveSpace(new PurchaseSheetGiveSpace(model, *this)),
       m_price(new PurchaseSheetPrice(model, *this)), m_payment(new PurchaseSheetPayment(model, *this))
 {
-    // Every published field of the model, of its payment part and of the payment's parts.
+    // Every published field of the model and of its published parts.
     const QMetaMethod changedSignal = QMetaMethod::fromSignal(&PurchaseSheetPage::changed);
-    for (QObject *source : {static_cast<QObject *>(&model), static_cast<QObject *>(&model.payment()),
-                            static_cast<QObject *>(model.payment().key()), static_cast<QObject *>(model.payment().qr())}) {
+    for (QObject *source : {static_cast<QObject *>(&model), static_cast<QObject *>(&model.agreements()),
+                            static_cast<QObject *>(&model.payment()), static_cast<QObject *>(model.payment().key()),
+                            static_cast<QObject *>(model.payment().qr())}) {
         const QMetaObject *meta = source->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
@@ -212,13 +213,13 @@ void PurchaseSheetPage::stepCount(int count)
 void PurchaseSheetPage::openAutoRenewAgreement()
 {
     if (m_model)
-        m_model->openAgreement(PurchaseCenterModel::autoRenewAgreementURL());
+        m_model->agreements().openAgreement(PurchaseAgreements::autoRenewAgreementURL());
 }
 
 void PurchaseSheetPage::openRefundNotice()
 {
     if (m_model)
-        m_model->openRefundNotice();
+        m_model->agreements().openRefundNotice();
 }
 
 void PurchaseSheetPage::pay()

@@ -91,11 +91,11 @@ public:
     PurchaseSheetMethod *method() const { return m_method; }
     PurchaseSheetGiveSpace *giveSpace() const { return m_giveSpace; }
     PurchaseSheetPrice *price() const { return m_price; }
-    QString agreementTitle() const { return m_model ? m_model->agreementTitle() : QString(); }
+    QString agreementTitle() const { return m_model ? m_model->agreements().agreementTitle() : QString(); }
     Q_INVOKABLE void openAgreement()
     {
         if (m_model)
-            m_model->openAgreement();
+            m_model->agreements().openAgreement();
     }
     bool showsAutoRenewLink() const;
     QString payLabel() const;

@@ -121,7 +121,7 @@ void PurchaseCenterTest::checkout(PurchaseCenterModel &model, const QString &pro
     }));
     // The answers reach the model a few turns later.
     waitUntil([] { return false; }, std::chrono::milliseconds(150));
-    model.setAgreementAccepted(true);
+    model.agreements().setAccepted(true);
 }
 
 } // namespace quorvel::test

@@ -281,7 +281,7 @@ TEST_F(PurchaseCenterModelTest, LongTermMembersAndTheirPurchaseRules)
     model.setTargetInput(QStringLiteral("  "));
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("请输入要赠送的老乡账号"));
 
-    model.openHelpCenter();
+    model.agreements().openHelpCenter();
     ASSERT_EQ(m_pages.size(), 1u);
     EXPECT_EQ(m_pages[0].title, QStringLiteral("帮助中心"));
     EXPECT_EQ(m_pages[0].url, QUrl(QStringLiteral("https://www.zarn.example/community/56291")));

@@ -206,7 +206,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-vip"));
 
     // Without consent Return does nothing; Escape cancels.
-    model().setAgreementAccepted(false);
+    model().agreements().setAccepted(false);
     h.settle();
     EXPECT_FALSE(pay->isEnabled());
     h.key(Qt::Key_Return);
@@ -662,7 +662,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
     h.settle();
     h.click(h.require(QStringLiteral("purchase.consent")));
     h.click(h.require(QStringLiteral("purchase.consent")));
-    ASSERT_TRUE(model().agreementAccepted()) << "the tick box goes off and on again";
+    ASSERT_TRUE(model().agreements().accepted()) << "the tick box goes off and on again";
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return sheet().payment()->panelKind() == QStringLiteral("externalWeb"); }));
     h.settle();
