@@ -5,6 +5,7 @@
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/foundation/components/QRCodeImage.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -12,34 +13,26 @@ PurchaseQRCode::PurchaseQRCode(Uses uses, QObject *parent) : QObject(parent), m_
 
 void PurchaseQRCode::setImage(QImage value)
 {
-    if (m_image == value)
-        return;
-    m_image = std::move(value);
-    emit imageChanged();
+    if (setIfChanged(m_image, std::move(value)))
+        emit imageChanged();
 }
 
 void PurchaseQRCode::setSecondsLeft(int value)
 {
-    if (m_secondsLeft == value)
-        return;
-    m_secondsLeft = value;
-    emit secondsLeftChanged();
+    if (setIfChanged(m_secondsLeft, value))
+        emit secondsLeftChanged();
 }
 
 void PurchaseQRCode::setRefreshing(bool value)
 {
-    if (m_refreshing == value)
-        return;
-    m_refreshing = value;
-    emit refreshingChanged();
+    if (setIfChanged(m_refreshing, value))
+        emit refreshingChanged();
 }
 
 void PurchaseQRCode::setScanned(bool value)
 {
-    if (m_scanned == value)
-        return;
-    m_scanned = value;
-    emit scannedChanged();
+    if (setIfChanged(m_scanned, value))
+        emit scannedChanged();
 }
 
 void PurchaseQRCode::restartValidity()

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/log/LogCaught.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include <QCoreApplication>
 
@@ -50,26 +51,20 @@ PurchaseSecurityKey::~PurchaseSecurityKey() = default;
 
 void PurchaseSecurityKey::setPrompt(std::optional<Kind> value)
 {
-    if (m_prompt == value)
-        return;
-    m_prompt = value;
-    emit promptChanged();
+    if (setIfChanged(m_prompt, value))
+        emit promptChanged();
 }
 
 void PurchaseSecurityKey::setPromptError(std::optional<QString> value)
 {
-    if (m_promptError == value)
-        return;
-    m_promptError = std::move(value);
-    emit promptErrorChanged();
+    if (setIfChanged(m_promptError, std::move(value)))
+        emit promptErrorChanged();
 }
 
 void PurchaseSecurityKey::setVerifying(bool value)
 {
-    if (m_verifying == value)
-        return;
-    m_verifying = value;
-    emit verifyingChanged();
+    if (setIfChanged(m_verifying, value))
+        emit verifyingChanged();
 }
 
 QCoro::Task<std::optional<QString>> PurchaseSecurityKey::ask(Kind kind)

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/features/rename/BatchRenameNotices.h"
 #include "Quorvel/features/rename/BatchRenameRules.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -24,10 +25,8 @@ BatchRenameCommonRules::BatchRenameCommonRules(czk::FileService files, BatchRena
 
 void BatchRenameCommonRules::setAll(QList<czk::BatchRenameCommonRule> rules)
 {
-    if (m_all == rules)
-        return;
-    m_all = std::move(rules);
-    emit changed();
+    if (setIfChanged(m_all, std::move(rules)))
+        emit changed();
 }
 
 QVariantList BatchRenameCommonRules::entries() const
@@ -40,18 +39,14 @@ QVariantList BatchRenameCommonRules::entries() const
 
 void BatchRenameCommonRules::setShowsSave(bool shows)
 {
-    if (m_showsSave == shows)
-        return;
-    m_showsSave = shows;
-    emit showsSaveChanged();
+    if (setIfChanged(m_showsSave, shows))
+        emit showsSaveChanged();
 }
 
 void BatchRenameCommonRules::setManaging(bool managing)
 {
-    if (m_managing == managing)
-        return;
-    m_managing = managing;
-    emit managingChanged();
+    if (setIfChanged(m_managing, managing))
+        emit managingChanged();
 }
 
 QCoro::Task<void> BatchRenameCommonRules::load()

@@ -6,6 +6,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -20,18 +21,14 @@ BatchRenameCsv::BatchRenameCsv(Uploader uploader, BatchRenameRules &rules, Batch
 
 void BatchRenameCsv::setShows(bool shows)
 {
-    if (m_shows == shows)
-        return;
-    m_shows = shows;
-    emit showsChanged();
+    if (setIfChanged(m_shows, shows))
+        emit showsChanged();
 }
 
 void BatchRenameCsv::setUploading(bool on)
 {
-    if (m_isUploading == on)
-        return;
-    m_isUploading = on;
-    emit isUploadingChanged();
+    if (setIfChanged(m_isUploading, on))
+        emit isUploadingChanged();
 }
 
 QVariantMap BatchRenameCsv::importedNameMap() const

@@ -4,6 +4,7 @@
 #include "Quorvel/features/rename/BatchRenameHistoryModel.h"
 #include "Quorvel/features/rename/BatchRenameNotices.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -20,34 +21,26 @@ BatchRenameHistory::BatchRenameHistory(czk::FileService files, BatchRenameNotice
 
 void BatchRenameHistory::setShows(bool shows)
 {
-    if (m_shows == shows)
-        return;
-    m_shows = shows;
-    emit showsChanged();
+    if (setIfChanged(m_shows, shows))
+        emit showsChanged();
 }
 
 void BatchRenameHistory::setSelectedIds(QSet<QUuid> ids)
 {
-    if (m_selectedIds == ids)
-        return;
-    m_selectedIds = std::move(ids);
-    emit selectedIdsChanged();
+    if (setIfChanged(m_selectedIds, std::move(ids)))
+        emit selectedIdsChanged();
 }
 
 void BatchRenameHistory::setLoading(bool on)
 {
-    if (m_isLoading == on)
-        return;
-    m_isLoading = on;
-    emit isLoadingChanged();
+    if (setIfChanged(m_isLoading, on))
+        emit isLoadingChanged();
 }
 
 void BatchRenameHistory::setRestoring(bool on)
 {
-    if (m_isRestoring == on)
-        return;
-    m_isRestoring = on;
-    emit isRestoringChanged();
+    if (setIfChanged(m_isRestoring, on))
+        emit isRestoringChanged();
 }
 
 void BatchRenameHistory::open()

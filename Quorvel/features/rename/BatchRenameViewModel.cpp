@@ -4,6 +4,7 @@
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
+#include "Quorvel/foundation/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -86,18 +87,14 @@ BatchRenameViewModel::~BatchRenameViewModel()
 
 void BatchRenameViewModel::setSubmitting(bool on)
 {
-    if (m_isSubmitting == on)
-        return;
-    m_isSubmitting = on;
-    emit isSubmittingChanged();
+    if (setIfChanged(m_isSubmitting, on))
+        emit isSubmittingChanged();
 }
 
 void BatchRenameViewModel::setPreviewing(bool on)
 {
-    if (m_isPreviewing == on)
-        return;
-    m_isPreviewing = on;
-    emit isPreviewingChanged();
+    if (setIfChanged(m_isPreviewing, on))
+        emit isPreviewingChanged();
 }
 
 // ---- Session
