@@ -30,6 +30,8 @@ BASE = {
     'Quorvel/features/player/VideoPlayerModel.h': '#pragma once\n#include "Quorvel/foundation/ui/Base.h"\n',
     'Quorvel/features/files/FilesView.h': '#pragma once\n#include "Quorvel/foundation/ui/Base.h"\n#include <QObject>\n',
     'Quorvel/features/files/FilesView.cpp': '#include "FilesView.h"\n#include "FilesView.moc"\n',
+    # A source folder one level deeper, which the files library's include folders hold.
+    'Quorvel/features/files/list/FileListRow.h': '#pragma once\n#include "Quorvel/features/files/FilesView.h"\n',
     'Quorvel/shell/app/Shell.cpp': '#include "Quorvel/features/player/VideoPlayerModel.h"\n#include "Quorvel/features/files/FilesView.h"\n',
     'CoreZarnKit/net/Call.h': '#pragma once\n',
     'platform/async/Task.h': '#pragma once\n',
@@ -62,6 +64,35 @@ class PlantedCrossings(unittest.TestCase):
                               'features area files/ includes features area player/', out)
                 if form:
                     self.assertIn(form, out)
+
+    def test_a_path_the_compiler_follows_through_a_link_or_an_include_folder_is_judged_where_it_lands(self):
+        # The build's include trees are links into the source tree, so a ".." after a link climbs
+        # the source tree; a library's own source folders are include folders as well.
+        cases = [
+            ('Quorvel/features/files/Opener.cpp', '"Quorvel/features/files/../player/VideoPlayerModel.h"',
+             'Quorvel/features/player/VideoPlayerModel.h', 'from the root through ".."'),
+            ('Quorvel/features/files/Opener.cpp', '<../../player/VideoPlayerModel.h>',
+             'Quorvel/features/player/VideoPlayerModel.h', 'in angle brackets, by a relative path'),
+            # From the files/ folder itself "../../player" is no file: files/list/ finds it.
+            ('Quorvel/features/files/Opener.cpp', '"../../player/VideoPlayerModel.h"',
+             'Quorvel/features/player/VideoPlayerModel.h', 'by a relative path'),
+            # Out of the tree into the build folder, whose other trees (and, for a build inside
+            # the checkout, the sources above it) the compiler reaches.
+            ('Quorvel/features/files/Opener.cpp', '"../QuorvelFeature_player/Quorvel/features/player/VideoPlayerModel.h"',
+             'Quorvel/features/player/VideoPlayerModel.h', 'by a relative path'),
+            ('Quorvel/foundation/ui/Widget.cpp', '"Quorvel/foundation/ui/../../features/files/list/FileListRow.h"',
+             'Quorvel/features/files/list/FileListRow.h', 'from the root through ".."'),
+            ('CoreZarnKit/net/Call.cpp', '"CoreZarnKit/../Quorvel/foundation/ui/Base.h"',
+             'Quorvel/foundation/ui/Base.h', 'the kit includes the program'),
+        ]
+        for rel, written, target, form in cases:
+            with self.subTest(written=written), tempfile.TemporaryDirectory() as root:
+                plant(root, BASE)
+                plant(root, {rel: f'#include <QObject>\n#include {written}\n'})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:2: includes {target}: ', out)
+                self.assertIn(form, out)
 
     def test_the_foundation_and_the_kit_reach_up_by_no_form(self):
         cases = {
