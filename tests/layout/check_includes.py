@@ -15,10 +15,11 @@ The rules:
 
 Every form of include counts, found as the compiler finds it (Headers): in quotes from the
 including file's folder first, then from the include folders of its library, in angle brackets from
-those folders alone; a ".." and a link followed to the real file, which is the one judged. The build
-refuses most crossings already (each library's include folders hold only what its tier may include:
-cmake/IncludeTrees.cmake); this check is the second line, and the only one for a path relative to
-the including file, which a compiler always finds.
+those folders alone; a ".." and a link followed to the real file, which is the one judged (one the
+build does not find is judged by the file it names). The build refuses most crossings already (each
+library's include folders hold only what its tier may include: cmake/IncludeTrees.cmake); this check
+is the second line, and the only one for a path relative to the including file, which a compiler
+always finds, and for one that climbs out of the build's include folders.
 
 Crossings still to be mended are listed in known-crossings.txt beside this file (a file and
 what it includes, no line). The check fails on a crossing the list does not hold and on an
@@ -100,11 +101,12 @@ class Headers:
     """Where an include lands, found as the compiler finds it: in quotes the including file's own
     folder first, then the include folders of the file's library in order; in angle brackets the
     include folders alone. The folders are those the build gives each library
-    (Quorvel/CMakeLists.txt, cmake/IncludeTrees.cmake): a tree of links to the folders its floor
-    may include, its own source folders (the registrations Qt generates name headers by file
-    name), the trees of what it links; the shell and main.cpp see the whole repository. A link's
-    ".." is the source tree's ("Quorvel/foundation/ui/../../features/..." from the foundation's
-    tree lands in a feature), so every candidate is followed to the real file, which is judged.
+    (Quorvel/CMakeLists.txt, cmake/IncludeTrees.cmake): a tree of links to the headers of the
+    folders its floor may include, the tree's folders of its own sources (the registrations Qt
+    generates name headers by file name), the trees of what it links; the shell and main.cpp see
+    the whole repository. A ".." from a source folder climbs the source tree, and every file found
+    is followed to the real file, which is judged. An include the build would not find is judged
+    by the file of the modules it names, if one: a crossing that also fails to compile is reported.
     Returns the real file's path from the root, or None for a header that is no file of the
     modules (Qt's, the standard library's, moc's output)."""
 
@@ -127,7 +129,7 @@ class Headers:
         self.folders = {}
 
     def tree_links(self, library):
-        """The folders (from the root) that the library's tree of links holds, with those of the
+        """The folders (from the root) whose headers the library's tree holds, with those of the
         libraries it links."""
         foundation = [f'Quorvel/foundation/{a}' for a, t in self.tiers.items() if t == 'foundation']
         below = ['platform', 'eczarn', 'ffcore', 'CoreZarnKit']
@@ -152,12 +154,13 @@ class Headers:
         if library not in self.folders:
             if library == 'QuorvelApp':
                 folders = [('folder', '')] + [('folder', d) for d in sorted(self.source_folders[library])]
-            elif library == 'QuorvelWebEngine':
+            elif library in ('QuorvelWebEngine', 'below'):
                 folders = [('tree', self.tree_links(library))]
             else:
+                # The tree's folders of the library's own sources: a path from one of them is a
+                # path from the tree's root with the folder before it.
                 folders = [('tree', self.tree_links(library))]
-                if library != 'below':
-                    folders += [('folder', d) for d in sorted(self.source_folders[library])]
+                folders += [('tree folder', d) for d in sorted(self.source_folders[library])]
             self.folders[library] = folders
         return self.folders[library]
 
@@ -170,28 +173,24 @@ class Headers:
         rel = os.path.relpath(real, self.root)
         return None if rel.startswith('..') else rel
 
-    def in_tree(self, links, written):
-        """Where a path written from a tree of links lands. Above a link the tree's own folders
-        take ".." as they stand; past a link the path is the source tree's. A path that climbs out
-        of the tree reaches the build folder (other libraries' trees, and above it whatever holds
+    def in_tree(self, folders, written):
+        """Where a path written from a library's tree lands. The tree's folders are its own and
+        only its headers link to the sources, so ".." climbs the tree. A path that climbs out of
+        the tree reaches the build folder (other libraries' trees, and above it whatever holds
         the build): it is judged by the file of the modules that its rest names."""
         parts = [p for p in written.split('/') if p not in ('', '.')]
         here = []
         for i, part in enumerate(parts):
-            if part == '..':
-                if not here:
-                    for j in range(i + 1, len(parts)):
-                        if parts[j] in MODULES:
-                            return self.real('/'.join(parts[j:]))
-                    return None
+            if part != '..':
+                here.append(part)
+            elif here:
                 here.pop()
-                continue
-            here.append(part)
-            folder = '/'.join(here)
-            if folder in links:
-                return self.real('/'.join([folder] + parts[i + 1:]))
-            if not any(link.startswith(folder + '/') for link in links):
-                return None
+            else:
+                rest = next((parts[j:] for j in range(i + 1, len(parts)) if parts[j] in MODULES), None)
+                return self.real('/'.join(rest)) if rest else None
+        path = '/'.join(here)
+        if path.endswith('.h') and any(path.startswith(folder + '/') for folder in folders):
+            return self.real(path)
         return None
 
     def find(self, including, bracket, written):
@@ -200,21 +199,32 @@ class Headers:
             found = self.real(os.path.join(os.path.dirname(including), written))
             if found:
                 return found
-        for kind, folder in self.include_folders(library_of(including)):
-            found = self.in_tree(folder, written) if kind == 'tree' else self.real(os.path.join(folder, written))
+        library = library_of(including)
+        for kind, folder in self.include_folders(library):
+            if kind == 'tree':
+                found = self.in_tree(folder, written)
+            elif kind == 'tree folder':
+                found = self.in_tree(self.tree_links(library), f'{folder}/{written}')
+            else:
+                found = self.real(os.path.join(folder, written))
             if found:
                 return found
         return None
 
     def resolve(self, including, bracket, written):
-        found = self.find(including, bracket, written)
-        if found:
-            return found if found.split('/')[0] in MODULES else None
-        # Not found as the build would: it does not compile. Judged all the same by the one file
-        # of the modules that it names, so that a crossing that also fails to build is reported.
-        real = self.real(written) if written.split('/')[0] in MODULES else None
-        if real:
-            return real
+        found = self.find(including, bracket, written) or self.named(including, written)
+        return found if found and found.split('/')[0] in MODULES else None
+
+    def named(self, including, written):
+        """The file of the modules an include names that the build does not find: the path from the
+        root followed through its "..", the path from one of the library's source folders, or the
+        one header of that name."""
+        candidates = [written] if written.split('/')[0] in MODULES else []
+        candidates += [os.path.join(d, written) for d in sorted(self.source_folders[library_of(including)])]
+        for candidate in candidates:
+            found = self.real(candidate)
+            if found:
+                return found
         matching = [rel for rel in self.by_name.get(os.path.basename(written), [])
                     if rel.endswith('/' + written) or rel == written]
         return matching[0] if len(matching) == 1 else None

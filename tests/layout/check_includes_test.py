@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """check_includes.py on small planted trees: one crossing of each include form fails, naming
-its file and line; the same tree without it passes."""
+its file and line and judged by the file it reaches; the same tree without it passes."""
 import os, subprocess, sys, tempfile, unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_includes.py')
@@ -65,9 +65,10 @@ class PlantedCrossings(unittest.TestCase):
                 if form:
                     self.assertIn(form, out)
 
-    def test_a_path_the_compiler_follows_through_a_link_or_an_include_folder_is_judged_where_it_lands(self):
-        # The build's include trees are links into the source tree, so a ".." after a link climbs
-        # the source tree; a library's own source folders are include folders as well.
+    def test_a_path_through_dot_dot_is_judged_by_the_file_it_reaches(self):
+        # Through ".." from the root or from one of the library's source folders (which the
+        # build's trees refuse, and links to folders or the source folders on its path would let
+        # through), or out of the tree into the build folder, which the compiler does reach.
         cases = [
             ('Quorvel/features/files/Opener.cpp', '"Quorvel/features/files/../player/VideoPlayerModel.h"',
              'Quorvel/features/player/VideoPlayerModel.h', 'from the root through ".."'),
