@@ -128,16 +128,22 @@ class Headers:
         self.tiers, self.bases = tiers, bases or {}
         self.folders = {}
 
-    def tree_links(self, library):
-        """The folders (from the root) whose headers the library's tree holds, with those of the
-        libraries it links."""
-        foundation = [f'Quorvel/foundation/{a}' for a, t in self.tiers.items() if t == 'foundation']
-        below = ['platform', 'eczarn', 'ffcore', 'CoreZarnKit']
+    def own_tree(self, library):
+        """The folders (from the root) whose headers the library's own tree holds."""
         if library == 'below':
-            return below
+            return ['platform', 'eczarn', 'ffcore', 'CoreZarnKit']
         if library == 'QuorvelWebEngine':
             return ['Quorvel/foundation/webengine', 'Quorvel/foundation/webwindow']
-        links = below + [f for f in foundation if f != 'Quorvel/foundation/webengine']
+        if library == 'QuorvelFoundation':
+            return [f'Quorvel/foundation/{a}' for a, t in self.tiers.items() if t == 'foundation' and a != 'webengine']
+        return [f'Quorvel/features/{library[len("QuorvelFeature_"):]}']
+
+    def tree_links(self, library):
+        """The folders (from the root) whose headers the library's tree holds, with those of the
+        trees of the libraries it links (the trees' roots alike, one folder for the search)."""
+        if library in ('below', 'QuorvelWebEngine'):
+            return self.own_tree(library)
+        links = self.own_tree('below') + self.own_tree('QuorvelFoundation')
         if library.startswith('QuorvelFeature_'):
             seen, stack = set(), [library[len('QuorvelFeature_'):]]
             while stack:
@@ -149,8 +155,9 @@ class Headers:
         return links
 
     def include_folders(self, library):
-        """The library's include folders in the compiler's order: ('tree', links) for a tree of
-        links, ('folder', path from the root) for a folder of the repository."""
+        """The library's include folders in the compiler's order: ('tree', folders) for the trees'
+        roots, ('tree folder', path) for a folder of the library's own tree, ('folder', path from
+        the root) for a folder of the repository."""
         if library not in self.folders:
             if library == 'QuorvelApp':
                 folders = [('folder', '')] + [('folder', d) for d in sorted(self.source_folders[library])]
@@ -204,7 +211,7 @@ class Headers:
             if kind == 'tree':
                 found = self.in_tree(folder, written)
             elif kind == 'tree folder':
-                found = self.in_tree(self.tree_links(library), f'{folder}/{written}')
+                found = self.in_tree(self.own_tree(library), f'{folder}/{written}')
             else:
                 found = self.real(os.path.join(folder, written))
             if found:
