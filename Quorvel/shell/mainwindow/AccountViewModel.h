@@ -6,7 +6,6 @@
 #include "Quorvel/foundation/membership/AccountCard.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,9 +43,9 @@ public:
     static constexpr double kSpaceDebounce = 2;
     static constexpr double kAlarmRatio = 0.9;
 
-    AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock,
-                     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter(),
-                     QObject *parent = nullptr);
+    // Follows the environment's events: the space after uploads, extractions, received shares
+    // and space changes (folded, kSpaceDebounce), the profile after its changes.
+    AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
     ~AccountViewModel() override;
 
     const std::optional<czk::UserInfo> &user() const { return m_user; }
@@ -85,7 +84,6 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     std::optional<czk::UserInfo> m_user;
     std::optional<czk::SpaceInfo> m_space;
-    std::vector<platform::NotificationCenter::Observation> m_cancellables;
     quint64 m_debounceGeneration = 0;
     platform::CancelToken m_lifetime;
 };

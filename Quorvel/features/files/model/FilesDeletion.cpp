@@ -3,8 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QMap>
 #include <QPointer>
@@ -49,9 +48,8 @@ void FilesDeletion::deleteItems(const QList<czk::FileItem> &items, bool ignoreWa
             m_host.setSelection({});
             // The other panes on the folder list it again; this one (the pane object, whose
             // address the notification carries) has just done so.
-            platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
-                                                               {{QStringLiteral("dirIds"), QStringList{parent}}},
-                                                               dynamic_cast<const void *>(&m_pane));
+            if (AppEvents *events = m_pane.appEvents())
+                emit events->folderContentsChanged({parent}, dynamic_cast<const QObject *>(&m_pane));
             co_await m_host.refresh({});
             if (self)
                 setDeleting(false, 0);

@@ -357,6 +357,7 @@ private:
     platform::UserDefaults *defaults() const;
     czk::FileListCache *listingCache() const;
     std::shared_ptr<platform::Clock> clock() const override;
+    AppEvents *appEvents() const override;
     QDateTime now() const;
     // Signs out for an expired login (true), else nothing (false).
     bool signOutIfExpired(const std::exception_ptr &error) override;
