@@ -46,7 +46,6 @@ CloudDownloadViewModel::CloudDownloadViewModel(CloudDownloadServices services, Q
 
 CloudDownloadViewModel::~CloudDownloadViewModel()
 {
-    disconnect(&m_services.screen.events, nullptr, this, nullptr);
     m_lifetime.cancel();
 }
 

@@ -124,7 +124,6 @@ RecycleBinViewModel::RecycleBinViewModel(ScreenServices services, QObject *paren
 
 RecycleBinViewModel::~RecycleBinViewModel()
 {
-    disconnect(&m_services.events, nullptr, this, nullptr);
     m_lifetime.cancel();
 }
 

@@ -3,6 +3,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
+#include "Quorvel/features/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 
@@ -200,7 +201,7 @@ TEST_F(FilesOperationsTest, AMoveShowsInASecondPaneShowingTheTarget)
 
 // Four panes on the root: a folder made in one shows in the three others, and one deleted in
 // another leaves them all; and a folder the family-share page makes at the root (no pane
-// posted it) shows in every pane.
+// announced it: the family share's model, through the environment's events) shows in every pane.
 TEST_F(FilesOperationsTest, AFolderMadeOrDeletedInOnePaneShowsInEveryPaneOnTheFolder)
 {
     std::vector<std::unique_ptr<FilesViewModel>> panes;
@@ -220,9 +221,9 @@ TEST_F(FilesOperationsTest, AFolderMadeOrDeletedInOnePaneShowsInEveryPaneOnTheFo
     panes[2]->deletion()->deleteItems({named(*panes[2], QStringLiteral("Family Trip"))}, false);
     EXPECT_TRUE(allList(1, QStringLiteral("Family Trip"), false)) << "no pane lists the deleted folder";
 
-    makeFolder(QStringLiteral("0"), QStringLiteral("Made elsewhere"), 0);
-    emit env().events().folderContentsChanged({QStringLiteral("0")});
-    EXPECT_TRUE(allList(1, QStringLiteral("Made elsewhere"), true));
+    FamilyShareViewModel family(env().familyShareServices());
+    run(family.createSharedFolder(QStringLiteral("Made elsewhere")));
+    EXPECT_TRUE(allList(0, QStringLiteral("Made elsewhere"), true));
 }
 
 TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCache)

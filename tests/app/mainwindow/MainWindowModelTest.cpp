@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
 #include "Quorvel/shell/app/LocalizationManager.h"
+#include "Quorvel/features/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/features/files/workspace/SecondaryFilesPaneStore.h"
 #include "Quorvel/features/listen/ListenShelfViewModel.h"
@@ -13,6 +14,7 @@
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "Quorvel/features/tags/TagsViewModel.h"
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/watch/WatchShelfViewModel.h"
 
@@ -237,6 +239,22 @@ TEST_F(MainWindowTest, ReactsToTheApplicationsEvents)
     emit env().events().userLoggedOut();
     EXPECT_FALSE(w.audioPlayer()->hasModel());
     EXPECT_FALSE(w.videoPlayer()->isOpen());
+}
+
+// The features' requests reach the window through the environment's events, from the features'
+// own models.
+TEST_F(MainWindowTest, TheFeaturesRequestsReachTheWindow)
+{
+    MainWindowModel &w = makeWindow();
+    w.screens().transferModel()->openVIPPurchase();
+    CloudDownloadScreen cloud;
+    cloud.setModel(w.screens().cloudModel());
+    cloud.openQuotaPurchase();
+    EXPECT_EQ(purchaseTabs, (std::vector{czk::PurchaseTab::vip, czk::PurchaseTab::odq}));
+    cloud.openQuotaHelp();
+    ASSERT_EQ(webWindows.size(), 1u);
+    EXPECT_EQ(webWindows[0].url.path(), QStringLiteral("/zarnzarn/T416290.html"));
+    EXPECT_EQ(webWindows[0].cookies, env().session()->cookies);
 }
 
 TEST_F(MainWindowTest, TheAccountMenusCommandsHideItFirst)

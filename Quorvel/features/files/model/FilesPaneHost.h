@@ -44,6 +44,8 @@ public:
     // Where the pane tells the other rooms of its changes; none for a pane without an
     // environment.
     virtual AppEvents *appEvents() const = 0;
+    // Tells the other panes that the folders' entries changed (this pane skips its own news).
+    virtual void announceFolderContentsChanged(const QStringList &folders) = 0;
     // Files moved into the first of `folders` out of the others: the selection is emptied, the
     // folders' cached pages go, the shown folder is listed again and the other panes are told.
     virtual QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) = 0;

@@ -254,6 +254,12 @@ AppEvents *FilesViewModel::appEvents() const
     return services() ? &services()->screen.events : nullptr;
 }
 
+void FilesViewModel::announceFolderContentsChanged(const QStringList &folders)
+{
+    if (AppEvents *events = appEvents())
+        emit events->folderContentsChanged(folders, this);
+}
+
 QDateTime FilesViewModel::now() const
 {
     return clock()->now();

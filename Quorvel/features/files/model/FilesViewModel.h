@@ -358,6 +358,7 @@ private:
     czk::FileListCache *listingCache() const;
     std::shared_ptr<platform::Clock> clock() const override;
     AppEvents *appEvents() const override;
+    void announceFolderContentsChanged(const QStringList &folders) override;
     QDateTime now() const;
     // Signs out for an expired login (true), else nothing (false).
     bool signOutIfExpired(const std::exception_ptr &error) override;
