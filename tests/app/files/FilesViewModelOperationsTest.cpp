@@ -223,7 +223,7 @@ TEST_F(FilesOperationsTest, AFolderMadeOrDeletedInOnePaneShowsInEveryPaneOnTheFo
 
     FamilyShareViewModel family(env().familyShareServices());
     run(family.createSharedFolder(QStringLiteral("Made elsewhere")));
-    EXPECT_TRUE(allList(0, QStringLiteral("Made elsewhere"), true));
+    EXPECT_TRUE(allList(1, QStringLiteral("Made elsewhere"), true));
 }
 
 TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCache)
