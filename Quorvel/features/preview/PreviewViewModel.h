@@ -156,8 +156,8 @@ public:
     QString vipGuideDesc() const { return m_vipGuide ? m_vipGuide->desc : QString(); }
     QString vipGuidePrimary() const { return m_vipGuide ? m_vipGuide->primary.title : QString(); }
     QString vipGuideSecondary() const;
-    // The prompt's buy buttons: the prompt goes, then the purchase centre is asked for on the
-    // default notification centre (with the chosen action's tab).
+    // The prompt's buy buttons: the prompt goes, then the purchase centre is asked for through
+    // the services' events (with the chosen action's tab).
     Q_INVOKABLE void vipGuideBuy(bool primary);
     Q_INVOKABLE void vipGuideClose();
 

@@ -48,7 +48,7 @@ struct ScreenArea {
 
 // The floating drop-to-upload ball over both engines: a small frameless panel above the other
 // windows, on every desktop, that never takes focus. It shows the transfers at a glance and takes
-// dropped files, which it hands on as a `Quorvel.floatingUploadBallDidDropFiles` request. The
+// dropped files, which it hands on as an `AppEvents::floatingBallDroppedFiles` request. The
 // mode decides when it shows; in the drag mode a drag monitor opens a "drag window" while files
 // are dragged and 1.2 s after. Main thread.
 class FloatingUploadBallController : public QObject {

@@ -76,7 +76,7 @@ QCoro::Task<void> AccountViewModel::runDebouncedSpace(QPointer<AccountViewModel>
         platform::logCaught("AccountViewModel：等待刷新空间");
         co_return;
     }
-    // A later notification restarted the wait.
+    // A later event restarted the wait.
     if (!self || self->m_debounceGeneration != generation)
         co_return;
     co_await self->refreshSpace();

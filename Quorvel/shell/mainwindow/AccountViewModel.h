@@ -24,8 +24,8 @@ class AppEnvironment;
 
 // The signed-in user's profile and the drive's space usage, for the sidebar's capacity footer,
 // the account button and menu and the settings. Every fresh space value is mirrored into the
-// environment. Refreshes itself on the space notifications (debounced by 2 s) and on
-// Quorvel.userProfileDidChange. Fetch errors never reach the user. Main thread.
+// environment. Refreshes itself on the space events (debounced by 2 s) and on
+// AppEvents::userProfileChanged. Fetch errors never reach the user. Main thread.
 class AccountViewModel : public quorvel::AccountCard {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +39,7 @@ class AccountViewModel : public quorvel::AccountCard {
     // "1.2TB / 6TB".
     Q_PROPERTY(QString spaceText READ spaceText NOTIFY spaceChanged FINAL)
 public:
-    // A burst of space notifications is folded into one request this long after the last.
+    // A burst of space events is folded into one request this long after the last.
     static constexpr double kSpaceDebounce = 2;
     static constexpr double kAlarmRatio = 0.9;
 

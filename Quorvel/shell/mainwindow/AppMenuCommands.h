@@ -13,7 +13,7 @@ namespace quorvel {
 
 class AppEnvironment;
 
-// What the application menus do: almost every command is a notification for whichever screen
+// What the application menus do: almost every command is an event for whichever screen
 // listens (the file commands for the active file list, settings, update check and web pages for
 // the main window); the sidebar command toggles the main window's sidebar and the account
 // switch signs out, keeping the saved login. `hasSession` enables the commands that need a

@@ -46,7 +46,7 @@ struct FloatingUploadDropRequest;
 
 // The main window while a session exists: the selected destination and the sidebar, the two
 // player coordinators, the account menu, the colour scheme, and the reactions to the
-// application's events (notifications, activation, wake, language, the 600 s and 1.5 s timers,
+// application's events (AppEvents, activation, wake, language, the 600 s and 1.5 s timers,
 // hand-offs from the application delegate). It coordinates the parts that keep their own state:
 // the screens' models (MainWindowScreens), the update window, the share-receive sheet, the
 // members-only prompt and the clipboard's links. MainWindow.qml lays it out. Main thread.

@@ -81,7 +81,7 @@ namespace quorvel {
 // goes through the environment's clock.
 //
 // A pane made without an environment is detached: it publishes and sorts but reaches no
-// service, store or notification.
+// service, store or event.
 class FilesViewModel : public QObject,
                        public StaleThumbRefreshable,
                        private FilesPaneHost,

@@ -27,12 +27,6 @@ namespace quorvel {
 
 using czk::AppLanguageBundle;
 
-namespace {
-
-const QString kPagingSettingsDidChange = QStringLiteral("Quorvel.filesPagingSettingsDidChange");
-
-} // namespace
-
 // ---- the pane shown
 
 void FilesView::setModel(FilesViewModel *model)

@@ -68,7 +68,7 @@ public:
     Q_INVOKABLE void chooseType(int index);
     // Asks the file list screen for the suffix filter dialog.
     Q_INVOKABLE void chooseSuffix();
-    // Asks the active file list for its keyboard-shortcut help (Quorvel.filesMenuAction).
+    // Asks the active file list for its keyboard-shortcut help (AppEvents::filesMenuActionTriggered).
     Q_INVOKABLE void showShortcutHelp();
 
 signals:
