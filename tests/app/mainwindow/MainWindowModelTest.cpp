@@ -18,6 +18,8 @@
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/watch/WatchShelfViewModel.h"
 
+#include <QScopeGuard>
+
 namespace quorvel::test {
 namespace {
 
@@ -143,6 +145,8 @@ TEST_F(MainWindowTest, TheRefreshTimerActsOnlyWhileTheApplicationIsActive)
 TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
 {
     LocalizationManager localization(*m_defaults);
+    // The language is the process's: the cases after this one read Chinese.
+    const auto restore = qScopeGuard([&] { localization.setLanguage(QStringLiteral("zh-Hans")); });
     MainWindowModel &w = makeWindow(true, &localization);
     paneCalls.clear();
     localization.setLanguage(QStringLiteral("en"));
