@@ -2,7 +2,6 @@
 
 #include "Quorvel/shell/app/APIClientHooks.h"
 #include "platform/async/RunSync.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +38,16 @@ czk::URLRequest request(const QByteArray &method, const QString &url)
 
 TEST(APIClientHooks, SpaceUsageNoticeFollowsPostsToTheSpaceChangingCalls)
 {
+    quorvel::AppEvents events;
     int notices = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        quorvel::kSpaceUsageDidChange, [&](const platform::Notification &) { ++notices; });
-    quorvel::postSpaceUsageChangeIfNeeded(request("POST", "https://webapi.zarn.example/rb/clean"));
-    quorvel::postSpaceUsageChangeIfNeeded(request("POST", "https://webapi.zarn.example/multimedia/watch"));
-    quorvel::postSpaceUsageChangeIfNeeded(request("GET", "https://webapi.zarn.example/rb/clean"));
-    quorvel::postSpaceUsageChangeIfNeeded(request("POST", "https://webapi.zarn.example/rb/clean/x"));
+    QObject::connect(&events, &quorvel::AppEvents::spaceUsageChanged, [&] { ++notices; });
+    quorvel::postSpaceUsageChangeIfNeeded(request("POST", "https://webapi.zarn.example/rb/clean"), events);
+    quorvel::postSpaceUsageChangeIfNeeded(request("POST", "https://webapi.zarn.example/multimedia/watch"), events);
+    quorvel::postSpaceUsageChangeIfNeeded(request("GET", "https://webapi.zarn.example/rb/clean"), events);
+    quorvel::postSpaceUsageChangeIfNeeded(request("POST", "https://webapi.zarn.example/rb/clean/x"), events);
     czk::URLRequest noUrl;
     noUrl.httpMethod = "POST";
-    quorvel::postSpaceUsageChangeIfNeeded(noUrl);
+    quorvel::postSpaceUsageChangeIfNeeded(noUrl, events);
     EXPECT_EQ(notices, 2);
 }
 
@@ -62,7 +61,8 @@ TEST(APIClientHooks, VerificationGoesThroughThePanelUnlessItIsAlreadyUp)
     czk::APIClient client(std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>()), info,
                           czk::RequestThrottle::makeDefault());
     FakePresenter presenter;
-    quorvel::installAPIClientHooks(client, &presenter);
+    quorvel::AppEvents events;
+    quorvel::installAPIClientHooks(client, events, &presenter);
 
     presenter.presented = true;
     EXPECT_FALSE(platform::runSync(client.performSecurityVerification(), 10s));

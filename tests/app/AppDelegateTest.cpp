@@ -1,6 +1,7 @@
 // The application delegate: what other programs hand over, the launch sequence, the main
 // window's close button and the tray, and the quit sequence; with real windows offscreen, a
 // real mimeapps.list and a hand-off folder in a temporary folder, and virtual time.
+#include "tests/support/SignalLog.h"
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -16,7 +17,6 @@
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +102,7 @@ protected:
         dependencies.executable = QStringLiteral("/opt/quorvel/Quorvel");
         dependencies.isSystemTrayAvailable = [this] { return m_trayAvailable; };
         dependencies.quit = [this] { ++m_quits; };
+        dependencies.events = &m_events;
         m_delegate = std::make_unique<AppDelegate>(std::move(dependencies));
         return *m_delegate;
     }
@@ -124,14 +125,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         return path;
     }
-    // Notifications of that name posted while the returned observation lives.
-    std::shared_ptr<std::vector<platform::Notification>> record(const QString &name)
-    {
-        auto posted = std::make_shared<std::vector<platform::Notification>>();
-        m_observations.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-            name, [posted](const platform::Notification &n) { posted->push_back(n); }));
-        return posted;
-    }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -151,7 +144,7 @@ protected:
     bool m_trayAvailable = true;
     int m_quits = 0;
     std::vector<std::unique_ptr<QWindow>> m_windows;
-    std::vector<platform::NotificationCenter::Observation> m_observations;
+    AppEvents m_events;
     std::unique_ptr<AppDelegate> m_delegate;
     platform::LogCapture m_log;
 };
@@ -161,15 +154,13 @@ protected:
 TEST_F(AppDelegateTest, LinksAreQueuedTrimmedDecodedAndLoggedByTheirStart)
 {
     auto &delegate = makeDelegate();
-    auto posted = record(AppDelegate::kOpenDownloadLinkNotification);
+    SignalLog posted(&m_events, &AppEvents::downloadLinksOpened);
     delegate.handleIncomingURL(QStringLiteral("  MAGNET:?XT=URN:BTIH:0123456789ABCDEF \n"));
     delegate.handleIncomingURL(QStringLiteral("ed2k://%7Cfile%7C%E4%B8%AD%E6%96%87.iso%7C10%7CABC%7C/"));
     delegate.handleIncomingURL(QStringLiteral("magnet:?dn=a%20b"));
     EXPECT_EQ(delegate.pendingDownloadLinks, (QStringList{"MAGNET:?XT=URN:BTIH:0123456789ABCDEF",
                                                           "ed2k://|file|中文.iso|10|ABC|/", "magnet:?dn=a%20b"}));
-    ASSERT_EQ(posted->size(), 3u);
-    EXPECT_EQ(posted->at(1).userInfo.value(AppDelegate::kLinksUserInfoKey).toStringList(),
-              QStringList{"ed2k://|file|中文.iso|10|ABC|/"});
+    EXPECT_EQ(posted.size(), 3u);
     const QStringList lines = m_log.messages(QStringLiteral("urlscheme"));
     EXPECT_EQ(lines.value(0), QStringLiteral("收到云下载链接：MAGNET:?… 长度=36"));
     EXPECT_EQ(lines.value(1), QStringLiteral("收到云下载链接：ed2k://|… 长度=28"));
@@ -184,12 +175,12 @@ TEST_F(AppDelegateTest, LinksAreQueuedTrimmedDecodedAndLoggedByTheirStart)
 TEST_F(AppDelegateTest, WebDownloadRequestsKeepTheNewestTwenty)
 {
     auto &delegate = makeDelegate();
-    auto posted = record(AppDelegate::kOpenWebDownloadRequestNotification);
+    SignalLog posted(&m_events, &AppEvents::webDownloadRequested);
     for (int uid = 1; uid <= 21; ++uid)
         delegate.handleIncomingURL(QStringLiteral("quorvel://download?uid=%1&files=abc&folders=7").arg(uid));
     ASSERT_EQ(delegate.pendingWebDownloads.size(), 20);
     EXPECT_EQ(delegate.pendingWebDownloads.first().uid, 2) << "the 21st dropped the oldest";
-    EXPECT_EQ(posted->size(), 21u);
+    EXPECT_EQ(posted.size(), 21u);
     EXPECT_TRUE(m_log.contains(QStringLiteral("收到网页下载请求：文件=1 文件夹=1")));
 
     delegate.handleIncomingURL(QStringLiteral("quorvel://download?uid=0&files=abc"));
@@ -200,35 +191,35 @@ TEST_F(AppDelegateTest, WebDownloadRequestsKeepTheNewestTwenty)
 TEST_F(AppDelegateTest, OnlyTheFirstTorrentAndOnlyWhileTorrentsAreAssociated)
 {
     auto &delegate = makeDelegate();
-    auto posted = record(AppDelegate::kOpenTorrentFileNotification);
+    SignalLog posted(&m_events, &AppEvents::torrentFileOpened);
     const QList<QUrl> files{QUrl::fromLocalFile("/tmp/a.pdf"), QUrl::fromLocalFile("/tmp/one.TORRENT"),
                             QUrl::fromLocalFile("/tmp/two.torrent"), QUrl::fromLocalFile("/tmp/three.torrent")};
     delegate.handleOpenedFiles(files);
     EXPECT_EQ(delegate.pendingTorrentURL, std::nullopt) << "\"associateTorrentFiles\" is off when absent";
-    EXPECT_TRUE(posted->empty());
+    EXPECT_TRUE(posted.empty());
 
     m_defaults->set(AppDelegate::kAssociateTorrentFilesKey, true);
     delegate.handleOpenedFiles({QUrl::fromLocalFile("/tmp/a.pdf")});
     EXPECT_EQ(delegate.pendingTorrentURL, std::nullopt);
     delegate.handleOpenedFiles(files);
     EXPECT_EQ(delegate.pendingTorrentURL, QUrl::fromLocalFile("/tmp/one.TORRENT"));
-    ASSERT_EQ(posted->size(), 1u);
-    EXPECT_EQ(posted->at(0).userInfo.value(AppDelegate::kURLUserInfoKey).toUrl(), QUrl::fromLocalFile("/tmp/one.TORRENT"));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.args()[0], QUrl::fromLocalFile("/tmp/one.TORRENT"));
 }
 
 TEST_F(AppDelegateTest, TheQuickUploadPickUpHandsOverRegularFiles)
 {
     auto &delegate = makeDelegate();
-    auto posted = record(AppDelegate::kUploadFilesNotification);
+    SignalLog posted(&m_events, &AppEvents::uploadFilesRequested);
     delegate.handleIncomingURL(QStringLiteral("quorvel://quickupload"));
-    EXPECT_TRUE(posted->empty()) << "an empty folder: nothing, no window";
+    EXPECT_TRUE(posted.empty()) << "an empty folder: nothing, no window";
     EXPECT_FALSE(delegate.wantsMainWindowAfterLaunch());
 
     const QString copy = handOffCopy(QStringLiteral("a.txt"));
     handOffCopy(QStringLiteral(".hidden"));
     delegate.handleIncomingURL(QStringLiteral("quorvel://quickupload"));
-    ASSERT_EQ(posted->size(), 1u);
-    EXPECT_EQ(posted->at(0).userInfo.value(AppDelegate::kURLsUserInfoKey).toList(), QVariantList{QUrl::fromLocalFile(copy)});
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted.args()[0], QList<QUrl>{QUrl::fromLocalFile(copy)});
     EXPECT_EQ(delegate.pendingUploadURLs, QList<QUrl>{QUrl::fromLocalFile(copy)});
     delegate.handleIncomingURL(std::nullopt);
     EXPECT_EQ(delegate.pendingUploadURLs.size(), 2) << "a copy still there is handed over again";

@@ -1,7 +1,6 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +19,8 @@ protected:
         // extraction's.
         storeSession();
         makeEnvironment();
-        m_observation = platform::NotificationCenter::defaultCenter().addObserver(
-            AppNotification::extractTaskCompleted, [this](const platform::Notification &n) {
-                m_completedFolders << n.userInfo.value(AppNotification::kDirIdKey).toString();
-            });
+        QObject::connect(&env().events(), &AppEvents::extractionCompleted, &m_receiver,
+                         [this](const QString &folder) { m_completedFolders << folder; });
     }
 
     void describe(const nlohmann::json &archive)
@@ -50,7 +47,7 @@ protected:
         return count;
     }
 
-    platform::NotificationCenter::Observation m_observation;
+    QObject m_receiver;
     QStringList m_completedFolders;
 };
 

@@ -6,8 +6,7 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/push/PushConnection.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,10 +166,9 @@ TEST_F(SessionTest, LogoutUndoesTheLoginThenClearsTheSessionInLaterTurns)
     logIn();
     env().filesServices().shared.setClipboard(FilesClipboardContent{{}, QStringLiteral("1"), true, 0}, {QStringLiteral("a")});
     QStringList order;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::userDidLogout, [&](const platform::Notification &) {
-            order << (env().filesServices().shared.clipboard() ? QStringLiteral("notified with clipboard") : QStringLiteral("notified"));
-        });
+    QObject::connect(&env().events(), &AppEvents::userLoggedOut, [&] {
+        order << (env().filesServices().shared.clipboard() ? QStringLiteral("notified with clipboard") : QStringLiteral("notified"));
+    });
     QObject::connect(&env(), &AppEnvironment::sessionChanged, [&] { order << QStringLiteral("session cleared"); });
 
     env().logout(false);

@@ -4,8 +4,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/shell/app/TransferNotifier.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,8 +86,7 @@ TEST_F(WiringTest, OnlyPostsToTheSpaceChangingCallsAnnounceSpaceUsage)
     makeEnvironment();
     logIn();
     int notices = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::spaceUsageDidChange, [&](const platform::Notification &) { ++notices; });
+    QObject::connect(&env().events(), &AppEvents::spaceUsageChanged, [&] { ++notices; });
     script(QStringLiteral("/rb/clean"), R"({"state":true})", 3);
     const QString url = QStringLiteral("https://webapi.zarn.example/rb/clean");
     run(env().apiClient().requestData(czk::Endpoint::get(url)));
@@ -164,9 +162,7 @@ TEST_F(WiringTest, SettledFoldersAndTheFailureLogSwitch)
 {
     makeEnvironment();
     QString settled;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::uploadDirectorySettled,
-        [&](const platform::Notification &n) { settled = n.userInfo.value(AppNotification::kDirIdKey).toString(); });
+    QObject::connect(&env().events(), &AppEvents::uploadDirectorySettled, [&](const QString &id) { settled = id; });
     env().uploadEngine().onDirectorySettled(QStringLiteral("9007199254740993"));
     EXPECT_EQ(settled, QStringLiteral("9007199254740993"));
 
@@ -182,14 +178,13 @@ TEST_F(WiringTest, SettledFoldersAndTheFailureLogSwitch)
     EXPECT_EQ(changes, 2);
 }
 
-TEST(AppNotifications, NavigatingToAnEmptyFolderIdAsksForTheRoot)
+TEST(AppEvents, AskingForAnEmptyFolderIdAsksForTheRoot)
 {
+    AppEvents events;
     QStringList ids;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::navigateToFolder,
-        [&](const platform::Notification &n) { ids << n.userInfo.value(AppNotification::kDirIdKey).toString(); });
-    postNavigateToFolder(QString());
-    postNavigateToFolder(QStringLiteral("42"));
+    QObject::connect(&events, &AppEvents::folderRequested, [&](const QString &id) { ids << id; });
+    events.requestFolder(QString());
+    events.requestFolder(QStringLiteral("42"));
     EXPECT_EQ(ids, (QStringList{QStringLiteral("0"), QStringLiteral("42")}));
 }
 

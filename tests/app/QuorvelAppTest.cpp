@@ -21,8 +21,7 @@
 #include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
 #include "Quorvel/features/security/AppLockManager.h"
 #include "platform/async/RunSync.h"
-#include "platform/notify/NotificationCenter.h"
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/FilesMenuAction.h"
 
 #include <QAccessible>
 #include <nlohmann/json.hpp>
@@ -233,8 +232,8 @@ TEST_F(QuorvelAppTest, TheLockScreenCoversTheWholeWindowAndHidesTheOtherWindowsU
     webWindow.show();
     QObject receiver;
     int uploads = 0;
-    platform::NotificationCenter::defaultCenter().observe(kFilesMenuActionNotification, &receiver,
-                                                          [&](const platform::Notification &) { ++uploads; });
+    QObject::connect(&app.environment().events(), &AppEvents::filesMenuActionTriggered, &receiver,
+                     [&] { ++uploads; });
 
     m_defaults->set(QStringLiteral("appLock"), true);
     ASSERT_TRUE(platform::runSync(app.lockManager().setPassword(QStringLiteral("abcd"))));
@@ -308,19 +307,16 @@ TEST_F(QuorvelAppTest, FilesHandedOverReachTheUploadIntakeOnce)
     ASSERT_TRUE(waitUntil([&] { return app.environment().uploadEngine().tasks().size() == 1; }));
 
     app.delegate().pendingUploadURLs << late;
-    platform::NotificationCenter::defaultCenter().post(
-        AppDelegate::kUploadFilesNotification, {{AppDelegate::kURLsUserInfoKey, QVariantList{late}}});
+    emit app.environment().events().uploadFilesRequested({late});
     ASSERT_TRUE(waitUntil([&] { return app.environment().uploadEngine().tasks().size() == 2; }));
     EXPECT_TRUE(app.delegate().pendingUploadURLs.isEmpty()) << "taken files leave the delegate's list";
     app.rootDidAppear();
     settle();
     EXPECT_EQ(app.environment().uploadEngine().tasks().size(), 2) << "a root shown again queues nothing twice";
 
-    platform::NotificationCenter::defaultCenter().post(AppDelegate::kUploadFilesNotification,
-                                                       {{AppDelegate::kURLsUserInfoKey, QStringLiteral("nope")}});
-    platform::NotificationCenter::defaultCenter().post(AppDelegate::kUploadFilesNotification);
+    emit app.environment().events().uploadFilesRequested({});
     settle();
-    EXPECT_EQ(app.environment().uploadEngine().tasks().size(), 2) << "anything but a list of URLs is ignored";
+    EXPECT_EQ(app.environment().uploadEngine().tasks().size(), 2) << "an empty list queues nothing";
 }
 
 TEST_F(QuorvelAppTest, TheQuitSequenceAwaitsBothEngines)

@@ -12,6 +12,9 @@ Quorvel/README.md for the bases):
   and nothing else, so a SLOT(...) passed to a bus's connect is not reported.
 - No model reached through a process-wide static current(): the window or screen that makes a
   request hands what it needs along with it.
+- The platform's notification centre (platform::NotificationCenter, its defaultCenter()) only in
+  the shell, where it bridges what comes from outside the program: between the rooms of the
+  program events travel as the typed signals of the foundation's AppEvents.
 
 Findings still to be mended are listed in known-handoffs.txt beside this file (a file and its
 rule, no line). The check fails on a finding the list does not hold and on an entry of the list
@@ -30,6 +33,8 @@ BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
 # A D-Bus connection: systemBus().connect(, m_bus.connect(, m_sleepBus->connect(, ...
 BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*connect\s*\(')
 CURRENT = re.compile(r'\bstatic\s+[\w:<>]+\s*\*?\s*&?\s*current\s*\(\s*\)')
+CENTRE = re.compile(r'\bNotificationCenter\b')
+DEFAULT_CENTRE = re.compile(r'\bdefaultCenter\s*\(')
 # A class or struct with a body (not an enum class, not a declaration).
 CLASS = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{')
 
@@ -91,6 +96,22 @@ def enclosing_class(text, at):
     return ''
 
 
+def centre_findings(rel, lines, tiers):
+    """Each line outside the shell that reaches or names the platform's notification centre."""
+    if tiers.get(area_of(rel)) == 'shell':
+        return []
+    found = []
+    for number, raw in enumerate(lines, 1):
+        line = strip_comment(raw)
+        if DEFAULT_CENTRE.search(line):
+            found.append((rel, number, 'reaches defaultCenter()',
+                          'the process-wide notification centre outside the shell; emit or connect an AppEvents signal'))
+        elif CENTRE.search(line):
+            found.append((rel, number, 'names NotificationCenter',
+                          'the notification centre outside the shell; hand AppEvents along with the services'))
+    return found
+
+
 def findings(root, tiers, bases):
     found = []
     base = os.path.join(root, 'Quorvel')
@@ -117,6 +138,7 @@ def findings(root, tiers, bases):
                         continue
                     found.append((rel, number, f'connects by name ({m.group(1)})',
                                   'a connection by a member\'s name; connect the member functions'))
+            found.extend(centre_findings(rel, lines, tiers))
             if name.endswith('.h'):
                 for m in CURRENT.finditer(text):
                     owner = enclosing_class(text, m.start())

@@ -123,6 +123,35 @@ class PlantedHandoffs(unittest.TestCase):
         })
         self.assertEqual(code, 0, out)
 
+    def test_the_notification_centre_stays_in_the_shell(self):
+        code, out = run({
+            'Quorvel/features/files/Pane.cpp': '''\
+                void Pane::created(const QString &parent)
+                {
+                    platform::NotificationCenter::defaultCenter().post(kChanged, {{"dirIds", QStringList{parent}}});
+                }
+                ''',
+            'Quorvel/foundation/ui/Profile.h': '''\
+                #include "platform/notify/NotificationCenter.h"
+                class Profile {
+                    platform::NotificationCenter *m_center = nullptr;
+                };
+                ''',
+            'Quorvel/features/player/Window.cpp': 'auto &c = center ? *center : defaultCenter ();\n',
+            # The shell may bridge what comes from outside; a comment may name the centre.
+            'Quorvel/shell/app/Delegate.cpp': 'platform::NotificationCenter::defaultCenter().post(kLanguage);\n',
+            'Quorvel/features/files/Events.h': '// once posted on the NotificationCenter, now AppEvents\n',
+        })
+        self.assertEqual(code, 1, out)
+        for site in ('Quorvel/features/files/Pane.cpp:3: reaches defaultCenter()',
+                     'Quorvel/foundation/ui/Profile.h:1: names NotificationCenter',
+                     'Quorvel/foundation/ui/Profile.h:3: names NotificationCenter',
+                     'Quorvel/features/player/Window.cpp:1: reaches defaultCenter()'):
+            self.assertIn(site, out)
+        self.assertEqual(out.count('Pane.cpp:3'), 1, 'one finding a line: ' + out)
+        self.assertNotIn('shell/app/Delegate.cpp', out)
+        self.assertNotIn('Events.h', out)
+
     def test_the_known_list_only_shrinks(self):
         planted = {'Quorvel/features/medialibrary/ShelfModel.h': 'class ShelfModel {\npublic:\n    static ShelfModel *current();\n};\n'}
         code, out = run(planted, 'Quorvel/features/medialibrary/ShelfModel.h: ShelfModel::current()\n')

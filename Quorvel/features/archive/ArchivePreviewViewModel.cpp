@@ -3,10 +3,9 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/membership/InsufficientSpaceError.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 
@@ -25,11 +24,10 @@ bool isCancelled(const std::exception &error)
 } // namespace
 
 ArchivePreviewViewModel::ArchivePreviewViewModel(ScreenServices services, czk::FileItem archive,
-                                                 std::shared_ptr<platform::Clock> clock,
-                                                 platform::NotificationCenter *center, QObject *parent)
+                                                 std::shared_ptr<platform::Clock> clock, QObject *parent)
     : QObject(parent), m_programLifetime(services.lifetime), m_archive(std::move(archive)), m_service(services.api),
       m_clock(clock ? std::move(clock) : services.clock),
-      m_center(center ? center : &platform::NotificationCenter::defaultCenter()),
+      m_events(services.events),
       m_lifetime(services.lifetime.child())
 {
 }
@@ -372,7 +370,7 @@ QCoro::Task<void> ArchivePreviewViewModel::extract(Operation operation, QString 
         m_isAdding = false;
         m_finishedMessage = done;
         emit changed();
-        m_center->post(AppNotification::extractTaskCompleted, {{QStringLiteral("dirId"), toFolder}});
+        emit m_events.extractionCompleted(toFolder);
     } catch (const std::exception &error) {
         if (!self || isCancelled(error))
             co_return;

@@ -22,12 +22,7 @@
 #include <optional>
 #include <variant>
 
-namespace platform {
-class NotificationCenter;
-}
-
 namespace quorvel {
-
 
 // The state behind one archive sheet: the service prepares the archive (asked for a password
 // when it is encrypted), its folders are listed in pages of 100, the user's selection is kept,
@@ -51,8 +46,7 @@ public:
     static constexpr double kPollInterval = 1.5;
 
     ArchivePreviewViewModel(ScreenServices services, czk::FileItem archive,
-                            std::shared_ptr<platform::Clock> clock = nullptr,
-                            platform::NotificationCenter *center = nullptr, QObject *parent = nullptr);
+                            std::shared_ptr<platform::Clock> clock = nullptr, QObject *parent = nullptr);
     ~ArchivePreviewViewModel() override;
 
     const czk::FileItem &archive() const { return m_archive; }
@@ -132,7 +126,7 @@ private:
     czk::FileItem m_archive;
     czk::ExtractService m_service;
     std::shared_ptr<platform::Clock> m_clock;
-    platform::NotificationCenter *m_center;
+    AppEvents &m_events;
     platform::CancelToken m_lifetime;
 
     Phase m_phase;

@@ -5,6 +5,7 @@
 #include "Quorvel/features/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/features/clouddownload/CloudSaveFolderPicker.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 
 #include <QQuickWindow>
@@ -144,12 +145,15 @@ void AddCloudTaskForm::chooseTorrent(QQuickWindow *window)
 
 void AddCloudTaskForm::openAgreement()
 {
-    CloudDownloadScreen::openMainSitePage(QStringLiteral("Quorvel用户服务协议"), kAgreementPath);
+    if (m_model)
+        CloudDownloadScreen::openMainSitePage(m_model->services().screen.events, QStringLiteral("Quorvel用户服务协议"),
+                                              kAgreementPath);
 }
 
 void AddCloudTaskForm::buyQuota()
 {
-    CloudDownloadScreen::openQuotaPurchase();
+    if (m_model)
+        CloudDownloadScreen::openQuotaPurchase(m_model->services().screen.events);
 }
 
 } // namespace quorvel

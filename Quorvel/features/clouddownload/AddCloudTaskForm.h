@@ -70,9 +70,9 @@ public:
     // "添加BT任务": a torrent file of the computer, from the chooser over `window`.
     Q_INVOKABLE void chooseTorrent(QQuickWindow *window);
     // The agreement link of the notice: the program's web window with the session's cookies.
-    Q_INVOKABLE static void openAgreement();
+    Q_INVOKABLE void openAgreement();
     // "购买": the purchase centre's quota tab; the sheet stays.
-    Q_INVOKABLE static void buyQuota();
+    Q_INVOKABLE void buyQuota();
 
 signals:
     void textChanged();

@@ -1,17 +1,15 @@
 #include "Quorvel/features/clouddownload/CloudDownloadScreen.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/foundation/chrome/MainSiteURL.h"
 #include "Quorvel/features/clouddownload/AddCloudTaskForm.h"
 #include "Quorvel/features/clouddownload/AddTaskResultForm.h"
 #include "Quorvel/features/clouddownload/BtFileSelectForm.h"
 #include "Quorvel/features/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/features/clouddownload/CloudTaskRows.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "Quorvel/foundation/ui/MainWindowRequests.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QQuickWindow>
 #include <QVariantMap>
@@ -232,21 +230,25 @@ void CloudDownloadScreen::dismissError()
 
 void CloudDownloadScreen::openQuotaPurchase()
 {
-    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase,
-                                                       QVariantMap{{QStringLiteral("anchor"), kQuotaPurchaseAnchor}});
+    if (m_model)
+        openQuotaPurchase(m_model->services().screen.events);
+}
+
+void CloudDownloadScreen::openQuotaPurchase(AppEvents &events)
+{
+    emit events.vipPurchaseRequested(kQuotaPurchaseAnchor);
 }
 
 void CloudDownloadScreen::openQuotaHelp()
 {
-    openMainSitePage(QStringLiteral("云下载配额说明"), kQuotaHelpPath);
+    if (m_model)
+        openMainSitePage(m_model->services().screen.events, QStringLiteral("云下载配额说明"), kQuotaHelpPath);
 }
 
-void CloudDownloadScreen::openMainSitePage(const QString &titleKey, const QString &path)
+void CloudDownloadScreen::openMainSitePage(AppEvents &events, const QString &titleKey, const QString &path)
 {
     // The main window opens it with the session's cookies.
-    const MenuWebTarget target(AppLanguageBundle::localized(titleKey), mainSiteURL(path));
-    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kMenuOpenWeb,
-                                                       {{MainWindowRequests::kObjectKey, QVariant::fromValue(target)}});
+    emit events.webPageRequested(AppLanguageBundle::localized(titleKey), mainSiteURL(path));
 }
 
 // ---- sheets
@@ -429,10 +431,7 @@ QCoro::Task<void> CloudDownloadScreen::runUpsell(QPointer<CloudDownloadScreen> s
         co_return;
     const QString choice = answer ? answer->toString() : QString();
     if (choice == u"primary") {
-        QVariantMap info;
-        if (prompt.primaryPurchaseAnchor)
-            info.insert(QStringLiteral("anchor"), *prompt.primaryPurchaseAnchor);
-        platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
+        emit model->services().screen.events.vipPurchaseRequested(prompt.primaryPurchaseAnchor);
     } else if (choice == u"secondary") {
         // Runs on after the sheet is gone.
         auto clearing = model->clear(czk::CloudClearFlag::finished);

@@ -20,6 +20,8 @@
 
 namespace quorvel {
 
+class AppEvents;
+
 // What the cloud download screen reads of its model, in the form its view binds to: the tab
 // strip with its counts, the quota, which body the list area shows, the error alert and the
 // toast; plus the screen's own state and the table's rows. Made by the view with the main
@@ -92,11 +94,12 @@ public:
     // "好" or any other way of closing the error alert.
     Q_INVOKABLE void dismissError();
     // "购买": the purchase centre on its cloud download quota tab.
-    Q_INVOKABLE static void openQuotaPurchase();
+    Q_INVOKABLE void openQuotaPurchase();
+    static void openQuotaPurchase(AppEvents &events);
     // The quota help article in the program's web window, with the session's cookies.
-    Q_INVOKABLE static void openQuotaHelp();
+    Q_INVOKABLE void openQuotaHelp();
     // A page of the service's main site in the program's web window (never the browser).
-    static void openMainSitePage(const QString &titleKey, const QString &path);
+    static void openMainSitePage(AppEvents &events, const QString &titleKey, const QString &path);
 
 signals:
     void modelChanged();

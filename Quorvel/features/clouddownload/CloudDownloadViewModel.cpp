@@ -4,7 +4,7 @@
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/features/clouddownload/model/CloudCallOutcome.h"
 #include "Quorvel/foundation/components/FilesToast.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
@@ -39,15 +39,13 @@ CloudDownloadViewModel::CloudDownloadViewModel(CloudDownloadServices services, Q
         emit pagingChanged();
         emit selectionChanged();
     });
-    m_pagingObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesPagingSettingsDidChange, [this](const platform::Notification &) {
-            QMetaObject::invokeMethod(this, [this] { m_list.applyPagingSettings(); }, Qt::QueuedConnection);
-        });
+    connect(&m_services.screen.events, &AppEvents::filesPagingSettingsChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { m_list.applyPagingSettings(); }, Qt::QueuedConnection);
+    });
 }
 
 CloudDownloadViewModel::~CloudDownloadViewModel()
 {
-    m_pagingObserver.reset();
     m_lifetime.cancel();
 }
 

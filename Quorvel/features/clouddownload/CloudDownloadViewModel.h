@@ -14,7 +14,6 @@
 #include "Quorvel/foundation/ui/CloudDownloadTasks.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -289,7 +288,6 @@ private:
     CloudQuota m_quota;
     CloudSaveFolders m_saveFolders;
     CloudTaskAdding m_adding;
-    platform::NotificationCenter::Observation m_pagingObserver;
 };
 
 } // namespace quorvel

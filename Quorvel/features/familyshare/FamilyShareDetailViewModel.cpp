@@ -4,7 +4,7 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/features/familyshare/ShareModelSupport.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/CallHelpers.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"
@@ -26,14 +26,10 @@ FamilyShareDetailViewModel::FamilyShareDetailViewModel(FamilyShareServices servi
     m_fileCount = m_share.fileCount;
     m_totalSize = m_share.totalSize;
     m_pathStack = {czk::ShareCrumb{m_share.shareFid, m_share.fileName}};
-    QPointer<FamilyShareDetailViewModel> self(this);
-    m_uploadSettled = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::uploadDirectorySettled, [self](const platform::Notification &notification) {
-            const QVariant dirId = notification.userInfo.value(AppNotification::kDirIdKey);
-            if (!self || dirId.typeId() != QMetaType::QString || dirId.toString() != self->currentCid())
-                return;
-            self->startTask([](FamilyShareDetailViewModel &model) { return model.loadFiles(); });
-        });
+    connect(&m_services.screen.events, &AppEvents::uploadDirectorySettled, this, [this](const QString &directoryId) {
+        if (directoryId == currentCid())
+            startTask([](FamilyShareDetailViewModel &model) { return model.loadFiles(); });
+    });
 }
 
 FamilyShareDetailViewModel::~FamilyShareDetailViewModel()

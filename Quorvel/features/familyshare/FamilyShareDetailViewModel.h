@@ -10,7 +10,6 @@
 #include "Quorvel/features/familyshare/FamilyShareServices.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "platform/async/CancelToken.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QObject>
 #include <QSet>
@@ -161,7 +160,6 @@ private:
     // Shared with the calls in flight, which may outlive the model.
     std::shared_ptr<czk::FamilyShareService> m_service;
     std::unique_ptr<FilesToast> m_toast;
-    platform::NotificationCenter::Observation m_uploadSettled;
 
     czk::FamilyShareItem m_share;
     QList<czk::ShareDetailFile> m_files;

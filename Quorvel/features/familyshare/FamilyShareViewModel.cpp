@@ -5,9 +5,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/familyshare/ShareModelSupport.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/CallHelpers.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 
@@ -197,14 +196,13 @@ QCoro::Task<void> FamilyShareViewModel::createSharedFolder(QString name)
         co_return;
     }
     auto create = [](std::shared_ptr<czk::FileService> files, std::shared_ptr<czk::FamilyShareService> shares,
-                     QString name) -> QCoro::Task<void> {
+                     AppEvents &events, QString name) -> QCoro::Task<void> {
         const QString folderId = co_await files->createFolder(QStringLiteral("0"), name);
         // The root has a new folder, shared or not: the file panes on it list it.
-        platform::NotificationCenter::defaultCenter().post(
-            AppNotification::folderContentsDidChange, {{QStringLiteral("dirIds"), QStringList{QStringLiteral("0")}}});
+        emit events.folderContentsChanged({QStringLiteral("0")});
         co_await shares->createShare(folderId, czk::FamilyShareService::kShareFolder, true);
     };
-    co_await listAction(create(m_fileService, m_service, trimmed),
+    co_await listAction(create(m_fileService, m_service, m_services.screen.events, trimmed),
                         UiText::format(QStringLiteral("已创建共享文件夹「%@」"), trimmed), true);
 }
 

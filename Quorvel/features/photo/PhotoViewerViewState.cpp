@@ -2,11 +2,9 @@
 
 #include "Quorvel/features/photo/PhotoViewerModel.h"
 #include "Quorvel/features/photo/PhotoViewerTexts.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/EscapeLayers.h"
-#include "Quorvel/foundation/ui/MainWindowRequests.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -265,14 +263,15 @@ void PhotoViewerViewState::confirmDelete()
 void PhotoViewerViewState::openFolder(const QString &id)
 {
     setShowInfo(false);
+    AppEvents &events = m_model.screenServices().events;
     close();
-    postNavigateToFolder(id);
+    events.requestFolder(id);
 }
 
 void PhotoViewerViewState::openShareManagement()
 {
     closeShareSheet();
-    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kNavigateToShareList);
+    emit m_model.screenServices().events.shareListRequested();
     close();
 }
 

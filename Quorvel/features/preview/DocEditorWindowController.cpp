@@ -6,6 +6,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/preview/DocEditorHook.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
@@ -305,10 +306,12 @@ QCoro::Task<void> DocEditorWindowController::runShare()
         if (self)
             self->dismissShareSheet();
     };
-    exits.onOpenManage = [self] {
+    AppEvents *events = self->m_services ? &self->m_services->events : nullptr;
+    exits.onOpenManage = [self, events] {
         if (self)
             self->dismissShareSheet();
-        postNavigateToShareList();
+        if (events)
+            emit events->shareListRequested();
     };
     if (presenter) {
         co_await presenter(self->m_window, *item, std::move(exits), token);

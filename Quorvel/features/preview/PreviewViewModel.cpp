@@ -10,10 +10,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/foundation/components/ImageDecoding.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -65,9 +64,11 @@ PreviewViewModel::~PreviewViewModel()
     m_loadToken.cancel();
 }
 
-PreviewViewModel::Services PreviewViewModel::servicesOf(czk::APIClient &api, czk::DownloadService &downloads)
+PreviewViewModel::Services PreviewViewModel::servicesOf(czk::APIClient &api, czk::DownloadService &downloads,
+                                                        AppEvents &events)
 {
     Services services;
+    services.events = &events;
     services.addresses = std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {});
     czk::APIClient *client = &api;
     services.shareAddress = [client](QString pickCode, QString shareId) -> QCoro::Task<czk::ShareDownloadAddress> {
@@ -232,10 +233,8 @@ void PreviewViewModel::vipGuideBuy(bool primary)
     const std::optional<QString> anchor =
         primary || !m_vipGuide->secondary ? m_vipGuide->primary.anchor : m_vipGuide->secondary->anchor;
     setVipGuide(std::nullopt);
-    QVariantMap info;
-    if (anchor)
-        info.insert(QStringLiteral("anchor"), *anchor);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
+    if (m_services.events)
+        emit m_services.events->vipPurchaseRequested(anchor);
 }
 
 void PreviewViewModel::vipGuideClose()

@@ -29,6 +29,8 @@ class DownloadService;
 
 namespace quorvel {
 
+class AppEvents;
+
 
 // The state behind one preview window: the files, the position of the one shown and its
 // loaded content. Pictures, PDF documents and texts are fetched once into the preview asset
@@ -82,6 +84,8 @@ public:
         // Tells the service a document was opened; its outcome is not awaited.
         std::function<void(QString)> reportOpen;
         std::shared_ptr<czk::PreviewAssetCache> cache;
+        // Where the purchase centre is asked for; none: it is not.
+        AppEvents *events = nullptr;
     };
 
     // An audio file's stream for the player.
@@ -100,8 +104,8 @@ public:
                      QObject *parent = nullptr);
     ~PreviewViewModel() override;
 
-    // The services over the API client and the downloads, with the shared cache.
-    static Services servicesOf(czk::APIClient &api, czk::DownloadService &downloads);
+    // The services over the API client, the downloads and the events, with the shared cache.
+    static Services servicesOf(czk::APIClient &api, czk::DownloadService &downloads, AppEvents &events);
 
     const QList<czk::FileItem> &items() const { return m_items; }
     int index() const { return int(m_index); }
@@ -152,8 +156,8 @@ public:
     QString vipGuideDesc() const { return m_vipGuide ? m_vipGuide->desc : QString(); }
     QString vipGuidePrimary() const { return m_vipGuide ? m_vipGuide->primary.title : QString(); }
     QString vipGuideSecondary() const;
-    // The prompt's buy buttons: the prompt goes, then the purchase centre is asked for on the
-    // default notification centre (with the chosen action's tab).
+    // The prompt's buy buttons: the prompt goes, then the purchase centre is asked for through
+    // the services' events (with the chosen action's tab).
     Q_INVOKABLE void vipGuideBuy(bool primary);
     Q_INVOKABLE void vipGuideClose();
 

@@ -63,7 +63,8 @@ void PreviewWindowController::present(PreviewServices services, QList<czk::FileI
     Destinations *destinations = &services.screen.destinations;
     hooks.isVIP = [account] { return account->isVIP(); };
     hooks.openReader = [destinations](const czk::FileItem &item, QWindow *over) { destinations->openEbook(item, over); };
-    presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(services.screen.api, services.downloads),
+    presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(services.screen.api, services.downloads,
+                                                                                services.screen.events),
                                                     std::move(items), index, std::move(shareId)),
                  std::move(hooks), from);
 }

@@ -7,11 +7,10 @@
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
 #include "Quorvel/features/purchase/PurchasePaymentMethod.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 
@@ -74,11 +73,7 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
     connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
     connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
     // The account's payment pushes reach the open centre through the environment's post.
-    platform::NotificationCenter::defaultCenter().observe(
-        AppNotification::paymentPushReceived, this, [this](const platform::Notification &note) {
-            handlePaymentPush(note.userInfo.value(AppNotification::paymentPushEventKey).toString(),
-                              note.userInfo.value(AppNotification::paymentPushProductKey).toString());
-        });
+    connect(&m_services.screen.events, &AppEvents::paymentPushReceived, this, &PurchaseCenterModel::handlePaymentPush);
 }
 
 PurchaseCenterModel::~PurchaseCenterModel()

@@ -4,7 +4,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseCenterPage.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
@@ -49,7 +49,7 @@ PurchaseCenterWindowController::PurchaseCenterWindowController(czk::PurchaseTab 
 
 PurchaseCenterWindowController::~PurchaseCenterWindowController()
 {
-    m_logoutObserver.reset();
+    disconnect(m_logoutObserver);
     if (m_window) {
         // Released with the controller; the close path has run, or runs now without posting twice.
         m_didNotifyClose = true;
@@ -124,11 +124,8 @@ bool PurchaseCenterWindowController::makeWindow()
         }
     }
     m_model->setWindow(m_window);
-    m_logoutObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::userDidLogout, [self = QPointer<PurchaseCenterWindowController>(this)](const platform::Notification &) {
-            if (self)
-                self->handleLogout();
-        });
+    m_logoutObserver = connect(&m_model->services().screen.events, &AppEvents::userLoggedOut, this,
+                               &PurchaseCenterWindowController::handleLogout);
     return true;
 }
 
@@ -150,12 +147,12 @@ void PurchaseCenterWindowController::didClose()
         return;
     m_didNotifyClose = true;
     m_model->cancelCatalogLoad();
-    m_logoutObserver.reset();
+    disconnect(m_logoutObserver);
     if (open() == this)
         open() = nullptr;
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(AppNotification::userProfileDidChange);
-    center.post(AppNotification::spaceUsageDidChange);
+    AppEvents &events = m_model->services().screen.events;
+    emit events.userProfileChanged();
+    emit events.spaceUsageChanged();
     // The controller, its model and its window go once nothing runs on them.
     deleteLater();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,7 +60,7 @@ private:
     std::unique_ptr<PurchaseCenterPage> m_page;
     QPointer<QQuickWindow> m_window;
     bool m_didNotifyClose = false;
-    std::optional<platform::NotificationCenter::Observation> m_logoutObserver;
+    QMetaObject::Connection m_logoutObserver;
 };
 
 } // namespace quorvel

@@ -8,10 +8,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "platform/log/LogCaught.h"
 #include "platform/notify/DesktopNotifications.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 
@@ -311,10 +310,10 @@ QCoro::Task<void> PurchasePayment::refreshAfterPurchase()
     if (!self)
         co_return;
     self->m_center.loadCatalog(true);
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(AppNotification::userProfileDidChange);
-    center.post(AppNotification::spaceUsageDidChange);
-    center.post(AppNotification::cloudQuotaDidChange);
+    AppEvents &events = self->m_services.screen.events;
+    emit events.userProfileChanged();
+    emit events.spaceUsageChanged();
+    emit events.cloudQuotaChanged();
 }
 
 // ---- texts of the payment sheet

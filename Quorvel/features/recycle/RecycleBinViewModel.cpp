@@ -8,7 +8,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/CallHelpers.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
@@ -107,25 +107,23 @@ RecycleBinViewModel::RecycleBinViewModel(ScreenServices services, QObject *paren
 {
     connect(m_toast.get(), &FilesToast::changed, this, &RecycleBinViewModel::toastChanged);
     QPointer<RecycleBinViewModel> self = this;
-    m_pagingObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesPagingSettingsDidChange, [self](const platform::Notification &) {
+    connect(&m_services.events, &AppEvents::filesPagingSettingsChanged, this, [self] {
+        if (!self)
+            return;
+        emit self->stateChanged();
+        startQueuedTask(self, [self]() -> QCoro::Task<void> {
             if (!self)
-                return;
+                co_return;
+            self->m_page = 1;
             emit self->stateChanged();
-            startQueuedTask(self, [self]() -> QCoro::Task<void> {
-                if (!self)
-                    co_return;
-                self->m_page = 1;
-                emit self->stateChanged();
-                if (!self->m_listState.items.isEmpty())
-                    co_await self->reload();
-            });
+            if (!self->m_listState.items.isEmpty())
+                co_await self->reload();
         });
+    });
 }
 
 RecycleBinViewModel::~RecycleBinViewModel()
 {
-    m_pagingObserver.reset();
     m_lifetime.cancel();
 }
 
@@ -354,7 +352,7 @@ QVariantList RecycleBinViewModel::pageSizeOptions()
 
 void RecycleBinViewModel::storePageSize(int size)
 {
-    setFilesPageSize(size, m_services.defaults);
+    setFilesPageSize(size, m_services.defaults, m_services.events);
 }
 
 int RecycleBinViewModel::totalPages() const
@@ -512,7 +510,7 @@ QCoro::Task<void> RecycleBinViewModel::runRestore(QStringList ids, QHash<QString
     QPointer<RecycleBinViewModel> self = this;
     // Every batch that lands is back in its folders at once: the panes showing them list them
     // again, whatever becomes of the batches after it.
-    const auto progress = [self, parents](const QStringList &batch) {
+    const auto progress = [self, parents, &events = m_services.events](const QStringList &batch) {
         QStringList folders;
         for (const QString &id : batch) {
             const QString folder = parents.value(id);
@@ -520,8 +518,7 @@ QCoro::Task<void> RecycleBinViewModel::runRestore(QStringList ids, QHash<QString
                 folders << folder;
         }
         if (!folders.isEmpty())
-            platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
-                                                               {{QStringLiteral("dirIds"), folders}});
+            emit events.folderContentsChanged(folders);
         if (!self)
             return;
         const QSet<QString> done(batch.begin(), batch.end());

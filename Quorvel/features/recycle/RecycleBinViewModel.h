@@ -6,7 +6,6 @@
 #include "Quorvel/foundation/components/ToastMessage.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QHash>
 #include <QObject>
@@ -173,7 +172,6 @@ private:
     platform::CancelToken m_lifetime;
     czk::RecycleBinService m_service;
     std::unique_ptr<FilesToast> m_toast;
-    platform::NotificationCenter::Observation m_pagingObserver;
 
     czk::RecycleBinListState m_listState;
     QList<czk::RecycleBinItem> m_displayItems;

@@ -266,7 +266,7 @@ QString SettingsGeneral::filesPagingMode() const
 
 void SettingsGeneral::setFilesPagingMode(const QString &mode)
 {
-    quorvel::setFilesPagingMode(mode == QStringLiteral("paged"), defaults());
+    quorvel::setFilesPagingMode(mode == QStringLiteral("paged"), defaults(), m_host.services().screen.events);
 }
 
 int SettingsGeneral::filesPageSize() const
@@ -282,7 +282,7 @@ void SettingsGeneral::setFilesPageSize(int size)
     const auto &options = FileListPreferences::kPageSizeOptions;
     if (std::find(options.begin(), options.end(), qint64(size)) == options.end())
         return;
-    quorvel::setFilesPageSize(size, defaults());
+    quorvel::setFilesPageSize(size, defaults(), m_host.services().screen.events);
 }
 
 QVariantList SettingsGeneral::pageSizeChoices()

@@ -21,10 +21,6 @@
 
 class QQuickItem;
 
-namespace platform {
-class NotificationCenter;
-} // namespace platform
-
 namespace quorvel {
 
 class AccountCard;
@@ -67,7 +63,6 @@ struct SettingsDependencies {
     std::optional<bool> isReleaseBuild;       // a build not signed for release when none
     std::optional<QString> version;           // the application's version when none
     std::optional<QString> build;             // the build number the build was given when none
-    platform::NotificationCenter *center = nullptr; // the default centre when null
     // Seams of the view's window: alerts and sheets (SheetHost over the view's window when
     // empty). A sheet's `over` is the object it is asked for from.
     std::function<QCoro::Task<std::optional<int>>(Alert, SheetHost::Over)> presentAlert;

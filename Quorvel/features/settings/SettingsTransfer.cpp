@@ -11,7 +11,7 @@
 #include "Quorvel/features/settings/SettingsHost.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,8 +53,8 @@ SettingsTransfer::SettingsTransfer(SettingsHost &host, QObject *parent) : QObjec
     });
     services.onDownloadDirectoryChange(this, [this] { emit downloadDirectoryChanged(); });
     // The ball's own menu turned it off: the picker follows.
-    host.dependencies().center->observe(TransferDesktopKeys::floatingBallPreferenceDidChange, this,
-                                        [this](const platform::Notification &) { emit preferencesChanged(); });
+    connect(&services.screen.events, &AppEvents::floatingBallPreferenceChanged, this,
+            &SettingsTransfer::preferencesChanged);
 }
 
 platform::UserDefaults &SettingsTransfer::defaults() const

@@ -7,7 +7,7 @@
 #include "Quorvel/features/settings/LoginItem.h"
 #include "Quorvel/foundation/ui/LanguageChoice.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -33,8 +33,6 @@ SettingsViewModel::SettingsViewModel(SettingsServices services, Dependencies dep
         m_deps.cacheFolders = CacheFolders::standard();
     if (!m_deps.isReleaseBuild)
         m_deps.isReleaseBuild = false;
-    if (!m_deps.center)
-        m_deps.center = &platform::NotificationCenter::defaultCenter();
 
     SettingsHost &host = *this;
     m_general = std::make_unique<SettingsGeneral>(host);

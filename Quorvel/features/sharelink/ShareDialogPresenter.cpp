@@ -4,11 +4,9 @@
 #include "Quorvel/foundation/components/CodeSlotsModel.h"
 #include "Quorvel/features/sharelink/ContactPickerModel.h"
 #include "Quorvel/features/sharelink/ShareDialogModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "Quorvel/foundation/ui/MainWindowRequests.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -156,12 +154,10 @@ QCoro::Task<void> showGuide(std::shared_ptr<SheetsOfDialog> sheets)
     if (!primary)
         co_return;
     const MembershipGuideAction &action = *primary || !guide.secondary ? guide.primary : *guide.secondary;
+    AppEvents &events = model->services().screen.events;
     model.reset();
     sheets->closeDialog();
-    QVariantMap info;
-    if (action.anchor)
-        info.insert(MainWindowRequests::kAnchorKey, *action.anchor);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
+    emit events.vipPurchaseRequested(action.anchor);
 }
 
 void watchSheets(const std::shared_ptr<SheetsOfDialog> &sheets, ShareDialogModel &model)

@@ -9,10 +9,9 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/sharelink/FlowLimitModel.h"
 #include "Quorvel/features/sharelink/ShareDialogModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
-#include "platform/notify/NotificationCenter.h"
 
 namespace quorvel {
 
@@ -333,19 +332,17 @@ void ShareGuestDownload::openDetails()
 void ShareGuestDownload::openPurchase(std::optional<QString> anchor)
 {
     setTrafficPrompt(std::nullopt);
-    auto run = [](std::shared_ptr<platform::Clock> clock, std::optional<QString> anchor,
+    auto run = [](std::shared_ptr<platform::Clock> clock, AppEvents &events, std::optional<QString> anchor,
                   platform::CancelToken token) -> QCoro::Task<void> {
         try {
             co_await clock->sleep(kPurchaseDelay, token);
         } catch (const std::exception &) {
             co_return;
         }
-        QVariantMap info;
-        if (anchor)
-            info.insert(QStringLiteral("anchor"), *anchor);
-        platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
+        emit events.vipPurchaseRequested(anchor);
     };
-    auto task = run(m_dialog.services().screen.clock, std::move(anchor), m_dialog.services().screen.lifetime);
+    auto task = run(m_dialog.services().screen.clock, m_dialog.services().screen.events, std::move(anchor),
+                    m_dialog.services().screen.lifetime);
     Q_UNUSED(task);
 }
 

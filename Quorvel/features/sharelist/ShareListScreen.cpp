@@ -242,7 +242,7 @@ void ShareListScreen::choosePageSize(int size)
 {
     // The model returns to the first page and reloads when it hears of it.
     if (m_model)
-        setFilesPageSize(size, m_model->services().defaults);
+        setFilesPageSize(size, m_model->services().defaults, m_model->services().events);
 }
 
 void ShareListScreen::openAgreementPage()

@@ -5,7 +5,7 @@
 #include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/foundation/membership/AccountState.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/async/CancelToken.h"
@@ -140,12 +140,7 @@ ShareViewModel::ShareViewModel(ScreenServices services, QObject *parent)
         }
     };
     m_lastPagingMode = usesPagedFileLists(m_services.defaults);
-    QPointer<ShareViewModel> self(this);
-    m_pagingObserver = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesPagingSettingsDidChange, [self](const platform::Notification &) {
-            if (self)
-                self->pagingSettingsDidChange();
-        });
+    connect(&m_services.events, &AppEvents::filesPagingSettingsChanged, this, &ShareViewModel::pagingSettingsDidChange);
 }
 
 ShareViewModel::~ShareViewModel()

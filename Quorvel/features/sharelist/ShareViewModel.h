@@ -9,7 +9,6 @@
 #include "Quorvel/foundation/ui/ShareRequest.h"
 #include "Quorvel/foundation/ui/UiText.h"
 #include "platform/async/CancelToken.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QList>
 #include <QObject>
@@ -306,7 +305,6 @@ private:
     qint64 m_loadGeneration = 0;
     bool m_lastPagingMode = true;
     qint64 m_page = 1;
-    platform::NotificationCenter::Observation m_pagingObserver;
     QSet<QString> m_selection;
     std::optional<czk::SkipLoginQuota> m_quota;
     std::optional<ShareRequest> m_shareRequest;

@@ -8,7 +8,7 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
 #include "Quorvel/foundation/components/ShareLinkCopy.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 
@@ -309,10 +309,7 @@ void ShareViewModel::buyTraffic(const QString &anchor)
 
 void ShareViewModel::openPurchase(const std::optional<QString> &anchor)
 {
-    QVariantMap info;
-    if (anchor)
-        info.insert(AppNotification::openVIPPurchaseAnchorKey, *anchor);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
+    emit m_services.events.vipPurchaseRequested(anchor);
 }
 
 namespace {

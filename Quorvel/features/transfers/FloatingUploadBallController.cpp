@@ -4,7 +4,7 @@
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/chrome/AppearancePinnedWindowRoot.h"
 #include "Quorvel/foundation/log/AppLog.h"
-#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/ApplicationHost.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/DesktopWindows.h"
@@ -12,7 +12,6 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -42,12 +41,13 @@ int heightFor(int lineCount)
 
 FloatingUploadBallController::FloatingUploadBallController(czk::UploadEngine &uploadEngine,
                                                            czk::DownloadEngine &downloadEngine,
-                                                           platform::UserDefaults &defaults,
+                                                           platform::UserDefaults &defaults, AppEvents &events,
                                                            std::shared_ptr<platform::Clock> clock,
                                                            DragSourceFactory dragSources, platform::CancelToken lifetime,
                                                            QObject *parent)
     : QObject(parent), m_uploadEngine(uploadEngine), m_downloadEngine(downloadEngine), m_defaults(defaults),
-      m_clock(clock ? std::move(clock) : platform::SystemClock::shared()), m_dragSources(std::move(dragSources)),
+      m_events(events), m_clock(clock ? std::move(clock) : platform::SystemClock::shared()),
+      m_dragSources(std::move(dragSources)),
       m_lifetime(lifetime.child()), m_model(uploadEngine, downloadEngine, m_clock, m_lifetime),
       m_mode(floatingBallDisplayModeFromRaw(defaults.string(kModeKey).value_or(QString()))
                  .value_or(FloatingBallDisplayMode::whileDragging))
@@ -195,8 +195,7 @@ void FloatingUploadBallController::handleDroppedFiles(const QList<QUrl> &urls)
         m_dropLingerUntil = m_clock->monotonic() + std::chrono::nanoseconds(qint64(kDropLinger * 1e9));
     scheduleDragWindowEnd(kDropLinger);
     auto request = std::make_shared<FloatingUploadDropRequest>(FloatingUploadDropRequest{urls, false});
-    platform::NotificationCenter::defaultCenter().post(kFloatingUploadBallDidDropFiles,
-                                                       {{kFloatingUploadDropRequestKey, QVariant::fromValue(request)}});
+    emit m_events.floatingBallDroppedFiles(request);
 }
 
 void FloatingUploadBallController::showMenu(QPointF globalPosition)
@@ -319,7 +318,7 @@ void FloatingUploadBallController::hidePermanently()
     m_hiddenForSession = false;
     configureDragMonitor();
     updateVisibility();
-    platform::NotificationCenter::defaultCenter().post(kPreferenceDidChange);
+    emit m_events.floatingBallPreferenceChanged();
 }
 
 void FloatingUploadBallController::quit()

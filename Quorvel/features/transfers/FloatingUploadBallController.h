@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/components/TransferDesktopPreferences.h"
 #include "Quorvel/features/transfers/FileDragSessionMonitor.h"
 #include "Quorvel/features/transfers/FloatingUploadBallModel.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Palette.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -47,7 +48,7 @@ struct ScreenArea {
 
 // The floating drop-to-upload ball over both engines: a small frameless panel above the other
 // windows, on every desktop, that never takes focus. It shows the transfers at a glance and takes
-// dropped files, which it hands on as a `Quorvel.floatingUploadBallDidDropFiles` request. The
+// dropped files, which it hands on as an `AppEvents::floatingBallDroppedFiles` request. The
 // mode decides when it shows; in the drag mode a drag monitor opens a "drag window" while files
 // are dragged and 1.2 s after. Main thread.
 class FloatingUploadBallController : public QObject {
@@ -59,7 +60,6 @@ public:
     static inline const QString kLegacyEnabledKey = QStringLiteral("floatingUploadBallEnabled");
     static inline const QString kPositionXKey = QStringLiteral("floatingUploadBall.position.x");
     static inline const QString kPositionYKey = QStringLiteral("floatingUploadBall.position.y");
-    static inline const QString kPreferenceDidChange = TransferDesktopKeys::floatingBallPreferenceDidChange;
     static constexpr double kDragGrace = 1.2;  // seconds the ball stays after a drag
     static constexpr double kDropLinger = 8.0; // seconds it stays after a drop during a drag
     static constexpr int kPanelWidth = 176;
@@ -72,8 +72,11 @@ public:
     // The desktop's drag events; null gives a monitor that never reports (no X11).
     using DragSourceFactory = std::function<std::unique_ptr<DragEventSource>()>;
 
+    // Drops and the ball's own change of its mode are announced through `events`
+    // (floatingBallDroppedFiles, floatingBallPreferenceChanged).
     FloatingUploadBallController(czk::UploadEngine &uploadEngine, czk::DownloadEngine &downloadEngine,
-                                 platform::UserDefaults &defaults, std::shared_ptr<platform::Clock> clock = nullptr,
+                                 platform::UserDefaults &defaults, AppEvents &events,
+                                 std::shared_ptr<platform::Clock> clock = nullptr,
                                  DragSourceFactory dragSources = {}, platform::CancelToken lifetime = {},
                                  QObject *parent = nullptr);
     ~FloatingUploadBallController() override;
@@ -165,6 +168,7 @@ private:
     czk::UploadEngine &m_uploadEngine;
     czk::DownloadEngine &m_downloadEngine;
     platform::UserDefaults &m_defaults;
+    AppEvents &m_events;
     std::shared_ptr<platform::Clock> m_clock;
     DragSourceFactory m_dragSources;
     // Every wait of the ball (grace, debounce, watchdog) ends with it.

@@ -7,13 +7,12 @@
 #include "Quorvel/features/transfers/TransferDetailModel.h"
 #include "Quorvel/features/transfers/TransferTexts.h"
 #include "Quorvel/foundation/ui/Alert.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/DownloadAutoOpen.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/Workspace.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QFileInfo>
 
@@ -404,7 +403,8 @@ bool TransferViewModel::isVIP() const
 
 void TransferViewModel::openVIPPurchase()
 {
-    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase);
+    if (m_services)
+        emit m_services->screen.events.vipPurchaseRequested(std::nullopt);
 }
 
 void TransferViewModel::openDirectory(const QString &path)

@@ -9,7 +9,7 @@
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/log/Logger.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QDir>
 #include <QQuickWindow>
@@ -17,17 +17,13 @@
 
 namespace quorvel {
 
-
 WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependencies dependencies, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
       m_lifetime(m_services.screen.lifetime.child())
 {
     if (!m_deps.delegate)
         m_deps.delegate = [] { return ApplicationHost::current(); };
-    if (!m_deps.center)
-        m_deps.center = &platform::NotificationCenter::defaultCenter();
-    m_deps.center->observe(ApplicationHost::kOpenWebDownloadRequestNotification, this,
-                           [this](const platform::Notification &) { deliverRequests(); });
+    connect(&m_services.screen.events, &AppEvents::webDownloadRequested, this, &WebDownloadReceiver::deliverRequests);
     // The sheet's warning and summary are made here: they follow a change of language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &WebDownloadReceiver::contextChanged);
     // Requests that waited for a signed-in main window.

@@ -21,10 +21,6 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-class NotificationCenter;
-}
-
 namespace quorvel {
 
 class ApplicationHost;
@@ -50,7 +46,7 @@ struct WebDownloadConfirmContext {
 // Takes the web download requests the application delegate queued, keeps those of the signed-in
 // account (repeats merged into the list shown) and asks over the main window whether to download
 // them; another account's requests give a warning. Delivery runs on every
-// "openWebDownloadRequest" and once when the main window appears; without a session the queue
+// `AppEvents::webDownloadRequested` and once when the main window appears; without a session the queue
 // waits. The sheet reads its texts and rows from here. Main thread.
 class WebDownloadReceiver : public QObject {
     Q_OBJECT
@@ -69,7 +65,6 @@ class WebDownloadReceiver : public QObject {
 public:
     struct Dependencies {
         std::function<ApplicationHost *()> delegate; // ApplicationHost::current when empty
-        platform::NotificationCenter *center = nullptr;
         std::function<void()> bringAppToFront;
         // Shows the sheet and answers whether "开始下载" was pressed (nothing: cancelled or
         // replaced); the default shows it through the view's window.

@@ -18,8 +18,6 @@ std::optional<FloatingBallDisplayMode> floatingBallDisplayModeFromRaw(const QStr
 
 namespace TransferDesktopKeys {
 inline const QString floatingBallMode = QStringLiteral("floatingUploadBallMode");
-// Posted when the ball's own menu changed its mode.
-inline const QString floatingBallPreferenceDidChange = QStringLiteral("Quorvel.floatingUploadBallPreferenceDidChange");
 inline const QString shutdownOnce = QStringLiteral("shutdownAfterTransferOnce");
 inline const QString shutdownAlways = QStringLiteral("shutdownAfterTransferAlways");
 } // namespace TransferDesktopKeys

@@ -25,8 +25,7 @@ public:
     virtual void terminate() = 0;
 
     // ---- web downloads
-    // Posted on the default centre when a web page's download request was queued.
-    static inline const QString kOpenWebDownloadRequestNotification = QStringLiteral("openWebDownloadRequest");
+    // A queued request is announced by `AppEvents::webDownloadRequested`.
     // The queued requests, oldest first; the queue is empty afterwards.
     virtual QList<czk::WebDownloadScheme::Request> takePendingWebDownloads() = 0;
 

@@ -2,17 +2,17 @@
 
 #include "CoreZarnKit/archive/ExtractService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 namespace quorvel {
 
-BackgroundExtraction::BackgroundExtraction(czk::APIClient &api, MembershipPrompts &membership,
+BackgroundExtraction::BackgroundExtraction(czk::APIClient &api, MembershipPrompts &membership, AppEvents &events,
                                            std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime,
                                            QObject *parent)
-    : QObject(parent), m_api(api), m_membership(membership), m_clock(std::move(clock)), m_lifetime(std::move(lifetime))
+    : QObject(parent), m_api(api), m_membership(membership), m_events(events), m_clock(std::move(clock)),
+      m_lifetime(std::move(lifetime))
 {
 }
 
@@ -206,8 +206,7 @@ QCoro::Task<void> BackgroundExtraction::runProgress(QPointer<BackgroundExtractio
     self->setShown(std::nullopt);
     self->m_completedToast = czk::AppLanguageBundle::localizedFormat(QStringLiteral("「%@」已解压完成"), fileName);
     emit self->completedToastChanged();
-    platform::NotificationCenter::defaultCenter().post(AppNotification::extractTaskCompleted,
-                                                       {{AppNotification::kDirIdKey, targetFolderId}});
+    emit self->m_events.extractionCompleted(targetFolderId);
 }
 
 } // namespace quorvel

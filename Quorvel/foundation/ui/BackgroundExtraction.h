@@ -20,6 +20,7 @@ class APIClient;
 
 namespace quorvel {
 
+class AppEvents;
 class MembershipPrompts;
 
 // Background extraction of an archive in the drive: prepared, listed and extracted by the
@@ -42,9 +43,11 @@ public:
         bool operator==(const Shown &) const = default;
     };
 
-    // A failure that says the space ran out raises the membership prompt.
-    BackgroundExtraction(czk::APIClient &api, MembershipPrompts &membership, std::shared_ptr<platform::Clock> clock,
-                         platform::CancelToken lifetime, QObject *parent = nullptr);
+    // A failure that says the space ran out raises the membership prompt; a finished
+    // extraction is announced by `AppEvents::extractionCompleted`.
+    BackgroundExtraction(czk::APIClient &api, MembershipPrompts &membership, AppEvents &events,
+                         std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime,
+                         QObject *parent = nullptr);
 
     const std::optional<Shown> &shown() const { return m_shown; }
     // The service's id of the extraction followed, once it has one.
@@ -80,6 +83,7 @@ private:
 
     czk::APIClient &m_api;
     MembershipPrompts &m_membership;
+    AppEvents &m_events;
     std::shared_ptr<platform::Clock> m_clock;
     platform::CancelToken m_lifetime;
     std::optional<Shown> m_shown;

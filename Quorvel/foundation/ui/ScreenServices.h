@@ -11,7 +11,8 @@
 // extras by reference (`ForgotLockPasswordServices{screen, savedLogins, auth}`); the shell fills
 // it. Hand-offs to other parts of the program (open a video, download, sign out) go through
 // `destinations`; the signed-in account and its membership through `account`, the membership
-// prompt through `membership`. Tests give the struct their environment makes.
+// prompt through `membership`, the events between the rooms of the program through `events`
+// (`AppEvents`). Tests give the struct their environment makes.
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -28,6 +29,7 @@ class UserDefaults;
 namespace quorvel {
 
 class AccountState;
+class AppEvents;
 class Destinations;
 class MembershipPrompts;
 
@@ -44,6 +46,7 @@ struct ScreenServices {
     AccountState &account;
     MembershipPrompts &membership;
     Destinations &destinations;
+    AppEvents &events;
 };
 
 } // namespace quorvel

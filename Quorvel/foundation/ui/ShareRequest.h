@@ -27,8 +27,4 @@ struct ShareDialogExits {
     std::function<void()> onOpenManage;
 };
 
-// The way from a share dialog's "manage" to the share-link list: posts
-// "Quorvel.navigateToShareList", which the main window answers.
-void postNavigateToShareList();
-
 } // namespace quorvel

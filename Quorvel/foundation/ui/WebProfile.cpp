@@ -2,10 +2,9 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/log/AppLog.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 #include "platform/net/CertificateTrust.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -124,10 +123,14 @@ WebProfile *WebProfile::create(QQmlEngine *, QJSEngine *)
     return profile;
 }
 
-WebProfile::WebProfile()
+WebProfile::WebProfile() = default;
+
+void WebProfile::clearCookiesAtLogout(AppEvents &events)
 {
-    platform::NotificationCenter::defaultCenter().observe(AppNotification::userDidLogout, this,
-                                                         [this](const platform::Notification &) { removeAllCookies(); });
+    QObject::connect(&events, &AppEvents::userLoggedOut, &events, [] {
+        if (WebProfile *profile = sharedProfile())
+            profile->removeAllCookies();
+    });
 }
 
 WebProfile::~WebProfile() = default;

@@ -19,6 +19,8 @@
 
 namespace quorvel {
 
+class AppEvents;
+
 // The one web profile of the program's web views that show the service's pages (the web
 // window, its pop-ups, the captcha page). It keeps everything in memory: cookies, cache and
 // storage never reach a file, and the session's cookies go at logout.
@@ -43,6 +45,9 @@ public:
     static WebProfile &shared();
     // QML's singleton is the shared one.
     static WebProfile *create(QQmlEngine *, QJSEngine *);
+    // At every logout the shared profile's cookies go (a profile not made yet has none). The
+    // shell follows its events object with it once.
+    static void clearCookiesAtLogout(AppEvents &events);
 
     // The test deployment, before the first web view of the process exists (Chromium reads
     // its switches once): the host-resolver rules of the route are added to

@@ -1,10 +1,9 @@
 #include "Quorvel/shell/app/APIClientHooks.h"
 
-#include "platform/notify/NotificationCenter.h"
 
 namespace quorvel {
 
-void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request)
+void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request, AppEvents &events)
 {
     if (!request.url || request.httpMethod != "POST")
         return;
@@ -12,7 +11,7 @@ void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request)
     static const QStringList kPaths = {QStringLiteral("/rb/clean"), QStringLiteral("/multimedia/relate_file"),
                                        QStringLiteral("/multimedia/listen"), QStringLiteral("/multimedia/watch")};
     if (kPaths.contains(path))
-        platform::NotificationCenter::defaultCenter().post(kSpaceUsageDidChange);
+        emit events.spaceUsageChanged();
 }
 
 namespace {
@@ -27,9 +26,11 @@ QCoro::Task<std::optional<QString>> presentVerification(SecurityVerificationPres
 
 } // namespace
 
-void installAPIClientHooks(czk::APIClient &client, SecurityVerificationPresenter *presenter)
+void installAPIClientHooks(czk::APIClient &client, AppEvents &events, SecurityVerificationPresenter *presenter)
 {
-    client.onRequestSucceeded = &postSpaceUsageChangeIfNeeded;
+    client.onRequestSucceeded = [&events](const czk::URLRequest &request) {
+        postSpaceUsageChangeIfNeeded(request, events);
+    };
     client.onSecurityVerificationRequired = [presenter](QUrl url, platform::CancelToken token) {
         return presentVerification(presenter, url, std::move(token));
     };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SecurityVerificationPresenter.h"
 #include "platform/async/CancelToken.h"
 
@@ -13,16 +13,15 @@
 
 namespace quorvel {
 
-// The name of the notification that makes the application refresh the drive's space usage.
-inline const QString kSpaceUsageDidChange = AppNotification::spaceUsageDidChange;
-
 // After an ordinary answer to one of the calls that change the space in use (emptying the
-// recycle bin, media-library relations), posts kSpaceUsageDidChange. Safe from any thread.
-void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request);
+// recycle bin, media-library relations), emits `AppEvents::spaceUsageChanged`. Safe from any
+// thread (the receivers hear it on theirs).
+void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request, AppEvents &events);
 
 // Installs the application's two handlers into the client: the space-usage notice above and
 // the verification handler that shows the captcha page in the presenter (nothing at once when
-// the panel is already up). The presenter must outlive the client's use of it.
-void installAPIClientHooks(czk::APIClient &client, SecurityVerificationPresenter *presenter);
+// the panel is already up). The events object and the presenter must outlive the client's use
+// of them.
+void installAPIClientHooks(czk::APIClient &client, AppEvents &events, SecurityVerificationPresenter *presenter);
 
 } // namespace quorvel

@@ -80,6 +80,12 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject *parent)
       m_executable(std::move(dependencies.executable)), m_notifications(std::move(dependencies.notifications)),
       m_isSystemTrayAvailable(std::move(dependencies.isSystemTrayAvailable))
 {
+    if (dependencies.events) {
+        m_events = dependencies.events;
+    } else {
+        m_ownEvents = std::make_unique<AppEvents>();
+        m_events = m_ownEvents.get();
+    }
     m_termination = std::make_unique<AppTermination>(m_clock, m_lifetime, std::move(dependencies.quit));
     if (!m_defaults)
         m_defaults = &platform::UserDefaults::standard();

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/shell/app/AppTermination.h"
 #include "Quorvel/shell/app/LaunchMessage.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/ApplicationHost.h"
 #include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
 #include "platform/async/CancelToken.h"
@@ -42,18 +43,6 @@ class StatusItem;
 class AppDelegate : public QObject, public ApplicationHost {
     Q_OBJECT
 public:
-    // Notifications posted on the default centre (names without the "Quorvel." prefix).
-    // "urls": the file URLs found in the hand-off folder this time.
-    static inline const QString kUploadFilesNotification = QStringLiteral("uploadFilesToQuorvel");
-    // "url": the torrent file's URL.
-    static inline const QString kOpenTorrentFileNotification = QStringLiteral("openTorrentFile");
-    // "links": a list holding the one link.
-    static inline const QString kOpenDownloadLinkNotification = QStringLiteral("openDownloadLink");
-    static inline const QString kOpenWebDownloadRequestNotification = ApplicationHost::kOpenWebDownloadRequestNotification;
-    static inline const QString kURLsUserInfoKey = QStringLiteral("urls");
-    static inline const QString kURLUserInfoKey = QStringLiteral("url");
-    static inline const QString kLinksUserInfoKey = QStringLiteral("links");
-
     static inline const QString kAssociateTorrentFilesKey = QStringLiteral("associateTorrentFiles");
     static inline const QString kAssociateDownloadLinksKey = QStringLiteral("associateDownloadLinks");
     static inline const QString kCloseActionKey = QStringLiteral("closeAction");
@@ -91,6 +80,10 @@ public:
         // Ends the process's event loop; none: nothing ends (a process that was not started
         // by the program's main).
         std::function<void()> quit;
+        // Where the hand-offs are announced (files to upload, a torrent file, download links,
+        // web download requests): the program's one events object; the delegate makes its own
+        // when null.
+        AppEvents *events = nullptr;
 
         // The program's: the user's folders, mimeapps.list, the desktop's notifications and the
         // application's quit.
@@ -211,6 +204,8 @@ private:
     QString m_executable;
     std::shared_ptr<platform::DesktopNotifications> m_notifications;
     std::function<bool()> m_isSystemTrayAvailable;
+    std::unique_ptr<AppEvents> m_ownEvents;
+    AppEvents *m_events = nullptr;
 
     QPointer<QWindow> m_mainWindow;
     QPointer<WindowCloseInterceptor> m_interceptor;

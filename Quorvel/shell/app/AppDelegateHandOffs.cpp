@@ -9,7 +9,6 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
-#include "platform/notify/NotificationCenter.h"
 
 
 namespace quorvel {
@@ -48,7 +47,7 @@ void AppDelegate::enqueueWebDownloadRequest(const czk::WebDownloadScheme::Reques
     pendingWebDownloads.append(request);
     keepNewest(pendingWebDownloads, kMaxPendingWebDownloads);
     showMainWindow();
-    platform::NotificationCenter::defaultCenter().post(kOpenWebDownloadRequestNotification);
+    emit m_events->webDownloadRequested();
 }
 
 void AppDelegate::enqueueDownloadLink(const QString &link)
@@ -59,8 +58,7 @@ void AppDelegate::enqueueDownloadLink(const QString &link)
     pendingDownloadLinks.append(link);
     keepNewest(pendingDownloadLinks, kMaxPendingDownloadLinks);
     showMainWindow();
-    platform::NotificationCenter::defaultCenter().post(kOpenDownloadLinkNotification,
-                                                       {{kLinksUserInfoKey, QStringList{link}}});
+    emit m_events->downloadLinksOpened();
 }
 
 void AppDelegate::handleOpenedFiles(const QList<QUrl> &urls)
@@ -72,7 +70,7 @@ void AppDelegate::handleOpenedFiles(const QList<QUrl> &urls)
         return;
     pendingTorrentURL = *torrent;
     showMainWindow();
-    platform::NotificationCenter::defaultCenter().post(kOpenTorrentFileNotification, {{kURLUserInfoKey, *torrent}});
+    emit m_events->torrentFileOpened(*torrent);
 }
 
 void AppDelegate::takeQuickUploadFiles()
@@ -82,10 +80,7 @@ void AppDelegate::takeQuickUploadFiles()
         return;
     pendingUploadURLs.append(found);
     showMainWindow();
-    QVariantList urls;
-    for (const QUrl &url : found)
-        urls.append(url);
-    platform::NotificationCenter::defaultCenter().post(kUploadFilesNotification, {{kURLsUserInfoKey, urls}});
+    emit m_events->uploadFilesRequested(found);
 }
 
 } // namespace quorvel

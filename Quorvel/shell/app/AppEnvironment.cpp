@@ -35,7 +35,6 @@
 #include "Quorvel/foundation/membership/InsufficientSpaceError.h"
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/ApplicationActivation.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "Quorvel/foundation/ui/DownloadAutoOpen.h"
 #include "Quorvel/shell/app/FolderChoicePrompt.h"
 #include "Quorvel/shell/app/QuickUploadHandOff.h"
@@ -55,7 +54,6 @@
 #include "platform/keychain/KeychainQueue.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/notify/FreedesktopNotifications.h"
-#include "platform/notify/NotificationCenter.h"
 #include "platform/numeric/SaturatingCast.h"
 
 #include <QCoreApplication>
@@ -120,6 +118,12 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
       m_downloadsDirectory(std::move(dependencies.downloadsDirectory)),
       m_authLog(AppLog::auth())
 {
+    if (dependencies.events) {
+        m_events = dependencies.events;
+    } else {
+        m_ownEvents = std::make_unique<AppEvents>();
+        m_events = m_ownEvents.get();
+    }
     platform::UserDefaults &defaults = *m_defaults;
     // 1 to 4: the clipboard is empty; the saved login; provisional auto-login state; the
     // resumer, the folder-upload coordinator and the (not yet started) network monitor.
@@ -173,7 +177,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     connect(m_account.get(), &AccountState::spaceInfoChanged, this, &AppEnvironment::spaceInfoChanged);
     connect(m_membership.get(), &MembershipPrompts::membershipGuideChanged, this,
             &AppEnvironment::membershipGuideChanged);
-    m_extraction = std::make_unique<BackgroundExtraction>(*m_apiClient, *m_membership, m_clock, m_lifetime);
+    m_extraction = std::make_unique<BackgroundExtraction>(*m_apiClient, *m_membership, *m_events, m_clock, m_lifetime);
     connect(m_extraction.get(), &BackgroundExtraction::shownChanged, this, &AppEnvironment::backgroundExtractChanged);
     connect(m_extraction.get(), &BackgroundExtraction::completedToastChanged, this,
             &AppEnvironment::extractCompletedToastChanged);
@@ -238,7 +242,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     // 27, 28: transfer preferences, the ball and the shutdown scheduler, the engines' hooks.
     czk::TransferPreferences::load(defaults).apply(*m_downloadEngine, *m_uploadEngine);
     m_floatingUploadBall = std::make_unique<FloatingUploadBallController>(
-        *m_uploadEngine, *m_downloadEngine, defaults, m_clock,
+        *m_uploadEngine, *m_downloadEngine, defaults, *m_events, m_clock,
         []() -> std::unique_ptr<DragEventSource> { return X11DragEventSource::connect(); }, m_lifetime);
     m_shutdownScheduler = std::make_unique<ShutdownScheduler>(*m_uploadEngine, *m_downloadEngine, defaults, m_clock,
                                                               std::move(dependencies.systemPower), m_lifetime);
@@ -267,6 +271,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     }
     {
         QPointer<AppEnvironment> self = this;
+        QPointer<AppEvents> events = m_events;
         m_sessionServices = std::make_unique<SessionServices>(SessionServices::Dependencies{
             *m_account, *m_apiClient, *m_authService, *m_pushService, *m_fileListCache, *m_downloadEngine,
             *m_uploadEngine, defaults, m_clock, m_lifetime, stateRoot,
@@ -276,13 +281,13 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
                         co_await self->recheckLogin();
                 }(self);
             },
-            [self] {
-                [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+            [self, events] {
+                [](QPointer<AppEnvironment> self, QPointer<AppEvents> events) -> QCoro::Task<void> {
                     if (self)
                         co_await self->handleUserProfileChanged();
-                    else
-                        platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
-                }(self);
+                    else if (events)
+                        emit events->userProfileChanged();
+                }(self, events);
             },
             [self](const QString &event, const QString &productId) {
                 if (self)
@@ -312,7 +317,8 @@ AppEnvironment::~AppEnvironment()
 
 ScreenServices AppEnvironment::screenServices() const
 {
-    return ScreenServices{*m_apiClient, *m_defaults, m_clock, m_lifetime, *m_account, *m_membership, *m_destinations};
+    return ScreenServices{*m_apiClient,  *m_defaults,     m_clock,        m_lifetime,
+                          *m_account,    *m_membership,   *m_destinations, *m_events};
 }
 
 PlayerServices AppEnvironment::playerServices() const
@@ -443,7 +449,7 @@ void AppEnvironment::installEventHandlers()
     m_downloadEngine->setNetworkReachable([monitor] { return !monitor || monitor->isConnected(); });
     m_uploadEngine->networkReachable = [monitor] { return !monitor || monitor->isConnected(); };
     // 3, 4: space-usage announcements and the verification panel.
-    installAPIClientHooks(*m_apiClient, m_securityVerificationPanel.get());
+    installAPIClientHooks(*m_apiClient, *m_events, m_securityVerificationPanel.get());
     // 5 to 9: completion notices, the settled-folder announcement, auto-open.
     QPointer<TransferNotifier> notifier = m_transferNotifier.get();
     // A finished upload's source is deleted when it is a quick-upload hand-off copy.
@@ -459,9 +465,10 @@ void AppEnvironment::installEventHandlers()
         if (notifier && group.completedCount > 0 && group.failedCount == 0)
             notifier->recordUploadCompletion(group.groupName);
     };
-    m_uploadEngine->onDirectorySettled = [](const QString &directoryId) {
-        platform::NotificationCenter::defaultCenter().post(AppNotification::uploadDirectorySettled,
-                                                           {{AppNotification::kDirIdKey, directoryId}});
+    QPointer<AppEvents> events = m_events;
+    m_uploadEngine->onDirectorySettled = [events](const QString &directoryId) {
+        if (events)
+            emit events->uploadDirectorySettled(directoryId);
     };
     platform::UserDefaults *defaults = m_defaults;
     std::weak_ptr<Workspace> workspace = m_workspace;

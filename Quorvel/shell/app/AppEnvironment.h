@@ -17,6 +17,7 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/AppKeychain.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "Quorvel/foundation/ui/ScreenServicesSource.h"
@@ -146,6 +147,9 @@ public:
         std::shared_ptr<SystemPower> systemPower;
         // The ports the loopback web-login bridge tries; empty: the service's three.
         std::vector<quint16> webLoginPorts;
+        // The program's one events object (the application's); the environment makes its own
+        // when null.
+        AppEvents *events = nullptr;
 
         // The program's: the Secret Service, the standard defaults, the system clock and
         // folders, the desktop's notifications and file handling.
@@ -168,6 +172,7 @@ public:
     const platform::CancelToken &lifetime() const { return m_lifetime; }
     // What the screens' models are given in place of the environment (ui/ScreenServices.h).
     ScreenServices screenServices() const;
+    AppEvents &events() const { return *m_events; }
     std::optional<ScreenServices> servicesForScreens() const override { return screenServices(); }
     // What the file lists and their screens are given.
     FilesServices filesServices();
@@ -323,6 +328,8 @@ private:
     std::shared_ptr<czk::SessionStore> m_sessionStore;
     std::unique_ptr<czk::SavedLoginStore> m_savedLoginStore;
     std::unique_ptr<czk::APIClient> m_apiClient;
+    std::unique_ptr<AppEvents> m_ownEvents;
+    AppEvents *m_events = nullptr;
     std::unique_ptr<AccountState> m_account;
     std::unique_ptr<MembershipPrompts> m_membership;
     std::unique_ptr<AppDestinations> m_destinations;

@@ -12,10 +12,8 @@
 #include "CoreZarnKit/auth/SavedLoginStore.h"
 #include "CoreZarnKit/push/PushService.h"
 #include "Quorvel/foundation/components/CachedAvatarImage.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QTimer>
 
@@ -96,19 +94,17 @@ QCoro::Task<void> AppEnvironment::recheckLogin()
 QCoro::Task<void> AppEnvironment::handleUserProfileChanged()
 {
     co_await m_account->refreshUserInfo();
-    platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+    emit m_events->userProfileChanged();
 }
 
 void AppEnvironment::forwardPaymentPush(const QString &event, const QString &orderId)
 {
-    platform::NotificationCenter::defaultCenter().post(
-        AppNotification::paymentPushReceived,
-        {{AppNotification::paymentPushEventKey, event}, {AppNotification::paymentPushProductKey, orderId}});
+    emit m_events->paymentPushReceived(event, orderId);
 }
 
 void AppEnvironment::logout(bool deleteSavedLogin)
 {
-    platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    emit m_events->userLoggedOut();
     // The pictures of the account and the people it met go with it.
     CachedAvatarImage::clearCache();
     m_filesState->setClipboard(std::nullopt, {});

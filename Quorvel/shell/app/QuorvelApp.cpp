@@ -14,6 +14,7 @@
 #include "Quorvel/shell/app/AppLoginServices.h"
 #include "Quorvel/shell/mainwindow/AppMenuCommands.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/shell/app/LocalizationManager.h"
 #include "Quorvel/shell/app/StartupMigrations.h"
 #include "Quorvel/shell/mainwindow/MainWindowModel.h"
@@ -23,7 +24,6 @@
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -77,6 +77,8 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
 {
     if (!dependencies.delegate.defaults)
         dependencies.delegate.defaults = &m_defaults;
+    if (!dependencies.delegate.events)
+        dependencies.delegate.events = m_events.get();
     m_delegate = std::make_unique<AppDelegate>(std::move(dependencies.delegate));
     // Both conversions take any value, a registered default included, as present: they run
     // before the registrations.
@@ -91,9 +93,9 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
         if (key == kOnboardingKey)
             emit rootScreenChanged();
     });
-    platform::NotificationCenter::defaultCenter().observe(
-        AppDelegate::kUploadFilesNotification, this,
-        [this](const platform::Notification &notification) { handleUploadFilesNotification(notification); });
+    connect(m_events.get(), &AppEvents::uploadFilesRequested, this, &QuorvelApp::handleUploadFiles);
+    WebProfile::clearCookiesAtLogout(*m_events);
+    AppWebWindowController::announceClosesTo(*m_events);
 }
 
 QuorvelApp::~QuorvelApp()
@@ -140,8 +142,11 @@ void QuorvelApp::shutdown()
 AppEnvironment &QuorvelApp::environment()
 {
     if (!m_environment) {
-        m_environment = std::make_unique<AppEnvironment>(
-            m_preparedEnvironment ? *std::exchange(m_preparedEnvironment, std::nullopt) : m_environmentDependencies());
+        AppEnvironment::Dependencies dependencies =
+            m_preparedEnvironment ? *std::exchange(m_preparedEnvironment, std::nullopt) : m_environmentDependencies();
+        if (!dependencies.events)
+            dependencies.events = m_events.get();
+        m_environment = std::make_unique<AppEnvironment>(std::move(dependencies));
         connect(m_environment.get(), &AppEnvironment::sessionChanged, this, &QuorvelApp::rootScreenChanged);
         connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateMainWindow);
         connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateLoginWindow);
@@ -368,21 +373,8 @@ QCoro::Task<void> QuorvelApp::flushTransfersForTermination()
     co_await uploads;
 }
 
-void QuorvelApp::handleUploadFilesNotification(const platform::Notification &notification)
+void QuorvelApp::handleUploadFiles(const QList<QUrl> &urls)
 {
-    const QVariant value = notification.userInfo.value(AppDelegate::kURLsUserInfoKey);
-    QList<QUrl> urls;
-    if (value.canConvert<QList<QUrl>>() && value.metaType() == QMetaType::fromType<QList<QUrl>>()) {
-        urls = value.value<QList<QUrl>>();
-    } else if (value.typeId() == QMetaType::QVariantList) {
-        for (const QVariant &element : value.toList()) {
-            if (element.typeId() != QMetaType::QUrl)
-                return;
-            urls << element.toUrl();
-        }
-    } else {
-        return;
-    }
     if (urls.isEmpty())
         return;
     environment().enqueueExternalUploads(urls);

@@ -24,7 +24,6 @@
 #include <optional>
 
 namespace platform {
-struct Notification;
 class UserDefaults;
 } // namespace platform
 
@@ -139,7 +138,7 @@ public:
     // "uploadFilesToQuorvel": its list of file URLs (user info "urls") goes to the upload
     // intake and leaves the delegate's pending list, so a root view shown again does not
     // queue them twice; anything else is ignored.
-    void handleUploadFilesNotification(const platform::Notification &notification);
+    void handleUploadFiles(const QList<QUrl> &urls);
 
 signals:
     void rootScreenChanged();
@@ -162,6 +161,8 @@ private:
     // Made and prefetched by prepareEnvironment(); used by the first environment().
     std::optional<AppEnvironment::Dependencies> m_preparedEnvironment;
     LocalizationManager *m_localization = nullptr;
+    // The program's one events object, which the delegate and the environment share.
+    std::unique_ptr<AppEvents> m_events = std::make_unique<AppEvents>();
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<AppLockManager> m_lock;

@@ -1,36 +1,24 @@
 #include "Quorvel/shell/mainwindow/AccountViewModel.h"
 
 #include "Quorvel/shell/app/AppEnvironment.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
 #include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
-namespace {
-// Posted by the share-receive screens after files of a share were saved.
-const QString kShareReceiveDidComplete = QStringLiteral("Quorvel.shareReceiveDidComplete");
-} // namespace
-
-AccountViewModel::AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock,
-                                   platform::NotificationCenter &center, QObject *parent)
+AccountViewModel::AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent)
     : AccountCard(parent), m_env(env), m_clock(std::move(clock))
 {
-    for (const QString &name : {AppNotification::uploadDirectorySettled, AppNotification::extractTaskCompleted,
-                                kShareReceiveDidComplete, AppNotification::spaceUsageDidChange}) {
-        QPointer<AccountViewModel> self = this;
-        m_cancellables.push_back(center.addObserver(name, [self](const platform::Notification &) {
+    AppEvents &events = env.events();
+    connect(&events, &AppEvents::uploadDirectorySettled, this, &AccountViewModel::spaceNotified);
+    connect(&events, &AppEvents::extractionCompleted, this, &AccountViewModel::spaceNotified);
+    connect(&events, &AppEvents::shareReceiveSaved, this, &AccountViewModel::spaceNotified);
+    connect(&events, &AppEvents::spaceUsageChanged, this, &AccountViewModel::spaceNotified);
+    connect(&events, &AppEvents::userProfileChanged, this, [this] {
+        [](QPointer<AccountViewModel> self) -> QCoro::Task<void> {
             if (self)
-                self->spaceNotified();
-        }));
-    }
-    QPointer<AccountViewModel> self = this;
-    m_cancellables.push_back(
-        center.addObserver(AppNotification::userProfileDidChange, [self](const platform::Notification &) {
-            [](QPointer<AccountViewModel> self) -> QCoro::Task<void> {
-                if (self)
-                    co_await self->refreshUser();
-            }(self);
-        }));
+                co_await self->refreshUser();
+        }(this);
+    });
 }
 
 AccountViewModel::~AccountViewModel()
@@ -88,7 +76,7 @@ QCoro::Task<void> AccountViewModel::runDebouncedSpace(QPointer<AccountViewModel>
         platform::logCaught("AccountViewModel：等待刷新空间");
         co_return;
     }
-    // A later notification restarted the wait.
+    // A later event restarted the wait.
     if (!self || self->m_debounceGeneration != generation)
         co_return;
     co_await self->refreshSpace();

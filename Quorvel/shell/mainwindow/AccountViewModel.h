@@ -6,7 +6,6 @@
 #include "Quorvel/foundation/membership/AccountCard.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +24,8 @@ class AppEnvironment;
 
 // The signed-in user's profile and the drive's space usage, for the sidebar's capacity footer,
 // the account button and menu and the settings. Every fresh space value is mirrored into the
-// environment. Refreshes itself on the space notifications (debounced by 2 s) and on
-// Quorvel.userProfileDidChange. Fetch errors never reach the user. Main thread.
+// environment. Refreshes itself on the space events (debounced by 2 s) and on
+// AppEvents::userProfileChanged. Fetch errors never reach the user. Main thread.
 class AccountViewModel : public quorvel::AccountCard {
     Q_OBJECT
     QML_ELEMENT
@@ -40,13 +39,13 @@ class AccountViewModel : public quorvel::AccountCard {
     // "1.2TB / 6TB".
     Q_PROPERTY(QString spaceText READ spaceText NOTIFY spaceChanged FINAL)
 public:
-    // A burst of space notifications is folded into one request this long after the last.
+    // A burst of space events is folded into one request this long after the last.
     static constexpr double kSpaceDebounce = 2;
     static constexpr double kAlarmRatio = 0.9;
 
-    AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock,
-                     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter(),
-                     QObject *parent = nullptr);
+    // Follows the environment's events: the space after uploads, extractions, received shares
+    // and space changes (folded, kSpaceDebounce), the profile after its changes.
+    AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
     ~AccountViewModel() override;
 
     const std::optional<czk::UserInfo> &user() const { return m_user; }
@@ -85,7 +84,6 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     std::optional<czk::UserInfo> m_user;
     std::optional<czk::SpaceInfo> m_space;
-    std::vector<platform::NotificationCenter::Observation> m_cancellables;
     quint64 m_debounceGeneration = 0;
     platform::CancelToken m_lifetime;
 };

@@ -3,8 +3,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/AppEnvironment.h"
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/foundation/ui/FilesMenuAction.h"
+#include "Quorvel/foundation/chrome/MainSiteURL.h"
 #include "Quorvel/foundation/chrome/SidebarToggleIconInstaller.h"
 #include "Quorvel/shell/mainwindow/MainWindowModel.h"
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
@@ -14,8 +14,8 @@
 
 namespace quorvel {
 
-AppMenuCommands::AppMenuCommands(AppEnvironment &env, platform::NotificationCenter &center, QObject *parent)
-    : QObject(parent), m_env(env), m_center(center)
+AppMenuCommands::AppMenuCommands(AppEnvironment &env, QObject *parent)
+    : QObject(parent), m_env(env), m_events(env.events())
 {
     connect(&m_env, &AppEnvironment::sessionChanged, this, &AppMenuCommands::hasSessionChanged);
     connect(&m_env.floatingUploadBall(), &FloatingUploadBallController::visibilityChanged, this,
@@ -47,14 +47,14 @@ void AppMenuCommands::openSettings()
 {
     if (locked())
         return;
-    m_center.post(MainWindowModel::kMenuOpenSettings);
+    emit m_events.settingsRequested();
 }
 
 void AppMenuCommands::checkForUpdate()
 {
     if (locked())
         return;
-    m_center.post(MainWindowModel::kMenuCheckForUpdate);
+    emit m_events.updateCheckRequested();
 }
 
 void AppMenuCommands::post(const QString &action)
@@ -63,7 +63,7 @@ void AppMenuCommands::post(const QString &action)
     if (!hasSession() || locked())
         return;
     if (const auto command = filesMenuActionFromRaw(action))
-        postFilesMenuAction(*command, m_center);
+        emit m_events.filesMenuActionTriggered(*command);
 }
 
 void AppMenuCommands::toggleSidebar()
@@ -84,8 +84,7 @@ void AppMenuCommands::switchAccount()
 
 void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)
 {
-    const MenuWebTarget target(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(path));
-    m_center.post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(target)}});
+    emit m_events.webPageRequested(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(path));
 }
 
 void AppMenuCommands::quit()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +13,7 @@ namespace quorvel {
 
 class AppEnvironment;
 
-// What the application menus do: almost every command is a notification for whichever screen
+// What the application menus do: almost every command is an event for whichever screen
 // listens (the file commands for the active file list, settings, update check and web pages for
 // the main window); the sidebar command toggles the main window's sidebar and the account
 // switch signs out, keeping the saved login. `hasSession` enables the commands that need a
@@ -28,15 +28,14 @@ public:
     static inline const QString kHelpPath = QStringLiteral("/life/help");
     static inline const QString kContactPath = QStringLiteral("/life/help/contact");
 
-    AppMenuCommands(AppEnvironment &env,
-                    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter(),
-                    QObject *parent = nullptr);
+    // The commands go out as the environment's events.
+    explicit AppMenuCommands(AppEnvironment &env, QObject *parent = nullptr);
 
     bool hasSession() const;
 
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void checkForUpdate();
-    // Posts Quorvel.filesMenuAction with the command of that raw value (unknown ones: nothing).
+    // Emits the files menu command of that raw value (unknown ones: nothing).
     Q_INVOKABLE void post(const QString &action);
     Q_INVOKABLE void toggleSidebar();
     Q_INVOKABLE void switchAccount();
@@ -62,7 +61,7 @@ private:
     bool locked() const { return m_isLocked && m_isLocked(); }
 
     AppEnvironment &m_env;
-    platform::NotificationCenter &m_center;
+    AppEvents &m_events;
     std::function<bool()> m_isLocked;
 };
 

@@ -8,14 +8,12 @@
 #include "Quorvel/shell/app/LocalizationManager.h"
 #include "Quorvel/shell/app/SessionServices.h"
 #include "Quorvel/foundation/chrome/AppearanceMode.h"
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/features/recycle/RecycleBinViewModel.h"
 #include "Quorvel/features/security/AppLockManager.h"
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
-#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/Workspace.h"
@@ -70,7 +68,7 @@ private:
 
 MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent)
     : QObject(parent), m_env(env), m_deps(std::move(dependencies)),
-      m_center(m_deps.center ? *m_deps.center : platform::NotificationCenter::defaultCenter())
+      m_events(env.events())
 {
     // The environment's shutdown ends the window's timers and waits, before the program exits.
     m_lifetime = env.lifetime().child();
@@ -92,7 +90,6 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     {
         MainWindowScreens::Dependencies screens;
         screens.clock = clock;
-        screens.center = &m_center;
         screens.delegate = m_deps.delegate;
         screens.bringAppToFront = m_deps.bringAppToFront;
         screens.activePane = {[this] { return m_activeFilesPane; }, [this](int index) { setActiveFilesPane(index); }};
@@ -333,16 +330,13 @@ void MainWindowModel::openPurchaseCenter(const std::optional<QString> &anchor)
 void MainWindowModel::accountMenuOpenSettings()
 {
     setShowAccountMenu(false);
-    m_center.post(kMenuOpenSettings);
+    emit m_events.settingsRequested();
 }
 
 void MainWindowModel::accountMenuBuyVIP(const QString &anchor)
 {
     setShowAccountMenu(false);
-    QVariantMap info;
-    if (!anchor.isEmpty())
-        info.insert(kAnchorKey, anchor);
-    m_center.post(AppNotification::openVIPPurchase, info);
+    emit m_events.vipPurchaseRequested(anchor.isEmpty() ? std::nullopt : std::optional(anchor));
 }
 
 void MainWindowModel::accountMenuLogout()
@@ -387,55 +381,30 @@ void MainWindowModel::setShowFilesShortcutHelp(bool show)
 
 void MainWindowModel::observeNotifications()
 {
-    const auto on = [this](const QString &name, std::function<void(MainWindowModel &, const platform::Notification &)> f) {
-        QPointer<MainWindowModel> self = this;
-        m_observations.push_back(m_center.addObserver(name, [self, f](const platform::Notification &n) {
-            if (self)
-                f(*self, n);
-        }));
-    };
-    on(AppNotification::userDidLogout, [](MainWindowModel &self, const platform::Notification &) {
-        self.m_audioPlayer->close();
-        self.m_videoPlayer->close();
-        self.setFloatingBallAvailable(false);
+    AppEvents &events = m_env.events();
+    connect(&events, &AppEvents::userLoggedOut, this, [this] {
+        m_audioPlayer->close();
+        m_videoPlayer->close();
+        setFloatingBallAvailable(false);
     });
-    on(kFloatingUploadBallDidDropFiles, [](MainWindowModel &self, const platform::Notification &n) {
-        const QVariant value = n.userInfo.value(kFloatingUploadDropRequestKey);
-        if (value.canConvert<std::shared_ptr<FloatingUploadDropRequest>>())
-            self.handleFloatingBallDrop(value.value<std::shared_ptr<FloatingUploadDropRequest>>());
-    });
-    on(kToggleAccountMenu, [](MainWindowModel &self, const platform::Notification &) { self.toggleAccountMenu(); });
-    on(kMenuOpenSettings,
-       [](MainWindowModel &self, const platform::Notification &) { self.setRoute(SidebarRoute::settings); });
-    on(kMenuCheckForUpdate, [](MainWindowModel &self, const platform::Notification &) { self.m_autoUpdate->setShown(true); });
-    on(kMenuOpenWeb, [](MainWindowModel &self, const platform::Notification &n) {
-        const QVariant value = n.userInfo.value(kObjectKey);
-        if (value.metaType() != QMetaType::fromType<MenuWebTarget>() || !self.m_deps.openWebWindow)
+    connect(&events, &AppEvents::floatingBallDroppedFiles, this, &MainWindowModel::handleFloatingBallDrop);
+    connect(&events, &AppEvents::accountMenuToggleRequested, this, &MainWindowModel::toggleAccountMenu);
+    connect(&events, &AppEvents::settingsRequested, this, [this] { setRoute(SidebarRoute::settings); });
+    connect(&events, &AppEvents::updateCheckRequested, this, [this] { m_autoUpdate->setShown(true); });
+    connect(&events, &AppEvents::webPageRequested, this, [this](const QString &title, const QUrl &url) {
+        if (!m_deps.openWebWindow)
             return;
-        const auto target = value.value<MenuWebTarget>();
-        const auto &session = self.m_env.session();
-        self.m_deps.openWebWindow(target.title, target.url,
-                                  session ? session->cookies : std::map<QString, QString>{});
+        const auto &session = m_env.session();
+        m_deps.openWebWindow(title, url, session ? session->cookies : std::map<QString, QString>{});
     });
-    on(kNavigateToShareList,
-       [](MainWindowModel &self, const platform::Notification &) { self.setRoute(SidebarRoute::share); });
-    on(AppNotification::navigateToFolder, [](MainWindowModel &self, const platform::Notification &n) {
-        const QVariant value = n.userInfo.value(AppNotification::kDirIdKey);
-        if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
-            return;
-        self.openFolderInAllFiles(value.toString());
+    connect(&events, &AppEvents::shareListRequested, this, [this] { setRoute(SidebarRoute::share); });
+    connect(&events, &AppEvents::folderRequested, this, [this](const QString &folderId) {
+        if (!folderId.isEmpty())
+            openFolderInAllFiles(folderId);
     });
-    on(AppNotification::openVIPPurchase, [](MainWindowModel &self, const platform::Notification &n) {
-        const QVariant value = n.userInfo.value(kAnchorKey);
-        self.openPurchaseCenter(value.typeId() == QMetaType::QString ? std::optional(value.toString()) : std::nullopt);
-    });
-    on(AppDelegate::kOpenTorrentFileNotification, [](MainWindowModel &self, const platform::Notification &n) {
-        const QVariant value = n.userInfo.value(AppDelegate::kURLUserInfoKey);
-        if (value.typeId() == QMetaType::QUrl)
-            self.openTorrent(value.toUrl());
-    });
-    on(AppDelegate::kOpenDownloadLinkNotification,
-       [](MainWindowModel &self, const platform::Notification &) { self.deliverPendingDownloadLinks(); });
+    connect(&events, &AppEvents::vipPurchaseRequested, this, &MainWindowModel::openPurchaseCenter);
+    connect(&events, &AppEvents::torrentFileOpened, this, &MainWindowModel::openTorrent);
+    connect(&events, &AppEvents::downloadLinksOpened, this, &MainWindowModel::deliverPendingDownloadLinks);
 }
 
 void MainWindowModel::observeSystem()
@@ -539,7 +508,6 @@ void MainWindowModel::routeDidChange()
         settings.associations = [associations = std::make_shared<DelegateFileAssociations>(m_deps.delegate)]()
             -> FileAssociations * { return associations->hasDelegate() ? associations.get() : nullptr; };
         settings.isReleaseBuild = AppDelegate::isDeveloperIDSigned();
-        settings.center = &m_center;
         settings.openWebWindow = m_deps.openWebWindow;
         QPointer<MainWindowModel> self = this;
         settings.checkForUpdate = [self] {

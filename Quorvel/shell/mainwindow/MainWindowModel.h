@@ -12,11 +12,10 @@
 #include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/features/settings/SettingsViewModel.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
-#include "Quorvel/foundation/ui/MainWindowRequests.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,7 +46,7 @@ struct FloatingUploadDropRequest;
 
 // The main window while a session exists: the selected destination and the sidebar, the two
 // player coordinators, the account menu, the colour scheme, and the reactions to the
-// application's events (notifications, activation, wake, language, the 600 s and 1.5 s timers,
+// application's events (AppEvents, activation, wake, language, the 600 s and 1.5 s timers,
 // hand-offs from the application delegate). It coordinates the parts that keep their own state:
 // the screens' models (MainWindowScreens), the update window, the share-receive sheet, the
 // members-only prompt and the clipboard's links. MainWindow.qml lays it out. Main thread.
@@ -98,20 +97,10 @@ public:
     static inline const QString &kAutoCheckUpdateKey = AutoUpdatePresenter::kAutoCheckUpdateKey;
     static inline const QString kSkippedUpdateVersionKey = UpdateCheckModel::kSkippedVersionKey;
 
-    // Notification names the main window posts or observes (ui/MainWindowRequests.h).
-    static inline const QString &kToggleAccountMenu = MainWindowRequests::kToggleAccountMenu;
-    static inline const QString &kMenuOpenSettings = MainWindowRequests::kMenuOpenSettings;
-    static inline const QString &kMenuCheckForUpdate = MainWindowRequests::kMenuCheckForUpdate;
-    static inline const QString &kMenuOpenWeb = MainWindowRequests::kMenuOpenWeb;
-    static inline const QString &kNavigateToShareList = MainWindowRequests::kNavigateToShareList;
-    static inline const QString &kObjectKey = MainWindowRequests::kObjectKey;
-    static inline const QString &kAnchorKey = MainWindowRequests::kAnchorKey;
-
     // What the window takes from the program (defaults: the real desktop) and the seams of the
     // screens that join it later.
     struct Dependencies {
         std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
-        platform::NotificationCenter *center = nullptr; // the default centre when null
         LocalizationManager *localization = nullptr;     // none: no language reloads
         std::function<AppDelegate *()> delegate;          // AppDelegate::shared when empty
         // The clipboard: its change count and its plain text (none without text).
@@ -191,7 +180,7 @@ public:
     Q_INVOKABLE void openPurchaseCenterForSpace() { openPurchaseCenter(QStringLiteral("space")); }
     Q_INVOKABLE void toggleAccountMenu() { setShowAccountMenu(!m_showAccountMenu); }
     // The account button: asks whoever listens (this window) to toggle the menu.
-    Q_INVOKABLE void postToggleAccountMenu() { m_center.post(kToggleAccountMenu); }
+    Q_INVOKABLE void postToggleAccountMenu() { emit m_events.accountMenuToggleRequested(); }
     // The account menu's commands: each hides the menu first.
     Q_INVOKABLE void accountMenuOpenSettings();
     // An empty anchor is none.
@@ -263,7 +252,7 @@ private:
 
     AppEnvironment &m_env;
     Dependencies m_deps;
-    platform::NotificationCenter &m_center;
+    AppEvents &m_events;
 
     SidebarRoute m_route = SidebarRoute::allFiles;
     bool m_showAccountMenu = false;
@@ -283,7 +272,6 @@ private:
     std::unique_ptr<ClipboardLinkWatch> m_clipboard;
     std::unique_ptr<SettingsViewModel> m_settingsModel;
 
-    std::vector<platform::NotificationCenter::Observation> m_observations;
     // Ends the timers and every task of the window.
     platform::CancelToken m_lifetime;
     // The running per-route reload (a newer route change cancels it).

@@ -43,7 +43,7 @@ MainWindowScreens::MainWindowScreens(AppEnvironment &env, Dependencies dependenc
     m_tagsModel = new TagsViewModel(env.screenServices(), this);
     m_tagFilesModel = new FilesViewModel(env.filesServices(), false, std::nullopt, false, false, this);
     m_tagsPage = new TagsPageModel(*m_tagsModel, labelFilesList(*m_tagFilesModel), this);
-    m_accountModel = new AccountViewModel(env, clock, *dependencies.center, this);
+    m_accountModel = new AccountViewModel(env, clock, this);
     m_recycleModel = new RecycleBinViewModel(env.screenServices(), this);
     m_recyclePage = new RecycleBinPageModel(*m_recycleModel, clock, this);
     {
@@ -62,7 +62,6 @@ MainWindowScreens::MainWindowScreens(AppEnvironment &env, Dependencies dependenc
     m_webLoginReceiver = new WebLoginAuthReceiver({env.screenServices(), env.webLogin()}, clock, {}, this);
     WebDownloadReceiver::Dependencies downloads;
     downloads.delegate = dependencies.delegate;
-    downloads.center = dependencies.center;
     downloads.bringAppToFront = dependencies.bringAppToFront;
     m_webDownloadReceiver = new WebDownloadReceiver(
         {env.screenServices(), [env = &env] { return env->downloadDirectory(); }}, std::move(downloads), this);

@@ -29,10 +29,6 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
-class NotificationCenter;
-}
-
 namespace quorvel {
 
 class AppDelegate;
@@ -71,7 +67,6 @@ class MainWindowScreens : public QObject {
 public:
     struct Dependencies {
         std::shared_ptr<platform::Clock> clock;
-        platform::NotificationCenter *center = nullptr;
         std::function<AppDelegate *()> delegate;
         std::function<void()> bringAppToFront;
         // The window's active pane of the all-files page.

@@ -4,9 +4,8 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "Quorvel/features/archive/ArchivePreviewViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QTest>
 
@@ -25,10 +24,8 @@ protected:
         AppEnvironmentTest::SetUp();
         storeSession();
         makeEnvironment();
-        m_observation = platform::NotificationCenter::defaultCenter().addObserver(
-            AppNotification::extractTaskCompleted, [this](const platform::Notification &n) {
-                completed << n.userInfo.value(QStringLiteral("dirId")).toString();
-            });
+        QObject::connect(&env().events(), &AppEvents::extractionCompleted, &m_receiver,
+                         [this](const QString &folder) { completed << folder; });
     }
     void TearDown() override
     {
@@ -75,7 +72,7 @@ protected:
 
     std::unique_ptr<ArchivePreviewViewModel> m_model;
     QStringList completed;
-    platform::NotificationCenter::Observation m_observation;
+    QObject m_receiver;
 };
 
 TEST_F(ArchivePreviewTest, AFirstSuccessListsTheRootWithoutPolling)

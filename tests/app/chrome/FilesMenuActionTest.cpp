@@ -1,4 +1,4 @@
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/FilesMenuAction.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,4 @@ TEST(FilesMenuAction, RawValuesAreTheCaseNames)
     EXPECT_EQ(filesMenuActionFromRaw(u"toggleStar"), FilesMenuAction::toggleStar);
     EXPECT_EQ(filesMenuActionFromRaw(u"ToggleStar"), std::nullopt);
     EXPECT_EQ(filesMenuActionFromRaw(u""), std::nullopt);
-}
-
-TEST(FilesMenuAction, TheNotificationCarriesTheCommandAndReceiversIgnoreAnythingElse)
-{
-    platform::NotificationCenter center;
-    QList<std::optional<FilesMenuAction>> heard;
-    auto observation = center.addObserver(kFilesMenuActionNotification,
-                                          [&](const platform::Notification &n) { heard << filesMenuAction(n); });
-    postFilesMenuAction(FilesMenuAction::refresh, center);
-    center.post(kFilesMenuActionNotification, {{kFilesMenuActionObjectKey, QStringLiteral("refresh")}});
-    center.post(kFilesMenuActionNotification);
-    ASSERT_EQ(heard.size(), 3);
-    EXPECT_EQ(heard[0], FilesMenuAction::refresh);
-    EXPECT_EQ(heard[1], std::nullopt);
-    EXPECT_EQ(heard[2], std::nullopt);
 }

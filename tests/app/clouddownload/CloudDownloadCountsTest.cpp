@@ -3,8 +3,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,8 +39,8 @@ TEST_F(CloudDownloadCountsTest, TheCountTimerFollowsRunningTasksAndAnnouncesNewF
     logIn();
     control("POST", QStringLiteral("describe"), R"({"generate": 3})");
     int notices = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::spaceUsageDidChange, [&](const platform::Notification &) { ++notices; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::spaceUsageChanged, &receiver, [&] { ++notices; });
 
     CloudDownloadViewModel model(CloudDownloadServices{env().screenServices(), env().uploadService()});
     model.startCountTimer();

@@ -5,7 +5,6 @@
 #include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
 #include "Quorvel/features/clouddownload/BtCheckChoiceFace.h"
 #include "Quorvel/features/clouddownload/BtFileRowFace.h"
 #include "Quorvel/features/clouddownload/CloudDownloadScreen.h"
@@ -14,9 +13,9 @@
 #include "Quorvel/foundation/ui/Palette.h"
 #include "Quorvel/shell/mainwindow/MainWindowModel.h"
 #include "Quorvel/foundation/components/FolderPickerStores.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
-#include "platform/notify/NotificationCenter.h"
+#include "tests/support/SignalLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -137,11 +136,9 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     }
 
     // The quota detail and buy buttons; the buy button opens the purchase centre's quota tab.
-    std::optional<QVariant> anchor;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { anchor = n.userInfo.value("anchor"); });
+    SignalLog purchases(&env().events(), &AppEvents::vipPurchaseRequested);
     h.click(h.require(QStringLiteral("buyQuota")));
-    EXPECT_EQ(anchor, QVariant(QStringLiteral("odq")));
+    EXPECT_EQ(purchases.args(), (std::vector<std::optional<QString>>{QStringLiteral("odq")}));
     h.click(h.require(QStringLiteral("quotaDetail")));
     EXPECT_TRUE(state(h)->showQuotaDetail());
     state(h)->setShowQuotaDetail(false);
@@ -291,19 +288,14 @@ TEST_F(CloudDownloadViewTest, TheQuotaSheetShowsTheListsNumbersUntilItsDetailArr
     writeVariants(h, QStringLiteral("QuotaDetailSheet"));
 
     // The help article opens each time it is asked for; buying leaves the sheet open.
-    int helpPages = 0;
-    std::optional<QVariant> anchor;
-    auto &center = platform::NotificationCenter::defaultCenter();
-    auto web = center.addObserver(MainWindowModel::kMenuOpenWeb, [&](const platform::Notification &n) {
-        helpPages += n.userInfo.value(MainWindowModel::kObjectKey).value<MenuWebTarget>().url.path() == u"/zarnzarn/T416290.html";
-    });
-    auto purchase = center.addObserver(AppNotification::openVIPPurchase,
-                                       [&](const platform::Notification &n) { anchor = n.userInfo.value("anchor"); });
+    SignalLog pages(&env().events(), &AppEvents::webPageRequested);
+    SignalLog purchases(&env().events(), &AppEvents::vipPurchaseRequested);
     h.click(h.require(QStringLiteral("quotaHelp")));
     h.click(h.require(QStringLiteral("quotaHelp")));
-    EXPECT_EQ(helpPages, 2);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages.args<1>()[1].path(), QStringLiteral("/zarnzarn/T416290.html"));
     h.click(h.require(QStringLiteral("buyQuotaPackage")));
-    EXPECT_EQ(anchor, QVariant(QStringLiteral("odq")));
+    EXPECT_EQ(purchases.args(), (std::vector<std::optional<QString>>{QStringLiteral("odq")}));
     EXPECT_TRUE(h.require(QStringLiteral("quotaCard"))->isVisible());
 
     h.click(h.require(QStringLiteral("sheetClose")));
@@ -330,21 +322,17 @@ TEST_F(CloudDownloadViewTest, TheUpsellSheetClearsFinishedTasksOrOpensThePurchas
     ASSERT_TRUE(waitUntil([&] { return serverNames().size() == 4; })) << "the finished tasks are cleared";
 
     // The primary button: the purchase centre's default tab; "取消" only closes.
-    std::optional<QVariantMap> info;
-    auto purchase = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { info = n.userInfo; });
+    SignalLog purchases(&env().events(), &AppEvents::vipPurchaseRequested);
     ASSERT_TRUE(m_model->applyUpsell(10003));
     h.settle();
     h.click(h.require(QStringLiteral("upsellPrimary")));
-    ASSERT_TRUE(info.has_value());
-    EXPECT_FALSE(info->contains("anchor"));
+    EXPECT_EQ(purchases.args(), (std::vector<std::optional<QString>>{std::nullopt}));
     EXPECT_FALSE(m_model->upsell().has_value());
     ASSERT_TRUE(m_model->applyUpsell(10003));
     h.settle();
-    info.reset();
     h.click(h.require(QStringLiteral("upsellCancel")));
     h.settle();
-    EXPECT_FALSE(info.has_value());
+    EXPECT_EQ(purchases.size(), 1u);
     EXPECT_FALSE(m_model->upsell().has_value());
     EXPECT_EQ(serverNames().size(), 4);
 }
@@ -532,11 +520,9 @@ TEST_F(CloudDownloadViewTest, TheAgreementLinkOpensTheProgramsWebWindowEachTime)
     ASSERT_NE(load(h), nullptr);
     ASSERT_TRUE(loaded(h));
     QStringList opened;
-    auto web = platform::NotificationCenter::defaultCenter().addObserver(
-        MainWindowModel::kMenuOpenWeb, [&](const platform::Notification &n) {
-            const auto target = n.userInfo.value(MainWindowModel::kObjectKey).value<MenuWebTarget>();
-            opened << target.title + " " + target.url.path();
-        });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::webPageRequested, &receiver,
+                     [&](const QString &title, const QUrl &url) { opened << title + " " + url.path(); });
     h.click(h.require(QStringLiteral("addCloudTask")));
     h.click(h.require(QStringLiteral("agreementLink")));
     h.click(h.require(QStringLiteral("agreementLink")));

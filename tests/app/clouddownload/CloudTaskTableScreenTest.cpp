@@ -202,7 +202,7 @@ TEST_F(CloudTaskTableScreenTest, ThePagerShowsGapsAndTheJumpFieldBeforeTheLastPa
 
     // Scroll mode: no pager and no page-size menu, the total stays.
     env().defaults().set(FileListPreferences::kPagingModeKey, QStringLiteral("scroll"));
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("Quorvel.filesPagingSettingsDidChange"));
+    emit env().events().filesPagingSettingsChanged();
     ASSERT_TRUE(waitUntil([&] { return !m_model->isPaged() && !m_model->isLoading(); }));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("pager"))->isVisible());

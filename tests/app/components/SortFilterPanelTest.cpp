@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/chrome/FontScaled.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
 #include "Quorvel/features/files/toolbar/SortFilterPanelModel.h"
@@ -46,7 +46,8 @@ protected:
     bool shown(const QString &name) { return h.require(name)->isVisible(); }
 
     FilesViewModel pane;
-    SortFilterPanelModel panel{&pane};
+    AppEvents events;
+    SortFilterPanelModel panel{&pane, &events};
     ScreenHarness h;
 };
 
@@ -251,8 +252,7 @@ TEST_F(SortFilterPanelTest, EveryPillsLabelDrawsAtOneSize)
 TEST_F(SortFilterPanelTest, TheShortcutLinkAsksForTheShortcutHelp)
 {
     std::optional<FilesMenuAction> posted;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        kFilesMenuActionNotification, [&](const platform::Notification &n) { posted = filesMenuAction(n); });
+    QObject::connect(&events, &AppEvents::filesMenuActionTriggered, [&](FilesMenuAction action) { posted = action; });
     h.click(h.require(QStringLiteral("shortcutHelpButton")));
     EXPECT_EQ(posted, FilesMenuAction::shortcutHelp);
 }

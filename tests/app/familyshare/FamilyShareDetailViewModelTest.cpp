@@ -7,8 +7,7 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,13 +293,12 @@ TEST_F(FamilyShareDetailTest, DeletingIsForTheOwnerOrTheUploader)
 TEST_F(FamilyShareDetailTest, SettledUploadsRefreshTheFolderOnView)
 {
     openFamily();
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(AppNotification::uploadDirectorySettled, {{AppNotification::kDirIdKey, kYear}});
-    center.post(AppNotification::uploadDirectorySettled, {});
-    center.post(AppNotification::uploadDirectorySettled, {{AppNotification::kDirIdKey, 810001}});
+    AppEvents &events = env().events();
+    emit events.uploadDirectorySettled(kYear);
+    emit events.uploadDirectorySettled(QString());
     settle(10);
     EXPECT_EQ(count(QStringLiteral("/usershare/filelist")), 0u);
-    center.post(AppNotification::uploadDirectorySettled, {{AppNotification::kDirIdKey, kFamilyTop}});
+    emit events.uploadDirectorySettled(kFamilyTop);
     waitForListing(1);
 }
 

@@ -2,9 +2,8 @@
 #include "Quorvel/foundation/components/UploadFilterPatterns.h"
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QTemporaryDir>
 
@@ -33,13 +32,13 @@ TEST_F(FileListPreferencesTest, PagingModeAndPageSizeFallBackToPagedListsOf200)
     EXPECT_EQ(effectivePageSize(defaults), 200) << "scroll mode ignores the stored size";
 
     int posts = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesPagingSettingsDidChange, [&](const platform::Notification &) { ++posts; });
-    setFilesPagingMode(true, defaults);
-    setFilesPagingMode(true, defaults);
+    AppEvents events;
+    QObject::connect(&events, &AppEvents::filesPagingSettingsChanged, [&] { ++posts; });
+    setFilesPagingMode(true, defaults, events);
+    setFilesPagingMode(true, defaults, events);
     EXPECT_EQ(posts, 2) << "announced also when nothing changed";
     EXPECT_EQ(defaults.string(FileListPreferences::kPagingModeKey), QStringLiteral("paged"));
-    setFilesPagingMode(false, defaults);
+    setFilesPagingMode(false, defaults, events);
     EXPECT_EQ(defaults.string(FileListPreferences::kPagingModeKey), QStringLiteral("scroll"));
 }
 

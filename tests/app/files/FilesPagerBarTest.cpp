@@ -6,10 +6,9 @@
 #include "Quorvel/features/files/list/FilesPagerBarModel.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
 #include "Quorvel/features/files/screen/FilesStatus.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,7 +118,8 @@ Rectangle {
     QTemporaryDir folder;
     platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     FilesViewModel pane;
-    FilesPagerBarModel model{&pane, nullptr, defaults};
+    AppEvents events;
+    FilesPagerBarModel model{&pane, nullptr, defaults, events};
     ScreenHarness h;
 };
 
@@ -187,8 +187,7 @@ TEST_F(FilesPagerBarTest, ChoosingAPageSizeStoresItAndAnnouncesItEvenWhenUnchang
     defaults.set(FileListPreferences::kPageSizeKey, 100);
     EXPECT_EQ(model.pageSize(), 200) << "not one of the options";
     int posts = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesPagingSettingsDidChange, [&](const platform::Notification &) { ++posts; });
+    QObject::connect(&events, &AppEvents::filesPagingSettingsChanged, [&] { ++posts; });
     h.click(h.require(QStringLiteral("pageSizeMenu")));
     h.click(h.require(QStringLiteral("pageSizeOption50")));
     EXPECT_EQ(defaults.integer(FileListPreferences::kPageSizeKey), 50);

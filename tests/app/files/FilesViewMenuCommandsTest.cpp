@@ -6,9 +6,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/shell/app/AppEnvironment.h"
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/files/screen/FilesView.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 
@@ -96,6 +96,8 @@ protected:
         return parts.join(QLatin1Char(' '));
     }
     // Closes whatever the last command opened.
+    // The menus' command, as the menu bar gives it.
+    void postFilesMenuAction(FilesMenuAction action) { emit env().events().filesMenuActionTriggered(action); }
     void reset()
     {
         FilesView &s = *screen();
@@ -280,8 +282,8 @@ TEST_F(FilesViewMenuCommandsTest, GoUpLeavesOnlyAFolderWithAParent)
 TEST_F(FilesViewMenuCommandsTest, ViewModesStoreOnceAndTheShortcutHelpToggles)
 {
     int announced = 0;
-    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesViewModeDidChange, [&](const platform::Notification &) { ++announced; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::filesViewModeChanged, &receiver, [&] { ++announced; });
     postFilesMenuAction(A::viewGrid);
     EXPECT_EQ(m_pane->sorting()->viewMode(), czk::FileListViewMode::grid);
     EXPECT_EQ(announced, 1);

@@ -3,8 +3,9 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
+#include "Quorvel/features/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QJsonArray>
 #include <QStringEncoder>
@@ -121,10 +122,9 @@ TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportThei
 {
     auto pane = paneIn(kDocs);
     QStringList movedNews;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesDidMove, [&](const platform::Notification &n) {
-            movedNews = n.userInfo.value(QStringLiteral("dirIds")).toStringList();
-        });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::filesMoved, &receiver,
+                     [&](const QStringList &folders) { movedNews = folders; });
     const auto file2 = named(*pane, QStringLiteral("file2.txt"));
     const auto file10 = named(*pane, QStringLiteral("file10.txt"));
     pane->operations()->moveDroppedItems({file2.id}, {kDocs}, kDocs, QStringLiteral("文档"));
@@ -201,7 +201,7 @@ TEST_F(FilesOperationsTest, AMoveShowsInASecondPaneShowingTheTarget)
 
 // Four panes on the root: a folder made in one shows in the three others, and one deleted in
 // another leaves them all; and a folder the family-share page makes at the root (no pane
-// posted it) shows in every pane.
+// announced it: the family share's model, through the environment's events) shows in every pane.
 TEST_F(FilesOperationsTest, AFolderMadeOrDeletedInOnePaneShowsInEveryPaneOnTheFolder)
 {
     std::vector<std::unique_ptr<FilesViewModel>> panes;
@@ -221,9 +221,8 @@ TEST_F(FilesOperationsTest, AFolderMadeOrDeletedInOnePaneShowsInEveryPaneOnTheFo
     panes[2]->deletion()->deleteItems({named(*panes[2], QStringLiteral("Family Trip"))}, false);
     EXPECT_TRUE(allList(1, QStringLiteral("Family Trip"), false)) << "no pane lists the deleted folder";
 
-    makeFolder(QStringLiteral("0"), QStringLiteral("Made elsewhere"), 0);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
-                                                       {{QStringLiteral("dirIds"), QStringList{QStringLiteral("0")}}});
+    FamilyShareViewModel family(env().familyShareServices());
+    run(family.createSharedFolder(QStringLiteral("Made elsewhere")));
     EXPECT_TRUE(allList(1, QStringLiteral("Made elsewhere"), true));
 }
 
@@ -454,8 +453,8 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("移除标签失败：标签不存在"));
 
     int spaceNews = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::spaceUsageDidChange, [&](const platform::Notification &) { ++spaceNews; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::spaceUsageChanged, &receiver, [&] { ++spaceNews; });
     pane->setSelection({five.first().id});
     run(pane->edits()->copyItems(five.mid(0, 1), kPhotos));
     EXPECT_EQ(spaceNews, 1);

@@ -2,7 +2,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 namespace quorvel::test {
 namespace {
@@ -148,43 +148,44 @@ TEST_F(FilesSearchTest, ChangesMadeElsewhereReloadThePanesThatShowTheFolder)
     auto a = countLoads(*calibrating);
     auto b = countLoads(*other);
     auto r = countLoads(*receive);
-    auto post = [](const QString &name, QVariantMap info, const void *object = nullptr) {
-        platform::NotificationCenter::defaultCenter().post(name, std::move(info), object);
+    AppEvents &events = env().events();
+    const auto post = [](auto &&emitting) {
+        emitting();
         settle();
     };
-    const QVariantMap docs{{AppNotification::kDirIdKey, kDocs}};
 
-    post(AppNotification::uploadDirectorySettled, docs);
+    post([&] { emit events.uploadDirectorySettled(kDocs); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(1, 0, 0)) << "only a calibrating pane";
-    post(AppNotification::extractTaskCompleted, docs);
+    post([&] { emit events.extractionCompleted(kDocs); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(2, 1, 0));
-    post(AppNotification::fileDidRename, docs, calibrating.get());
+    post([&] { emit events.fileRenamed(kDocs, calibrating.get()); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(2, 2, 0)) << "the renaming pane ignores its own news";
 
     const QString moved = calibrating->items().first().id;
     calibrating->setSelection({moved});
     calibrating->setSelectionAnchorId(moved);
     calibrating->setDraggingIds({moved});
-    post(AppNotification::filesDidMove, {{QStringLiteral("dirIds"), QStringList{}}, {QStringLiteral("ids"), QStringList{moved}}},
-         other.get());
+    post([&] { emit events.filesMoved({}, {moved}, other.get()); });
     EXPECT_EQ(calibrating->selection().size(), 1) << "no folders, nothing happens";
-    post(AppNotification::filesDidMove,
-         {{QStringLiteral("dirIds"), QStringList{kDocs}}, {QStringLiteral("ids"), QStringList{moved}}}, other.get());
+    post([&] { emit events.filesMoved({kDocs}, {moved}, other.get()); });
     EXPECT_TRUE(calibrating->selection().isEmpty());
     EXPECT_FALSE(calibrating->selectionAnchorId());
     EXPECT_TRUE(calibrating->draggingIds().isEmpty());
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(3, 2, 0));
 
-    post(AppNotification::shareReceiveDidComplete, {});
+    post([&] { emit events.shareReceiveSaved(std::nullopt); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(3, 2, 1)) << "a share without folder reloads the receive history";
-    post(AppNotification::shareReceiveDidComplete, docs);
+    post([&] { emit events.shareReceiveSaved(kDocs); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 3, 2));
 
-    // Missing or mistyped payloads do nothing.
-    post(AppNotification::extractTaskCompleted, {{AppNotification::kDirIdKey, 42}});
-    post(AppNotification::filesDidMove, {{QStringLiteral("dirIds"), kDocs}});
-    post(AppNotification::uploadDirectorySettled, {});
+    // Other folders reload nothing; a pane skips the changes it announced itself.
+    post([&] { emit events.extractionCompleted(QStringLiteral("42")); });
+    post([&] { emit events.uploadDirectorySettled(QString()); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 3, 2));
+    post([&] { emit events.filesMoved({kDocs}, {}, calibrating.get()); });
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 4, 2));
+    post([&] { emit events.folderContentsChanged({kDocs}, other.get()); });
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(5, 4, 2));
 }
 
 TEST_F(FilesSearchTest, CalibrationReloadsOnlyACalibratingPaneWithUploadsIntoItsFolder)

@@ -2,7 +2,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FolderSortMemory.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QScopeGuard>
@@ -173,8 +173,8 @@ TEST_F(FilesSettingsTest, OneViewModeSwitchReachesEveryPaneAndIsStoredOnce)
     auto history = makePane(false, FilesViewModel::HistoryKind::upload, false, true);
     int posts = 0;
     int writes = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::filesViewModeDidChange, [&](const platform::Notification &) { ++posts; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::filesViewModeChanged, &receiver, [&] { ++posts; });
     QObject::connect(m_defaults.get(), &platform::UserDefaults::valueChanged, [&](const QString &key) {
         if (key.startsWith(QStringLiteral("filesViewMode_")))
             ++writes;
@@ -189,10 +189,7 @@ TEST_F(FilesSettingsTest, OneViewModeSwitchReachesEveryPaneAndIsStoredOnce)
     first->sorting()->viewModeDidChange(czk::FileListViewMode::list);
     EXPECT_EQ(posts, 1);
 
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
-                                                       {{QStringLiteral("mode"), QStringLiteral("tiles")}});
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
-                                                       {{QStringLiteral("mode"), 1}});
+    emit env().events().filesViewModeChanged(QStringLiteral("tiles"), nullptr);
     EXPECT_EQ(second->sorting()->viewMode(), czk::FileListViewMode::grid);
 
     // A new pane starts in the stored mode.
@@ -209,7 +206,7 @@ TEST_F(FilesSettingsTest, AChangeOfThePagingSettingsGoesBackToPageOneAndReloadsO
     auto shown = makePane(false, std::nullopt, false, false);
     load(*shown);
     markRequests();
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    emit env().events().filesPagingSettingsChanged();
     EXPECT_EQ(empty->page(), 1);
     EXPECT_EQ(empty->lastPagingContext(), empty->pagingContext());
     ASSERT_TRUE(waitUntil([&] { return listings().size() == 1; }));

@@ -167,12 +167,12 @@ TEST_F(FilesViewScreenTest, ANewPaneTakesTheScrollHooksFromTheOld)
 
 TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
 {
-    platform::NotificationCenter center;
+    AppEvents events;
     auto second = makePane(false, std::nullopt, true, false);
     FilesView other(*second);
     int keyMonitors = 0;
     for (FilesView *view : {m_view.get(), &other}) {
-        view->commands()->menuCenter = &center;
+        view->commands()->menuEvents = &events;
         view->commands()->installKeyMonitor = [&keyMonitors] {
             ++keyMonitors;
             return [&keyMonitors] { --keyMonitors; };
@@ -186,7 +186,7 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
     m_view->setHandlesGlobalCommands(true);
     m_view->paneDidAppear();
     other.paneDidAppear();
-    postFilesMenuAction(FilesMenuAction::refresh, center);
+    emit events.filesMenuActionTriggered(FilesMenuAction::refresh);
     EXPECT_EQ(first, QList<FilesMenuAction>{FilesMenuAction::refresh});
     EXPECT_TRUE(last.isEmpty());
 
@@ -195,22 +195,21 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
     m_view->setHandlesGlobalCommands(true);
     m_view->setHandlesGlobalCommands(true);
     m_view->commands()->installMenuActionObserver();
-    postFilesMenuAction(FilesMenuAction::viewGrid, center);
+    emit events.filesMenuActionTriggered(FilesMenuAction::viewGrid);
     EXPECT_EQ(first.size(), 2);
     EXPECT_EQ(keyMonitors, 1);
 
     // The second pane becomes active.
     m_view->setHandlesGlobalCommands(false);
     other.setHandlesGlobalCommands(true);
-    postFilesMenuAction(FilesMenuAction::goUp, center);
+    emit events.filesMenuActionTriggered(FilesMenuAction::goUp);
     EXPECT_EQ(first.size(), 2);
     EXPECT_EQ(last, QList<FilesMenuAction>{FilesMenuAction::goUp});
     EXPECT_EQ(keyMonitors, 1);
 
-    // A notification without a command changes nothing; leaving the screen stops listening.
-    center.post(kFilesMenuActionNotification, {{kFilesMenuActionObjectKey, QStringLiteral("refresh")}});
+    // Leaving the screen stops listening.
     other.paneDidDisappear();
-    postFilesMenuAction(FilesMenuAction::goUp, center);
+    emit events.filesMenuActionTriggered(FilesMenuAction::goUp);
     EXPECT_EQ(last.size(), 1);
     EXPECT_FALSE(other.commands()->hasMenuActionObserver());
     EXPECT_EQ(keyMonitors, 0);

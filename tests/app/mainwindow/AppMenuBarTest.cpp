@@ -1,8 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/foundation/ui/FilesMenuAction.h"
 #include "Quorvel/foundation/chrome/SidebarToggleIconInstaller.h"
 #include "Quorvel/shell/mainwindow/AppMenuCommands.h"
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
@@ -64,11 +63,9 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     h.setLanguage(QStringLiteral("zh-Hans"));
 
     std::vector<FilesMenuAction> posted;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        kFilesMenuActionNotification, [&](const platform::Notification &n) {
-            if (auto action = filesMenuAction(n))
-                posted.push_back(*action);
-        });
+    QObject context;
+    QObject::connect(&env().events(), &AppEvents::filesMenuActionTriggered, &context,
+                     [&](FilesMenuAction action) { posted.push_back(action); });
     // Signed out the file commands and their shortcuts do nothing.
     commands.post(QStringLiteral("refresh"));
     h.key(Qt::Key_R, Qt::ControlModifier);
@@ -82,21 +79,18 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     commands.post(QStringLiteral("ToggleStar"));
     EXPECT_EQ(posted, (std::vector{FilesMenuAction::copyTo, FilesMenuAction::toggleStar}));
 
-    // Help: a new target each time, the same title and address.
-    std::vector<MenuWebTarget> targets;
-    auto web = platform::NotificationCenter::defaultCenter().addObserver(
-        MainWindowModel::kMenuOpenWeb, [&](const platform::Notification &n) {
-            targets.push_back(n.userInfo.value(MainWindowModel::kObjectKey).value<MenuWebTarget>());
-        });
+    // Help: the page each time it is asked for, with its title.
+    std::vector<std::pair<QString, QUrl>> pages;
+    QObject::connect(&env().events(), &AppEvents::webPageRequested, &context,
+                     [&](const QString &title, const QUrl &url) { pages.emplace_back(title, url); });
     commands.openHelp();
     commands.openHelp();
     commands.openContact();
-    ASSERT_EQ(targets.size(), 3u);
-    EXPECT_NE(targets[0].id, targets[1].id);
-    EXPECT_EQ(targets[0].title, QStringLiteral("使用帮助"));
-    EXPECT_EQ(targets[0].url, targets[1].url);
-    EXPECT_EQ(targets[0].url.path(), QStringLiteral("/life/help"));
-    EXPECT_EQ(targets[2].url.path(), QStringLiteral("/life/help/contact"));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].first, QStringLiteral("使用帮助"));
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_EQ(pages[0].second.path(), QStringLiteral("/life/help"));
+    EXPECT_EQ(pages[2].second.path(), QStringLiteral("/life/help/contact"));
 
     // 悬浮球菜单 is there while the ball shows (that it opens the ball's menu is an end-to-end case:
     // a menu shown offscreen warns that it cannot take the keyboard).

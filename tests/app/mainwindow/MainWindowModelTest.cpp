@@ -1,7 +1,7 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
 #include "Quorvel/shell/app/LocalizationManager.h"
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/features/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/features/files/workspace/SecondaryFilesPaneStore.h"
 #include "Quorvel/features/listen/ListenShelfViewModel.h"
@@ -14,10 +14,11 @@
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "Quorvel/features/tags/TagsViewModel.h"
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
-#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/features/transfers/TransferViewModel.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/watch/WatchShelfViewModel.h"
-#include "platform/notify/NotificationCenter.h"
+
+#include <QScopeGuard>
 
 namespace quorvel::test {
 namespace {
@@ -27,10 +28,6 @@ public:
     QCoro::Task<void> reportPlayHistory() override { co_return; }
 };
 
-void post(const QString &name, QVariantMap info = {})
-{
-    platform::NotificationCenter::defaultCenter().post(name, std::move(info));
-}
 
 TEST_F(MainWindowTest, KeepsEveryStateObjectAcrossRoutes)
 {
@@ -120,7 +117,7 @@ TEST_F(MainWindowTest, TheFloatingBallIsAvailableFromTheFirstShowUntilTheSignOut
     EXPECT_FALSE(ball.isAvailable());
     w.windowShown();
     EXPECT_TRUE(ball.isAvailable());
-    post(AppNotification::userDidLogout);
+    emit env().events().userLoggedOut();
     EXPECT_FALSE(ball.isAvailable());
     w.windowShown();
     EXPECT_FALSE(ball.isAvailable()) << "only the first show makes it available";
@@ -148,6 +145,8 @@ TEST_F(MainWindowTest, TheRefreshTimerActsOnlyWhileTheApplicationIsActive)
 TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
 {
     LocalizationManager localization(*m_defaults);
+    // The language is the process's: the cases after this one read Chinese.
+    const auto restore = qScopeGuard([&] { localization.setLanguage(QStringLiteral("zh-Hans")); });
     MainWindowModel &w = makeWindow(true, &localization);
     paneCalls.clear();
     localization.setLanguage(QStringLiteral("en"));
@@ -169,9 +168,9 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
 TEST_F(MainWindowTest, FloatingBallDropsLandInTheActivePaneOrTheRoot)
 {
     MainWindowModel &w = makeWindow();
-    auto drop = [](QList<QUrl> urls) {
+    auto drop = [this](QList<QUrl> urls) {
         auto request = std::make_shared<FloatingUploadDropRequest>(FloatingUploadDropRequest{std::move(urls)});
-        post(kFloatingUploadBallDidDropFiles, {{kFloatingUploadDropRequestKey, QVariant::fromValue(request)}});
+        emit env().events().floatingBallDroppedFiles(request);
         return request;
     };
     const QList<QUrl> files = {QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")};
@@ -201,66 +200,81 @@ TEST_F(MainWindowTest, FloatingBallDropsLandInTheActivePaneOrTheRoot)
     second.reset();
 }
 
-TEST_F(MainWindowTest, ReactsToTheApplicationsNotifications)
+TEST_F(MainWindowTest, ReactsToTheApplicationsEvents)
 {
     MainWindowModel &w = makeWindow();
-    post(MainWindowModel::kToggleAccountMenu);
+    AppEvents &events = env().events();
+    emit events.accountMenuToggleRequested();
     EXPECT_TRUE(w.showAccountMenu());
-    post(MainWindowModel::kToggleAccountMenu);
+    emit events.accountMenuToggleRequested();
     EXPECT_FALSE(w.showAccountMenu());
 
-    post(MainWindowModel::kMenuOpenSettings);
+    emit events.settingsRequested();
     EXPECT_EQ(w.route(), SidebarRoute::settings);
-    post(MainWindowModel::kNavigateToShareList);
+    emit events.shareListRequested();
     EXPECT_EQ(w.route(), SidebarRoute::share);
-    post(MainWindowModel::kMenuCheckForUpdate);
+    emit events.updateCheckRequested();
     EXPECT_TRUE(w.autoUpdate().shown());
 
     paneCalls.clear();
-    post(AppNotification::navigateToFolder, {{AppNotification::kDirIdKey, QString()}});
-    post(AppNotification::navigateToFolder);
+    emit events.folderRequested(QString());
     EXPECT_EQ(w.route(), SidebarRoute::share);
-    post(AppNotification::navigateToFolder, {{AppNotification::kDirIdKey, QStringLiteral("42")}});
+    events.requestFolder(QStringLiteral("42"));
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     EXPECT_EQ(paneCalls.first(), QStringLiteral("navigate pane0 42"));
 
-    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("space")}});
-    post(AppNotification::openVIPPurchase);
-    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, 7}});
-    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("korrin")}});
-    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("nld")}});
-    EXPECT_EQ(purchaseTabs, (std::vector{czk::PurchaseTab::space, czk::PurchaseTab::vip, czk::PurchaseTab::vip, czk::PurchaseTab::korrin,
-                                         czk::PurchaseTab::nld}));
+    for (const std::optional<QString> &anchor : {std::optional<QString>(QStringLiteral("space")), std::optional<QString>(),
+                                                 std::optional<QString>(QStringLiteral("korrin")),
+                                                 std::optional<QString>(QStringLiteral("nld"))})
+        emit events.vipPurchaseRequested(anchor);
+    EXPECT_EQ(purchaseTabs,
+              (std::vector{czk::PurchaseTab::space, czk::PurchaseTab::vip, czk::PurchaseTab::korrin, czk::PurchaseTab::nld}));
 
-    const MenuWebTarget help(QStringLiteral("使用帮助"), QUrl(QStringLiteral("https://www.zarn.example/life/help")));
-    post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(help)}});
-    post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QStringLiteral("not a target")}});
+    const QUrl help(QStringLiteral("https://www.zarn.example/life/help"));
+    emit events.webPageRequested(QStringLiteral("使用帮助"), help);
     ASSERT_EQ(webWindows.size(), 1u);
-    EXPECT_EQ(webWindows[0].url, help.url);
+    EXPECT_EQ(webWindows[0].url, help);
     EXPECT_EQ(webWindows[0].cookies, env().session()->cookies);
 
     // Logout closes both players.
     TestAudioPlayerModel player;
     w.audioPlayer()->present(&player);
     w.videoPlayer()->setOpen(true);
-    post(AppNotification::userDidLogout);
+    emit env().events().userLoggedOut();
     EXPECT_FALSE(w.audioPlayer()->hasModel());
     EXPECT_FALSE(w.videoPlayer()->isOpen());
+}
+
+// The features' requests reach the window through the environment's events, from the features'
+// own models.
+TEST_F(MainWindowTest, TheFeaturesRequestsReachTheWindow)
+{
+    MainWindowModel &w = makeWindow();
+    w.screens().transferModel()->openVIPPurchase();
+    CloudDownloadScreen cloud;
+    cloud.setModel(w.screens().cloudModel());
+    cloud.openQuotaPurchase();
+    EXPECT_EQ(purchaseTabs, (std::vector{czk::PurchaseTab::vip, czk::PurchaseTab::odq}));
+    cloud.openQuotaHelp();
+    ASSERT_EQ(webWindows.size(), 1u);
+    EXPECT_EQ(webWindows[0].url.path(), QStringLiteral("/zarnzarn/T416290.html"));
+    EXPECT_EQ(webWindows[0].cookies, env().session()->cookies);
 }
 
 TEST_F(MainWindowTest, TheAccountMenusCommandsHideItFirst)
 {
     MainWindowModel &w = makeWindow();
-    std::vector<QVariantMap> purchases;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { purchases.push_back(n.userInfo); });
+    std::vector<std::optional<QString>> purchases;
+    QObject context;
+    QObject::connect(&env().events(), &AppEvents::vipPurchaseRequested, &context,
+                     [&](const std::optional<QString> &anchor) { purchases.push_back(anchor); });
     w.setShowAccountMenu(true);
     w.accountMenuBuyVIP(QStringLiteral("space"));
     EXPECT_FALSE(w.showAccountMenu());
     w.accountMenuBuyVIP(QString());
     ASSERT_EQ(purchases.size(), 2u);
-    EXPECT_EQ(purchases[0].value(MainWindowModel::kAnchorKey), QStringLiteral("space"));
-    EXPECT_FALSE(purchases[1].contains(MainWindowModel::kAnchorKey));
+    EXPECT_EQ(purchases[0], QStringLiteral("space"));
+    EXPECT_EQ(purchases[1], std::nullopt);
     w.setShowAccountMenu(true);
     w.accountMenuOpenSettings();
     EXPECT_EQ(w.route(), SidebarRoute::settings);

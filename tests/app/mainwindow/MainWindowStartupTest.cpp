@@ -3,8 +3,7 @@
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/shell/mainwindow/AccountViewModel.h"
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 namespace quorvel::test {
 namespace {
@@ -248,13 +247,21 @@ TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
     }
 }
 
-TEST_F(MainWindowTest, SpaceNotificationsAreFoldedIntoOneRequestTwoSecondsAfterTheLast)
+TEST_F(MainWindowTest, SpaceEventsAreFoldedIntoOneRequestTwoSecondsAfterTheLast)
 {
     MainWindowModel &w = makeWindow();
     settle();
     const size_t before = requestsTo(kSpacePath).size();
+    // Each of the events that may change the space in use.
+    AppEvents &events = env().events();
+    const std::function<void()> changes[] = {
+        [&] { emit events.uploadDirectorySettled(QStringLiteral("7")); },
+        [&] { emit events.extractionCompleted(QStringLiteral("7")); },
+        [&] { emit events.shareReceiveSaved(std::nullopt); },
+        [&] { emit events.spaceUsageChanged(); },
+    };
     for (int i = 0; i < 10; ++i) {
-        platform::NotificationCenter::defaultCenter().post(AppNotification::uploadDirectorySettled);
+        changes[i % 4]();
         advance(0.1);
     }
     advance(1.8);
@@ -270,8 +277,8 @@ TEST_F(MainWindowTest, AccountRefreshesKeepOrClearValuesAsTheyFail)
 {
     MainWindowModel &w = makeWindow();
     AccountViewModel &account = *w.screens().accountModel();
-    // The profile notification: the profile, then the space.
-    platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+    // The profile event: the profile, then the space.
+    emit env().events().userProfileChanged();
     ASSERT_TRUE(waitUntil([&] { return account.hasUser() && account.hasSpace(); }));
     const auto space = account.space();
 
@@ -309,12 +316,12 @@ TEST_F(MainWindowTest, SpaceRatioAndAlarm)
     }
 }
 
-TEST_F(MainWindowTest, ANotificationAfterTheWindowWentStartsNoRequest)
+TEST_F(MainWindowTest, AnEventAfterTheWindowWentStartsNoRequest)
 {
     makeWindow();
     settle();
     const size_t before = requestsTo(kSpacePath).size();
-    platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
+    emit env().events().spaceUsageChanged();
     m_window.reset();
     advance(3);
     settle();

@@ -6,9 +6,8 @@
 #include "tests/app/photo/PhotoViewerFixture.h"
 
 #include "Quorvel/features/photo/PhotoViewerImageProvider.h"
-#include "Quorvel/shell/mainwindow/MainWindowModel.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/photo/PhotoViewerViewState.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -373,8 +372,8 @@ TEST_F(PhotoViewerViewTest, TheShareSheetKeepsItsKeysAndItsManageActionClosesThe
     EXPECT_FALSE(m_state->shareSheetShown());
 
     int posted = 0;
-    auto heard = platform::NotificationCenter::defaultCenter().addObserver(MainWindowModel::kNavigateToShareList,
-                                                                           [&](const platform::Notification &) { ++posted; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::shareListRequested, &receiver, [&] { ++posted; });
     m_state->share();
     m_state->openShareManagement();
     EXPECT_EQ(posted, 1);

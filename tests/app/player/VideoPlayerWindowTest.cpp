@@ -14,10 +14,9 @@
 #include "Quorvel/features/player/window/VideoPlayerWindowController.h"
 #include "Quorvel/features/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/features/player/window/VideoPlayerWindowState.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -734,8 +733,8 @@ TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
     h.settle();
     h.writeVariants(QStringLiteral("VideoPlayerWindow-definitionMenu"));
     int purchases = 0;
-    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::openVIPPurchase, [&](const platform::Notification &) { ++purchases; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::vipPurchaseRequested, &receiver, [&] { ++purchases; });
     ASSERT_FALSE(m.streams()->supportsOriginFile()) << "played as uploaded from a describe without an original";
     h.click(h.require(QStringLiteral("originTile")));
     ASSERT_TRUE(h.item(QStringLiteral("membershipGuidePrimary")));

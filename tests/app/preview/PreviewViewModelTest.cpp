@@ -6,8 +6,7 @@
 
 #include "CoreZarnKit/download/DownloadAddressSource.h"
 #include "Quorvel/features/preview/PreviewViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -53,6 +52,7 @@ protected:
         };
         m_services.cache = std::make_shared<czk::PreviewAssetCache>(m_dir.filePath(QStringLiteral("assets")));
         m_services.cache->setSpaceProbe([](const QString &) { return std::optional<qint64>(); });
+        m_services.events = &m_events;
     }
 
     static StandInService &service() { return StandInService::shared(); }
@@ -83,6 +83,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    AppEvents m_events;
     PreviewViewModel::Services m_services;
     std::shared_ptr<FakeAddresses> m_addresses;
     QStringList m_reports;
@@ -198,9 +199,9 @@ TEST_F(PreviewViewModelTest, TheHintWithoutAFileAndTheMembershipPrompt)
     EXPECT_EQ(empty->hintText(), QStringLiteral("暂不支持预览此类型"));
 
     auto m = model({file(QStringLiteral("a.txt"), 3)});
-    std::vector<std::pair<bool, QVariantMap>> posted;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { posted.emplace_back(m->hasVipGuide(), n.userInfo); });
+    std::vector<std::pair<bool, std::optional<QString>>> posted;
+    QObject::connect(&m_events, &AppEvents::vipPurchaseRequested, m.get(),
+                     [&](const std::optional<QString> &anchor) { posted.emplace_back(m->hasVipGuide(), anchor); });
     const MembershipGuideConfig &guide = MembershipGuideConfig::ebookReader();
     m->setVipGuide(guide);
     EXPECT_EQ(m->vipGuideTitle(), guide.title);
@@ -212,7 +213,7 @@ TEST_F(PreviewViewModelTest, TheHintWithoutAFileAndTheMembershipPrompt)
     m->vipGuideBuy(true);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_FALSE(posted[0].first) << "the prompt is gone first";
-    EXPECT_EQ(posted[0].second.value(QStringLiteral("anchor")).toString(), guide.primary.anchor.value_or(QString()));
+    EXPECT_EQ(posted[0].second, guide.primary.anchor);
 }
 
 TEST_F(PreviewViewModelTest, CorruptContentShowsTheDecodingText)

@@ -5,8 +5,7 @@
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
 
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QProcess>
@@ -39,11 +38,10 @@ protected:
     void SetUp() override
     {
         PurchaseCenterTest::SetUp();
-        for (const QString &name : {quorvel::AppNotification::userProfileDidChange, quorvel::AppNotification::spaceUsageDidChange,
-                                    quorvel::AppNotification::cloudQuotaDidChange}) {
-            m_observations.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-                name, [this, name](const platform::Notification &) { m_posted.append(name); }));
-        }
+        quorvel::AppEvents &events = env().events();
+        QObject::connect(&events, &quorvel::AppEvents::userProfileChanged, &m_receiver, [this] { m_posted << "profile"; });
+        QObject::connect(&events, &quorvel::AppEvents::spaceUsageChanged, &m_receiver, [this] { m_posted << "space"; });
+        QObject::connect(&events, &quorvel::AppEvents::cloudQuotaChanged, &m_receiver, [this] { m_posted << "quota"; });
     }
     // The pre-order forms the shop received, in order.
     std::vector<QMap<QString, QString>> preOrders() const
@@ -71,7 +69,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !model().discountLoading(); }));
     }
 
-    std::vector<platform::NotificationCenter::Observation> m_observations;
+    QObject m_receiver;
     QStringList m_posted;
 };
 
@@ -113,8 +111,7 @@ TEST_F(PurchaseCenterPaymentTest, WeChatShowsTheCodeCountsDownAndPaysOnThePushes
     EXPECT_EQ(model().paymentStatusText(), QStringLiteral("支付成功"));
     ASSERT_TRUE(waitUntil([&] { return m_posted.size() >= 3; }));
     EXPECT_EQ(m_posted.mid(m_posted.size() - 3),
-              (QStringList{quorvel::AppNotification::userProfileDidChange, quorvel::AppNotification::spaceUsageDidChange,
-                           quorvel::AppNotification::cloudQuotaDidChange}));
+              (QStringList{"profile", "space", "quota"}));
 
     // Closed after paying: the account typed for someone else is forgotten, nothing re-checked.
     model().setTargetInput(QStringLiteral("13800138000"));

@@ -5,7 +5,7 @@
 
 #include "Quorvel/shell/app/LockedWindows.h"
 #include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "tests/support/WaitUntil.h"
 
@@ -28,17 +28,16 @@ protected:
     void SetUp() override
     {
         PurchaseCenterTest::SetUp();
-        auto &center = platform::NotificationCenter::defaultCenter();
-        for (const QString &name : {AppNotification::userProfileDidChange, AppNotification::spaceUsageDidChange}) {
-            m_observers.push_back(center.addObserver(name, [this, name](const platform::Notification &) { m_posted << name; }));
-        }
+        AppEvents &events = env().events();
+        QObject::connect(&events, &AppEvents::userProfileChanged, m_receiver.get(), [this] { m_posted << "profile"; });
+        QObject::connect(&events, &AppEvents::spaceUsageChanged, m_receiver.get(), [this] { m_posted << "space"; });
     }
     void TearDown() override
     {
         if (Controller::current())
             Controller::current()->close();
         settle(10);
-        m_observers.clear();
+        m_receiver.reset();
         m_main.reset();
         PurchaseCenterTest::TearDown();
     }
@@ -58,7 +57,7 @@ protected:
     }
 
     std::unique_ptr<QQuickWindow> m_main;
-    std::vector<platform::NotificationCenter::Observation> m_observers;
+    std::unique_ptr<QObject> m_receiver = std::make_unique<QObject>();
     QStringList m_posted;
 };
 
@@ -105,7 +104,7 @@ TEST_F(PurchaseCenterWindowTest, ClosingPostsTheTwoNoticesOnce)
     QPointer<QQuickWindow> window = controller.window();
     controller.close();
     controller.close();
-    EXPECT_EQ(m_posted, (QStringList{AppNotification::userProfileDidChange, AppNotification::spaceUsageDidChange}));
+    EXPECT_EQ(m_posted, (QStringList{"profile", "space"}));
     EXPECT_FALSE(Controller::current());
     settle(10);
     EXPECT_FALSE(window) << "the window goes with its controller";
@@ -140,7 +139,7 @@ TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnI
     // Closed by the window manager's button, it closes as before.
     QCloseEvent close;
     QGuiApplication::sendEvent(window, &close);
-    EXPECT_EQ(m_posted, (QStringList{AppNotification::userProfileDidChange, AppNotification::spaceUsageDidChange}));
+    EXPECT_EQ(m_posted, (QStringList{"profile", "space"}));
     EXPECT_FALSE(Controller::current());
 }
 
@@ -153,13 +152,13 @@ TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses
     ASSERT_EQ(model->phase().kind, PurchaseCenterModel::Phase::confirming);
     QPointer<QQuickWindow> window = controller.window();
 
-    platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    emit env().events().userLoggedOut();
     EXPECT_EQ(model->phase().kind, PurchaseCenterModel::Phase::browsing) << "shut down before it closes";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(m_posted.size(), 2);
     EXPECT_FALSE(Controller::current());
     settle(10);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    emit env().events().userLoggedOut();
     EXPECT_EQ(m_posted.size(), 2) << "a closed window hears no more";
 }
 

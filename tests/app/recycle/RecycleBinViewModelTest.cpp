@@ -3,8 +3,7 @@
 #include "tests/app/recycle/RecycleBinFixture.h"
 
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 namespace quorvel::test {
 namespace {
@@ -163,9 +162,9 @@ TEST_F(RecycleBinModelTest, RestoringSendsBatchesAndTakesThemOutAsTheyLand)
     });
     // Each batch that lands tells the panes on its folder to list it again.
     std::vector<QStringList> changed;
-    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::folderContentsDidChange,
-        [&](const platform::Notification &n) { changed.push_back(n.userInfo.value(QStringLiteral("dirIds")).toStringList()); });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::folderContentsChanged, &receiver,
+                     [&](const QStringList &folders) { changed.push_back(folders); });
     model().restore(chosen);
     EXPECT_EQ(model().revertTotalCount(), 120);
     model().restore(model().listState().items.mid(120, 1)); // ignored while one runs
@@ -280,7 +279,7 @@ TEST_F(RecycleBinModelTest, APagingChangeGoesBackToPageOneOnceSomethingLoaded)
 {
     setPaging(true, 50);
     model();
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    emit env().events().filesPagingSettingsChanged();
     settle();
     EXPECT_TRUE(listRequests().empty());
 
@@ -288,7 +287,7 @@ TEST_F(RecycleBinModelTest, APagingChangeGoesBackToPageOneOnceSomethingLoaded)
     load();
     model().goToPage(2);
     ASSERT_TRUE(waitUntil([&] { return listRequests().size() == 2 && idle(); }));
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    emit env().events().filesPagingSettingsChanged();
     EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 3 && idle(); }));
     EXPECT_EQ(model().page(), 1);
     EXPECT_EQ(listRequests().back(), std::make_pair(0, 50));

@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>
@@ -440,7 +440,7 @@ TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
     EXPECT_EQ(m_defaults->integer(FileListPreferences::kPageSizeKey), 50);
 
     setPaging(false);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    emit env().events().filesPagingSettingsChanged();
     EXPECT_TRUE(waitUntil([&] { return !shown("recyclePager"); }));
 }
 

@@ -15,7 +15,6 @@
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
 #include "Quorvel/features/transfers/ShutdownScheduler.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QSignalSpy>
 
@@ -148,8 +147,8 @@ TEST_F(SettingsTest, GeneralSwitchesActAtOnce)
 
     // Choosing 30 stores it and announces the paging change once.
     int notices = 0;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("Quorvel.filesPagingSettingsDidChange"), [&](const platform::Notification &) { ++notices; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::filesPagingSettingsChanged, &receiver, [&] { ++notices; });
     model().general()->setFilesPageSize(30);
     EXPECT_EQ(m_defaults->integer(FileListPreferences::kPageSizeKey), 30);
     EXPECT_EQ(notices, 1);

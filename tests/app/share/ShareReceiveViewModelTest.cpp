@@ -1,17 +1,17 @@
 // The model behind the receive sheet against the stand-in's shares of the second account
 // (handlers/sharing.py): phases, browsing, client-side filtering, saving and reporting.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/support/SignalLog.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/foundation/components/FolderPickerStores.h"
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "Quorvel/features/share/ShareReceiveViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QClipboard>
 #include <QImage>
@@ -289,9 +289,7 @@ TEST_F(ShareReceiveViewModelTest, SelectionKeepsHiddenEntries)
 TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
 {
     auto &model = open(kLocked, QStringLiteral("ab12"));
-    QList<QVariantMap> posted;
-    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        quorvel::AppNotification::shareReceiveDidComplete, [&](const platform::Notification &n) { posted << n.userInfo; });
+    quorvel::test::SignalLog saved(&env().events(), &quorvel::AppEvents::shareReceiveSaved);
 
     model.toggle(kTravel);
     model.toggle(QStringLiteral("7000002"));
@@ -301,7 +299,7 @@ TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
     EXPECT_FALSE(model.saving()->isTransferring());
     EXPECT_TRUE(requestsTo(QStringLiteral("/share/receive")).empty());
 
-    // Into the default folder: no cid, nothing remembered, no folder in the notification.
+    // Into the default folder: no cid, nothing remembered, no folder in the event.
     model.toggle(QStringLiteral("7000003"));
     model.saving()->transferSelected();
     EXPECT_TRUE(model.saving()->isTransferring());
@@ -309,14 +307,13 @@ TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
     EXPECT_EQ(toast(), QStringLiteral("已转存 1 个文件至「最近接收」"));
     EXPECT_TRUE(model.saving()->transferSucceeded());
     EXPECT_TRUE(model.selected().isEmpty());
-    ASSERT_EQ(posted.size(), 1);
-    EXPECT_FALSE(posted.first().contains(quorvel::AppNotification::kDirIdKey));
+    EXPECT_EQ(saved.args(), (std::vector<std::optional<QString>>{std::nullopt}));
     EXPECT_TRUE(RecentTargetFolders::load(env().defaults(), RecentTargetFolders::Scope::transfer, kDemoUserId).isEmpty());
     const auto form = requestsTo(QStringLiteral("/share/receive")).back().formItems();
     EXPECT_FALSE(form.contains("cid"));
     EXPECT_EQ(form.value("file_id"), QStringLiteral("7000003"));
 
-    // Into a chosen folder: remembered first among ten, sent as the notification's "dirId".
+    // Into a chosen folder: remembered first among ten, named by the event.
     for (int i = 0; i < 10; ++i)
         RecentTargetFolders::remember(env().defaults(), QString::number(100 + i), QStringLiteral("f%1").arg(i),
                                       RecentTargetFolders::Scope::transfer, kDemoUserId);
@@ -326,8 +323,7 @@ TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
     model.saving()->transferSelected();
     waitForTransfer();
     EXPECT_EQ(toast(), QStringLiteral("已转存 5 个文件至「文档」"));
-    ASSERT_EQ(posted.size(), 2);
-    EXPECT_EQ(posted.back().value(quorvel::AppNotification::kDirIdKey), docs);
+    EXPECT_EQ(saved.args(), (std::vector<std::optional<QString>>{std::nullopt, docs}));
     const auto recent = RecentTargetFolders::load(env().defaults(), RecentTargetFolders::Scope::transfer, kDemoUserId);
     ASSERT_EQ(recent.size(), 10);
     EXPECT_EQ(recent.first(), (RecentTargetFolders::Entry{docs, "文档"}));

@@ -6,8 +6,8 @@
 
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/features/sharelist/ShareViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
+#include "tests/support/SignalLog.h"
 
 #include <QThread>
 #include <QUrlQuery>
@@ -306,7 +306,7 @@ TEST_F(ShareViewModelTest, ToastsStayTwoSecondsAndErrorsThree)
 TEST_F(ShareViewModelTest, APageSizeChangeGoesBackToTheFirstPageAndReloadsOnlyALoadedList)
 {
     m_model->goToPage(1);
-    quorvel::setFilesPageSize(50, env().defaults());
+    quorvel::setFilesPageSize(50, env().defaults(), env().events());
     settleRequests();
     EXPECT_TRUE(listOffsets().empty()) << "an empty list loads nothing";
 
@@ -316,7 +316,7 @@ TEST_F(ShareViewModelTest, APageSizeChangeGoesBackToTheFirstPageAndReloadsOnlyAL
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->isLoading() && m_model->page() == 2; }));
     env().defaults().set(quorvel::FileListPreferences::kPageSizeKey, 100);
     EXPECT_EQ(m_model->pagedPageSize(), 200) << "100 is none of the options";
-    quorvel::setFilesPageSize(30, env().defaults());
+    quorvel::setFilesPageSize(30, env().defaults(), env().events());
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_model->page() == 1 && !m_model->isLoading(); }));
     EXPECT_EQ(m_model->items().size(), 30);
 }
@@ -475,24 +475,16 @@ TEST_F(ShareViewModelTest, ACustomCodeForTheSelectionIsOneRequest)
     m_model->requestCustomCode(*m_model->item(codes[0]));
     EXPECT_FALSE(m_model->customCodeTarget());
     EXPECT_TRUE(m_model->showVIPCustomCode());
-    QVariantMap posted;
-    int purchases = 0;
-    auto heard = platform::NotificationCenter::defaultCenter().addObserver(
-        quorvel::AppNotification::openVIPPurchase, [&](const platform::Notification &n) {
-            posted = n.userInfo;
-            ++purchases;
-        });
+    quorvel::test::SignalLog purchases(&env().events(), &quorvel::AppEvents::vipPurchaseRequested);
     m_model->customCodePromptBuy(true);
     EXPECT_FALSE(m_model->showVIPCustomCode());
-    EXPECT_EQ(purchases, 1);
-    EXPECT_FALSE(posted.contains(QStringLiteral("anchor")));
+    EXPECT_EQ(purchases.args(), (std::vector<std::optional<QString>>{std::nullopt}));
 
     // The traffic prompt's purchase waits for the prompt to go.
     m_model->buyTraffic(QStringLiteral("nld"));
-    EXPECT_EQ(purchases, 1);
+    EXPECT_EQ(purchases.size(), 1u);
     advance(0.31);
-    EXPECT_EQ(purchases, 2);
-    EXPECT_EQ(posted.value(QStringLiteral("anchor")), QStringLiteral("nld"));
+    EXPECT_EQ(purchases.args(), (std::vector<std::optional<QString>>{std::nullopt, QStringLiteral("nld")}));
 }
 
 TEST_F(ShareViewModelTest, TheRecordsSheetOpensEmptyWhenTheRecordsFail)

@@ -5,9 +5,8 @@
 
 #include "Quorvel/features/sharelink/ShareDialogModel.h"
 #include "Quorvel/foundation/components/ShareLinkCopy.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QRegularExpression>
 #include <QThread>

@@ -1,8 +1,7 @@
 #include "tests/app/transfers/TransferFixture.h"
 
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
-#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -167,15 +166,10 @@ protected:
     void SetUp() override
     {
         TransferModelTest::SetUp();
-        platform::NotificationCenter::defaultCenter();
-        m_drops = platform::NotificationCenter::defaultCenter().addObserver(
-            kFloatingUploadBallDidDropFiles, [this](const platform::Notification &n) {
-                m_dropped << n.userInfo.value(kFloatingUploadDropRequestKey)
-                                 .value<std::shared_ptr<FloatingUploadDropRequest>>()
-                                 ->urls;
-            });
-        m_preferences = platform::NotificationCenter::defaultCenter().addObserver(
-            FloatingUploadBallController::kPreferenceDidChange, [this](const platform::Notification &) { ++m_preferenceNotices; });
+        QObject::connect(&m_events, &AppEvents::floatingBallDroppedFiles, &m_events,
+                         [this](const std::shared_ptr<FloatingUploadDropRequest> &request) { m_dropped << request->urls; });
+        QObject::connect(&m_events, &AppEvents::floatingBallPreferenceChanged, &m_events,
+                         [this] { ++m_preferenceNotices; });
     }
     void TearDown() override
     {
@@ -187,7 +181,7 @@ protected:
         if (!m_ball) {
             auto drags = m_drags;
             m_ball = std::make_unique<FloatingUploadBallController>(
-                uploads(), downloads(), *m_defaults, m_ballClock,
+                uploads(), downloads(), *m_defaults, m_events, m_ballClock,
                 [drags] { return std::make_unique<ScriptedDragSource>(drags); });
             m_ball->onQuit = [this] { ++m_quits; };
         }
@@ -209,9 +203,8 @@ protected:
 
     std::shared_ptr<ScriptedDrags> m_drags = std::make_shared<ScriptedDrags>();
     std::shared_ptr<platform::ManualClock> m_ballClock = std::make_shared<platform::ManualClock>();
+    AppEvents m_events;
     std::unique_ptr<FloatingUploadBallController> m_ball;
-    platform::NotificationCenter::Observation m_drops;
-    platform::NotificationCenter::Observation m_preferences;
     QList<QList<QUrl>> m_dropped;
     int m_preferenceNotices = 0;
     int m_quits = 0;

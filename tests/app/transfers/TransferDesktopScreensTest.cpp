@@ -4,12 +4,11 @@
 #include "tests/app/transfers/TransferFixture.h"
 
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
-#include "Quorvel/features/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/transfers/ShutdownCountdownPanel.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/ui/Palette.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,14 +30,10 @@ protected:
     void SetUp() override
     {
         TransferModelTest::SetUp();
-        m_ball = std::make_unique<FloatingUploadBallController>(uploads(), downloads(), *m_defaults, m_ballClock);
+        m_ball = std::make_unique<FloatingUploadBallController>(uploads(), downloads(), *m_defaults, m_events, m_ballClock);
         m_ball->onQuit = [this] { ++m_quits; };
-        m_drops = platform::NotificationCenter::defaultCenter().addObserver(
-            kFloatingUploadBallDidDropFiles, [this](const platform::Notification &n) {
-                m_dropped << n.userInfo.value(kFloatingUploadDropRequestKey)
-                                 .value<std::shared_ptr<FloatingUploadDropRequest>>()
-                                 ->urls;
-            });
+        QObject::connect(&m_events, &AppEvents::floatingBallDroppedFiles, &m_events,
+                         [this](const std::shared_ptr<FloatingUploadDropRequest> &request) { m_dropped << request->urls; });
     }
     void TearDown() override
     {
@@ -90,9 +85,9 @@ protected:
     QString text(const QString &name) { return m_harness->require(name)->property("text").toString(); }
 
     std::shared_ptr<platform::ManualClock> m_ballClock = std::make_shared<platform::ManualClock>();
+    AppEvents m_events;
     std::unique_ptr<FloatingUploadBallController> m_ball;
     std::unique_ptr<ScreenHarness> m_harness;
-    platform::NotificationCenter::Observation m_drops;
     QList<QList<QUrl>> m_dropped;
     int m_quits = 0;
 };

@@ -4,8 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 #include <QFile>
 #include <QQmlProperty>
@@ -255,8 +254,8 @@ TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
 TEST_F(TransferViewScreenTest, NonMembersSeeTheHintAndTheSpeedUpButtonOnDownloads)
 {
     int purchases = 0;
-    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        AppNotification::openVIPPurchase, [&purchases](const platform::Notification &) { ++purchases; });
+    QObject receiver;
+    QObject::connect(&env().events(), &AppEvents::vipPurchaseRequested, &receiver, [&purchases] { ++purchases; });
     loadSample();
     show();
     ASSERT_FALSE(m_model->isVIP());

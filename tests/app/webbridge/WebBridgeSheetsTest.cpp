@@ -12,7 +12,6 @@
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/features/webbridge/WebDownloadReceiver.h"
 #include "Quorvel/features/webbridge/WebLoginAuthReceiver.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -202,7 +201,7 @@ TEST_F(WebBridgeSheetsTest, DownloadRequestsMergeAndAnotherAccountWarns)
     // A later request is added after the rows shown, its repeats dropped.
     queue(kDemoUserId, {File{"pc2", QStringLiteral("again.txt")}, File{"pc3", std::nullopt}},
           {Folder{"3001", std::nullopt, std::nullopt}, Folder{"3001", std::nullopt, QStringLiteral("dup")}});
-    platform::NotificationCenter::defaultCenter().post(AppDelegate::kOpenWebDownloadRequestNotification);
+    emit env().events().webDownloadRequested();
     settle();
     EXPECT_EQ(rowTexts(), (QStringList{"文件夹（3001）", "a.txt", "b.txt", "pc3"}));
     EXPECT_EQ(m_sheetsShown, 2) << "shown afresh";

@@ -4,10 +4,9 @@
 // chooser, and Quorvel.userProfileDidChange on every close. (The stand-in's route is set up for
 // this binary in WebProfileTest.cpp.)
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
-#include "platform/notify/NotificationCenter.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -56,10 +55,9 @@ protected:
         ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
         h.window()->setPosition(40, 30);
         h.settle();
-        m_observation = platform::NotificationCenter::defaultCenter().addObserver(
-            quorvel::AppNotification::userProfileDidChange, [this](const platform::Notification &) {
-                m_closes.push_back(AppWebWindowController::current());
-            });
+        AppWebWindowController::announceClosesTo(m_events);
+        QObject::connect(&m_events, &quorvel::AppEvents::userProfileChanged, &m_events,
+                         [this] { m_closes.push_back(AppWebWindowController::current()); });
         AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
     }
     void TearDown() override
@@ -92,8 +90,8 @@ protected:
     static QUrl page(const QString &path) { return QUrl(QStringLiteral("https://www.zarn.example") + path); }
 
     ScreenHarness h;
-    platform::NotificationCenter::Observation m_observation;
-    std::vector<AppWebWindowController *> m_closes; // current() as each close was posted
+    quorvel::AppEvents m_events;
+    std::vector<AppWebWindowController *> m_closes; // current() as each close was announced
     QList<QUrl> m_opened;
 };
 

@@ -7,7 +7,7 @@
 
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/chrome/AppearancePreference.h"
-#include "Quorvel/shell/mainwindow/MainWindowModel.h"
+#include "tests/support/SignalLog.h"
 #include "Quorvel/features/preview/DocEditorWindowController.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
@@ -15,7 +15,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 #include "platform/async/Sleep.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QDir>
 #include <QtTest/QTest>
@@ -204,10 +203,6 @@ TEST_F(DocEditorWindowTest, ShareOpensOneShareDialogOverTheFileWithItsExits)
             }
             record->ended = true;
         });
-    int navigations = 0;
-    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        quorvel::MainWindowModel::kNavigateToShareList, [&](const platform::Notification &) { ++navigations; });
-
     DocEditorWindowController *editor = openEditor();
     ASSERT_NE(editor, nullptr);
     m_freshName = QStringLiteral("改名后.docx");
@@ -225,14 +220,12 @@ TEST_F(DocEditorWindowTest, ShareOpensOneShareDialogOverTheFileWithItsExits)
     shown[0]->exits.onClose();
     EXPECT_FALSE(editor->shareSheetShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown[0]->ended; }, kWait));
-    EXPECT_EQ(navigations, 0);
 
-    // "manage": the dialog ends and the main window is asked for the share-link list.
+    // "manage": the dialog ends (the main window's share-link list: DocEditorShareDialogTest).
     click(editor, "up5");
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown() && shown.size() == 2; }, kWait));
     shown[1]->exits.onOpenManage();
     EXPECT_FALSE(editor->shareSheetShown());
-    EXPECT_EQ(navigations, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown[1]->ended; }, kWait));
 
     // Closing the window ends a dialog still shown.
@@ -311,6 +304,35 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     // The agreement check's "not yet" answer is logged.
     for (const QString &warning : h.takeWarnings())
         EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();
+}
+
+TEST_F(DocEditorShareDialogTest, ManageAsksTheMainWindowForTheShareListOnce)
+{
+    std::optional<quorvel::ShareDialogExits> exits;
+    DocEditorWindowController::setSharePresenter(
+        [&exits](QQuickWindow *, czk::FileItem, quorvel::ShareDialogExits given, platform::CancelToken) -> QCoro::Task<void> {
+            exits = std::move(given);
+            co_return;
+        });
+    czk::FileItem item;
+    item.id = QStringLiteral("9007199254741005");
+    item.name = QStringLiteral("计划.docx");
+    item.pickCode = QStringLiteral("pc54741005");
+    DocEditorWindowController::open(env().screenServices(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController *editor = DocEditorWindowController::current();
+    ASSERT_NE(editor, nullptr);
+    QObject *view = editor->webView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
+                                             && view->property("title").toString() == QStringLiteral("计划.docx"); },
+                                kWait));
+    QTest::qWait(500); // the frame's hook and the web channel
+    quorvel::test::SignalLog asked(&env().events(), &quorvel::AppEvents::shareListRequested);
+    QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral("document.getElementById('share-title').click()")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits.has_value(); }, kWait));
+    EXPECT_TRUE(asked.empty());
+    exits->onOpenManage();
+    EXPECT_EQ(asked.size(), 1u);
+    DocEditorWindowController::setSharePresenter({});
 }
 
 TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)

@@ -58,7 +58,8 @@ TEST(SecurityVerificationPanel, A911AnswerIsPassedInThePanelThenTheRequestGoesOn
     czk::APIClient client(std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>()), info,
                           czk::RequestThrottle::makeDefault());
     SecurityVerificationPanel panel;
-    quorvel::installAPIClientHooks(client, &panel);
+    quorvel::AppEvents events;
+    quorvel::installAPIClientHooks(client, events, &panel);
 
     // The main window's loader of the panel.
     ScreenHarness h;

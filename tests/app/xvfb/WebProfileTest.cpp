@@ -1,9 +1,8 @@
 // The web views' profile against the stand-in service, in a real web view under Xvfb: pages of
 // the service's hosts reach the stand-in (Chromium's host-resolver rules and its test CA), and
 // the session's cookies are in the store before the first request.
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
-#include "platform/notify/NotificationCenter.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -122,7 +121,9 @@ TEST_F(WebProfileTest, CookiesGoAtLogoutAndOnlyWebAddressesLoad)
     bool ready = false;
     WebProfile::shared().placeSessionCookies({{QStringLiteral("SEID"), QStringLiteral("s-2")}}, root, [&] { ready = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, kWait));
-    platform::NotificationCenter::defaultCenter().post(quorvel::AppNotification::userDidLogout);
+    quorvel::AppEvents events;
+    WebProfile::clearCookiesAtLogout(events);
+    emit events.userLoggedOut();
     h.settle();
     open(QUrl(QStringLiteral("https://webapi.zarn.example/__test/echo")));
     const auto requests = StandInService::shared().requestsTo(QStringLiteral("/__test/echo"));

@@ -6,12 +6,11 @@
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/features/clouddownload/model/CloudCallOutcome.h"
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QHash>
 #include <QSet>
@@ -352,7 +351,7 @@ void CloudTaskList::setPageSize(qint64 size)
     emit m_model.pagingChanged();
     const auto &options = FileListPreferences::kPageSizeOptions;
     if (std::find(options.begin(), options.end(), size) != options.end())
-        setFilesPageSize(size, m_model.services().screen.defaults);
+        setFilesPageSize(size, m_model.services().screen.defaults, m_model.services().screen.events);
     startLoad();
 }
 
@@ -447,7 +446,7 @@ QCoro::Task<void> CloudTaskList::refreshCounts()
     if (!model || !counts)
         co_return;
     if (m_lastFinishedCount && *m_lastFinishedCount < counts->finished)
-        platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
+        emit m_model.services().screen.events.spaceUsageChanged();
     m_lastFinishedCount = counts->finished;
     setCounts(*counts);
 }

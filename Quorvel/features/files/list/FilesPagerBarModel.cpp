@@ -4,6 +4,7 @@
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
 #include "Quorvel/features/files/screen/FilesStatus.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -15,8 +16,8 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 FilesPagerBarModel::FilesPagerBarModel(FilesViewModel *pane, BackgroundExtraction *extraction,
-                                       platform::UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_pane(pane), m_extraction(extraction), m_defaults(defaults)
+                                       platform::UserDefaults &defaults, AppEvents &events, QObject *parent)
+    : QObject(parent), m_pane(pane), m_extraction(extraction), m_defaults(defaults), m_events(events)
 {
     if (pane) {
         for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::pageChanged,
@@ -123,7 +124,7 @@ void FilesPagerBarModel::goToPage(int page)
 
 void FilesPagerBarModel::applyPageSize(int size)
 {
-    setFilesPageSize(size, m_defaults);
+    setFilesPageSize(size, m_defaults, m_events);
 }
 
 } // namespace quorvel

@@ -18,6 +18,8 @@ class UserDefaults;
 
 namespace quorvel {
 
+class AppEvents;
+
 class FilesViewModel;
 
 // The paged file list's bottom bar (`FilesPagerBar`): the pane's paging values for the shared
@@ -59,7 +61,7 @@ public:
 
     // Follows the pane (and the background extraction, when given).
     FilesPagerBarModel(FilesViewModel *pane, BackgroundExtraction *extraction, platform::UserDefaults &defaults,
-                       QObject *parent = nullptr);
+                       AppEvents &events, QObject *parent = nullptr);
 
     int currentPage() const { return int(m_shown.page); }
     int totalPages() const { return int(std::min<qint64>(m_shown.totalPages, std::numeric_limits<int>::max())); }
@@ -103,6 +105,7 @@ private:
     QPointer<FilesViewModel> m_pane;
     QPointer<BackgroundExtraction> m_extraction;
     platform::UserDefaults &m_defaults;
+    AppEvents &m_events;
     double m_receiveNoteMinWidth = kReceiveNoteMinWidth;
     Snapshot m_shown;
 };

@@ -3,8 +3,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QMap>
 #include <QPointer>
@@ -47,11 +45,8 @@ void FilesDeletion::deleteItems(const QList<czk::FileItem> &items, bool ignoreWa
             co_return;
         if (!failure) {
             m_host.setSelection({});
-            // The other panes on the folder list it again; this one (the pane object, whose
-            // address the notification carries) has just done so.
-            platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
-                                                               {{QStringLiteral("dirIds"), QStringList{parent}}},
-                                                               dynamic_cast<const void *>(&m_pane));
+            // The other panes on the folder list it again; this one does so itself.
+            m_pane.announceFolderContentsChanged({parent});
             co_await m_host.refresh({});
             if (self)
                 setDeleting(false, 0);

@@ -2,10 +2,9 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 
@@ -43,7 +42,8 @@ QCoro::Task<void> FilesItemEdits::copyItems(QList<czk::FileItem> items, QString 
             [&](czk::FileService &service) { return service.copy(idsOf(items), targetId); },
             std::nullopt))
         co_return;
-    platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
+    if (AppEvents *events = m_pane.appEvents())
+        emit events->spaceUsageChanged();
     m_host.setSelection({});
     co_await m_host.refresh({targetId});
 }

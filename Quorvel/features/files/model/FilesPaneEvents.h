@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/notify/NotificationCenter.h"
-
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -27,23 +28,25 @@ public:
     };
 
     FilesPaneEvents(FilesViewModel &pane, Actions actions);
+    ~FilesPaneEvents();
+    FilesPaneEvents(const FilesPaneEvents &) = delete;
+    FilesPaneEvents &operator=(const FilesPaneEvents &) = delete;
 
-    // Starts listening; the observations end with this part.
+    // Starts listening to the environment's events; the connections end with this part.
     void listen();
 
 private:
-    void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
-    void handleUploadDirectorySettled(const platform::Notification &notification);
-    // The folder named by a notification changed: its cached listing goes, and the pane lists
-    // again when it shows that folder.
-    void reloadNotifiedDirectory(const platform::Notification &notification);
-    void handleFilesDidMove(const platform::Notification &notification);
-    void handleShareReceiveDidComplete(const platform::Notification &notification);
-    void handleSharedViewModeChange(const platform::Notification &notification);
+    void handleUploadDirectorySettled(const QString &directory);
+    // The folder an event named changed: its cached listing goes, and the pane lists again
+    // when it shows that folder.
+    void reloadNotifiedDirectory(const QString &directory);
+    void handleFilesDidMove(const QStringList &directories, const QStringList &ids, const QObject *sender);
+    void handleShareReceiveDidComplete(const std::optional<QString> &directory);
+    void handleSharedViewModeChange(const QString &mode, const QObject *sender);
 
     FilesViewModel &m_pane;
     Actions m_actions;
-    std::vector<platform::NotificationCenter::Observation> m_observations;
+    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace quorvel

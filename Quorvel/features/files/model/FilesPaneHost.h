@@ -27,6 +27,8 @@ class Clock;
 
 namespace quorvel {
 
+class AppEvents;
+
 // What the pane's operation runner asks of the pane that owns it. The pane outlives the runner:
 // a runner still there after a wait may call it. Main thread.
 class FilesPaneHost {
@@ -39,6 +41,11 @@ public:
     virtual bool signOutIfExpired(const std::exception_ptr &error) = 0;
     // The clock every wait of the pane goes through.
     virtual std::shared_ptr<platform::Clock> clock() const = 0;
+    // Where the pane tells the other rooms of its changes; none for a pane without an
+    // environment.
+    virtual AppEvents *appEvents() const = 0;
+    // Tells the other panes that the folders' entries changed (this pane skips its own news).
+    virtual void announceFolderContentsChanged(const QStringList &folders) = 0;
     // Files moved into the first of `folders` out of the others: the selection is emptied, the
     // folders' cached pages go, the shown folder is listed again and the other panes are told.
     virtual QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) = 0;

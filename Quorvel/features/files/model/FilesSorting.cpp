@@ -6,11 +6,10 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/foundation/components/filelist/ListTimeColumn.h"
 #include "Quorvel/features/files/model/FilesPaneHost.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,9 +17,9 @@ namespace quorvel {
 
 FilesSorting::FilesSorting(FilesSortingHost &host, bool keepsFolderOrders, std::shared_ptr<czk::FileService> service,
                            std::function<platform::UserDefaults *()> defaults, std::function<qint64()> userId,
-                           QObject *parent)
+                           std::function<AppEvents *()> events, QObject *parent)
     : QObject(parent), m_host(host), m_keepsFolderOrders(keepsFolderOrders), m_service(std::move(service)),
-      m_defaults(std::move(defaults)), m_userId(std::move(userId))
+      m_defaults(std::move(defaults)), m_events(std::move(events)), m_userId(std::move(userId))
 {
 }
 
@@ -112,8 +111,8 @@ void FilesSorting::viewModeDidChange(czk::FileListViewMode oldValue)
     if (m_applyingSharedViewMode || m_viewMode == oldValue || !defaults)
         return;
     czk::FilesViewModePreference::save(m_viewMode, m_userId(), *defaults);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
-                                                       {{QStringLiteral("mode"), czk::toRaw(m_viewMode)}}, this);
+    if (AppEvents *events = m_events())
+        emit events->filesViewModeChanged(czk::toRaw(m_viewMode), this);
 }
 
 void FilesSorting::takeSharedViewMode(czk::FileListViewMode mode)

@@ -23,6 +23,8 @@ class FileService;
 
 namespace quorvel {
 
+class AppEvents;
+
 // What the pane's order part asks of the pane that owns it. Main thread.
 class FilesSortingHost {
 public:
@@ -83,7 +85,7 @@ public:
     // `defaults` is asked at each use; while it answers none nothing is remembered or sent.
     FilesSorting(FilesSortingHost &host, bool keepsFolderOrders, std::shared_ptr<czk::FileService> service,
                  std::function<platform::UserDefaults *()> defaults, std::function<qint64()> userId,
-                 QObject *parent = nullptr);
+                 std::function<AppEvents *()> events, QObject *parent = nullptr);
 
     czk::FileListViewMode viewMode() const { return m_viewMode; }
     void setViewMode(czk::FileListViewMode mode);
@@ -159,6 +161,7 @@ private:
     bool m_keepsFolderOrders = true;
     std::shared_ptr<czk::FileService> m_service;
     std::function<platform::UserDefaults *()> m_defaults;
+    std::function<AppEvents *()> m_events;
     std::function<qint64()> m_userId;
 
     czk::FileListViewMode m_viewMode = czk::FileListViewMode::list;

@@ -11,7 +11,7 @@
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/files/model/FilesSearchReturnState.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
@@ -68,7 +68,8 @@ void FilesViewModel::makeParts()
 {
     FilesSortingHost &sortingHost = *this;
     m_sorting = std::make_unique<FilesSorting>(sortingHost, !m_starredOnly && !m_historyKind, m_fileService,
-                                               [this] { return defaults(); }, [this] { return userId(); });
+                                               [this] { return defaults(); }, [this] { return userId(); },
+                                               [this] { return appEvents(); });
     m_toast = std::make_unique<FilesToast>([this] { return clock(); }, m_lifetime);
     FilesSearchHost &searchHost = *this;
     m_search = std::make_unique<FilesSearch>(
@@ -246,6 +247,17 @@ czk::FileListCache *FilesViewModel::listingCache() const
 std::shared_ptr<platform::Clock> FilesViewModel::clock() const
 {
     return services() ? services()->screen.clock : platform::SystemClock::shared();
+}
+
+AppEvents *FilesViewModel::appEvents() const
+{
+    return services() ? &services()->screen.events : nullptr;
+}
+
+void FilesViewModel::announceFolderContentsChanged(const QStringList &folders)
+{
+    if (AppEvents *events = appEvents())
+        emit events->folderContentsChanged(folders, this);
 }
 
 QDateTime FilesViewModel::now() const
@@ -557,8 +569,7 @@ QCoro::Task<void> FilesViewModel::createFolder(QString name)
         }))
         co_return;
     invalidate(parent);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
-                                                       {{QStringLiteral("dirIds"), QStringList{parent}}}, this);
+    emit services()->screen.events.folderContentsChanged({parent}, this);
     navigate(created);
 }
 
@@ -570,8 +581,7 @@ QCoro::Task<void> FilesViewModel::rename(czk::FileItem item, QString newName)
     co_await refresh({item.parentId});
     if (!self)
         co_return;
-    platform::NotificationCenter::defaultCenter().post(AppNotification::fileDidRename,
-                                                       {{AppNotification::kDirIdKey, item.parentId}}, this);
+    emit services()->screen.events.fileRenamed(item.parentId, this);
 }
 
 // ---- moves and files landing
@@ -583,8 +593,8 @@ QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList 
     co_await refresh(folders);
     if (!self)
         co_return;
-    platform::NotificationCenter::defaultCenter().post(
-        AppNotification::filesDidMove, {{QStringLiteral("dirIds"), folders}, {QStringLiteral("ids"), ids}}, this);
+    if (AppEvents *events = appEvents())
+        emit events->filesMoved(folders, ids, this);
 }
 
 QCoro::Task<void> FilesViewModel::fileDidLand(QString folderId)
@@ -674,6 +684,7 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
     startTask([this, folder]() -> QCoro::Task<void> {
         QPointer<FilesViewModel> self(this);
         czk::FamilyShareService service(services()->screen.api);
+        AppEvents &events = services()->screen.events;
         std::exception_ptr failure;
         QString shareId;
         try {
@@ -683,8 +694,7 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
         }
         if (!failure) {
             // The folder's row now shows it shared, in every pane on its parent.
-            platform::NotificationCenter::defaultCenter().post(
-                AppNotification::folderContentsDidChange, {{QStringLiteral("dirIds"), QStringList{folder.parentId}}});
+            emit events.folderContentsChanged({folder.parentId});
             if (self)
                 setManageShareRequest(ManageShareRequest{shareId, folder.name, folder.id});
             co_return;

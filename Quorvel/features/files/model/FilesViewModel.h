@@ -81,7 +81,7 @@ namespace quorvel {
 // goes through the environment's clock.
 //
 // A pane made without an environment is detached: it publishes and sorts but reaches no
-// service, store or notification.
+// service, store or event.
 class FilesViewModel : public QObject,
                        public StaleThumbRefreshable,
                        private FilesPaneHost,
@@ -357,6 +357,8 @@ private:
     platform::UserDefaults *defaults() const;
     czk::FileListCache *listingCache() const;
     std::shared_ptr<platform::Clock> clock() const override;
+    AppEvents *appEvents() const override;
+    void announceFolderContentsChanged(const QStringList &folders) override;
     QDateTime now() const;
     // Signs out for an expired login (true), else nothing (false).
     bool signOutIfExpired(const std::exception_ptr &error) override;

@@ -11,6 +11,7 @@
 #include "Quorvel/features/files/model/FilesSharedState.h"
 #include "Quorvel/features/files/screen/FilesCommandTarget.h"
 #include "Quorvel/features/files/screen/FilesGridFrames.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 
@@ -146,21 +147,19 @@ bool FilesCommands::eventFilter(QObject *watched, QEvent *event)
 
 void FilesCommands::installMenuActionObserver()
 {
-    if (m_menuActionObserver.isActive())
+    if (m_menuActionObserver)
         return;
-    platform::NotificationCenter &center = menuCenter ? *menuCenter : platform::NotificationCenter::defaultCenter();
-    QPointer<FilesCommands> self(this);
-    m_menuActionObserver = center.addObserver(kFilesMenuActionNotification, [self](const platform::Notification &n) {
-        if (!self)
-            return;
-        if (const std::optional<FilesMenuAction> action = filesMenuAction(n))
-            self->handleMenuAction(*action);
-    });
+    AppEvents *events = menuEvents;
+    if (!events && m_pane && m_pane->services())
+        events = &m_pane->services()->screen.events;
+    if (events)
+        m_menuActionObserver =
+            connect(events, &AppEvents::filesMenuActionTriggered, this, &FilesCommands::handleMenuAction);
 }
 
 void FilesCommands::removeMenuActionObserver()
 {
-    m_menuActionObserver.reset();
+    disconnect(std::exchange(m_menuActionObserver, {}));
 }
 
 void FilesCommands::handleMenuAction(FilesMenuAction action)

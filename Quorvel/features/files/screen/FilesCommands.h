@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/FilesMenuAction.h"
 #include "Quorvel/features/files/screen/FilesScreenPart.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -14,6 +13,8 @@ class QKeyEvent;
 class QWindow;
 
 namespace quorvel {
+
+class AppEvents;
 
 class FilesCommandTarget;
 class FilesGridFrames;
@@ -44,13 +45,13 @@ public:
     // Installs the keyboard hook and the menu-command observer, or removes both.
     void setListening(bool listening);
 
-    // Where "Quorvel.filesMenuAction" is observed (the default centre unless set before the
+    // Where the menu commands are heard (the pane's environment's events unless set before the
     // screen appears).
-    platform::NotificationCenter *menuCenter = nullptr;
+    AppEvents *menuEvents = nullptr;
     // Installs the keyboard handling and answers its removal; unset: the key window's filter.
     std::function<std::function<void()>()> installKeyMonitor;
     bool hasKeyMonitor() const { return bool(m_removeKeyMonitor); }
-    bool hasMenuActionObserver() const { return m_menuActionObserver.isActive(); }
+    bool hasMenuActionObserver() const { return bool(m_menuActionObserver); }
     void installMenuActionObserver();
     void removeMenuActionObserver();
     // One file-menu command for this pane (announced as menuActionHandled once carried out).
@@ -98,7 +99,7 @@ private:
     QPointer<QQuickWindow> m_keyWindow;
     bool m_keyHookIsWindowFilter = false;
     std::function<void()> m_removeKeyMonitor;
-    platform::NotificationCenter::Observation m_menuActionObserver;
+    QMetaObject::Connection m_menuActionObserver;
 };
 
 } // namespace quorvel

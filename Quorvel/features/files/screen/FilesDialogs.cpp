@@ -2,6 +2,7 @@
 
 #include "Quorvel/features/files/model/FilesSharedState.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/BackgroundExtraction.h"
 #include "Quorvel/foundation/ui/CloudDownloadTasks.h"
 #include "Quorvel/foundation/ui/Destinations.h"
@@ -77,7 +78,7 @@ void FilesDialogs::presentShareSheet(QQuickWindow *window)
     if (!m_shareRequest || m_shareDialog || !window || !services)
         return;
     m_shareDialog = platform::CancelToken();
-    auto show = [](QPointer<FilesDialogs> self, QQuickWindow *window, Destinations &destinations,
+    auto show = [](QPointer<FilesDialogs> self, QQuickWindow *window, Destinations &destinations, AppEvents &events,
                    QList<czk::FileItem> items, platform::CancelToken token) -> QCoro::Task<void> {
         const auto close = [self] {
             if (self)
@@ -86,14 +87,15 @@ void FilesDialogs::presentShareSheet(QQuickWindow *window)
         ShareRequest request;
         request.items = std::move(items);
         co_await destinations.showShareDialog(window, std::move(request),
-                                              ShareDialogExits{close, [close] { close(); postNavigateToShareList(); }},
+                                              ShareDialogExits{close, [close, &events] { close(); emit events.shareListRequested(); }},
                                               token);
         if (!self)
             co_return;
         self->m_shareDialog.reset();
         self->closeShareSheet();
     };
-    auto task = show(QPointer<FilesDialogs>(this), window, services->screen.destinations, *m_shareRequest, *m_shareDialog);
+    auto task = show(QPointer<FilesDialogs>(this), window, services->screen.destinations, services->screen.events,
+                     *m_shareRequest, *m_shareDialog);
     Q_UNUSED(task);
 }
 

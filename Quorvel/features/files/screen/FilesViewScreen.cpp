@@ -27,12 +27,6 @@ namespace quorvel {
 
 using czk::AppLanguageBundle;
 
-namespace {
-
-const QString kPagingSettingsDidChange = QStringLiteral("Quorvel.filesPagingSettingsDidChange");
-
-} // namespace
-
 // ---- the pane shown
 
 void FilesView::setModel(FilesViewModel *model)
@@ -64,11 +58,13 @@ void FilesView::setModel(FilesViewModel *model)
                                        &FilesView::hiddenModeDidChange);
         connectOperations();
         m_paneHelpers = std::make_unique<QObject>();
-        m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
+        m_sortFilterModel = new SortFilterPanelModel(
+            model, model->services() ? &model->services()->screen.events : nullptr, m_paneHelpers.get());
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());
         if (const FilesServices *services = model->services()) {
             m_pagerModel =
-                new FilesPagerBarModel(model, &services->extraction, services->screen.defaults, m_paneHelpers.get());
+                new FilesPagerBarModel(model, &services->extraction, services->screen.defaults, services->screen.events,
+                                       m_paneHelpers.get());
             m_uploadObserver = new UploadActivityObserver(services->uploadEngine, services->screen.clock,
                                                           services->screen.lifetime, m_paneHelpers.get());
         }

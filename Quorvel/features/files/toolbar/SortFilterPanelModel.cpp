@@ -1,6 +1,6 @@
 #include "Quorvel/features/files/toolbar/SortFilterPanelModel.h"
 
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 
 namespace quorvel {
 
@@ -27,7 +27,8 @@ czk::FileSort::Field SortFilterPanelModel::resolvedField(const SortOption &optio
     return Field::updateTime;
 }
 
-SortFilterPanelModel::SortFilterPanelModel(FilesViewModel *pane, QObject *parent) : QObject(parent), m_pane(pane)
+SortFilterPanelModel::SortFilterPanelModel(FilesViewModel *pane, AppEvents *events, QObject *parent)
+    : QObject(parent), m_pane(pane), m_events(events)
 {
     if (pane) {
         for (auto signal : {&FilesSorting::viewModeChanged, &FilesSorting::folderPinChanged,
@@ -157,7 +158,8 @@ void SortFilterPanelModel::chooseSuffix()
 
 void SortFilterPanelModel::showShortcutHelp()
 {
-    postFilesMenuAction(FilesMenuAction::shortcutHelp);
+    if (m_events)
+        emit m_events->filesMenuActionTriggered(FilesMenuAction::shortcutHelp);
 }
 
 } // namespace quorvel

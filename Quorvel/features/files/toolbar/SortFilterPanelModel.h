@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "Quorvel/foundation/components/SortFilterOptions.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
@@ -40,7 +41,8 @@ public:
     // The field a sort option stands for in a pane showing `column`.
     static czk::FileSort::Field resolvedField(const SortOption &option, FilesSorting::TimeColumn column);
 
-    explicit SortFilterPanelModel(FilesViewModel *pane, QObject *parent = nullptr);
+    // The shortcut help is asked for through `events` (none: it is not asked for).
+    SortFilterPanelModel(FilesViewModel *pane, AppEvents *events, QObject *parent = nullptr);
 
     QVariantList sortOptions() const { return SortFilterOptions::sortOptionList(); }
     QVariantList typeOptions() const { return SortFilterOptions::typeOptionList(); }
@@ -66,7 +68,7 @@ public:
     Q_INVOKABLE void chooseType(int index);
     // Asks the file list screen for the suffix filter dialog.
     Q_INVOKABLE void chooseSuffix();
-    // Asks the active file list for its keyboard-shortcut help (Quorvel.filesMenuAction).
+    // Asks the active file list for its keyboard-shortcut help (AppEvents::filesMenuActionTriggered).
     Q_INVOKABLE void showShortcutHelp();
 
 signals:
@@ -96,6 +98,7 @@ private:
     void refresh();
 
     QPointer<FilesViewModel> m_pane;
+    QPointer<AppEvents> m_events;
     State m_state;
 };
 

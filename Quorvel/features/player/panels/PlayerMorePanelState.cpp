@@ -8,7 +8,7 @@
 #include "Quorvel/features/player/panels/PlayerLabelHost.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
 #include "Quorvel/foundation/ui/Alert.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/ScreenServicesHandle.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
@@ -307,8 +307,10 @@ void PlayerMorePanelState::openLocation()
     if (!locationOpens())
         return;
     const QString folder = m_model->currentItem->parentId;
+    const std::optional<PlayerServices> services = m_model->services();
     emit closeWindowRequested();
-    postNavigateToFolder(folder);
+    if (services)
+        services->screen.events.requestFolder(folder);
 }
 
 PlayerLabelHost &PlayerMorePanelState::labelHost()

@@ -3,12 +3,11 @@
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/features/player/video/SubtitleDisplaySettings.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -289,7 +288,8 @@ QString VideoPlayerWindowState::vipPrimary()
 
 void VideoPlayerWindowState::openVIPPurchase()
 {
-    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase);
+    if (m_model && m_model->services())
+        emit m_model->services()->screen.events.vipPurchaseRequested(std::nullopt);
 }
 
 // ---- Reactions to the model

@@ -7,10 +7,9 @@
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
 #include "Quorvel/features/share/ShareReceiveViewModel.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 
@@ -130,10 +129,7 @@ QCoro::Task<void> ShareReceiveSaving::runTransfer(QStringList ids, bool whole)
                                       userId);
     if (!whole)
         m_receive.clearSelection();
-    QVariantMap info;
-    if (m_targetCid)
-        info.insert(AppNotification::kDirIdKey, *m_targetCid);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::shareReceiveDidComplete, info);
+    emit services.screen.events.shareReceiveSaved(m_targetCid);
     if (!self)
         co_return;
     m_transferSucceeded = true;

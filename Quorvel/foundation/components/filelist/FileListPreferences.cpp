@@ -1,8 +1,7 @@
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -18,16 +17,16 @@ bool usesPagedFileLists()
     return usesPagedFileLists(platform::UserDefaults::standard());
 }
 
-void setFilesPagingMode(bool paged, platform::UserDefaults &defaults)
+void setFilesPagingMode(bool paged, platform::UserDefaults &defaults, AppEvents &events)
 {
     defaults.set(FileListPreferences::kPagingModeKey, paged ? QStringLiteral("paged") : QStringLiteral("scroll"));
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    emit events.filesPagingSettingsChanged();
 }
 
-void setFilesPageSize(qint64 size, platform::UserDefaults &defaults)
+void setFilesPageSize(qint64 size, platform::UserDefaults &defaults, AppEvents &events)
 {
     defaults.set(FileListPreferences::kPageSizeKey, size);
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    emit events.filesPagingSettingsChanged();
 }
 
 qint64 effectivePageSize(const platform::UserDefaults &defaults)

@@ -11,9 +11,11 @@ class UserDefaults;
 
 namespace quorvel {
 
+class AppEvents;
+
 // The preferences every file list follows, global to the installation: paged or scrolling
 // lists, the page size, and what a click on a folder's name does. A change of the first two
-// is announced with "Quorvel.filesPagingSettingsDidChange". (The upload filter:
+// is announced by `AppEvents::filesPagingSettingsChanged`. (The upload filter:
 // UploadFilterPatterns.h.)
 namespace FileListPreferences {
 
@@ -32,9 +34,9 @@ inline constexpr qint64 kScrollChunkSize = 200;
 bool usesPagedFileLists(const platform::UserDefaults &defaults);
 bool usesPagedFileLists();
 // Stores "paged" or "scroll" and announces the change (also when nothing changed).
-void setFilesPagingMode(bool paged, platform::UserDefaults &defaults);
+void setFilesPagingMode(bool paged, platform::UserDefaults &defaults, AppEvents &events);
 // Stores the page size and announces the change.
-void setFilesPageSize(qint64 size, platform::UserDefaults &defaults);
+void setFilesPageSize(qint64 size, platform::UserDefaults &defaults, AppEvents &events);
 // The stored size when it is one of the options, otherwise 200.
 qint64 pagedPageSize(const platform::UserDefaults &defaults);
 // 200 in scroll mode; else pagedPageSize.

@@ -1,7 +1,7 @@
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
 
 #include "Quorvel/foundation/log/AppLog.h"
-#include "Quorvel/foundation/ui/AppNotifications.h"
+#include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
@@ -9,7 +9,6 @@
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 #include "Quorvel/foundation/components/webwindow/WebPopup.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,6 +32,7 @@ struct Registry {
     QPointer<QQmlEngine> engine;
     std::function<void(const QUrl &)> browserOpener;
     std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> fileChooserFactory;
+    QPointer<AppEvents> events;
 };
 
 Registry &registry()
@@ -112,6 +112,11 @@ QList<AppWebWindowController *> AppWebWindowController::popupControllers()
             controllers.append(popup);
     }
     return controllers;
+}
+
+void AppWebWindowController::announceClosesTo(AppEvents &events)
+{
+    registry().events = &events;
 }
 
 void AppWebWindowController::setBrowserOpener(std::function<void(const QUrl &)> opener)
@@ -327,7 +332,8 @@ void AppWebWindowController::windowWillClose()
     r.popups.removeAll(this);
     r.popups.removeAll(nullptr);
     deleteLater();
-    platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+    if (r.events)
+        emit r.events->userProfileChanged();
 }
 
 } // namespace quorvel

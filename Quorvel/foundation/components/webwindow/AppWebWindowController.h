@@ -19,6 +19,7 @@ class QQmlEngine;
 
 namespace quorvel {
 
+class AppEvents;
 class FileChooser;
 
 // The in-app web window: a service page in a window of its own, signed in with the session's
@@ -26,7 +27,7 @@ class FileChooser;
 // web window exists (`current()`); show() closes it before opening the next. Pages may open
 // pop-up windows by script (any number, each with its own controller, sized by the page and
 // titled by the page) and ask for files (a file chooser answers). Closing any of these windows
-// posts Quorvel.userProfileDidChange, so the account header re-reads what a page may have
+// announces a profile change (announceClosesTo), so the account header re-reads what a page may have
 // changed (a membership bought).
 //
 // Pages and pop-ups load only http and https addresses (a scripted pop-up starts at
@@ -54,6 +55,9 @@ public:
     static AppWebWindowController *current();
     static QList<AppWebWindowController *> popupControllers();
 
+    // Every close of a web window announces `AppEvents::userProfileChanged` there (a page may
+    // have changed the profile: a membership bought). The shell sets it once.
+    static void announceClosesTo(AppEvents &events);
     // Where "在浏览器中打开" goes (the desktop's browser unless changed; tests).
     static void setBrowserOpener(std::function<void(const QUrl &)> opener);
     // Hands an http or https address to that browser; any other address is refused (false).

@@ -1,4 +1,4 @@
-#include "Quorvel/foundation/chrome/MenuWebTarget.h"
+#include "Quorvel/foundation/chrome/MainSiteURL.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 

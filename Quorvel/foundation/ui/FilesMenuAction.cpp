@@ -1,4 +1,4 @@
-#include "Quorvel/foundation/chrome/FilesMenuAction.h"
+#include "Quorvel/foundation/ui/FilesMenuAction.h"
 
 #include <array>
 
@@ -28,19 +28,6 @@ std::optional<FilesMenuAction> filesMenuActionFromRaw(QStringView raw)
             return FilesMenuAction(i);
     }
     return std::nullopt;
-}
-
-void postFilesMenuAction(FilesMenuAction action, platform::NotificationCenter &center)
-{
-    center.post(kFilesMenuActionNotification, {{kFilesMenuActionObjectKey, QVariant::fromValue(action)}});
-}
-
-std::optional<FilesMenuAction> filesMenuAction(const platform::Notification &notification)
-{
-    const QVariant object = notification.userInfo.value(kFilesMenuActionObjectKey);
-    if (object.metaType() != QMetaType::fromType<FilesMenuAction>())
-        return std::nullopt;
-    return object.value<FilesMenuAction>();
 }
 
 } // namespace quorvel
