@@ -62,7 +62,7 @@ void DownloadEngine::pump()
         ++started;
     }
     if (started == 0 && m_book.waitingTotal() > 0)
-        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"),
+        DownloadCommon::engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"),
                          m_book.waitingTotal(), m_book.runningTotal(), qint64(m_book.waitingList().size()));
 }
 
@@ -79,6 +79,28 @@ void DownloadEngine::insertTask(DownloadTaskState task)
     m_book.putAtFront({std::move(task)});
 }
 
+DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
+                                          const std::optional<QString> &groupId,
+                                          const std::optional<QString> &groupName)
+{
+    DownloadTaskState task;
+    task.id = request.pickCode;
+    task.fileName = request.fileName;
+    task.totalBytes = request.fileSize;
+    task.status = Status::waiting;
+    task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
+    // A new task never continues a partial file an earlier download left at the same path.
+    m_book.partSyncs().reset(task.id);
+    removePartialFile(task.destinationPath);
+    task.addedAt = addedAt;
+    task.groupId = groupId;
+    task.groupName = groupName;
+    task.relativePath = request.relativePath;
+    task.needsNameResolution = request.resolveNameOnStart;
+    task.expectedSHA1 = request.expectedSHA1;
+    return task;
+}
+
 void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 totalBytes,
                              const QString &destinationDirectory, const std::optional<QString> &groupId,
                              const std::optional<QString> &groupName, const std::optional<QString> &relativePath,
@@ -87,20 +109,8 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
 {
     if (keepsExistingTask(id))
         return;
-    DownloadTaskState task;
-    task.id = id;
-    task.fileName = fileName;
-    task.totalBytes = totalBytes;
-    task.status = Status::waiting;
-    task.destinationPath = DownloadPaths::join(destinationDirectory, fileName);
-    // A new task never continues a partial file an earlier download left at the same path.
-    m_book.partSyncs().reset(id);
-    removePartialFile(task.destinationPath);
-    task.addedAt = now();
-    task.groupId = groupId;
-    task.groupName = groupName;
-    task.relativePath = relativePath;
-    task.expectedSHA1 = expectedSHA1;
+    const DownloadRequest request{id, fileName, totalBytes, destinationDirectory, relativePath, expectedSHA1, false};
+    DownloadTaskState task = newTask(request, now(), groupId, groupName);
     task.subtitleSource = subtitleSource;
     insertTask(std::move(task));
     pump();
@@ -157,21 +167,9 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
             continue;
         if (replaceable.contains(request.pickCode))
             replaced.insert(request.pickCode);
-        DownloadTaskState task;
-        task.id = request.pickCode;
-        task.fileName = request.fileName;
-        task.totalBytes = request.fileSize;
-        task.status = Status::waiting;
-        task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
-        m_book.partSyncs().reset(task.id);
-        removePartialFile(task.destinationPath);
         // One microsecond apart: the scheduler starts them in request order.
-        task.addedAt = added.addingSeconds(static_cast<double>(created.size()) * 0.000001);
-        task.groupId = groupId;
-        task.groupName = groupName;
-        task.relativePath = request.relativePath;
-        task.needsNameResolution = request.resolveNameOnStart;
-        task.expectedSHA1 = request.expectedSHA1;
+        DownloadTaskState task
+            = newTask(request, added.addingSeconds(static_cast<double>(created.size()) * 0.000001), groupId, groupName);
         created << std::move(task);
     }
     if (created.isEmpty())
@@ -263,7 +261,7 @@ void DownloadEngine::pause(const QStringList &ids)
         m_book.changeTask(i, [](DownloadTaskState &task) { task.status = Status::paused; });
         anyChanged = true;
     }
-    engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
+    DownloadCommon::engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
                      anyChanged, m_book.waitingTotal(), m_book.runningTotal());
     m_book.checkCountDrift(QStringLiteral("pause"));
     emit changed();
@@ -296,7 +294,7 @@ void DownloadEngine::resume(const QStringList &ids)
         });
         anyChanged = true;
     }
-    engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
+    DownloadCommon::engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
                      qint64(ids.size()), anyChanged, m_book.waitingTotal(), m_book.runningTotal(),
                      qint64(m_book.waitingList().size()));
     m_book.checkCountDrift(QStringLiteral("resume"));
@@ -319,7 +317,7 @@ void DownloadEngine::resumeAfterNetworkRecovery()
     }
     if (failed.isEmpty())
         return;
-    engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
+    DownloadCommon::engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
     resume(failed);
 }
 
@@ -387,6 +385,8 @@ void DownloadEngine::switchStore(const QString &directory)
     m_book.reset(loadStoredTasks());
 
     m_transfers.clear();
+    m_addressRefresh.clear();
+    m_flows.clear();
     m_completion.clear();
     m_addresses.clear();
     m_failures.clear();
@@ -407,7 +407,7 @@ bool DownloadEngine::lacksDiskSpace(const QString &id, qint64 needed, const QStr
 {
     if (needed < 1)
         return false;
-    const auto free = m_availableDiskCapacity ? m_availableDiskCapacity(nearestExistingFolder(path)) : std::nullopt;
+    const auto free = m_availableDiskCapacity ? m_availableDiskCapacity(DownloadCommon::nearestExistingFolder(path)) : std::nullopt;
     if (!free)
         return false;
     const qint64 demand = saturatingSum(saturatingSum(needed, outstandingBytes(path, id)), m_diskSpaceSafetyMargin);
@@ -419,7 +419,7 @@ void DownloadEngine::failForLackOfDiskSpace(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("preflight");
     failure.category = QStringLiteral("disk");
-    m_failures.failTransfer(id, failure, localized(QStringLiteral("磁盘空间不足")));
+    m_failures.failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("磁盘空间不足")));
 }
 
 void DownloadEngine::startTask(const DownloadTaskState &task)
@@ -447,7 +447,7 @@ QCoro::Task<void> DownloadEngine::runTask(QPointer<DownloadEngine> self, Downloa
     std::optional<DownloadInfo> info;
     std::exception_ptr error;
     try {
-        info = co_await DownloadAddresses::acquireAddress(self, task);
+        info = co_await self->m_addresses.acquireAddress(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -492,7 +492,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
     m_transfers.adoptAddress(id, active, limits.perUser, limits.perLink);
     const qint64 size = info.fileSize > 0 ? info.fileSize : started.totalBytes;
 
-    if (const auto sha1 = usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
+    if (const auto sha1 = DownloadCommon::usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
         m_book.setExpectedSHA1(id, sha1);
     if (current.needsNameResolution && !info.fileName.isEmpty()) {
         m_book.updateTask(id, [&](DownloadTaskState &task) {
@@ -553,13 +553,13 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         pump();
         return;
     }
-    DownloadSegmentTransfers::preallocatePartFile(destination, size);
+    DownloadCommon::preallocatePartFile(destination, size);
     QList<DownloadSegment> unfinished;
     for (const DownloadSegment &segment : std::as_const(segments)) {
         if (segment.end < segment.start || segment.received < segment.end - segment.start + 1)
             unfinished << segment;
     }
-    if (unfinished.isEmpty() && DownloadSegmentTransfers::segmentsCoverFile(segments, size)) {
+    if (unfinished.isEmpty() && DownloadCommon::segmentsCoverFile(segments, size)) {
         m_completion.beginCompletion(id);
         return;
     }
