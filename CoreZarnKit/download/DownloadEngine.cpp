@@ -1,5 +1,5 @@
-// Construction, the stored tasks, the retry state, configuration, failure records, group
-// completion, termination and the read-only queries of the download engine.
+// Construction, the stored tasks, the retry state, configuration, group completion,
+// termination and the read-only queries of the download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadEngineLinks.h"
@@ -18,13 +18,14 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
                                QObject *parent)
     : QObject(parent),
       m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
-      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
+      m_records(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
       m_context{m_clock, m_lifetime, this}, m_links(std::make_unique<DownloadEngineLinks>(*this)),
       m_book(bookHooks(), storeDirectory, m_defaults, m_clock, m_lifetime), m_cdnCircuits(*m_links, m_context, m_defaults),
       m_rateLimit(*m_links, m_context, m_defaults), m_speeds(*m_links, m_context, m_defaults),
       m_failures(*m_links, m_context, m_defaults), m_addresses(*m_links, m_context, m_defaults),
       m_addressRefresh(*m_links, m_context, m_defaults), m_completion(*m_links, m_context, m_defaults),
-      m_flows(*m_links), m_transfers(*m_links, m_context, m_defaults)
+      m_liveCounts(*m_links, m_context), m_flows(*m_links), m_tailRescue(*m_links),
+      m_transfers(*m_links, m_context, m_defaults)
 {
     const DownloadEngineDefaults &d = m_defaults;
     m_maxConcurrent = d.maxConcurrent;
@@ -42,12 +43,13 @@ DownloadTaskBook::Hooks DownloadEngine::bookHooks()
 {
     DownloadTaskBook::Hooks hooks;
     hooks.taskFailed = [this](const DownloadTaskState &task) {
-        if (m_failureLogger)
-            writeFailureRecord(task);
+        if (m_records.logger())
+            m_records.recordFailure(task, m_failures.takePendingFailure(task.id), m_failures.takeRetryTrace(task.id),
+                                    m_failures.takeRetryTraceTotal(task.id), m_book.runningTotal(), now());
     };
     hooks.groupChanged = [this](const QString &groupId) { notifyGroupFinishedIfNeeded(groupId); };
     hooks.changed = [this] { emit changed(); };
-    hooks.beforeSave = [this] { m_transfers.foldLiveProgress(); };
+    hooks.beforeSave = [this] { m_liveCounts.fold(); };
     return hooks;
 }
 
@@ -78,36 +80,9 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
     }
     if (loaded.interruptedFolderPreparations.isEmpty())
         return loaded.tasks;
-    if (m_failureLogger) {
-        const QDateTime stamp = now();
-        for (const DownloadTaskState &task : std::as_const(loaded.interruptedFolderPreparations)) {
-            TransferFailure record = failureRecordBase(task);
-            record.phase = QStringLiteral("enumerate");
-            record.category = QStringLiteral("enumerate");
-            record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("文件列表计算中断")));
-            m_failureLogger->log(record, stamp);
-        }
-    }
+    m_records.recordInterruptedPreparations(loaded.interruptedFolderPreparations, m_book.runningTotal(), now());
     m_book.store().scheduleSave(loaded.tasks, m_book.partSyncsShared());
     return loaded.tasks;
-}
-
-TransferFailure DownloadEngine::failureRecordBase(const DownloadTaskState &task) const
-{
-    TransferFailure record;
-    record.kind = TransferFailure::Kind::download;
-    record.id = task.id;
-    record.fileName = task.fileName;
-    record.fileSize = task.totalBytes;
-    record.doneBytes = task.receivedBytes;
-    if (task.segments)
-        record.segments = task.segments->size();
-    record.relativePath = task.relativePath;
-    record.groupName = task.groupName;
-    if (m_networkReachable)
-        record.networkReachable = m_networkReachable();
-    record.concurrency = m_book.runningTotal();
-    return record;
 }
 
 // ---- retry state
@@ -123,48 +98,13 @@ void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
 void DownloadEngine::forgetTransferState(const QString &id)
 {
     clearRetryState(id, true);
-    m_transfers.forgetPlan(id);
+    m_transfers.forgetLinkLimit(id);
+    m_tailRescue.forgetTask(id);
     m_failures.forgetResets(id);
-    m_taskStartedAt.remove(id);
+    m_records.forgetStart(id);
 }
 
-// ---- failure records, group completion and termination
-
-void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
-{
-    const auto pending = m_failures.takePendingFailure(task.id);
-    const auto startedAt = takeHashEntry(m_taskStartedAt, task.id);
-    const QStringList trace = m_failures.takeRetryTrace(task.id);
-    const auto traceTotal = m_failures.takeRetryTraceTotal(task.id);
-    const QDateTime stamp = now();
-
-    TransferFailure record = failureRecordBase(task);
-    record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
-    record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
-    record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("未知错误")));
-    if (startedAt)
-        record.elapsedMs = startedAt->msecsTo(stamp);
-    if (!trace.isEmpty())
-        record.trace = trace;
-    if (pending) {
-        record.attempt = pending->attempt;
-        record.code = pending->code;
-        record.underlying = pending->underlying;
-        record.endpoint = pending->endpoint;
-        record.segIndex = pending->segIndex;
-        record.segRange = pending->segRange;
-        record.httpOrigin = pending->httpOrigin;
-        record.httpBody = pending->httpBody;
-        record.redirects = pending->redirects;
-        record.cookieCount = pending->cookieCount;
-        record.cookieBytes = pending->cookieBytes;
-        record.urlAgeMs = pending->urlAgeMs;
-        record.expiresInMs = pending->expiresInMs;
-        record.requestRange = pending->requestRange;
-    }
-    record.retryCount = pending && pending->retryCount ? pending->retryCount : traceTotal;
-    m_failureLogger->log(record, stamp);
-}
+// ---- group completion and termination
 
 void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
 {

@@ -8,10 +8,12 @@
 #include "CoreZarnKit/download/DownloadCompletion.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
+#include "CoreZarnKit/download/DownloadFailureRecords.h"
 #include "CoreZarnKit/download/DownloadFailures.h"
 #include "CoreZarnKit/download/DownloadGroupCompletion.h"
 #include "CoreZarnKit/download/DownloadGroupStats.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
+#include "CoreZarnKit/download/DownloadLiveCounts.h"
 #include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
@@ -20,6 +22,7 @@
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadSpeeds.h"
+#include "CoreZarnKit/download/DownloadTailRescue.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
@@ -73,7 +76,8 @@ class DownloadEngineLinks;
 // The engine coordinates its parts, each the owner of its state: the task list with its views
 // and store (DownloadTaskBook), the addresses (DownloadAddresses) and their renewal
 // (DownloadAddressRefresh), the CDN circuits (DownloadCDNCircuits), the segment transfers with
-// the session (DownloadSegmentTransfers) and their flows (DownloadSegmentFlows), the failures
+// the session (DownloadSegmentTransfers), their live byte counts (DownloadLiveCounts), their
+// flows (DownloadSegmentFlows) and the rescue of a download's tail (DownloadTailRescue), the failures
 // (DownloadFailures), the speed limit (DownloadRateLimit), the speeds (DownloadSpeeds) and the
 // completion (DownloadCompletion). A part takes the few operations it needs of the others
 // through its Host, which the engine's links (DownloadEngineLinks) implement; no part reaches
@@ -207,9 +211,9 @@ public:
     {
         return m_onGroupFinished;
     }
-    void setNetworkReachable(std::function<bool()> hook) { m_networkReachable = std::move(hook); }
-    void setFailureLogger(std::shared_ptr<TransferFailureLogger> logger) { m_failureLogger = std::move(logger); }
-    const std::shared_ptr<TransferFailureLogger> &failureLogger() const { return m_failureLogger; }
+    void setNetworkReachable(std::function<bool()> hook) { m_records.setNetworkReachable(std::move(hook)); }
+    void setFailureLogger(std::shared_ptr<TransferFailureLogger> logger) { m_records.setLogger(std::move(logger)); }
+    const std::shared_ptr<TransferFailureLogger> &failureLogger() const { return m_records.logger(); }
 
     // ---- state and queries
 
@@ -320,9 +324,6 @@ private:
     void insertTask(DownloadTaskState task);
     // Preparing, waiting, running and paused tasks with this id stay; true when one does.
     bool keepsExistingTask(const QString &id);
-    // The record fields every download failure shares (what the task is, where, how busy).
-    TransferFailure failureRecordBase(const DownloadTaskState &task) const;
-    void writeFailureRecord(const DownloadTaskState &task);
     void failForLackOfDiskSpace(const QString &id);
     void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
@@ -341,11 +342,8 @@ private:
     std::function<void(const DownloadGroupCompletion &)> m_onGroupFinished;
     QSet<QString> m_notifiedGroups;
     QSet<QString> m_sealedGroups;
-    std::shared_ptr<TransferFailureLogger> m_failureLogger;
-    std::function<bool()> m_networkReachable;
-
-    // When each task's run started (for its failure record).
-    QHash<QString, QDateTime> m_taskStartedAt;
+    // The failure records, with when each task's run started.
+    DownloadFailureRecords m_records;
 
     // Transfer machinery.
     DownloadService &m_downloadService;
@@ -367,7 +365,9 @@ private:
     DownloadAddresses m_addresses;
     DownloadAddressRefresh m_addressRefresh;
     DownloadCompletion m_completion;
+    DownloadLiveCounts m_liveCounts;
     DownloadSegmentFlows m_flows;
+    DownloadTailRescue m_tailRescue;
     // Last: its session's thread stops (and no delegate call comes) before anything above goes.
     DownloadSegmentTransfers m_transfers;
 };

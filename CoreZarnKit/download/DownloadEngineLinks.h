@@ -14,7 +14,9 @@ class DownloadEngineLinks final : public DownloadSpeeds::Host,
                                   public DownloadAddresses::Host,
                                   public DownloadAddressRefresh::Host,
                                   public DownloadFailures::Host,
+                                  public DownloadLiveCounts::Host,
                                   public DownloadSegmentFlows::Host,
+                                  public DownloadTailRescue::Host,
                                   public DownloadSegmentTransfers::Host {
 public:
     using PendingFailure = DownloadFailures::PendingFailure;
@@ -219,22 +221,56 @@ public:
     {
         return m_engine.m_transfers.acceptedSegmentCount(id);
     }
-    qint64 liveReceived(const QString &key, qint64 fallback) const override
+    double responseLatency(const QString &id) const override { return m_engine.m_transfers.responseLatency(id); }
+    void closeRequest(const QString &key) override { m_engine.m_transfers.closeRequest(key); }
+    void shortenRequest(const QString &key, qint64 limit) override { m_engine.m_transfers.shortenRequest(key, limit); }
+    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
+                            const std::map<QString, QString> &cookies) override
     {
-        return m_engine.m_transfers.liveReceived(key, fallback);
+        m_engine.m_transfers.queueSegmentStarts(taskId, segments, url, cookies);
     }
-    void foldLiveProgress() override { m_engine.m_transfers.foldLiveProgress(); }
     void drainPendingSegmentStarts() override { m_engine.m_transfers.drainPendingSegmentStarts(); }
     void fillFreeConnections(const QString &taskId) override { m_engine.m_transfers.fillFreeConnections(taskId); }
     void stopStalledRequest(const QString &key) override { m_engine.m_transfers.stopStalledRequest(key); }
     void endSegmentRequest(const QString &key) override { m_engine.m_transfers.endSegmentRequest(key); }
     void retrySegmentRequest(const QString &key) override { m_engine.m_transfers.retrySegmentRequest(key); }
     void stopTransfers(const QString &id) override { m_engine.m_transfers.stopTransfers(id); }
-    void useSingleStream(const QString &id) override { m_engine.m_transfers.useSingleStream(id); }
-    void forgetPlan(const QString &id) override { m_engine.m_transfers.forgetPlan(id); }
-    void dropLiveCounts(const QString &id) override { m_engine.m_transfers.dropLiveCounts(id); }
+    void forgetPlan(const QString &id) override
+    {
+        m_engine.m_tailRescue.forgetTask(id);
+        m_engine.m_transfers.forgetLinkLimit(id);
+    }
     void dropSegmentStarts(const QString &taskId) override { m_engine.m_transfers.dropSegmentStarts(taskId); }
-    void forgetLiveCount(const QString &key) override { m_engine.m_transfers.forgetLiveCount(key); }
+
+    // ---- the live counts and the tail rescue
+
+    qint64 liveReceived(const QString &key, qint64 fallback) const override
+    {
+        return m_engine.m_liveCounts.received(key, fallback);
+    }
+    void noteLiveReceived(const QString &key, qint64 received) override
+    {
+        m_engine.m_liveCounts.noteReceived(key, received);
+    }
+    void setSegmentReceived(const QString &id, qint64 index, qint64 received) override
+    {
+        m_engine.m_liveCounts.setSegmentReceived(id, index, received);
+    }
+    void foldLiveProgress() override { m_engine.m_liveCounts.fold(); }
+    void forgetLiveCounts(const QString &id) override { m_engine.m_liveCounts.forgetTask(id); }
+    void dropLiveCounts(const QString &id) override { m_engine.m_liveCounts.forgetTask(id); }
+    void forgetLiveCount(const QString &key) override { m_engine.m_liveCounts.forget(key); }
+    bool isSegmentComplete(const QString &id, qint64 index) const override
+    {
+        return m_engine.m_liveCounts.isSegmentComplete(id, index);
+    }
+    bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const override
+    {
+        return m_engine.m_liveCounts.allSegmentsComplete(segments, taskId);
+    }
+    bool rescueTail(const QString &taskId) override { return m_engine.m_tailRescue.rescueTail(taskId); }
+    bool isSingleStream(const QString &id) const override { return m_engine.m_tailRescue.isSingleStream(id); }
+    void useSingleStream(const QString &id) override { m_engine.m_tailRescue.useSingleStream(id); }
     void checkSegmentFlows() override { m_engine.m_flows.check(); }
     void noteFlowBytes(const QString &taskId, qint64 bytes) override { m_engine.m_flows.noteBytes(taskId, bytes); }
     void forgetRequestFlow(const QString &key) override { m_engine.m_flows.forgetRequest(key); }

@@ -246,7 +246,7 @@ void DownloadEngine::pause(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     bool anyChanged = false;
     for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
         const QString id = m_book.tasks()[i].id;
@@ -266,7 +266,7 @@ void DownloadEngine::pause(const QStringList &ids)
     m_book.checkCountDrift(QStringLiteral("pause"));
     emit changed();
     if (anyChanged) {
-        m_transfers.foldLiveProgress();
+        m_liveCounts.fold();
         m_book.saveNow();
         pump();
     }
@@ -348,7 +348,7 @@ void DownloadEngine::remove(const QStringList &ids)
     }
     m_book.rebuildIndex();
     m_book.rebuildDerivedState();
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     emit changed();
     m_book.saveNow();
     pump();
@@ -359,7 +359,7 @@ void DownloadEngine::clearCompleted()
     m_book.removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
     m_book.rebuildIndex();
     m_book.rebuildDerivedState();
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     emit changed();
     m_book.saveNow();
 }
@@ -368,7 +368,7 @@ void DownloadEngine::clearCompleted()
 
 void DownloadEngine::switchStore(const QString &directory)
 {
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     QStringList allIds;
     for (const DownloadTaskState &task : std::as_const(m_book.tasks()))
         allIds << task.id;
@@ -385,8 +385,10 @@ void DownloadEngine::switchStore(const QString &directory)
     m_book.reset(loadStoredTasks());
 
     m_transfers.clear();
+    m_liveCounts.clear();
     m_addressRefresh.clear();
     m_flows.clear();
+    m_tailRescue.clear();
     m_completion.clear();
     m_addresses.clear();
     m_failures.clear();
@@ -433,8 +435,7 @@ void DownloadEngine::startTask(const DownloadTaskState &task)
     m_speeds.noteStarted(task);
     m_book.markRunning(id);
     m_addresses.noteAwaitingAddress(id);
-    if (!m_taskStartedAt.contains(id))
-        m_taskStartedAt.insert(id, now());
+    m_records.noteStarted(id, now());
     // The run starts at the next turn of the event loop, never inside the caller's pass.
     QMetaObject::invokeMethod(
         this, [self = QPointer<DownloadEngine>(this), task] { runTask(self, task); }, Qt::QueuedConnection);
@@ -515,7 +516,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
         if (hasProgress) {
             // The partial file is gone: its progress means nothing any more.
             fallback.clear();
-            m_transfers.forgetTailSplits(id);
+            m_tailRescue.forgetTailSplits(id);
         }
         // A run that ended between the rename of its finished file and the save of the
         // completion left the task planned, without partial file, and the file under its final

@@ -25,8 +25,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-// Seconds between two folds of the live byte counts into the task list.
-constexpr double kProgressFoldInterval = 0.25;
 constexpr double kLatencySmoothing = 0.25;
 // The file system's out-of-space code in the Cocoa domain.
 constexpr qint64 kCocoaOutOfSpace = 640;
@@ -130,7 +128,7 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
     if (statusCode == 200 && m_host.book().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
         m_host.adoptContentLength(id, expectedLength, segment.index);
-    const qint64 received = m_liveReceived.value(key, segment.received);
+    const qint64 received = m_host.liveReceived(key, segment.received);
 
     if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
         const double sample = std::max(0.0, DownloadCommon::secondsBetween(*sent, m_context.now()));
@@ -181,10 +179,7 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
             if (!m_host.isRetryPending(id)) {
-                if (const auto request = m_segTasks.take(key)) {
-                    m_closingSegmentKeys.insert(key);
-                    request->cancel();
-                }
+                closeRequest(key);
                 if (m_host.dropRate(key))
                     m_host.announceSpeeds();
                 if (m_host.retrySegment(key, QStringLiteral("range"), {}, false).first)
@@ -210,17 +205,14 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         }
         auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
         if (accepted)
-            setSegmentReceived(id, segments.first().index, 0);
+            m_host.setSegmentReceived(id, segments.first().index, 0);
         return accepted;
     }
     if (statusCode == 416) {
-        const bool complete = isSegmentComplete(id, segment.index);
+        const bool complete = m_host.isSegmentComplete(id, segment.index);
         const bool retry = !complete && !m_host.isRetryPending(id);
         if (complete || retry) {
-            if (const auto request = m_segTasks.take(key)) {
-                m_closingSegmentKeys.insert(key);
-                request->cancel();
-            }
+            closeRequest(key);
             if (m_host.dropRate(key))
                 m_host.announceSpeeds();
         }
@@ -252,30 +244,13 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
     if (!task || !task->segments || !DownloadCommon::segmentsCoverFile(*task->segments, task->totalBytes))
         return;
     for (const DownloadSegment &segment : std::as_const(*task->segments)) {
-        if (!accepted.contains(segment.index) && !isSegmentComplete(id, segment.index))
+        if (!accepted.contains(segment.index) && !m_host.isSegmentComplete(id, segment.index))
             return;
     }
     m_host.noteSegmentAccepted(id);
     if (const auto active = m_downloadURLs.constFind(id);
         active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
         m_host.resetCDNCircuit(active->url.host());
-}
-
-void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
-{
-    m_liveReceived.remove(DownloadCommon::segmentKey(id, index));
-    const auto position = m_host.book().indexOfTask(id);
-    if (!position || !DownloadCommon::findSegment(m_host.book().tasks()[*position], index))
-        return;
-    m_host.changeTask(*position, [&](DownloadTaskState &task) {
-        qint64 sum = 0;
-        for (DownloadSegment &segment : *task.segments) {
-            if (segment.index == index)
-                segment.received = received;
-            sum += segment.received;
-        }
-        task.receivedBytes = sum;
-    });
 }
 
 void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
@@ -293,20 +268,16 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     if (!segment)
         return;
     const DownloadSegment current = *segment;
-    const qint64 received = m_liveReceived.value(key, current.received);
+    const qint64 received = m_host.liveReceived(key, current.received);
     qint64 n = written;
     if (current.end >= current.start)
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
         // Counted now, so on the disk before any save records them.
         m_host.notePartWrite(id, m_writers.value(key));
-        m_liveReceived.insert(key, received + n);
+        m_host.noteLiveReceived(key, received + n);
         m_host.noteFlowBytes(id, n);
         m_host.addBytes(id, m_host.book().tasks()[*index].groupId, n);
-        if (!m_progressFlushScheduled) {
-            m_progressFlushScheduled = true;
-            foldProgressLater(m_context.guard(), this, m_context.clock, m_context.lifetime);
-        }
         // The debounced save folds the live counts in: while bytes arrive the store is
         // written about once a second, so a run that ends abruptly loses at most the bytes
         // of the last second, even in the middle of a long block. The bytes keep that
@@ -324,30 +295,13 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     // A request whose block was cut while it ran still asks for its old range: once the block
     // is whole it stops, not when the next byte past the cut comes (which a slow or paused
     // server may never send).
-    if (m_shortenedRequests.contains(key) && isSegmentComplete(id, current.index)) {
-        if (const auto request = m_segTasks.take(key)) {
-            m_closingSegmentKeys.insert(key);
-            request->cancel();
-        }
+    if (m_shortenedRequests.contains(key) && m_host.isSegmentComplete(id, current.index)) {
+        closeRequest(key);
         closeWriter(key);
         return;
     }
     if (n > 0)
         m_host.throttle(n);
-}
-
-QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<QObject> owner, DownloadSegmentTransfers *self,
-                                                              std::shared_ptr<platform::Clock> clock,
-                                                              platform::CancelToken lifetime)
-{
-    try {
-        co_await clock->sleep(kProgressFoldInterval, lifetime);
-    } catch (const platform::CancellationError &) {
-    }
-    if (!owner)
-        co_return;
-    self->m_progressFlushScheduled = false;
-    self->foldLiveProgress();
 }
 
 void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error,

@@ -153,7 +153,7 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
     const auto index = m_host.book().indexOfTask(taskId);
     if (!index || m_host.book().tasks()[*index].status != Status::running || m_host.isRetryPending(taskId)
-        || m_singleStreamTasks.contains(taskId))
+        || m_host.isSingleStream(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
@@ -175,13 +175,13 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
             m_host.appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
         } else if (const auto waiting = m_host.takeUpWaitingSegment(taskId)) {
-            foldLiveProgress();
+            m_host.foldLiveProgress();
             const auto task = m_host.book().task(taskId);
             const auto parsed = DownloadCommon::parseSegmentKey(*waiting);
             const DownloadSegment *segment = task && parsed ? DownloadCommon::findSegment(*task, parsed->index) : nullptr;
-            if (segment && !isSegmentComplete(taskId, segment->index))
+            if (segment && !m_host.isSegmentComplete(taskId, segment->index))
                 queueSegmentStarts(taskId, {*segment}, address.url, address.cookies);
-        } else if (!rescueTail(taskId)) {
+        } else if (!m_host.rescueTail(taskId)) {
             return;
         }
     }
@@ -195,7 +195,7 @@ bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart 
     if (!index || m_host.book().tasks()[*index].status != Status::running)
         return true;
     return !DownloadCommon::findSegment(m_host.book().tasks()[*index], start.segment.index)
-        || isSegmentComplete(start.taskId, start.segment.index);
+        || m_host.isSegmentComplete(start.taskId, start.segment.index);
 }
 
 void DownloadSegmentTransfers::pruneSegmentStarts()
@@ -301,18 +301,6 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
         m_host.announceSpeeds();
 }
 
-bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
-{
-    const auto position = m_host.book().indexOfTask(id);
-    if (!position)
-        return false;
-    const DownloadSegment *segment = DownloadCommon::findSegment(m_host.book().tasks()[*position], index);
-    if (!segment || segment->end < segment->start)
-        return false;
-    return m_liveReceived.value(DownloadCommon::segmentKey(id, index), segment->received)
-        >= segment->end - segment->start + 1;
-}
-
 void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::exception_ptr error)
 {
     // A request the engine cancelled ends as cancelled, even when its last bytes made it
@@ -330,13 +318,13 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     if (!error && !cancelled) {
         if (running()) {
             m_host.schedulePersist();
-            if (isSegmentComplete(id, parsed->index))
+            if (m_host.isSegmentComplete(id, parsed->index))
                 m_host.noteRangeFinished(id);
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
             const auto position = m_host.book().indexOfTask(id);
             const DownloadSegment *segment = DownloadCommon::findSegment(m_host.book().tasks()[*position], parsed->index);
-            if (segment && segment->end >= segment->start && !isSegmentComplete(id, parsed->index)
+            if (segment && segment->end >= segment->start && !m_host.isSegmentComplete(id, parsed->index)
                 && !m_host.isRetryPending(id))
                 m_host.retrySegment(key, QStringLiteral("short"), {}, false);
             checkTaskFinished(id);
@@ -353,7 +341,7 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         }
     }
     if (cancelled) {
-        if (running() && isSegmentComplete(id, parsed->index)) {
+        if (running() && m_host.isSegmentComplete(id, parsed->index)) {
             m_host.noteRangeFinished(id);
             m_host.schedulePersist();
             checkTaskFinished(id);
@@ -378,7 +366,7 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
     // segment made whole meanwhile (its rest cut off to another block) waits for nothing.
     fillConnections(id);
     for (const QString &key : m_host.segmentRetriesDue(id)) {
-        if (const auto parsed = DownloadCommon::parseSegmentKey(key); parsed && isSegmentComplete(id, parsed->index))
+        if (const auto parsed = DownloadCommon::parseSegmentKey(key); parsed && m_host.isSegmentComplete(id, parsed->index))
             m_host.dropSegmentRetry(key);
     }
     if (m_host.hasSegmentRetryDue(id))
@@ -393,11 +381,11 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
         return;
     const DownloadTaskState current = m_host.book().tasks()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
-    if (DownloadCommon::segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
+    if (DownloadCommon::segmentsCoverFile(segments, current.totalBytes) && m_host.allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
             qint64 size = 0;
             for (const DownloadSegment &segment : segments)
-                size += m_liveReceived.value(DownloadCommon::segmentKey(id, segment.index), segment.received);
+                size += m_host.liveReceived(DownloadCommon::segmentKey(id, segment.index), segment.received);
             m_host.setFinalSize(id, size);
         }
         m_host.beginCompletion(id);
@@ -408,73 +396,6 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
     failure.category = QStringLiteral("save");
     m_host.failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载数据不完整，请重试")));
     m_host.pump();
-}
-
-// ---- tail rescue
-
-bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
-{
-    if (m_singleStreamTasks.contains(taskId))
-        return false;
-    const auto index = m_host.book().indexOfTask(taskId);
-    if (!index || m_host.book().tasks()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
-        return false;
-    const auto &segments = m_host.book().tasks()[*index].segments;
-    if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
-        return false;
-    QList<DownloadBlockPlanner::Candidate> candidates;
-    for (const DownloadSegment &segment : *segments) {
-        const QString key = DownloadCommon::segmentKey(taskId, segment.index);
-        // Only answered requests: a block cut before its answer would turn a whole-file 200
-        // into a refused one (and its request never learns its new end). The answer runs the
-        // scheduling again.
-        if (m_segTasks.contains(key) && !m_segmentRequestStartedAt.contains(key))
-            candidates.append({segment, m_liveReceived.value(key, segment.received)});
-    }
-    const qint64 speed = m_host.rate(taskId);
-    auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
-                                                 speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
-                                                 m_responseLatency.value(taskId, 0));
-    if (!split)
-        split = m_host.slowSegmentTakeOver(taskId, candidates, m_salvageCounts.value(taskId));
-    if (!split)
-        return false;
-    QList<DownloadSegment> updated = *segments;
-    const auto chosen = std::find_if(updated.begin(), updated.end(),
-                                     [&](const DownloadSegment &s) { return s.index == split->segmentIndex; });
-    if (chosen == updated.end())
-        return false;
-    qint64 newIndex = 0;
-    for (const DownloadSegment &segment : std::as_const(updated))
-        newIndex = std::max(newIndex, segment.index + 1);
-    const DownloadSegment added{newIndex, split->offset, chosen->end, 0};
-    chosen->end = split->offset - 1;
-    const qint64 newEnd = chosen->end;
-    updated.append(added);
-    m_salvageCounts[taskId][split->segmentIndex] += 1;
-    // Saved at once: a run that ends now resumes both parts where they stand, neither losing
-    // the new block's bytes nor fetching the cut block's old range again.
-    m_host.setSegments(taskId, updated);
-    m_host.persistNow();
-    // The running request keeps its range; it writes up to the block's new end and stops. One
-    // whose block the cut left whole (a stalled one, all of whose rest went) stops now.
-    const QString chosenKey = DownloadCommon::segmentKey(taskId, split->segmentIndex);
-    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(m_segTasks.value(chosenKey))) {
-        request->setLimit(newEnd + 1);
-        m_shortenedRequests.insert(chosenKey);
-    }
-    if (isSegmentComplete(taskId, split->segmentIndex)) {
-        if (const auto request = m_segTasks.take(chosenKey)) {
-            m_closingSegmentKeys.insert(chosenKey);
-            request->cancel();
-        }
-    }
-    DownloadCommon::engineLog().info(
-        QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
-        split->segmentIndex, newEnd, newIndex, split->offset);
-    const DownloadActiveAddress active = m_downloadURLs.value(taskId);
-    queueSegmentStarts(taskId, {added}, active.url, active.cookies);
-    return true;
 }
 
 // ---- a segment asked for again
@@ -490,46 +411,19 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
         return;
     const auto active = m_downloadURLs.constFind(id);
     const DownloadSegment *segment = DownloadCommon::findSegment(m_host.book().tasks()[*index], parsed->index);
-    if (active == m_downloadURLs.constEnd() || !segment || isSegmentComplete(id, parsed->index)) {
+    if (active == m_downloadURLs.constEnd() || !segment || m_host.isSegmentComplete(id, parsed->index)) {
         checkTaskFinished(id);
         m_host.pump();
         return;
     }
-    foldLiveProgress();
+    m_host.foldLiveProgress();
     const DownloadActiveAddress address = *active;
     const DownloadSegment current = *DownloadCommon::findSegment(m_host.book().tasks()[*m_host.book().indexOfTask(id)], parsed->index);
     queueSegmentStarts(id, {current}, address.url, address.cookies);
     m_host.pump();
 }
 
-// ---- stopping and the live counts
-
-void DownloadSegmentTransfers::foldLiveProgress()
-{
-    if (m_liveReceived.isEmpty())
-        return;
-    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
-        const auto key = DownloadCommon::parseSegmentKey(it.key());
-        if (!key)
-            continue;
-        const auto index = m_host.book().indexOfTask(key->taskId);
-        if (!index || !m_host.book().tasks()[*index].segments)
-            continue;
-        if (!DownloadCommon::findSegment(m_host.book().tasks()[*index], key->index))
-            continue;
-        const qint64 received = it.value();
-        m_host.changeTask(*index, [&](DownloadTaskState &task) {
-            std::find_if(task.segments->begin(), task.segments->end(), [&](const DownloadSegment &s) {
-                return s.index == key->index;
-            })->received = received;
-            qint64 sum = 0;
-            for (const DownloadSegment &segment : std::as_const(*task.segments))
-                sum += segment.received;
-            task.receivedBytes = sum;
-        });
-    }
-    m_host.announceChange();
-}
+// ---- stopping
 
 void DownloadSegmentTransfers::dropSegmentStarts(const QString &taskId)
 {
@@ -551,16 +445,11 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
     m_host.cancelSegmentRetries(id);
     dropSegmentStarts(id);
     m_host.resetTracking(id, false);
-    foldLiveProgress();
+    m_host.foldLiveProgress();
     QStringList requestKeys;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
         if (DownloadCommon::isSegmentKey(it.key(), id))
             requestKeys << it.key();
-    }
-    QStringList liveKeys;
-    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
-        if (DownloadCommon::isSegmentKey(it.key(), id))
-            liveKeys << it.key();
     }
     bool speedsTouched = false;
     for (const QString &key : std::as_const(requestKeys)) {
@@ -573,8 +462,7 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
         closeWriter(key);
         speedsTouched = m_host.dropRate(key) || speedsTouched;
     }
-    for (const QString &key : std::as_const(liveKeys))
-        m_liveReceived.remove(key);
+    m_host.forgetLiveCounts(id);
     m_shortenedRequests.removeIf([&](const QString &key) { return DownloadCommon::isSegmentKey(key, id); });
     m_host.forgetTaskFlows(id);
     if (speedsTouched)
@@ -591,14 +479,27 @@ void DownloadSegmentTransfers::fillFreeConnections(const QString &taskId)
 
 void DownloadSegmentTransfers::stopStalledRequest(const QString &key)
 {
-    if (const auto request = m_segTasks.take(key)) {
-        m_closingSegmentKeys.insert(key);
-        request->cancel();
-    }
+    closeRequest(key);
     closeWriter(key);
     m_host.forgetHeldRequest(key);
     if (m_host.dropRate(key))
         m_host.announceSpeeds();
+}
+
+void DownloadSegmentTransfers::closeRequest(const QString &key)
+{
+    if (const auto request = m_segTasks.take(key)) {
+        m_closingSegmentKeys.insert(key);
+        request->cancel();
+    }
+}
+
+void DownloadSegmentTransfers::shortenRequest(const QString &key, qint64 limit)
+{
+    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(m_segTasks.value(key))) {
+        request->setLimit(limit);
+        m_shortenedRequests.insert(key);
+    }
 }
 
 // ---- a task's transfer state
@@ -611,29 +512,6 @@ void DownloadSegmentTransfers::adoptAddress(const QString &id, const DownloadAct
     m_perLinkLimits.insert(id, perLink);
 }
 
-void DownloadSegmentTransfers::dropLiveCounts(const QString &id)
-{
-    for (auto it = m_liveReceived.begin(); it != m_liveReceived.end();) {
-        if (DownloadCommon::isSegmentKey(it.key(), id))
-            it = m_liveReceived.erase(it);
-        else
-            ++it;
-    }
-}
-
-void DownloadSegmentTransfers::useSingleStream(const QString &id)
-{
-    m_singleStreamTasks.insert(id);
-    m_salvageCounts.remove(id);
-}
-
-void DownloadSegmentTransfers::forgetPlan(const QString &id)
-{
-    m_salvageCounts.remove(id);
-    m_singleStreamTasks.remove(id);
-    m_perLinkLimits.remove(id);
-}
-
 void DownloadSegmentTransfers::forgetRetrySegments(const QString &id)
 {
     m_httpExpectedSegments.remove(id);
@@ -642,10 +520,7 @@ void DownloadSegmentTransfers::forgetRetrySegments(const QString &id)
 
 void DownloadSegmentTransfers::clear()
 {
-    m_liveReceived.clear();
     m_downloadURLs.clear();
-    m_salvageCounts.clear();
-    m_singleStreamTasks.clear();
     m_perLinkLimits.clear();
     m_currentUserBudget = m_defaultUserBudget;
     m_httpExpectedSegments.clear();
@@ -691,19 +566,6 @@ bool DownloadSegmentTransfers::hasNoActiveRequest(const QString &taskId, const Q
 {
     return std::none_of(keys.cbegin(), keys.cend(),
                         [&](const QString &key) { return DownloadCommon::isSegmentKey(key, taskId); });
-}
-
-bool DownloadSegmentTransfers::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
-{
-    for (const DownloadSegment &segment : segments) {
-        if (segment.end < segment.start)
-            continue;
-        const qint64 received
-            = m_liveReceived.value(DownloadCommon::segmentKey(taskId, segment.index), segment.received);
-        if (received < segment.end - segment.start + 1)
-            return false;
-    }
-    return true;
 }
 
 } // namespace czk

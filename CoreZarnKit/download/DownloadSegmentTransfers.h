@@ -66,7 +66,6 @@ public:
         virtual void applyHeaders(URLRequest &request, const std::map<QString, QString> &cookies) = 0;
         virtual bool isTerminating() const = 0;
         virtual void pump() = 0;
-        virtual void announceChange() = 0;
         virtual void announceSpeeds() = 0;
         virtual void beginCompletion(const QString &id) = 0;
 
@@ -110,11 +109,18 @@ public:
         virtual void noteFlowBytes(const QString &taskId, qint64 bytes) = 0;
         virtual void forgetRequestFlow(const QString &key) = 0;
         virtual void forgetTaskFlows(const QString &taskId) = 0;
-        // DownloadSegmentFlows::slowSegmentTakeOver.
-        virtual std::optional<DownloadBlockPlanner::Split>
-        slowSegmentTakeOver(const QString &taskId, const QList<DownloadBlockPlanner::Candidate> &candidates,
-                            const std::map<qint64, qint64> &salvage) const
-            = 0;
+
+        // The live byte counts (DownloadLiveCounts).
+        virtual qint64 liveReceived(const QString &key, qint64 fallback) const = 0;
+        virtual void noteLiveReceived(const QString &key, qint64 received) = 0;
+        virtual void setSegmentReceived(const QString &id, qint64 index, qint64 received) = 0;
+        virtual void forgetLiveCounts(const QString &id) = 0;
+        virtual void foldLiveProgress() = 0;
+        virtual bool isSegmentComplete(const QString &id, qint64 index) const = 0;
+        virtual bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const = 0;
+        // The tail rescue (DownloadTailRescue).
+        virtual bool rescueTail(const QString &taskId) = 0;
+        virtual bool isSingleStream(const QString &id) const = 0;
     };
 
     // One segment request waiting for a connection.
@@ -154,6 +160,12 @@ public:
     void fillFreeConnections(const QString &taskId);
     // Ends a request whose flow stalled: its writer, hold and rate go.
     void stopStalledRequest(const QString &key);
+    // Cancels a running request (its end still comes, as cancelled).
+    void closeRequest(const QString &key);
+    // The running request writes nothing at or past `limit` and stops there (its block was cut).
+    void shortenRequest(const QString &key, qint64 limit);
+    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
+                            const std::map<QString, QString> &cookies);
     // Ends every request, queued start, writer and address renewal of a task; its status stays.
     void stopTransfers(const QString &id);
     void dropSegmentStarts(const QString &taskId);
@@ -163,18 +175,8 @@ public:
     // connection failed (DownloadFailures::retrySegment): when the task still runs and the
     // segment still lacks bytes and has no request.
     void retrySegmentRequest(const QString &key);
-    // Writes the live byte counts of running segments into the task list.
-    void foldLiveProgress();
-    // The live count of a segment's request, else `fallback`.
-    qint64 liveReceived(const QString &key, qint64 fallback) const { return m_liveReceived.value(key, fallback); }
-    // Drops the live counts of the task's requests, or of one request.
-    void dropLiveCounts(const QString &id);
-    void forgetLiveCount(const QString &key) { m_liveReceived.remove(key); }
-    // The task goes on over one request at a time (its tail splits start over).
-    void useSingleStream(const QString &id);
-    // Forgets the task's tail splits, single-stream fall-back and link limit.
-    void forgetPlan(const QString &id);
-    void forgetTailSplits(const QString &id) { m_salvageCounts.remove(id); }
+    // Forgets the connection limit of the task's link.
+    void forgetLinkLimit(const QString &id) { m_perLinkLimits.remove(id); }
     // Forgets which of the task's requests were expected and accepted since its last start.
     void forgetRetrySegments(const QString &id);
     // Forgets every task's transfer state (another user's queue); the session stays.
@@ -190,7 +192,8 @@ public:
     void setConnections(qint64 count) { m_connections = count; }
     qint64 connectionLimit(const QString &taskId) const;
     bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
-    bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const;
+    // The task's smoothed seconds from a request to its response.
+    double responseLatency(const QString &id) const { return m_responseLatency.value(id, 0); }
     // The request has had its response.
     bool isAnswered(const QString &key) const { return !m_segmentRequestStartedAt.contains(key); }
     // The keys of the running requests.
@@ -203,13 +206,7 @@ private:
     qint64 inFlightRequestCount(const QString &taskId) const;
     qint64 segmentLoad(const QString &taskId) const;
     QSet<qint64> scheduledSegmentIndexes(const QString &taskId) const;
-    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
-                            const std::map<QString, QString> &cookies);
     void fillConnections(const QString &taskId);
-    // Cuts a running block for a free connection: the largest rest (the block planner's tail
-    // split), else the rest of the block that ends last (slowSegmentTakeOver). The cut is saved
-    // at once.
-    bool rescueTail(const QString &taskId);
     URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
     bool isObsoleteSegmentStart(const PendingSegmentStart &start);
     void pruneSegmentStarts();
@@ -219,17 +216,13 @@ private:
     std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
                                                                      const DownloadSession::Response &response);
     void noteSegmentAccepted(const QString &id, qint64 index);
-    void setSegmentReceived(const QString &id, qint64 index, qint64 received);
     void receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError);
     // A partial file that cannot be opened or written fails the task (the segment's details
     // for a failed write).
     void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
     void closeWriter(const QString &key);
-    bool isSegmentComplete(const QString &id, qint64 index);
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
-    static QCoro::Task<void> foldProgressLater(QPointer<QObject> owner, DownloadSegmentTransfers *self,
-                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
 
     Host &m_host;
     DownloadPartContext m_context;
@@ -245,14 +238,10 @@ private:
     QSet<QString> m_closingSegmentKeys;
     QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
     QHash<QString, qint64> m_perLinkLimits;
-    QHash<QString, std::map<qint64, qint64>> m_salvageCounts;
-    QSet<QString> m_singleStreamTasks;
     QHash<QString, QDateTime> m_segmentRequestStartedAt;
     QHash<QString, double> m_responseLatency;
-    QHash<QString, qint64> m_liveReceived;
     // Requests whose block was cut while they ran.
     QSet<QString> m_shortenedRequests;
-    bool m_progressFlushScheduled = false;
     // Last: its thread stops (and no delegate call comes) before anything above goes.
     std::unique_ptr<DownloadSession> m_session;
 };

@@ -283,11 +283,11 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
     DownloadEngineProbe::setLiveReceived(*m_engine, QStringLiteral("t#1"), 20);
     DownloadEngineProbe::setLiveReceived(*m_engine, QStringLiteral("t#7"), 5);
     DownloadEngineProbe::setLiveReceived(*m_engine, QStringLiteral("gone#0"), 5);
-    DownloadEngineProbe::transfers(*m_engine).foldLiveProgress();
+    DownloadEngineProbe::liveCounts(*m_engine).fold();
     EXPECT_EQ(m_engine->task(QStringLiteral("t"))->segments, (QList<czk::DownloadSegment>{{0, 0, 49, 30}, {1, 50, 99, 20}}));
     EXPECT_EQ(m_engine->task(QStringLiteral("t"))->receivedBytes, 50);
-    EXPECT_TRUE(DownloadEngineProbe::transfers(*m_engine).allSegmentsComplete({{0, 0, 29, 0}}, QStringLiteral("t")));
-    EXPECT_FALSE(DownloadEngineProbe::transfers(*m_engine).allSegmentsComplete({{1, 50, 99, 0}}, QStringLiteral("t")));
+    EXPECT_TRUE(DownloadEngineProbe::liveCounts(*m_engine).allSegmentsComplete({{0, 0, 29, 0}}, QStringLiteral("t")));
+    EXPECT_FALSE(DownloadEngineProbe::liveCounts(*m_engine).allSegmentsComplete({{1, 50, 99, 0}}, QStringLiteral("t")));
     DownloadEngineProbe::transfers(*m_engine).stopTransfers(QStringLiteral("t"));
     EXPECT_EQ(DownloadEngineProbe::liveCount(*m_engine), 1) << "only the task's own live counts go";
     m_engine->clearSegments(QStringLiteral("t"));

@@ -28,6 +28,7 @@ struct DownloadEngineProbe {
     static DownloadAddresses &addresses(DownloadEngine &engine) { return engine.m_addresses; }
     static DownloadAddressRefresh &addressRefresh(DownloadEngine &engine) { return engine.m_addressRefresh; }
     static DownloadSegmentTransfers &transfers(DownloadEngine &engine) { return engine.m_transfers; }
+    static DownloadLiveCounts &liveCounts(DownloadEngine &engine) { return engine.m_liveCounts; }
     static DownloadSession &session(DownloadEngine &engine) { return engine.m_transfers.session(); }
     static void spoilIndex(DownloadEngine &engine, const QString &id, qsizetype position)
     {
@@ -37,12 +38,12 @@ struct DownloadEngineProbe {
     static void dropWaitingList(DownloadEngine &engine) { engine.m_book.m_waitingList.clear(); }
     static void setLiveReceived(DownloadEngine &engine, const QString &key, qint64 bytes)
     {
-        engine.m_transfers.m_liveReceived.insert(key, bytes);
+        engine.m_liveCounts.m_liveReceived.insert(key, bytes);
     }
-    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_transfers.m_liveReceived.size(); }
+    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_liveCounts.m_liveReceived.size(); }
     static qint64 liveReceived(const DownloadEngine &engine, const QString &key)
     {
-        return engine.m_transfers.m_liveReceived.value(key);
+        return engine.m_liveCounts.m_liveReceived.value(key);
     }
     static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
     {
@@ -105,7 +106,7 @@ struct DownloadEngineProbe {
         const auto task = engine.task(id);
         QList<czk::DownloadSegment> segments = task && task->segments ? *task->segments : QList<czk::DownloadSegment>();
         for (auto &segment : segments)
-            segment.received = engine.m_transfers.liveReceived(DownloadCommon::segmentKey(id, segment.index), segment.received);
+            segment.received = engine.m_liveCounts.received(DownloadCommon::segmentKey(id, segment.index), segment.received);
         return segments;
     }
     static qint64 receivedNow(const DownloadEngine &engine, const QString &id)
