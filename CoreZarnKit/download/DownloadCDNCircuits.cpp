@@ -23,7 +23,8 @@ QDateTime addingSeconds(const QDateTime &date, double seconds)
 
 DownloadCDNCircuits::DownloadCDNCircuits(Host &host, const DownloadPartContext &context,
                                          const DownloadEngineDefaults &defaults)
-    : m_host(host), m_context(context), m_jitterFraction(defaults.httpRetryJitterFraction), m_threshold(defaults.cdn403CircuitThreshold), m_window(defaults.cdn403CircuitWindow),
+    : m_host(host), m_context(context), m_jitterFraction(defaults.httpRetryJitterFraction),
+      m_threshold(defaults.cdn403CircuitThreshold), m_window(defaults.cdn403CircuitWindow),
       m_baseCooldown(defaults.cdn403CircuitBaseCooldown), m_maxCooldown(defaults.cdn403CircuitMaxCooldown)
 {
 }

@@ -22,6 +22,11 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
+const platform::Logger &engineLog()
+{
+    return DownloadCommon::engineLog();
+}
+
 void removePartialFile(const QString &destinationPath)
 {
     QFile::remove(DownloadPaths::partialPath(destinationPath));
@@ -62,7 +67,7 @@ void DownloadEngine::pump()
         ++started;
     }
     if (started == 0 && m_book.waitingTotal() > 0)
-        DownloadCommon::engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"),
+        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"),
                          m_book.waitingTotal(), m_book.runningTotal(), qint64(m_book.waitingList().size()));
 }
 
@@ -261,7 +266,7 @@ void DownloadEngine::pause(const QStringList &ids)
         m_book.changeTask(i, [](DownloadTaskState &task) { task.status = Status::paused; });
         anyChanged = true;
     }
-    DownloadCommon::engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
+    engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
                      anyChanged, m_book.waitingTotal(), m_book.runningTotal());
     m_book.checkCountDrift(QStringLiteral("pause"));
     emit changed();
@@ -294,7 +299,7 @@ void DownloadEngine::resume(const QStringList &ids)
         });
         anyChanged = true;
     }
-    DownloadCommon::engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
+    engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
                      qint64(ids.size()), anyChanged, m_book.waitingTotal(), m_book.runningTotal(),
                      qint64(m_book.waitingList().size()));
     m_book.checkCountDrift(QStringLiteral("resume"));
@@ -317,7 +322,7 @@ void DownloadEngine::resumeAfterNetworkRecovery()
     }
     if (failed.isEmpty())
         return;
-    DownloadCommon::engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
+    engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
     resume(failed);
 }
 
@@ -409,7 +414,8 @@ bool DownloadEngine::lacksDiskSpace(const QString &id, qint64 needed, const QStr
 {
     if (needed < 1)
         return false;
-    const auto free = m_availableDiskCapacity ? m_availableDiskCapacity(DownloadCommon::nearestExistingFolder(path)) : std::nullopt;
+    const auto free
+        = m_availableDiskCapacity ? m_availableDiskCapacity(DownloadCommon::nearestExistingFolder(path)) : std::nullopt;
     if (!free)
         return false;
     const qint64 demand = saturatingSum(saturatingSum(needed, outstandingBytes(path, id)), m_diskSpaceSafetyMargin);

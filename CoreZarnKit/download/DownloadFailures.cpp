@@ -56,7 +56,8 @@ bool isPassingStatus(int status)
 
 DownloadFailures::DownloadFailures(Host &host, const DownloadPartContext &context,
                                    const DownloadEngineDefaults &defaults)
-    : m_host(host), m_context(context), m_defaults(defaults), m_httpRetryJitterFraction(defaults.httpRetryJitterFraction),
+    : m_host(host), m_context(context), m_defaults(defaults),
+      m_httpRetryJitterFraction(defaults.httpRetryJitterFraction),
       m_segmentResetMaxAttempts(defaults.segmentResetMaxAttempts)
 {
 }

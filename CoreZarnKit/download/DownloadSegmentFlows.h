@@ -62,9 +62,9 @@ public:
     // where it and a new connection at the file's rate per request end together (at its
     // position when it has stalled, so the new one takes all its rest). `salvage`: the cuts
     // each block has had.
-    std::optional<DownloadBlockPlanner::Split> slowSegmentTakeOver(const QString &taskId,
-                                                                   const QList<DownloadBlockPlanner::Candidate> &candidates,
-                                                                   const std::map<qint64, qint64> &salvage) const;
+    std::optional<DownloadBlockPlanner::Split>
+    slowSegmentTakeOver(const QString &taskId, const QList<DownloadBlockPlanner::Candidate> &candidates,
+                        const std::map<qint64, qint64> &salvage) const;
 
 private:
     Host &m_host;

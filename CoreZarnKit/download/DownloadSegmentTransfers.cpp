@@ -30,7 +30,8 @@ constexpr double kSegmentRequestTimeout = 60;
 
 DownloadSegmentTransfers::DownloadSegmentTransfers(Host &host, const DownloadPartContext &context,
                                                    const DownloadEngineDefaults &defaults)
-    : m_host(host), m_context(context), m_connections(defaults.connections), m_defaultUserBudget(defaults.currentUserBudget),
+    : m_host(host), m_context(context), m_connections(defaults.connections),
+      m_defaultUserBudget(defaults.currentUserBudget),
       m_currentUserBudget(defaults.currentUserBudget)
 {
 }
@@ -178,7 +179,8 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
             m_host.foldLiveProgress();
             const auto task = m_host.book().task(taskId);
             const auto parsed = DownloadCommon::parseSegmentKey(*waiting);
-            const DownloadSegment *segment = task && parsed ? DownloadCommon::findSegment(*task, parsed->index) : nullptr;
+            const DownloadSegment *segment
+                = task && parsed ? DownloadCommon::findSegment(*task, parsed->index) : nullptr;
             if (segment && !m_host.isSegmentComplete(taskId, segment->index))
                 queueSegmentStarts(taskId, {*segment}, address.url, address.cookies);
         } else if (!m_host.rescueTail(taskId)) {
@@ -323,7 +325,8 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
             const auto position = m_host.book().indexOfTask(id);
-            const DownloadSegment *segment = DownloadCommon::findSegment(m_host.book().tasks()[*position], parsed->index);
+            const DownloadSegment *segment
+                = DownloadCommon::findSegment(m_host.book().tasks()[*position], parsed->index);
             if (segment && segment->end >= segment->start && !m_host.isSegmentComplete(id, parsed->index)
                 && !m_host.isRetryPending(id))
                 m_host.retrySegment(key, QStringLiteral("short"), {}, false);
@@ -366,7 +369,8 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
     // segment made whole meanwhile (its rest cut off to another block) waits for nothing.
     fillConnections(id);
     for (const QString &key : m_host.segmentRetriesDue(id)) {
-        if (const auto parsed = DownloadCommon::parseSegmentKey(key); parsed && m_host.isSegmentComplete(id, parsed->index))
+        if (const auto parsed = DownloadCommon::parseSegmentKey(key);
+            parsed && m_host.isSegmentComplete(id, parsed->index))
             m_host.dropSegmentRetry(key);
     }
     if (m_host.hasSegmentRetryDue(id))
@@ -418,7 +422,8 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     }
     m_host.foldLiveProgress();
     const DownloadActiveAddress address = *active;
-    const DownloadSegment current = *DownloadCommon::findSegment(m_host.book().tasks()[*m_host.book().indexOfTask(id)], parsed->index);
+    const DownloadSegment current
+        = *DownloadCommon::findSegment(m_host.book().tasks()[*m_host.book().indexOfTask(id)], parsed->index);
     queueSegmentStarts(id, {current}, address.url, address.cookies);
     m_host.pump();
 }

@@ -70,8 +70,8 @@ public:
     void clear();
 
 private:
-    static QCoro::Task<void> ticks(QPointer<QObject> owner, DownloadSpeeds *self, std::shared_ptr<platform::Clock> clock,
-                                   platform::CancelToken lifetime);
+    static QCoro::Task<void> ticks(QPointer<QObject> owner, DownloadSpeeds *self,
+                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
 
     Host &m_host;
     DownloadPartContext m_context;
