@@ -6,9 +6,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
-#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "platform/async/CancelToken.h"
 

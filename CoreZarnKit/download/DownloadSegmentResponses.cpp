@@ -5,8 +5,8 @@
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "platform/net/RetryAfter.h"
 
 #include <QDir>

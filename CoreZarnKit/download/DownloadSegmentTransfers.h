@@ -37,10 +37,10 @@ struct DownloadTaskState;
 
 // The download engine's segment transfers over its DownloadSession (libcurl on a transfer
 // thread): the address each running task transfers from, the queue of segment requests within
-// a per-task connection limit and an engine-wide budget, the block plan and the tail rescue of
-// slow blocks, the responses (ranges checked, bytes written straight into the partial file),
-// the live byte counts folded into the task list, the end of each request and the check that a
-// task's file is complete. Main thread; the session calls in on it.
+// a per-task connection limit and an engine-wide budget, the block plan, the responses (ranges
+// checked, bytes written straight into the partial file and counted live), the end of each
+// request and the check that a task's file is complete. The live counts, the flows and the
+// tail rescue are parts of their own. Main thread; the session calls in on it.
 class DownloadSegmentTransfers {
 public:
     using PendingFailure = DownloadFailures::PendingFailure;
