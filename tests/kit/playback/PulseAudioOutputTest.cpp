@@ -135,9 +135,13 @@ TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
         // Paused, what the server holds stays (nothing is asked for again on starting) ...
         output.pause();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // ... beyond what playing takes off meanwhile: on a loaded machine this thread reads the
+        // count some tens of milliseconds after the start, and the server asked for those.
+        const auto started = std::chrono::steady_clock::now();
         qint64 held = rendered;
         EXPECT_TRUE(output.start(nullptr));
-        result.refillKept = rendered - held;
+        const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result.refillKept = rendered - held - qint64(played * 48000);
         // ... and once discarded, all of it is asked for again.
         output.pause();
         output.discard();
