@@ -1,8 +1,10 @@
 #include "CoreZarnKit/download/DownloadAddresses.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "platform/net/NetworkAccess.h"
 
@@ -43,8 +45,9 @@ bool isRateLimited(const std::exception &error)
 
 } // namespace
 
-DownloadAddresses::DownloadAddresses(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_addressRetryMaxAttempts(defaults.addressRetryMaxAttempts),
+DownloadAddresses::DownloadAddresses(Host &host, const DownloadPartContext &context,
+                                     const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_addressRetryMaxAttempts(defaults.addressRetryMaxAttempts),
       m_addressRetryBaseDelay(defaults.addressRetryBaseDelay),
       m_addressBatchSize(
           std::clamp<qint64>(defaults.addressBatchSize, 1, DownloadEngineDefaults::kMaxAddressBatchSize)),
@@ -90,68 +93,69 @@ void DownloadAddresses::finishAcquisition(const QString &id)
     m_pendingAddressIds.remove(id);
 }
 
-QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEngine> self, DownloadTaskState task)
+QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<QObject> owner, DownloadAddresses *self,
+                                                            DownloadTaskState task)
 {
     const QString id = task.id;
-    co_await DownloadCDNCircuits::waitForCDNCircuit(self, id);
-    if (!self)
+    co_await self->m_host.waitForCDNCircuit(id);
+    if (!owner)
         throw APIError::cancelled();
-    const auto clock = self->clock();
-    const auto lifetime = self->lifetime();
+    const auto clock = self->m_context.clock;
+    const auto lifetime = self->m_context.lifetime;
 
-    if (const auto cached = self->addresses().cachedAddress(id)) {
-        const DownloadInfo exchanged = co_await exchangeIntermediate(self, *cached, id);
-        if (!self)
+    if (const auto cached = self->cachedAddress(id)) {
+        const DownloadInfo exchanged = co_await exchangeIntermediate(owner, self, *cached, id);
+        if (!owner)
             throw APIError::cancelled();
         const auto expiry = exchanged.expiresAt();
         if (!expiry
-            || self->now() < expiry->addMSecs(-qint64(self->addresses().m_downloadURLExpirySafetyMargin * 1000))) {
-            self->addresses().finishAcquisition(id);
+            || self->m_context.now() < expiry->addMSecs(-qint64(self->m_downloadURLExpirySafetyMargin * 1000))) {
+            self->finishAcquisition(id);
             co_return exchanged;
         }
-        self->addresses().m_downloadInfoCache.remove(id);
-        self->failures().appendRetryTrace(QStringLiteral("url:prefetch-near-expiry"), id);
+        self->m_downloadInfoCache.remove(id);
+        self->m_host.appendRetryTrace(QStringLiteral("url:prefetch-near-expiry"), id);
     }
 
     qint64 attempt = 0;
     while (true) {
         ++attempt;
-        self->addresses().m_addressAttempts.insert(id, attempt);
+        self->m_addressAttempts.insert(id, attempt);
         std::optional<DownloadInfo> address;
         std::exception_ptr error;
         try {
             DownloadInfo fetched;
             if (task.subtitleSource) {
-                fetched = co_await self->downloadService().subtitleDownloadInfo(*task.subtitleSource, lifetime);
-                if (!self)
+                fetched = co_await self->m_host.downloadService().subtitleDownloadInfo(*task.subtitleSource, lifetime);
+                if (!owner)
                     throw APIError::cancelled();
-                self->addresses().m_downloadInfoCache.insert(id, {fetched, self->now()});
-            } else if (const auto resolver = self->addresses().m_resolvers.value(id)) {
+                self->m_downloadInfoCache.insert(id, {fetched, self->m_context.now()});
+            } else if (const auto resolver = self->m_resolvers.value(id)) {
                 fetched = co_await resolver();
-                if (!self)
+                if (!owner)
                     throw APIError::cancelled();
-                self->addresses().m_downloadInfoCache.insert(id, {fetched, self->now()});
+                self->m_downloadInfoCache.insert(id, {fetched, self->m_context.now()});
             } else {
-                fetched = co_await batchedAddress(self, id);
-                if (!self)
+                fetched = co_await batchedAddress(owner, self, id);
+                if (!owner)
                     throw APIError::cancelled();
             }
-            self->addresses().m_addressAttempts.remove(id);
-            address = co_await exchangeIntermediate(self, fetched, id);
+            self->m_addressAttempts.remove(id);
+            address = co_await exchangeIntermediate(owner, self, fetched, id);
         } catch (...) {
             error = std::current_exception();
         }
-        if (!self)
+        if (!owner)
             throw APIError::cancelled();
         if (address) {
-            self->addresses().finishAcquisition(id);
+            self->finishAcquisition(id);
             co_return *address;
         }
 
         bool retry = false;
         double pause = 0;
         withException(error, [&](const std::exception &e) {
-            if (!isRetryable(e) || attempt >= self->addresses().m_addressRetryMaxAttempts)
+            if (!isRetryable(e) || attempt >= self->m_addressRetryMaxAttempts)
                 return;
             retry = true;
             const auto classified = TransferFailureLogger::classify(e);
@@ -160,18 +164,18 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
                 entry += u':' + QString::number(*classified.code);
             if (isRateLimited(e))
                 entry.prepend(QStringLiteral("ratelimit:"));
-            self->failures().appendRetryTrace(entry, id);
-            DownloadEngine::engineLog().info(
+            self->m_host.appendRetryTrace(entry, id);
+            DownloadCommon::engineLog().info(
                 QStringLiteral("取下载地址瞬时失败(第%ld次/共%ld次)，退避后重试：%{public}s"), attempt,
-                self->addresses().m_addressRetryMaxAttempts, DownloadEngine::errorText(e));
-            pause = std::max(0.0, static_cast<double>(attempt) * self->addresses().m_addressRetryBaseDelay);
+                self->m_addressRetryMaxAttempts, DownloadCommon::errorText(e));
+            pause = std::max(0.0, static_cast<double>(attempt) * self->m_addressRetryBaseDelay);
         });
         if (!retry)
             std::rethrow_exception(error);
         co_await clock->sleep(pause, lifetime);
-        if (!self)
+        if (!owner)
             throw APIError::cancelled();
-        const auto current = self->book().task(id);
+        const auto current = self->m_host.book().task(id);
         if (!current || current->status != Status::running)
             throw APIError::cancelled();
     }
@@ -188,32 +192,32 @@ std::shared_ptr<QNetworkAccessManager> DownloadAddresses::redirectProbeSession()
     return m_redirectProbeSession;
 }
 
-QCoro::Task<DownloadInfo> DownloadAddresses::exchangeIntermediate(QPointer<DownloadEngine> self, DownloadInfo info,
-                                                                  QString pickCode)
+QCoro::Task<DownloadInfo> DownloadAddresses::exchangeIntermediate(QPointer<QObject> owner, DownloadAddresses *self,
+                                                                  DownloadInfo info, QString pickCode)
 {
     if (!info.isIntermediate)
         co_return info;
-    if (!self)
+    if (!owner)
         throw APIError::cancelled();
     // The session outlives a destroyed engine while the exchange is in flight; the service's
     // exchange takes what it needs before it waits, since the service (with the environment)
     // may be gone by the time the answer comes.
-    const auto session = self->addresses().redirectProbeSession();
-    DownloadService *service = &self->downloadService();
+    const auto session = self->redirectProbeSession();
+    DownloadService *service = &self->m_host.downloadService();
     std::optional<DownloadInfo> final;
     std::exception_ptr error;
     try {
-        final = co_await service->resolveFinalURL(info, *session, self->lifetime());
+        final = co_await service->resolveFinalURL(info, *session, self->m_context.lifetime);
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self)
+    if (!owner)
         throw APIError::cancelled();
     if (!final) {
-        self->addresses().m_downloadInfoCache.remove(pickCode);
+        self->m_downloadInfoCache.remove(pickCode);
         std::rethrow_exception(error);
     }
-    self->addresses().m_downloadInfoCache.insert(pickCode, {*final, self->now()});
+    self->m_downloadInfoCache.insert(pickCode, {*final, self->m_context.now()});
     co_return *final;
 }
 
@@ -222,19 +226,19 @@ std::optional<DownloadInfo> DownloadAddresses::cachedAddress(const QString &pick
     const auto found = m_downloadInfoCache.find(pickCode);
     if (found == m_downloadInfoCache.end())
         return std::nullopt;
-    const QDateTime current = m_engine.now();
+    const QDateTime current = m_context.now();
     const DownloadInfo &info = found->info;
     const double maxAge = info.isIntermediate ? m_intermediateURLMaxAge : m_downloadURLMaxAge;
     const auto expiry = info.expiresAt();
-    const bool fresh = DownloadEngine::secondsBetween(found->fetchedAt, current) <= maxAge
-        && (!expiry || DownloadEngine::secondsBetween(current, *expiry) > m_downloadURLExpirySafetyMargin);
+    const bool fresh = DownloadCommon::secondsBetween(found->fetchedAt, current) <= maxAge
+        && (!expiry || DownloadCommon::secondsBetween(current, *expiry) > m_downloadURLExpirySafetyMargin);
     if (fresh)
         return info;
     const bool intermediate = info.isIntermediate;
     m_downloadInfoCache.erase(found);
     if (intermediate && m_addressLookaheadRounds >= 2) {
         m_addressLookaheadRounds /= 2;
-        DownloadEngine::engineLog().info(QStringLiteral("预取地址未及使用即过期，前瞻轮数降到 %{public}ld"),
+        DownloadCommon::engineLog().info(QStringLiteral("预取地址未及使用即过期，前瞻轮数降到 %{public}ld"),
                                          m_addressLookaheadRounds);
     }
     return std::nullopt;
@@ -242,19 +246,19 @@ std::optional<DownloadInfo> DownloadAddresses::cachedAddress(const QString &pick
 
 qint64 DownloadAddresses::effectiveBatchSize() const
 {
-    const qint64 concurrent = m_engine.maxConcurrent() < 2 ? 1 : m_engine.maxConcurrent();
+    const qint64 concurrent = m_host.maxConcurrent() < 2 ? 1 : m_host.maxConcurrent();
     qint64 lookahead = 0;
     if (__builtin_mul_overflow(concurrent, m_addressLookaheadRounds, &lookahead))
         lookahead = std::numeric_limits<qint64>::max();
-    const qint64 size = std::min({lookahead, m_engine.downloadService().currentBatchSize(), m_addressBatchSize});
+    const qint64 size = std::min({lookahead, m_host.downloadService().currentBatchSize(), m_addressBatchSize});
     return std::max<qint64>(size, 1);
 }
 
 bool DownloadAddresses::isRegularWaitingTask(const QString &id)
 {
-    const auto index = m_engine.book().indexOfTask(id);
-    return index && m_engine.book().tasks()[*index].status == Status::waiting
-        && !m_engine.book().tasks()[*index].isFolderPlaceholder();
+    const auto index = m_host.book().indexOfTask(id);
+    return index && m_host.book().tasks()[*index].status == Status::waiting
+        && !m_host.book().tasks()[*index].isFolderPlaceholder();
 }
 
 platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAddressBatch(const QString &lead)
@@ -267,10 +271,10 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (pickCode == lead || m_resolvers.contains(pickCode) || m_addressBatches.contains(pickCode)
             || cachedAddress(pickCode) || batch.contains(pickCode))
             return false;
-        const auto index = m_engine.book().indexOfTask(pickCode);
+        const auto index = m_host.book().indexOfTask(pickCode);
         if (!index)
             return false;
-        const DownloadTaskState &task = m_engine.book().tasks()[*index];
+        const DownloadTaskState &task = m_host.book().tasks()[*index];
         return !task.subtitleSource && task.status == wanted && (allowPlaceholder || !task.isFolderPlaceholder());
     };
     QStringList needy = (m_recoveryAddressIds | m_pendingAddressIds).values();
@@ -281,21 +285,21 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (joins(pickCode, Status::running, true))
             batch << pickCode;
     }
-    m_engine.book().sortWaitingListIfDirty();
+    m_host.sortWaitingList();
     qint64 visited = 0;
-    for (auto it = m_engine.book().waitingList().crbegin(); it != m_engine.book().waitingList().crend(); ++it) {
+    for (auto it = m_host.book().waitingList().crbegin(); it != m_host.book().waitingList().crend(); ++it) {
         if (batch.size() >= limit || visited >= kScanFactor * limit)
             break;
         ++visited;
         if (joins(it->id, Status::waiting, false))
             batch << it->id;
     }
-    DownloadEngine::engineLog().info(QStringLiteral("批量取址：本批 %ld 个提取码（上限 %ld）"), qint64(batch.size()),
+    DownloadCommon::engineLog().info(QStringLiteral("批量取址：本批 %ld 个提取码（上限 %ld）"), qint64(batch.size()),
                                      m_addressBatchSize);
     const quint64 serial = ++m_addressBatchSerial;
-    const platform::CancelToken token = m_engine.lifetime().child();
-    platform::SharedTask<BatchResult> task(runAddressBatch(
-        QPointer<DownloadEngine>(&m_engine), &m_engine.downloadService(), batch, serial, m_engine.clock(), token));
+    const platform::CancelToken token = m_context.lifetime.child();
+    platform::SharedTask<BatchResult> task(
+        runAddressBatch(m_context.guard(), this, &m_host.downloadService(), batch, serial, m_context.clock, token));
     // A request that ended before it could suspend has nothing left to share.
     if (!task.isFinished()) {
         for (const QString &pickCode : std::as_const(batch))
@@ -305,16 +309,17 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
 }
 
 QCoro::Task<DownloadAddresses::BatchResult>
-DownloadAddresses::runAddressBatch(QPointer<DownloadEngine> self, DownloadService *service, QStringList pickCodes,
-                                   quint64 serial, std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
+DownloadAddresses::runAddressBatch(QPointer<QObject> owner, DownloadAddresses *self, DownloadService *service,
+                                   QStringList pickCodes, quint64 serial, std::shared_ptr<platform::Clock> clock,
+                                   platform::CancelToken token)
 {
     const QDateTime start = clock->now();
-    const auto elapsed = [&] { return QString::number(DownloadEngine::secondsBetween(start, clock->now()), 'f', 2); };
+    const auto elapsed = [&] { return QString::number(DownloadCommon::secondsBetween(start, clock->now()), 'f', 2); };
     // Only this batch's entries leave the map (a store switch may have started others).
     const auto forget = [&] {
-        if (!self)
+        if (!owner)
             return;
-        self->addresses().m_addressBatches.removeIf(
+        self->m_addressBatches.removeIf(
             [serial](const QHash<QString, AddressBatch>::iterator &entry) { return entry.value().serial == serial; });
     };
     std::optional<BatchResult> result;
@@ -326,33 +331,34 @@ DownloadAddresses::runAddressBatch(QPointer<DownloadEngine> self, DownloadServic
     }
     if (!result) {
         withException(error, [&](const std::exception &e) {
-            DownloadEngine::engineLog().info(QStringLiteral("批量取址失败：%ld 个，耗时 %{public}ss，%{public}s"),
-                                             qint64(pickCodes.size()), elapsed(), DownloadEngine::errorText(e));
+            DownloadCommon::engineLog().info(QStringLiteral("批量取址失败：%ld 个，耗时 %{public}ss，%{public}s"),
+                                             qint64(pickCodes.size()), elapsed(), DownloadCommon::errorText(e));
         });
         forget();
         std::rethrow_exception(error);
     }
-    DownloadEngine::engineLog().info(QStringLiteral("批量取址完成：%ld 个，耗时 %{public}ss"), qint64(pickCodes.size()),
+    DownloadCommon::engineLog().info(QStringLiteral("批量取址完成：%ld 个，耗时 %{public}ss"), qint64(pickCodes.size()),
                                      elapsed());
-    if (self) {
-        const QDateTime fetchedAt = self->now();
+    if (owner) {
+        const QDateTime fetchedAt = self->m_context.now();
         for (const auto &[pickCode, entry] : *result) {
             if (const auto *info = std::get_if<DownloadInfo>(&entry))
-                self->addresses().m_downloadInfoCache.insert(pickCode, {*info, fetchedAt});
+                self->m_downloadInfoCache.insert(pickCode, {*info, fetchedAt});
         }
     }
     forget();
     co_return *result;
 }
 
-QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEngine> self, QString pickCode)
+QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<QObject> owner, DownloadAddresses *self,
+                                                            QString pickCode)
 {
-    if (!self)
+    if (!owner)
         throw APIError::cancelled();
-    const auto found = self->addresses().m_addressBatches.constFind(pickCode);
-    const platform::SharedTask<BatchResult> batch = found != self->addresses().m_addressBatches.constEnd()
+    const auto found = self->m_addressBatches.constFind(pickCode);
+    const platform::SharedTask<BatchResult> batch = found != self->m_addressBatches.constEnd()
         ? found->task
-        : self->addresses().startAddressBatch(pickCode);
+        : self->startAddressBatch(pickCode);
     const BatchResult result = co_await batch;
     const auto entry = result.find(pickCode);
     if (entry == result.end())
@@ -364,24 +370,24 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
 
 void DownloadAddresses::prefetchAddressesIfNeeded()
 {
-    if (m_engine.book().waitingTotal() < 1 || m_engine.cdnCircuits().longestCDNCooldown(m_engine.now())
-        || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor || m_engine.now() < m_addressPrefetchRetryAfter)
+    if (m_host.book().waitingTotal() < 1 || m_host.anyCircuitOpen()
+        || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor || m_context.now() < m_addressPrefetchRetryAfter)
         return;
     const qint64 limit = effectiveBatchSize();
     if (limit < 2)
         return;
-    const qint64 concurrent = m_engine.maxConcurrent() < 2 ? 1 : m_engine.maxConcurrent();
+    const qint64 concurrent = m_host.maxConcurrent() < 2 ? 1 : m_host.maxConcurrent();
     const qint64 threshold = std::min(concurrent, limit - 1);
     qint64 ready = 0;
     qint64 examined = 0;
-    m_engine.book().sortWaitingListIfDirty();
-    for (auto it = m_engine.book().waitingList().crbegin(); it != m_engine.book().waitingList().crend(); ++it) {
+    m_host.sortWaitingList();
+    for (auto it = m_host.book().waitingList().crbegin(); it != m_host.book().waitingList().crend(); ++it) {
         if (examined >= kScanFactor * limit)
             return;
         if (!isRegularWaitingTask(it->id))
             continue;
         ++examined;
-        const DownloadTaskState &task = m_engine.book().tasks()[*m_engine.book().indexOfTask(it->id)];
+        const DownloadTaskState &task = m_host.book().tasks()[*m_host.book().indexOfTask(it->id)];
         if (m_resolvers.contains(it->id) || task.subtitleSource)
             continue;
         if (cachedAddress(it->id)) {
@@ -389,18 +395,18 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
                 return;
             continue;
         }
-        DownloadEngine::engineLog().info(
+        DownloadCommon::engineLog().info(
             QStringLiteral("下载地址缓存低水位 ready=%{public}ld threshold=%{public}ld，预取下一批"), ready, threshold);
         const QString lead = it->id;
         const auto batch = startAddressBatch(lead);
-        const platform::CancelToken token = m_engine.lifetime().child();
+        const platform::CancelToken token = m_context.lifetime.child();
         m_addressPrefetchMonitor = token;
-        monitorPrefetch(QPointer<DownloadEngine>(&m_engine), batch, token);
+        monitorPrefetch(m_context.guard(), this, batch, token);
         return;
     }
 }
 
-QCoro::Task<void> DownloadAddresses::monitorPrefetch(QPointer<DownloadEngine> self,
+QCoro::Task<void> DownloadAddresses::monitorPrefetch(QPointer<QObject> owner, DownloadAddresses *self,
                                                      platform::SharedTask<BatchResult> batch,
                                                      platform::CancelToken token)
 {
@@ -410,16 +416,16 @@ QCoro::Task<void> DownloadAddresses::monitorPrefetch(QPointer<DownloadEngine> se
     } catch (...) {
         failed = true;
     }
-    if (!self || token.isCancelled())
+    if (!owner || token.isCancelled())
         co_return;
     if (failed) {
-        self->addresses().m_addressPrefetchRetryAfter = self->now().addMSecs(
-            qint64(std::max(self->addresses().m_addressRetryBaseDelay, kMinPrefetchPause) * 1000));
-        DownloadEngine::engineLog().info(QStringLiteral("下一批下载地址预取失败，转为任务启动时按需取址"));
+        self->m_addressPrefetchRetryAfter = self->m_context.now().addMSecs(
+            qint64(std::max(self->m_addressRetryBaseDelay, kMinPrefetchPause) * 1000));
+        DownloadCommon::engineLog().info(QStringLiteral("下一批下载地址预取失败，转为任务启动时按需取址"));
     } else {
-        self->addresses().m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
+        self->m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
     }
-    self->addresses().m_addressPrefetchMonitor.reset();
+    self->m_addressPrefetchMonitor.reset();
 }
 
 } // namespace czk

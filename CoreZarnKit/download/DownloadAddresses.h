@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "platform/async/CancelToken.h"
@@ -24,7 +25,7 @@
 
 namespace czk {
 
-class DownloadEngine;
+class DownloadTaskBook;
 
 // Where the download engine's tasks get their addresses: a cache of fresh addresses, the
 // subtitle source, a caller's resolver or a batch of pick codes shared by the tasks that wait
@@ -43,12 +44,30 @@ public:
         bool operator==(const CachedAddress &) const = default;
     };
 
-    DownloadAddresses(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    // What the addresses read and ask of the engine.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const DownloadTaskBook &book() const = 0;
+        // The waiting list in the order tasks start (sorted when it changed).
+        virtual void sortWaitingList() = 0;
+        virtual DownloadService &downloadService() = 0;
+        virtual qint64 maxConcurrent() const = 0;
+        virtual bool anyCircuitOpen() const = 0;
+        // Returns once no CDN circuit is open (DownloadCDNCircuits::waitForCDNCircuit).
+        virtual QCoro::Task<void> waitForCDNCircuit(const QString &taskId) = 0;
+        virtual void appendRetryTrace(const QString &entry, const QString &id) = 0;
+    };
+
+    DownloadAddresses(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     // The address of a running task once no CDN circuit is open: the cache, the subtitle
     // source, the task's resolver or a shared batch, each exchanged when intermediate. Throws
     // the last failure, or APIError::cancelled when the engine goes or the task stops running.
-    static QCoro::Task<DownloadInfo> acquireAddress(QPointer<DownloadEngine> engine, DownloadTaskState task);
+    QCoro::Task<DownloadInfo> acquireAddress(DownloadTaskState task)
+    {
+        return acquireAddress(m_context.guard(), this, std::move(task));
+    }
 
     // A cached address that is still fresh; a stale one is dropped.
     std::optional<DownloadInfo> cachedAddress(const QString &pickCode);
@@ -95,17 +114,21 @@ private:
     platform::SharedTask<BatchResult> startAddressBatch(const QString &lead);
     bool isRegularWaitingTask(const QString &id);
     std::shared_ptr<QNetworkAccessManager> redirectProbeSession();
-    static QCoro::Task<DownloadInfo> exchangeIntermediate(QPointer<DownloadEngine> self, DownloadInfo info,
-                                                          QString pickCode);
-    static QCoro::Task<DownloadInfo> batchedAddress(QPointer<DownloadEngine> self, QString pickCode);
-    static QCoro::Task<BatchResult> runAddressBatch(QPointer<DownloadEngine> self, DownloadService *service,
-                                                    QStringList pickCodes, quint64 serial,
+    static QCoro::Task<DownloadInfo> acquireAddress(QPointer<QObject> owner, DownloadAddresses *self,
+                                                    DownloadTaskState task);
+    static QCoro::Task<DownloadInfo> exchangeIntermediate(QPointer<QObject> owner, DownloadAddresses *self,
+                                                          DownloadInfo info, QString pickCode);
+    static QCoro::Task<DownloadInfo> batchedAddress(QPointer<QObject> owner, DownloadAddresses *self,
+                                                    QString pickCode);
+    static QCoro::Task<BatchResult> runAddressBatch(QPointer<QObject> owner, DownloadAddresses *self,
+                                                    DownloadService *service, QStringList pickCodes, quint64 serial,
                                                     std::shared_ptr<platform::Clock> clock,
                                                     platform::CancelToken token);
-    static QCoro::Task<void> monitorPrefetch(QPointer<DownloadEngine> self, platform::SharedTask<BatchResult> batch,
-                                             platform::CancelToken token);
+    static QCoro::Task<void> monitorPrefetch(QPointer<QObject> owner, DownloadAddresses *self,
+                                             platform::SharedTask<BatchResult> batch, platform::CancelToken token);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
     qint64 m_addressRetryMaxAttempts = 3;
     double m_addressRetryBaseDelay = 0.8;
     qint64 m_addressBatchSize = 15;

@@ -1,6 +1,8 @@
 #include "CoreZarnKit/download/DownloadCDNCircuits.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "platform/numeric/SaturatingCast.h"
 
 #include <cmath>
@@ -19,18 +21,20 @@ QDateTime addingSeconds(const QDateTime &date, double seconds)
 
 } // namespace
 
-DownloadCDNCircuits::DownloadCDNCircuits(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_threshold(defaults.cdn403CircuitThreshold), m_window(defaults.cdn403CircuitWindow),
+DownloadCDNCircuits::DownloadCDNCircuits(Host &host, const DownloadPartContext &context,
+                                         const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_jitterFraction(defaults.httpRetryJitterFraction),
+      m_threshold(defaults.cdn403CircuitThreshold), m_window(defaults.cdn403CircuitWindow),
       m_baseCooldown(defaults.cdn403CircuitBaseCooldown), m_maxCooldown(defaults.cdn403CircuitMaxCooldown)
 {
 }
 
 std::optional<double> DownloadCDNCircuits::recordCDN403(const QString &host, const QString &taskId)
 {
-    const QDateTime current = m_engine.now();
+    const QDateTime current = m_context.now();
     State state = m_circuits.value(host);
     for (auto it = state.recentTasks.begin(); it != state.recentTasks.end();) {
-        if (DownloadEngine::secondsBetween(it.value(), current) > m_window)
+        if (DownloadCommon::secondsBetween(it.value(), current) > m_window)
             it = state.recentTasks.erase(it);
         else
             ++it;
@@ -43,17 +47,17 @@ std::optional<double> DownloadCDNCircuits::recordCDN403(const QString &host, con
         const double cap = std::max(base, m_maxCooldown);
         const int doublings = static_cast<int>(std::min(state.strikes - 1, kMaxCooldownDoublings));
         const double cooldown = std::min(cap, std::ldexp(base, doublings));
-        const double jitter = std::max(0.0, m_engine.failures().jitterFraction()) * cooldown * m_engine.randomUnit();
+        const double jitter = std::max(0.0, m_jitterFraction) * cooldown * m_host.randomUnit();
         state.until = std::max(state.until, addingSeconds(current, cooldown + jitter));
         state.recentTasks.clear();
-        DownloadEngine::engineLog().error(
+        DownloadCommon::engineLog().error(
             QStringLiteral("CDN 403 熔断 host=%{public}s 第%{public}ld档 冷却%{public}fs"), host, state.strikes,
             cooldown);
     }
     const QDateTime until = state.until;
     m_circuits.insert(host, std::move(state));
     scheduleCDNCircuitWake();
-    const double remaining = DownloadEngine::secondsBetween(current, until);
+    const double remaining = DownloadCommon::secondsBetween(current, until);
     if (remaining > 0)
         return remaining;
     return std::nullopt;
@@ -66,7 +70,7 @@ void DownloadCDNCircuits::resetCDNCircuit(const QString &host)
         return;
     found->recentTasks.clear();
     found->strikes = 0;
-    if (!(m_engine.now() < found->until))
+    if (!(m_context.now() < found->until))
         m_circuits.erase(found);
 }
 
@@ -74,7 +78,7 @@ std::optional<double> DownloadCDNCircuits::longestCDNCooldown(const QDateTime &a
 {
     std::optional<double> longest;
     for (const State &state : m_circuits) {
-        const double remaining = DownloadEngine::secondsBetween(at, state.until);
+        const double remaining = DownloadCommon::secondsBetween(at, state.until);
         if (remaining > 0 && (!longest || remaining > *longest))
             longest = remaining;
     }
@@ -83,15 +87,15 @@ std::optional<double> DownloadCDNCircuits::longestCDNCooldown(const QDateTime &a
 
 void DownloadCDNCircuits::scheduleCDNCircuitWake()
 {
-    const auto remaining = longestCDNCooldown(m_engine.now());
+    const auto remaining = longestCDNCooldown(m_context.now());
     if (m_wakeTask)
         m_wakeTask->cancel();
     m_wakeTask.reset();
     if (!remaining)
         return;
-    const platform::CancelToken token = m_engine.lifetime().child();
+    const platform::CancelToken token = m_context.lifetime.child();
     m_wakeTask = token;
-    wakeAfterCDNCooldown(QPointer<DownloadEngine>(&m_engine), *remaining, m_engine.clock(), token);
+    wakeAfterCDNCooldown(m_context.guard(), this, *remaining, m_context.clock, token);
 }
 
 std::optional<DownloadCDNCircuits::State> DownloadCDNCircuits::circuit(const QString &host) const
@@ -108,8 +112,8 @@ void DownloadCDNCircuits::clear()
     m_wakeTask.reset();
 }
 
-QCoro::Task<void> DownloadCDNCircuits::wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
-                                                            std::shared_ptr<platform::Clock> clock,
+QCoro::Task<void> DownloadCDNCircuits::wakeAfterCDNCooldown(QPointer<QObject> owner, DownloadCDNCircuits *self,
+                                                            double seconds, std::shared_ptr<platform::Clock> clock,
                                                             platform::CancelToken token)
 {
     try {
@@ -117,28 +121,29 @@ QCoro::Task<void> DownloadCDNCircuits::wakeAfterCDNCooldown(QPointer<DownloadEng
     } catch (const platform::CancellationError &) {
         co_return;
     }
-    if (!self || token.isCancelled())
+    if (!owner || token.isCancelled())
         co_return;
-    self->cdnCircuits().m_wakeTask.reset();
-    self->pump();
+    self->m_wakeTask.reset();
+    self->m_host.pump();
 }
 
-QCoro::Task<void> DownloadCDNCircuits::waitForCDNCircuit(QPointer<DownloadEngine> self, QString taskId)
+QCoro::Task<void> DownloadCDNCircuits::waitForCDNCircuit(QPointer<QObject> owner, DownloadCDNCircuits *self,
+                                                         QString taskId)
 {
     while (true) {
-        if (!self)
+        if (!owner)
             throw APIError::cancelled();
-        const auto remaining = self->cdnCircuits().longestCDNCooldown(self->now());
+        const auto remaining = self->longestCDNCooldown(self->m_context.now());
         if (!remaining)
             co_return;
-        self->failures().appendRetryTrace(
+        self->m_host.appendRetryTrace(
             QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining))) + u's', taskId);
-        const auto clock = self->clock();
-        const auto lifetime = self->lifetime();
+        const auto clock = self->m_context.clock;
+        const auto lifetime = self->m_context.lifetime;
         co_await clock->sleep(std::max(*remaining, 0.0), lifetime);
-        if (!self)
+        if (!owner)
             throw APIError::cancelled();
-        const auto task = self->book().task(taskId);
+        const auto task = self->m_host.book().task(taskId);
         if (!task || task->status != DownloadTaskState::Status::running)
             throw APIError::cancelled();
     }

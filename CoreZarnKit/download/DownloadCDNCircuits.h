@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -15,7 +16,7 @@
 
 namespace czk {
 
-class DownloadEngine;
+class DownloadTaskBook;
 
 // The download engine's CDN 403 circuit breaker: the refusals of each CDN host within a
 // window, the cooldown of a host whose circuit tripped (doubling per strike up to a cap, with
@@ -34,7 +35,19 @@ public:
         bool operator==(const State &) const = default;
     };
 
-    DownloadCDNCircuits(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    // What the circuits ask of the engine.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const DownloadTaskBook &book() const = 0;
+        // A draw of the jitter source, in [0, 1).
+        virtual double randomUnit() const = 0;
+        virtual void appendRetryTrace(const QString &entry, const QString &id) = 0;
+        // Starts waiting tasks (the last cooldown ended).
+        virtual void pump() = 0;
+    };
+
+    DownloadCDNCircuits(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     // Counts a 403 of a task from a host; the cooldown left when the host's circuit is open.
     std::optional<double> recordCDN403(const QString &host, const QString &taskId);
@@ -48,13 +61,19 @@ public:
 
     // Returns once no circuit is open; throws APIError::cancelled when the engine goes or the
     // task stops running meanwhile.
-    static QCoro::Task<void> waitForCDNCircuit(QPointer<DownloadEngine> engine, QString taskId);
+    QCoro::Task<void> waitForCDNCircuit(const QString &taskId)
+    {
+        return waitForCDNCircuit(m_context.guard(), this, taskId);
+    }
 
 private:
-    static QCoro::Task<void> wakeAfterCDNCooldown(QPointer<DownloadEngine> engine, double seconds,
+    static QCoro::Task<void> waitForCDNCircuit(QPointer<QObject> owner, DownloadCDNCircuits *self, QString taskId);
+    static QCoro::Task<void> wakeAfterCDNCooldown(QPointer<QObject> owner, DownloadCDNCircuits *self, double seconds,
                                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
+    double m_jitterFraction = 0.25;
     qint64 m_threshold = 3;
     double m_window = 10;
     double m_baseCooldown = 30;

@@ -1,12 +1,14 @@
 #include "CoreZarnKit/download/DownloadCompletion.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
-
+#include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "platform/async/CancelToken.h"
 
@@ -27,7 +29,6 @@ namespace czk {
 namespace {
 
 using Status = DownloadTaskState::Status;
-using PendingFailure = DownloadFailures::PendingFailure;
 
 // The numbered form of a final name: "movie(1).mkv", "README(1)".
 QString numberedName(const QFileInfo &final, int n)
@@ -73,23 +74,24 @@ void logCaughtFailure(const char *where, const std::exception_ptr &error)
 
 } // namespace
 
-DownloadCompletion::DownloadCompletion(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_integrityCheckEnabled(defaults.integrityCheckEnabled)
+DownloadCompletion::DownloadCompletion(Host &host, const DownloadPartContext &context,
+                                       const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_integrityCheckEnabled(defaults.integrityCheckEnabled)
 {
 }
 
 void DownloadCompletion::beginCompletion(const QString &id)
 {
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
+    const auto index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running)
         return;
-    const DownloadTaskState current = m_engine.book().tasks()[*index];
+    const DownloadTaskState current = m_host.book().tasks()[*index];
     const QString partial = DownloadPaths::partialPath(current.destinationPath);
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
     if (current.totalBytes > 0 && QFileInfo(partial).size() > current.totalBytes)
         QFile::resize(partial, current.totalBytes);
-    const auto expected = m_integrityCheckEnabled ? DownloadEngine::usableSHA1(current.expectedSHA1) : std::nullopt;
+    const auto expected = m_integrityCheckEnabled ? DownloadCommon::usableSHA1(current.expectedSHA1) : std::nullopt;
     if (!expected) {
         finalize(id);
         return;
@@ -98,24 +100,24 @@ void DownloadCompletion::beginCompletion(const QString &id)
         return;
     const QUuid token = QUuid::createUuid();
     m_integrityVerificationTokens.insert(id, token);
-    verifyIntegrity(QPointer<DownloadEngine>(&m_engine), id, token, partial, *expected);
+    verifyIntegrity(m_context.guard(), this, id, token, partial, *expected);
 }
 
-QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token,
-                                                      QString path, QString expected)
+QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<QObject> owner, DownloadCompletion *self, QString id,
+                                                      QUuid token, QString path, QString expected)
 {
     IntegrityResult result;
     // The hash of a large file takes seconds and the program's exit waits for the pool's
     // threads: it ends with the engine. An ended check leaves the task as a kill there would.
-    const platform::CancelToken lifetime = self->lifetime();
+    const platform::CancelToken lifetime = self->m_context.lifetime;
     try {
         result.digest = co_await runOnThreadPool(
             [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
     } catch (...) {
         result.error = std::current_exception();
     }
-    if (self && !lifetime.isCancelled())
-        self->completion().handleIntegrityResult(id, token, result, expected);
+    if (owner && !lifetime.isCancelled())
+        self->handleIntegrityResult(id, token, result, expected);
 }
 
 void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
@@ -125,8 +127,8 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
         return;
     m_integrityVerificationTokens.remove(id);
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
+    const auto index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running)
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
@@ -146,34 +148,33 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
             logCaughtFailure("integrity check", std::current_exception());
         }
         failure.category = QStringLiteral("save");
-        message = m_engine.localized(QStringLiteral("下载文件校验失败，请重试"));
+        message = AppLanguageBundle::localized(QStringLiteral("下载文件校验失败，请重试"));
     } else if (result.digest->compare(expectedSHA1, Qt::CaseInsensitive) == 0) {
         finalize(id);
         return;
     } else {
-        m_engine.transfers().dropLiveCounts(id);
-        m_engine.transfers().dropSegmentStarts(id);
-        m_engine.addresses().forgetAddress(id);
-        m_engine.transfers().forgetAddress(id);
-        m_engine.book().clearSegments(id);
+        m_host.dropLiveCounts(id);
+        m_host.dropSegmentStarts(id);
+        m_host.forgetAddresses(id);
+        m_host.clearSegments(id);
         // Bytes changed on their way once: the file is fetched again from a fresh address.
-        if (m_engine.failures().takeIntegrityRefetch(id)) {
-            m_engine.failures().appendRetryTrace(QStringLiteral("integrity:refetch"), id);
-            m_engine.transfers().forgetPlan(id);
-            m_engine.speedMeter().resetTracking(id, true);
-            m_engine.failures().setRetryPending(id);
-            const double delay = m_engine.failures().backoffDelay(1);
-            DownloadEngine::engineLog().info(QStringLiteral("下载文件完整性校验失败，%{public}fs 后重新下载"), delay);
-            m_engine.failures().restartAfterDelay(id, delay);
-            m_engine.pump();
+        if (m_host.takeIntegrityRefetch(id)) {
+            m_host.appendRetryTrace(QStringLiteral("integrity:refetch"), id);
+            m_host.forgetPlan(id);
+            m_host.resetTracking(id, true);
+            m_host.setRetryPending(id);
+            const double delay = m_host.backoffDelay(1);
+            DownloadCommon::engineLog().info(QStringLiteral("下载文件完整性校验失败，%{public}fs 后重新下载"), delay);
+            m_host.restartAfterDelay(id, delay);
+            m_host.pump();
             return;
         }
         failure.category = QStringLiteral("integrity");
         failure.underlying = QStringLiteral("sha1 mismatch");
-        message = m_engine.localized(QStringLiteral("下载文件完整性校验失败，请重试"));
+        message = AppLanguageBundle::localized(QStringLiteral("下载文件完整性校验失败，请重试"));
     }
-    m_engine.failures().failTransfer(id, failure, message);
-    m_engine.pump();
+    m_host.failTransfer(id, failure, message);
+    m_host.pump();
 }
 
 void DownloadCompletion::releaseFinishedTransfer(const QString &id, const DownloadTaskState &task)
@@ -181,20 +182,20 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
     m_integrityVerificationTokens.remove(id);
     if (task.segments) {
         for (const DownloadSegment &segment : *task.segments)
-            m_engine.transfers().forgetLiveCount(DownloadEngine::segmentKey(id, segment.index));
+            m_host.forgetLiveCount(DownloadCommon::segmentKey(id, segment.index));
     }
-    m_engine.transfers().forgetPlan(id);
+    m_host.forgetPlan(id);
 }
 
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
                                        const std::function<void(DownloadTaskState &)> &change)
 {
-    if (!m_engine.book().indexOfTask(id))
+    if (!m_host.book().indexOfTask(id))
         return;
-    const ReferenceDate at = m_engine.now();
+    const ReferenceDate at = m_context.now();
     // As it was finished: the change signal's receivers may change the list.
     DownloadTaskState after;
-    m_engine.book().updateTask(id, [&](DownloadTaskState &task) {
+    m_host.updateTask(id, [&](DownloadTaskState &task) {
         if (change)
             change(task);
         task.status = Status::completed;
@@ -203,26 +204,24 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
         task.destinationPath = destination;
         after = task;
     });
-    m_engine.speedMeter().resetTracking(id, true);
-    m_engine.transfers().forgetAddress(id);
-    m_engine.addresses().forgetAddress(id);
-    m_engine.forgetTransferState(id);
+    m_host.resetTracking(id, true);
+    m_host.forgetAddresses(id);
+    m_host.forgetTransferState(id);
     // Written at once, not after the save debounce: the shorter the time in which the store
     // still holds a running task for a finished file, the better. The finished file is not
     // synced first: on a disk that sync and the store's own, one after the other, cost an
     // 8 MiB download a fifth of its time.
-    m_engine.book().partSyncs().forget(id);
-    m_engine.book().saveNowInPlaceOfPending();
-    if (m_engine.completionHook())
-        m_engine.completionHook()(after);
+    m_host.forgetPartSync(id);
+    m_host.saveNowInPlaceOfPending();
+    m_host.notifyCompleted(after);
 }
 
 void DownloadCompletion::finalize(const QString &id)
 {
-    const auto index = m_engine.book().indexOfTask(id);
+    const auto index = m_host.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.book().tasks()[*index];
+    const DownloadTaskState before = m_host.book().tasks()[*index];
     releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
@@ -249,10 +248,10 @@ void DownloadCompletion::finalize(const QString &id)
         } catch (...) {
             logCaughtFailure("finalize", std::current_exception());
         }
-        m_engine.failures().setPendingFailure(id, failure);
-        m_engine.book().failTask(id, m_engine.localized(QStringLiteral("保存文件失败，请重试")));
+        m_host.setPendingFailure(id, failure);
+        m_host.failTask(id, AppLanguageBundle::localized(QStringLiteral("保存文件失败，请重试")));
     }
-    m_engine.pump();
+    m_host.pump();
 }
 
 // ---- a finished file found under its final name
@@ -268,26 +267,27 @@ bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
                                           const QList<DownloadSegment> &fallback)
 {
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
+    const auto index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running)
         return;
-    const QString destination = m_engine.book().tasks()[*index].destinationPath;
-    const auto expected = DownloadEngine::usableSHA1(m_engine.book().tasks()[*index].expectedSHA1);
+    const QString destination = m_host.book().tasks()[*index].destinationPath;
+    const auto expected = DownloadCommon::usableSHA1(m_host.book().tasks()[*index].expectedSHA1);
     if (!expected) {
         adoptFinishedFile(id, size);
         return;
     }
     const QUuid token = QUuid::createUuid();
     m_integrityVerificationTokens.insert(id, token);
-    checkFinishedFile(QPointer<DownloadEngine>(&m_engine), id, token, destination, *expected, active, size, fallback);
+    checkFinishedFile(m_context.guard(), this, id, token, destination, *expected, active, size, fallback);
 }
 
-QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token,
-                                                        QString path, QString expected, DownloadActiveAddress active,
-                                                        qint64 size, QList<DownloadSegment> fallback)
+QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<QObject> owner, DownloadCompletion *self, QString id,
+                                                        QUuid token, QString path, QString expected,
+                                                        DownloadActiveAddress active, qint64 size,
+                                                        QList<DownloadSegment> fallback)
 {
     std::optional<QString> digest;
-    const platform::CancelToken lifetime = self->lifetime();
+    const platform::CancelToken lifetime = self->m_context.lifetime;
     try {
         digest = co_await runOnThreadPool(
             [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
@@ -295,33 +295,33 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
         // The file is fetched again.
         logCaughtFailure("finished file check", std::current_exception());
     }
-    if (!self || lifetime.isCancelled())
+    if (!owner || lifetime.isCancelled())
         co_return;
-    const auto stored = self->completion().m_integrityVerificationTokens.constFind(id);
-    if (stored == self->completion().m_integrityVerificationTokens.constEnd() || *stored != token)
+    const auto stored = self->m_integrityVerificationTokens.constFind(id);
+    if (stored == self->m_integrityVerificationTokens.constEnd() || *stored != token)
         co_return;
-    self->completion().m_integrityVerificationTokens.remove(id);
-    const auto index = self->book().indexOfTask(id);
-    if (!index || self->book().tasks()[*index].status != Status::running)
+    self->m_integrityVerificationTokens.remove(id);
+    const auto index = self->m_host.book().indexOfTask(id);
+    if (!index || self->m_host.book().tasks()[*index].status != Status::running)
         co_return;
     if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
-        self->completion().adoptFinishedFile(id, size);
+        self->adoptFinishedFile(id, size);
     else
-        self->planTransfer(id, active, size, fallback);
+        self->m_host.planTransfer(id, active, size, fallback);
 }
 
 void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
 {
-    const auto index = m_engine.book().indexOfTask(id);
+    const auto index = m_host.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadTaskState finished = m_engine.book().tasks()[*index];
+    const DownloadTaskState finished = m_host.book().tasks()[*index];
     releaseFinishedTransfer(id, finished);
     markCompleted(id, finished.destinationPath, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });
-    m_engine.pump();
+    m_host.pump();
 }
 
 } // namespace czk

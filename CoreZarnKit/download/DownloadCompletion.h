@@ -2,6 +2,8 @@
 
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadFailures.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadSegment.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 
@@ -19,7 +21,7 @@
 
 namespace czk {
 
-class DownloadEngine;
+class DownloadTaskBook;
 
 // The end of a download: the SHA-1 check of the partial file off the main thread, the rename
 // to a free final name and the change to completed with its immediate save and the completion
@@ -28,7 +30,45 @@ class DownloadEngine;
 // the checks run on the thread pool and end with the engine.
 class DownloadCompletion {
 public:
-    DownloadCompletion(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    using PendingFailure = DownloadFailures::PendingFailure;
+
+    // What the completion asks of the engine: the task list's changes, the failures' book and
+    // back-off, and the transfer state a finished or refetched file no longer needs.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const DownloadTaskBook &book() const = 0;
+        virtual void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change) = 0;
+        virtual void clearSegments(const QString &id) = 0;
+        virtual void failTask(const QString &id, const QString &message) = 0;
+        // Saves the list now in place of a pending debounced save.
+        virtual void saveNowInPlaceOfPending() = 0;
+        virtual void forgetPartSync(const QString &id) = 0;
+        // The completion hook, when one is set.
+        virtual void notifyCompleted(const DownloadTaskState &task) = 0;
+        virtual void pump() = 0;
+        // The transfer goes on from `segments` (a finished file under the final name did not match).
+        virtual void planTransfer(const QString &id, const DownloadActiveAddress &active, qint64 size,
+                                  QList<DownloadSegment> segments)
+            = 0;
+        virtual void forgetTransferState(const QString &id) = 0;
+        virtual void appendRetryTrace(const QString &entry, const QString &id) = 0;
+        virtual double backoffDelay(qint64 attempt) const = 0;
+        virtual void failTransfer(const QString &id, const PendingFailure &failure, const QString &message) = 0;
+        virtual void restartAfterDelay(const QString &id, double delay) = 0;
+        virtual void setPendingFailure(const QString &id, const PendingFailure &failure) = 0;
+        virtual void setRetryPending(const QString &id) = 0;
+        virtual bool takeIntegrityRefetch(const QString &id) = 0;
+        virtual void resetTracking(const QString &id, bool dropBaseline) = 0;
+        virtual void dropLiveCounts(const QString &id) = 0;
+        virtual void dropSegmentStarts(const QString &taskId) = 0;
+        // Both the address the task transfers from and its cached address go.
+        virtual void forgetAddresses(const QString &id) = 0;
+        virtual void forgetLiveCount(const QString &key) = 0;
+        virtual void forgetPlan(const QString &id) = 0;
+    };
+
+    DownloadCompletion(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     bool integrityCheckEnabled() const { return m_integrityCheckEnabled; }
     void setIntegrityCheckEnabled(bool on) { m_integrityCheckEnabled = on; }
@@ -63,13 +103,15 @@ private:
     void markCompleted(const QString &id, const QString &destination,
                        const std::function<void(DownloadTaskState &)> &change);
     void adoptFinishedFile(const QString &id, qint64 size);
-    static QCoro::Task<void> verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
-                                             QString expected);
-    static QCoro::Task<void> checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
-                                               QString expected, DownloadActiveAddress active, qint64 size,
+    static QCoro::Task<void> verifyIntegrity(QPointer<QObject> owner, DownloadCompletion *self, QString id,
+                                             QUuid token, QString path, QString expected);
+    static QCoro::Task<void> checkFinishedFile(QPointer<QObject> owner, DownloadCompletion *self, QString id,
+                                               QUuid token, QString path, QString expected,
+                                               DownloadActiveAddress active, qint64 size,
                                                QList<DownloadSegment> fallback);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
     bool m_integrityCheckEnabled = true;
     QHash<QString, QUuid> m_integrityVerificationTokens;
 };

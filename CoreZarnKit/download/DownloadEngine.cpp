@@ -1,30 +1,16 @@
-// Construction, the stored tasks, the retry state, configuration, failure records, group
-// completion, termination and the read-only queries of the download engine.
+// Construction, the stored tasks, the retry state, configuration, group completion,
+// termination and the read-only queries of the download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
-#include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/DownloadEngineLinks.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/HashEntries.h"
-#include "CoreZarnKit/transfer/SystemError.h"
-#include "platform/net/UrlError.h"
 #include "platform/defaults/UserDefaults.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <sys/stat.h>
-
 namespace czk {
-
-namespace {
-
-constexpr int kSHA1Length = 40;
-
-} // namespace
 
 DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &storeDirectory,
                                std::shared_ptr<TransferFailureLogger> failureLogger,
@@ -32,10 +18,15 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
                                QObject *parent)
     : QObject(parent),
       m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
-      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
-      m_book(bookHooks(), storeDirectory, m_defaults, m_clock, m_lifetime), m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
-      m_speeds(*this, m_defaults), m_failures(*this, m_defaults), m_addresses(*this, m_defaults),
-      m_completion(*this, m_defaults), m_transfers(*this, m_defaults)
+      m_records(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
+      m_context{m_clock, m_lifetime, this}, m_links(std::make_unique<DownloadEngineLinks>(*this)),
+      m_book(bookHooks(), storeDirectory, m_defaults, m_clock, m_lifetime),
+      m_cdnCircuits(*m_links, m_context, m_defaults),
+      m_rateLimit(*m_links, m_context, m_defaults), m_speeds(*m_links, m_context, m_defaults),
+      m_failures(*m_links, m_context, m_defaults), m_addresses(*m_links, m_context, m_defaults),
+      m_addressRefresh(*m_links, m_context, m_defaults), m_completion(*m_links, m_context, m_defaults),
+      m_liveCounts(*m_links, m_context), m_flows(*m_links), m_tailRescue(*m_links),
+      m_transfers(*m_links, m_context, m_defaults)
 {
     const DownloadEngineDefaults &d = m_defaults;
     m_maxConcurrent = d.maxConcurrent;
@@ -53,12 +44,13 @@ DownloadTaskBook::Hooks DownloadEngine::bookHooks()
 {
     DownloadTaskBook::Hooks hooks;
     hooks.taskFailed = [this](const DownloadTaskState &task) {
-        if (m_failureLogger)
-            writeFailureRecord(task);
+        if (m_records.logger())
+            m_records.recordFailure(task, m_failures.takePendingFailure(task.id), m_failures.takeRetryTrace(task.id),
+                                    m_failures.takeRetryTraceTotal(task.id), m_book.runningTotal(), now());
     };
     hooks.groupChanged = [this](const QString &groupId) { notifyGroupFinishedIfNeeded(groupId); };
     hooks.changed = [this] { emit changed(); };
-    hooks.beforeSave = [this] { m_transfers.foldLiveProgress(); };
+    hooks.beforeSave = [this] { m_liveCounts.fold(); };
     return hooks;
 }
 
@@ -89,49 +81,9 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
     }
     if (loaded.interruptedFolderPreparations.isEmpty())
         return loaded.tasks;
-    if (m_failureLogger) {
-        const QDateTime stamp = now();
-        for (const DownloadTaskState &task : std::as_const(loaded.interruptedFolderPreparations)) {
-            TransferFailure record = failureRecordBase(task);
-            record.phase = QStringLiteral("enumerate");
-            record.category = QStringLiteral("enumerate");
-            record.error = task.errorMessage.value_or(localized(QStringLiteral("文件列表计算中断")));
-            m_failureLogger->log(record, stamp);
-        }
-    }
+    m_records.recordInterruptedPreparations(loaded.interruptedFolderPreparations, m_book.runningTotal(), now());
     m_book.store().scheduleSave(loaded.tasks, m_book.partSyncsShared());
     return loaded.tasks;
-}
-
-TransferFailure DownloadEngine::failureRecordBase(const DownloadTaskState &task) const
-{
-    TransferFailure record;
-    record.kind = TransferFailure::Kind::download;
-    record.id = task.id;
-    record.fileName = task.fileName;
-    record.fileSize = task.totalBytes;
-    record.doneBytes = task.receivedBytes;
-    if (task.segments)
-        record.segments = task.segments->size();
-    record.relativePath = task.relativePath;
-    record.groupName = task.groupName;
-    if (m_networkReachable)
-        record.networkReachable = m_networkReachable();
-    record.concurrency = m_book.runningTotal();
-    return record;
-}
-
-QString DownloadEngine::localized(const QString &key) const
-{
-    return AppLanguageBundle::localized(key);
-}
-
-void DownloadEngine::cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id)
-{
-    if (const auto found = tasks.find(id); found != tasks.end()) {
-        found->cancel();
-        tasks.erase(found);
-    }
 }
 
 // ---- retry state
@@ -141,54 +93,19 @@ void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
     m_failures.clearRetryState(id, includingTrace);
     m_transfers.forgetRetrySegments(id);
     m_addresses.finishAcquisition(id);
-    m_transfers.cancelAddressRefresh(id);
+    m_addressRefresh.cancel(id);
 }
 
 void DownloadEngine::forgetTransferState(const QString &id)
 {
     clearRetryState(id, true);
-    m_transfers.forgetPlan(id);
+    m_transfers.forgetLinkLimit(id);
+    m_tailRescue.forgetTask(id);
     m_failures.forgetResets(id);
-    m_taskStartedAt.remove(id);
+    m_records.forgetStart(id);
 }
 
-// ---- failure records, group completion and termination
-
-void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
-{
-    const auto pending = m_failures.takePendingFailure(task.id);
-    const auto startedAt = takeHashEntry(m_taskStartedAt, task.id);
-    const QStringList trace = m_failures.takeRetryTrace(task.id);
-    const auto traceTotal = m_failures.takeRetryTraceTotal(task.id);
-    const QDateTime stamp = now();
-
-    TransferFailure record = failureRecordBase(task);
-    record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
-    record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
-    record.error = task.errorMessage.value_or(localized(QStringLiteral("未知错误")));
-    if (startedAt)
-        record.elapsedMs = startedAt->msecsTo(stamp);
-    if (!trace.isEmpty())
-        record.trace = trace;
-    if (pending) {
-        record.attempt = pending->attempt;
-        record.code = pending->code;
-        record.underlying = pending->underlying;
-        record.endpoint = pending->endpoint;
-        record.segIndex = pending->segIndex;
-        record.segRange = pending->segRange;
-        record.httpOrigin = pending->httpOrigin;
-        record.httpBody = pending->httpBody;
-        record.redirects = pending->redirects;
-        record.cookieCount = pending->cookieCount;
-        record.cookieBytes = pending->cookieBytes;
-        record.urlAgeMs = pending->urlAgeMs;
-        record.expiresInMs = pending->expiresInMs;
-        record.requestRange = pending->requestRange;
-    }
-    record.retryCount = pending && pending->retryCount ? pending->retryCount : traceTotal;
-    m_failureLogger->log(record, stamp);
-}
+// ---- group completion and termination
 
 void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
 {
@@ -235,132 +152,17 @@ void DownloadEngine::setSpeedLimitBytesPerSec(qint64 limit)
     m_rateLimit.setLimitBytesPerSec(limit);
 }
 
-// ---- statics
-
-const platform::Logger &DownloadEngine::engineLog()
-{
-    return KitLog::downloadEngine();
-}
-
-double DownloadEngine::secondsBetween(const QDateTime &from, const QDateTime &to)
-{
-    return static_cast<double>(from.msecsTo(to)) / 1000.0;
-}
-
-QString DownloadEngine::errorText(const std::exception &error)
-{
-    if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return api->userMessage();
-    if (const auto *network = dynamic_cast<const platform::NetworkError *>(&error))
-        return APIClient::networkErrorText(network->code());
-    return QString::fromUtf8(error.what());
-}
-
-std::optional<DownloadEngine::SegmentKey> DownloadEngine::parseSegmentKey(const QString &key)
-{
-    const qsizetype hash = key.lastIndexOf(u'#');
-    if (hash < 0)
-        return std::nullopt;
-    const auto index = signedDecimal(QStringView(key).mid(hash + 1));
-    if (!index)
-        return std::nullopt;
-    return SegmentKey{key.left(hash), *index};
-}
-
-QString DownloadEngine::segmentKey(const QString &taskId, qint64 index)
-{
-    return taskId + u'#' + QString::number(index);
-}
-
-bool DownloadEngine::isSegmentKey(const QString &key, const QString &taskId)
-{
-    const auto parsed = parseSegmentKey(key);
-    return parsed && parsed->taskId == taskId;
-}
-
-QSet<QString> DownloadEngine::segmentKeys(const QSet<QString> &keys, const QString &taskId)
-{
-    QSet<QString> result;
-    for (const QString &key : keys) {
-        if (isSegmentKey(key, taskId))
-            result.insert(key);
-    }
-    return result;
-}
-
-bool DownloadEngine::isUnfinishedStatus(Status status)
-{
-    return DownloadTaskBook::isPending(status);
-}
-
-bool DownloadEngine::isActiveWorkStatus(Status status)
-{
-    return DownloadTaskBook::isActive(status);
-}
-
-QString DownloadEngine::rangeText(qint64 start, qint64 end)
-{
-    if (end < start)
-        return QString::number(start) + u'-';
-    return QString::number(start) + u'-' + QString::number(end);
-}
-
-std::optional<QString> DownloadEngine::usableSHA1(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString value = text->trimmed().toUpper();
-    if (value.size() != kSHA1Length)
-        return std::nullopt;
-    for (const QChar c : value) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
-            return std::nullopt;
-    }
-    return value;
-}
-
-QString DownloadEngine::nearestExistingFolder(const QString &path)
-{
-    QString folder = DownloadPaths::folderOf(QDir::cleanPath(path));
-    while (folder != u"/" && !folder.isEmpty() && !QFileInfo::exists(folder))
-        folder = DownloadPaths::folderOf(folder);
-    return folder.isEmpty() || folder == u"." ? QStringLiteral("/") : folder;
-}
-
-std::optional<quint64> DownloadEngine::volumeOf(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(nearestExistingFolder(path)).constData(), &info) != 0)
-        return std::nullopt;
-    return static_cast<quint64>(info.st_dev);
-}
-
-QString DownloadEngine::connectionErrorMessage(const std::exception &error)
-{
-    if (TransferFailureLogger::isTLSReset(error))
-        return AppLanguageBundle::localized(
-            QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
-    const SystemErrorForm form = SystemErrorForm::of(error);
-    if (form.isCertificateFailure())
-        return AppLanguageBundle::localized(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
-    // A transport error reads as the program's own text of its URL error, never the
-    // transfer library's English one.
-    if (form.domain == SystemErrorForm::kURLDomain)
-        return APIClient::networkErrorText(static_cast<int>(form.code));
-    return QString::fromUtf8(error.what());
-}
-
 // ---- queries
 
 qint64 DownloadEngine::outstandingBytes(const QString &path, const std::optional<QString> &excluding) const
 {
-    const auto volume = volumeOf(path);
+    const auto volume = DownloadCommon::volumeOf(path);
     qint64 sum = 0;
     for (const DownloadTaskState &task : m_book.tasks()) {
         if (task.status != Status::running || (excluding && task.id == *excluding))
             continue;
         if (volume) {
-            const auto other = volumeOf(task.destinationPath);
+            const auto other = DownloadCommon::volumeOf(task.destinationPath);
             if (other && *other != *volume)
                 continue;
         }

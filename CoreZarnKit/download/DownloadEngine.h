@@ -1,21 +1,28 @@
 #pragma once
 
+#include "CoreZarnKit/download/DownloadAddressRefresh.h"
 #include "CoreZarnKit/download/DownloadAddresses.h"
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadCDNCircuits.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadCompletion.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
+#include "CoreZarnKit/download/DownloadFailureRecords.h"
 #include "CoreZarnKit/download/DownloadFailures.h"
 #include "CoreZarnKit/download/DownloadGroupCompletion.h"
 #include "CoreZarnKit/download/DownloadGroupStats.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
+#include "CoreZarnKit/download/DownloadLiveCounts.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
+#include "CoreZarnKit/download/DownloadSegmentFlows.h"
 #include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadSpeeds.h"
+#include "CoreZarnKit/download/DownloadTailRescue.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
@@ -47,6 +54,8 @@
 
 namespace czk {
 
+class DownloadEngineLinks;
+
 // The download queue of the signed-in user: one DownloadTaskState per file, kept newest first
 // and saved (debounced) in a per-user TransferStore; tasks start in the order they were added,
 // at most maxConcurrent at a time, fetch their addresses in shared batches through the download
@@ -65,11 +74,15 @@ namespace czk {
 // and checked against the announced SHA-1 before the rename to a free final name.
 //
 // The engine coordinates its parts, each the owner of its state: the task list with its views
-// and store (DownloadTaskBook), the addresses (DownloadAddresses), the CDN circuits
-// (DownloadCDNCircuits), the segment transfers with the session (DownloadSegmentTransfers), the
-// failures (DownloadFailures), the speed limit (DownloadRateLimit), the speeds (DownloadSpeeds)
-// and the completion (DownloadCompletion). It keeps the queue itself: adding, starting,
-// pausing, resuming and removing tasks, folder groups and the store switch.
+// and store (DownloadTaskBook), the addresses (DownloadAddresses) and their renewal
+// (DownloadAddressRefresh), the CDN circuits (DownloadCDNCircuits), the segment transfers with
+// the session (DownloadSegmentTransfers), their live byte counts (DownloadLiveCounts), their
+// flows (DownloadSegmentFlows) and the rescue of a download's tail (DownloadTailRescue), the failures
+// (DownloadFailures), the speed limit (DownloadRateLimit), the speeds (DownloadSpeeds) and the
+// completion (DownloadCompletion). A part takes the few operations it needs of the others
+// through its Host, which the engine's links (DownloadEngineLinks) implement; no part reaches
+// the engine or another part itself. The engine keeps the queue: adding, starting, pausing,
+// resuming and removing tasks, folder groups and the store switch.
 class DownloadEngine : public QObject, public DownloadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
@@ -93,38 +106,10 @@ public:
 
     using WaitingEntry = DownloadTaskBook::WaitingEntry;
 
-    struct SegmentKey {
-        QString taskId;
-        qint64 index = 0;
-        bool operator==(const SegmentKey &) const = default;
-    };
-
-    // The task id and segment index of a segment key ("<task id>#<index>", split at the last
-    // "#"); nothing when no "#" is followed by a decimal integer.
-    static std::optional<SegmentKey> parseSegmentKey(const QString &key);
-    static QString segmentKey(const QString &taskId, qint64 index);
-    static bool isSegmentKey(const QString &key, const QString &taskId);
-    static QSet<QString> segmentKeys(const QSet<QString> &keys, const QString &taskId);
     // Every status but completed and failed.
-    static bool isUnfinishedStatus(Status status);
+    static bool isUnfinishedStatus(Status status) { return DownloadTaskBook::isPending(status); }
     // Preparing, waiting and running.
-    static bool isActiveWorkStatus(Status status);
-    // "start-end"; "start-" when the end lies before the start.
-    static QString rangeText(qint64 start, qint64 end);
-    // A SHA-1 that counts: trimmed, upper-cased, exactly 40 hexadecimal digits.
-    static std::optional<QString> usableSHA1(const std::optional<QString> &text);
-    // The folder that holds the path, or the nearest existing folder above it ("/" at last).
-    static QString nearestExistingFolder(const QString &path);
-    // The device number of the volume that holds the path's nearest existing folder; nothing
-    // when it cannot be read.
-    static std::optional<quint64> volumeOf(const QString &path);
-    // The user text of a transport error: the reset connection and the certificate failures
-    // have texts of their own; anything else its own description.
-    static QString connectionErrorMessage(const std::exception &error);
-    // The user text of an error: an APIError's user message, else its own description.
-    static QString errorText(const std::exception &error);
-    // The engine's log (category "dl-engine").
-    static const platform::Logger &engineLog();
+    static bool isActiveWorkStatus(Status status) { return DownloadTaskBook::isActive(status); }
 
     // Loads the tasks stored in `storeDirectory` (all come back paused or failed; nothing
     // starts). `defaults` holds the tuning values; without them they come from the standard
@@ -226,9 +211,9 @@ public:
     {
         return m_onGroupFinished;
     }
-    void setNetworkReachable(std::function<bool()> hook) { m_networkReachable = std::move(hook); }
-    void setFailureLogger(std::shared_ptr<TransferFailureLogger> logger) { m_failureLogger = std::move(logger); }
-    const std::shared_ptr<TransferFailureLogger> &failureLogger() const { return m_failureLogger; }
+    void setNetworkReachable(std::function<bool()> hook) { m_records.setNetworkReachable(std::move(hook)); }
+    void setFailureLogger(std::shared_ptr<TransferFailureLogger> logger) { m_records.setLogger(std::move(logger)); }
+    const std::shared_ptr<TransferFailureLogger> &failureLogger() const { return m_records.logger(); }
 
     // ---- state and queries
 
@@ -280,9 +265,8 @@ public:
     // The running tasks' remaining bytes on the volume of `path`, except `excluding`'s.
     qint64 outstandingBytes(const QString &path, const std::optional<QString> &excluding) const;
 
-    // ---- shared operations of the engine's parts
+    // ---- changes of the task list (the task book's, kept here for the engine's callers)
 
-    // The task book's recount and changes of one task, kept here for the engine's callers.
     void rebuildDerivedState() { m_book.rebuildDerivedState(); }
     void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
     {
@@ -306,47 +290,8 @@ public:
     void failTask(const QString &id, const std::exception &error) { m_book.failTask(id, error); }
 
     void clearRetryState(const QString &id, bool includingTrace);
-    // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
-    // the single-stream fall-back, the link's connection limit, the plan resets and when it
-    // started.
-    void forgetTransferState(const QString &id);
-    void notifyGroupFinishedIfNeeded(const QString &groupId);
-
-    // ---- task start and addresses
-
-    void startTask(const DownloadTaskState &task);
     bool lacksDiskSpace(const QString &id, qint64 needed, const QString &path) const;
-
-    // The rest of the preparation once the segments to start from are known: the plan, the
-    // space check, the partial file and the first requests.
-    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
-
-    // ---- what the parts share
-
-    QString localized(const QString &key) const;
     QDateTime now() const { return m_clock->now(); }
-    const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
-    // Cancelled when the engine goes: ends its timers and delayed work.
-    const platform::CancelToken &lifetime() const { return m_lifetime; }
-    DownloadService &downloadService() const { return m_downloadService; }
-    // A draw of the jitter source, in [0, 1).
-    double randomUnit() const { return m_random(); }
-    static double secondsBetween(const QDateTime &from, const QDateTime &to);
-    // Cancels and forgets the asynchronous task kept under the id, when there is one.
-    static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
-
-    // ---- the engine's parts
-
-    DownloadCDNCircuits &cdnCircuits() { return m_cdnCircuits; }
-    DownloadRateLimit &rateLimit() { return m_rateLimit; }
-    DownloadSpeeds &speedMeter() { return m_speeds; }
-    DownloadFailures &failures() { return m_failures; }
-    DownloadAddresses &addresses() { return m_addresses; }
-    DownloadCompletion &completion() { return m_completion; }
-    DownloadTaskBook &book() { return m_book; }
-    const DownloadTaskBook &book() const { return m_book; }
-    DownloadSegmentTransfers &transfers() { return m_transfers; }
-    DownloadSession &session() { return m_transfers.session(); }
 
 signals:
     // Sent after every change of the task list and its derived views that views must see
@@ -358,15 +303,27 @@ signals:
 private:
     // Tests reach the engine's private state through it.
     friend struct DownloadEngineProbe;
+    friend class DownloadEngineLinks;
+
+    // A new task's record, waiting, added at `addedAt`; an earlier download's partial file at
+    // its path goes (a new task never continues it).
+    DownloadTaskState newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
+                              const std::optional<QString> &groupId, const std::optional<QString> &groupName);
+    // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
+    // the single-stream fall-back, the link's connection limit, the plan resets and when it
+    // started.
+    void forgetTransferState(const QString &id);
+    void notifyGroupFinishedIfNeeded(const QString &groupId);
+    void startTask(const DownloadTaskState &task);
+    // The rest of the preparation once the segments to start from are known: the plan, the
+    // space check, the partial file and the first requests.
+    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
 
     DownloadTaskBook::Hooks bookHooks();
     QList<DownloadTaskState> loadStoredTasks();
     void insertTask(DownloadTaskState task);
     // Preparing, waiting, running and paused tasks with this id stay; true when one does.
     bool keepsExistingTask(const QString &id);
-    // The record fields every download failure shares (what the task is, where, how busy).
-    TransferFailure failureRecordBase(const DownloadTaskState &task) const;
-    void writeFailureRecord(const DownloadTaskState &task);
     void failForLackOfDiskSpace(const QString &id);
     void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
@@ -385,11 +342,8 @@ private:
     std::function<void(const DownloadGroupCompletion &)> m_onGroupFinished;
     QSet<QString> m_notifiedGroups;
     QSet<QString> m_sealedGroups;
-    std::shared_ptr<TransferFailureLogger> m_failureLogger;
-    std::function<bool()> m_networkReachable;
-
-    // When each task's run started (for its failure record).
-    QHash<QString, QDateTime> m_taskStartedAt;
+    // The failure records, with when each task's run started.
+    DownloadFailureRecords m_records;
 
     // Transfer machinery.
     DownloadService &m_downloadService;
@@ -398,6 +352,9 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     // Cancelled by the destructor: every sleeping coroutine of the engine wakes and ends.
     platform::CancelToken m_lifetime;
+    DownloadPartContext m_context;
+    // What each part asks of the others; made before the parts, which hold it.
+    std::unique_ptr<DownloadEngineLinks> m_links;
 
     // The parts, each the owner of its state.
     DownloadTaskBook m_book;
@@ -406,7 +363,11 @@ private:
     DownloadSpeeds m_speeds;
     DownloadFailures m_failures;
     DownloadAddresses m_addresses;
+    DownloadAddressRefresh m_addressRefresh;
     DownloadCompletion m_completion;
+    DownloadLiveCounts m_liveCounts;
+    DownloadSegmentFlows m_flows;
+    DownloadTailRescue m_tailRescue;
     // Last: its session's thread stops (and no delegate call comes) before anything above goes.
     DownloadSegmentTransfers m_transfers;
 };

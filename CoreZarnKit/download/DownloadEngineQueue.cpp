@@ -22,6 +22,11 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
+const platform::Logger &engineLog()
+{
+    return DownloadCommon::engineLog();
+}
+
 void removePartialFile(const QString &destinationPath)
 {
     QFile::remove(DownloadPaths::partialPath(destinationPath));
@@ -79,6 +84,28 @@ void DownloadEngine::insertTask(DownloadTaskState task)
     m_book.putAtFront({std::move(task)});
 }
 
+DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
+                                          const std::optional<QString> &groupId,
+                                          const std::optional<QString> &groupName)
+{
+    DownloadTaskState task;
+    task.id = request.pickCode;
+    task.fileName = request.fileName;
+    task.totalBytes = request.fileSize;
+    task.status = Status::waiting;
+    task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
+    // A new task never continues a partial file an earlier download left at the same path.
+    m_book.partSyncs().reset(task.id);
+    removePartialFile(task.destinationPath);
+    task.addedAt = addedAt;
+    task.groupId = groupId;
+    task.groupName = groupName;
+    task.relativePath = request.relativePath;
+    task.needsNameResolution = request.resolveNameOnStart;
+    task.expectedSHA1 = request.expectedSHA1;
+    return task;
+}
+
 void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 totalBytes,
                              const QString &destinationDirectory, const std::optional<QString> &groupId,
                              const std::optional<QString> &groupName, const std::optional<QString> &relativePath,
@@ -87,20 +114,8 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
 {
     if (keepsExistingTask(id))
         return;
-    DownloadTaskState task;
-    task.id = id;
-    task.fileName = fileName;
-    task.totalBytes = totalBytes;
-    task.status = Status::waiting;
-    task.destinationPath = DownloadPaths::join(destinationDirectory, fileName);
-    // A new task never continues a partial file an earlier download left at the same path.
-    m_book.partSyncs().reset(id);
-    removePartialFile(task.destinationPath);
-    task.addedAt = now();
-    task.groupId = groupId;
-    task.groupName = groupName;
-    task.relativePath = relativePath;
-    task.expectedSHA1 = expectedSHA1;
+    const DownloadRequest request{id, fileName, totalBytes, destinationDirectory, relativePath, expectedSHA1, false};
+    DownloadTaskState task = newTask(request, now(), groupId, groupName);
     task.subtitleSource = subtitleSource;
     insertTask(std::move(task));
     pump();
@@ -157,21 +172,9 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
             continue;
         if (replaceable.contains(request.pickCode))
             replaced.insert(request.pickCode);
-        DownloadTaskState task;
-        task.id = request.pickCode;
-        task.fileName = request.fileName;
-        task.totalBytes = request.fileSize;
-        task.status = Status::waiting;
-        task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
-        m_book.partSyncs().reset(task.id);
-        removePartialFile(task.destinationPath);
         // One microsecond apart: the scheduler starts them in request order.
-        task.addedAt = added.addingSeconds(static_cast<double>(created.size()) * 0.000001);
-        task.groupId = groupId;
-        task.groupName = groupName;
-        task.relativePath = request.relativePath;
-        task.needsNameResolution = request.resolveNameOnStart;
-        task.expectedSHA1 = request.expectedSHA1;
+        DownloadTaskState task
+            = newTask(request, added.addingSeconds(static_cast<double>(created.size()) * 0.000001), groupId, groupName);
         created << std::move(task);
     }
     if (created.isEmpty())
@@ -248,7 +251,7 @@ void DownloadEngine::pause(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     bool anyChanged = false;
     for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
         const QString id = m_book.tasks()[i].id;
@@ -268,7 +271,7 @@ void DownloadEngine::pause(const QStringList &ids)
     m_book.checkCountDrift(QStringLiteral("pause"));
     emit changed();
     if (anyChanged) {
-        m_transfers.foldLiveProgress();
+        m_liveCounts.fold();
         m_book.saveNow();
         pump();
     }
@@ -350,7 +353,7 @@ void DownloadEngine::remove(const QStringList &ids)
     }
     m_book.rebuildIndex();
     m_book.rebuildDerivedState();
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     emit changed();
     m_book.saveNow();
     pump();
@@ -361,7 +364,7 @@ void DownloadEngine::clearCompleted()
     m_book.removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
     m_book.rebuildIndex();
     m_book.rebuildDerivedState();
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     emit changed();
     m_book.saveNow();
 }
@@ -370,7 +373,7 @@ void DownloadEngine::clearCompleted()
 
 void DownloadEngine::switchStore(const QString &directory)
 {
-    m_transfers.foldLiveProgress();
+    m_liveCounts.fold();
     QStringList allIds;
     for (const DownloadTaskState &task : std::as_const(m_book.tasks()))
         allIds << task.id;
@@ -387,6 +390,10 @@ void DownloadEngine::switchStore(const QString &directory)
     m_book.reset(loadStoredTasks());
 
     m_transfers.clear();
+    m_liveCounts.clear();
+    m_addressRefresh.clear();
+    m_flows.clear();
+    m_tailRescue.clear();
     m_completion.clear();
     m_addresses.clear();
     m_failures.clear();
@@ -407,7 +414,8 @@ bool DownloadEngine::lacksDiskSpace(const QString &id, qint64 needed, const QStr
 {
     if (needed < 1)
         return false;
-    const auto free = m_availableDiskCapacity ? m_availableDiskCapacity(nearestExistingFolder(path)) : std::nullopt;
+    const auto free
+        = m_availableDiskCapacity ? m_availableDiskCapacity(DownloadCommon::nearestExistingFolder(path)) : std::nullopt;
     if (!free)
         return false;
     const qint64 demand = saturatingSum(saturatingSum(needed, outstandingBytes(path, id)), m_diskSpaceSafetyMargin);
@@ -419,7 +427,7 @@ void DownloadEngine::failForLackOfDiskSpace(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("preflight");
     failure.category = QStringLiteral("disk");
-    m_failures.failTransfer(id, failure, localized(QStringLiteral("磁盘空间不足")));
+    m_failures.failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("磁盘空间不足")));
 }
 
 void DownloadEngine::startTask(const DownloadTaskState &task)
@@ -433,8 +441,7 @@ void DownloadEngine::startTask(const DownloadTaskState &task)
     m_speeds.noteStarted(task);
     m_book.markRunning(id);
     m_addresses.noteAwaitingAddress(id);
-    if (!m_taskStartedAt.contains(id))
-        m_taskStartedAt.insert(id, now());
+    m_records.noteStarted(id, now());
     // The run starts at the next turn of the event loop, never inside the caller's pass.
     QMetaObject::invokeMethod(
         this, [self = QPointer<DownloadEngine>(this), task] { runTask(self, task); }, Qt::QueuedConnection);
@@ -447,7 +454,7 @@ QCoro::Task<void> DownloadEngine::runTask(QPointer<DownloadEngine> self, Downloa
     std::optional<DownloadInfo> info;
     std::exception_ptr error;
     try {
-        info = co_await DownloadAddresses::acquireAddress(self, task);
+        info = co_await self->m_addresses.acquireAddress(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -492,7 +499,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
     m_transfers.adoptAddress(id, active, limits.perUser, limits.perLink);
     const qint64 size = info.fileSize > 0 ? info.fileSize : started.totalBytes;
 
-    if (const auto sha1 = usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
+    if (const auto sha1 = DownloadCommon::usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
         m_book.setExpectedSHA1(id, sha1);
     if (current.needsNameResolution && !info.fileName.isEmpty()) {
         m_book.updateTask(id, [&](DownloadTaskState &task) {
@@ -515,7 +522,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
         if (hasProgress) {
             // The partial file is gone: its progress means nothing any more.
             fallback.clear();
-            m_transfers.forgetTailSplits(id);
+            m_tailRescue.forgetTailSplits(id);
         }
         // A run that ended between the rename of its finished file and the save of the
         // completion left the task planned, without partial file, and the file under its final
@@ -553,13 +560,13 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         pump();
         return;
     }
-    DownloadSegmentTransfers::preallocatePartFile(destination, size);
+    DownloadCommon::preallocatePartFile(destination, size);
     QList<DownloadSegment> unfinished;
     for (const DownloadSegment &segment : std::as_const(segments)) {
         if (segment.end < segment.start || segment.received < segment.end - segment.start + 1)
             unfinished << segment;
     }
-    if (unfinished.isEmpty() && DownloadSegmentTransfers::segmentsCoverFile(segments, size)) {
+    if (unfinished.isEmpty() && DownloadCommon::segmentsCoverFile(segments, size)) {
         m_completion.beginCompletion(id);
         return;
     }

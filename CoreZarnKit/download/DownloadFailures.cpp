@@ -1,10 +1,12 @@
 #include "CoreZarnKit/download/DownloadFailures.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/HashEntries.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "platform/net/RetryAfter.h"
 #include "platform/net/UrlError.h"
@@ -52,8 +54,10 @@ bool isPassingStatus(int status)
 
 } // namespace
 
-DownloadFailures::DownloadFailures(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_defaults(defaults), m_httpRetryJitterFraction(defaults.httpRetryJitterFraction),
+DownloadFailures::DownloadFailures(Host &host, const DownloadPartContext &context,
+                                   const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_defaults(defaults),
+      m_httpRetryJitterFraction(defaults.httpRetryJitterFraction),
       m_segmentResetMaxAttempts(defaults.segmentResetMaxAttempts)
 {
 }
@@ -107,7 +111,7 @@ void DownloadFailures::clearRetryState(const QString &id, bool includingTrace)
     m_httpRetryAttempts.remove(id);
     m_httpRetryTotalAttempts.remove(id);
     m_httpRetryPending.remove(id);
-    DownloadEngine::cancelEntry(m_httpRetryTasks, id);
+    DownloadCommon::cancelEntry(m_httpRetryTasks, id);
     m_httpRetryDue.remove(id);
     m_redirectCounts.remove(id);
     forgetSegmentRetries(id);
@@ -146,12 +150,12 @@ void DownloadFailures::clear()
 std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const QString &traceEntry,
                                                        std::optional<double> retryAfter, bool servedAround)
 {
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return {false, 0};
     const QString id = parsed->taskId;
-    m_engine.transfers().foldLiveProgress();
-    const auto task = m_engine.book().task(id);
+    m_host.foldLiveProgress();
+    const auto task = m_host.book().task(id);
     if (!task || task->status != Status::running || !task->segments)
         return {false, 0};
     const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
@@ -161,7 +165,7 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
     // A connection that failed after the segment's last byte (a reset instead of a close)
     // lost nothing.
     if (segment->end >= segment->start && segment->received >= segment->end - segment->start + 1) {
-        m_engine.transfers().retrySegmentRequest(key);
+        m_host.retrySegmentRequest(key);
         return {true, 0};
     }
     SegmentRetry retry = m_segmentRetries.value(key);
@@ -186,20 +190,20 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
     double delay = backoffDelay(attempt);
     if (retryAfter && *retryAfter > delay)
         delay = *retryAfter;
-    DownloadEngine::engineLog().info(
+    DownloadCommon::engineLog().info(
         QStringLiteral("段 %{public}ld 连接故障 %{public}s，第%{public}ld次，%{public}fs 后从 %{public}lld 续传"),
         parsed->index, traceEntry, attempt, delay, segment->start + segment->received);
-    DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
-    const platform::CancelToken token = m_engine.lifetime().child();
+    DownloadCommon::cancelEntry(m_segmentRetryTimers, key);
+    const platform::CancelToken token = m_context.lifetime.child();
     m_segmentRetryTimers.insert(key, token);
-    m_segmentRetryDue.insert(key, m_engine.now().addMSecs(qint64(std::llround(delay * 1000))));
-    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [key](DownloadEngine &engine) {
-        engine.failures().m_segmentRetryTimers.remove(key);
-        engine.failures().m_segmentRetryDue.remove(key);
-        engine.transfers().retrySegmentRequest(key);
+    m_segmentRetryDue.insert(key, m_context.now().addMSecs(qint64(std::llround(delay * 1000))));
+    runWhenDue(m_context.guard(), delay, m_context.clock, token, [this, key] {
+        m_segmentRetryTimers.remove(key);
+        m_segmentRetryDue.remove(key);
+        m_host.retrySegmentRequest(key);
     });
     // The row says when the file goes on.
-    emit m_engine.changed();
+    m_host.announceChange();
     return {true, attempt};
 }
 
@@ -207,14 +211,14 @@ std::optional<QString> DownloadFailures::takeUpWaitingSegment(const QString &id)
 {
     for (auto it = m_segmentRetryTimers.begin(); it != m_segmentRetryTimers.end(); ++it) {
         const SegmentRetry retry = m_segmentRetries.value(it.key());
-        if (!DownloadEngine::isSegmentKey(it.key(), id) || retry.attempts != 1
+        if (!DownloadCommon::isSegmentKey(it.key(), id) || retry.attempts != 1
             || m_rangesFinished.value(id) <= retry.rangesFinishedAtFault)
             continue;
         const QString key = it.key();
         it.value().cancel();
         m_segmentRetryTimers.erase(it);
         m_segmentRetryDue.remove(key);
-        DownloadEngine::engineLog().info(QStringLiteral("段 %{public}s 不再等待重试：空闲连接接手"), key);
+        DownloadCommon::engineLog().info(QStringLiteral("段 %{public}s 不再等待重试：空闲连接接手"), key);
         return key;
     }
     return std::nullopt;
@@ -226,23 +230,23 @@ std::optional<QDateTime> DownloadFailures::nextTryAt(const QString &id) const
     if (m_httpRetryPending.contains(id))
         next = hashEntry(m_httpRetryDue, id);
     for (auto it = m_segmentRetryDue.cbegin(); it != m_segmentRetryDue.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), id) && (!next || it.value() < *next))
+        if (DownloadCommon::isSegmentKey(it.key(), id) && (!next || it.value() < *next))
             next = it.value();
     }
     return next;
 }
 
-QCoro::Task<void> DownloadFailures::runWhenDue(QPointer<DownloadEngine> self, double delay,
+QCoro::Task<void> DownloadFailures::runWhenDue(QPointer<QObject> owner, double delay,
                                                std::shared_ptr<platform::Clock> clock, platform::CancelToken token,
-                                               std::function<void(DownloadEngine &)> then)
+                                               std::function<void()> then)
 {
     try {
         co_await clock->sleep(std::max(0.0, delay), token);
     } catch (const platform::CancellationError &) {
     }
-    if (!self || token.isCancelled())
+    if (!owner || token.isCancelled())
         co_return;
-    then(*self);
+    then();
 }
 
 bool DownloadFailures::hasSegmentRetryDue(const QString &id) const
@@ -254,7 +258,7 @@ QStringList DownloadFailures::segmentRetriesDue(const QString &id) const
 {
     QStringList keys;
     for (auto it = m_segmentRetryTimers.cbegin(); it != m_segmentRetryTimers.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), id))
+        if (DownloadCommon::isSegmentKey(it.key(), id))
             keys << it.key();
     }
     return keys;
@@ -262,21 +266,21 @@ QStringList DownloadFailures::segmentRetriesDue(const QString &id) const
 
 void DownloadFailures::dropSegmentRetry(const QString &key)
 {
-    DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
+    DownloadCommon::cancelEntry(m_segmentRetryTimers, key);
     m_segmentRetryDue.remove(key);
 }
 
 void DownloadFailures::cancelSegmentRetries(const QString &id)
 {
     for (auto it = m_segmentRetryTimers.begin(); it != m_segmentRetryTimers.end();) {
-        if (DownloadEngine::isSegmentKey(it.key(), id)) {
+        if (DownloadCommon::isSegmentKey(it.key(), id)) {
             it.value().cancel();
             it = m_segmentRetryTimers.erase(it);
         } else {
             ++it;
         }
     }
-    m_segmentRetryDue.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
+    m_segmentRetryDue.removeIf([&](const auto &entry) { return DownloadCommon::isSegmentKey(entry.key(), id); });
 }
 
 bool DownloadFailures::takeIntegrityRefetch(const QString &id)
@@ -290,7 +294,7 @@ bool DownloadFailures::takeIntegrityRefetch(const QString &id)
 void DownloadFailures::forgetSegmentRetries(const QString &id)
 {
     cancelSegmentRetries(id);
-    m_segmentRetries.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
+    m_segmentRetries.removeIf([&](const auto &entry) { return DownloadCommon::isSegmentKey(entry.key(), id); });
     m_segmentRetryTotals.remove(id);
     m_rangesFinished.remove(id);
     m_integrityRefetched.remove(id);
@@ -302,22 +306,22 @@ double DownloadFailures::backoffDelay(qint64 attempt) const
 {
     const double base = std::ldexp(m_defaults.httpRetryBaseDelay, int(std::max<qint64>(attempt - 1, 0)));
     const double jitter = std::max(m_httpRetryJitterFraction, 0.0) * base;
-    return base + m_engine.randomUnit() * jitter;
+    return base + m_host.randomUnit() * jitter;
 }
 
 void DownloadFailures::restartAfterDelay(const QString &id, double delay)
 {
-    DownloadEngine::cancelEntry(m_httpRetryTasks, id);
-    const platform::CancelToken token = m_engine.lifetime().child();
+    DownloadCommon::cancelEntry(m_httpRetryTasks, id);
+    const platform::CancelToken token = m_context.lifetime.child();
     m_httpRetryTasks.insert(id, token);
-    m_httpRetryDue.insert(id, m_engine.now().addMSecs(qint64(std::llround(std::max(0.0, delay) * 1000))));
-    emit m_engine.changed();
-    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [id](DownloadEngine &engine) {
-        engine.failures().m_httpRetryPending.remove(id);
-        engine.failures().m_httpRetryTasks.remove(id);
-        engine.failures().m_httpRetryDue.remove(id);
-        if (const auto task = engine.book().task(id); task && task->status == Status::running)
-            engine.startTask(*task);
+    m_httpRetryDue.insert(id, m_context.now().addMSecs(qint64(std::llround(std::max(0.0, delay) * 1000))));
+    m_host.announceChange();
+    runWhenDue(m_context.guard(), delay, m_context.clock, token, [this, id] {
+        m_httpRetryPending.remove(id);
+        m_httpRetryTasks.remove(id);
+        m_httpRetryDue.remove(id);
+        if (const auto task = m_host.book().task(id); task && task->status == Status::running)
+            m_host.startTask(*task);
     });
 }
 
@@ -338,35 +342,35 @@ DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QStri
 void DownloadFailures::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
 {
     m_pendingFailure.insert(id, failure);
-    m_engine.completion().cancelCheck(id);
-    m_engine.book().failTask(id, message);
-    m_engine.speedMeter().resetTracking(id, true);
+    m_host.cancelCheck(id);
+    m_host.failTask(id, message);
+    m_host.resetTracking(id, true);
 }
 
 void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
                                                 const URLRequest &request)
 {
-    m_engine.transfers().endSegmentRequest(key);
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
-    const auto index = parsed ? m_engine.book().indexOfTask(parsed->taskId) : std::nullopt;
-    if (!index || m_engine.book().tasks()[*index].status != Status::running
-        || !m_engine.book().tasks()[*index].segments) {
-        m_engine.pump();
+    m_host.endSegmentRequest(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
+    const auto index = parsed ? m_host.book().indexOfTask(parsed->taskId) : std::nullopt;
+    if (!index || m_host.book().tasks()[*index].status != Status::running
+        || !m_host.book().tasks()[*index].segments) {
+        m_host.pump();
         return;
     }
     const QString id = parsed->taskId;
-    const DownloadTaskState current = m_engine.book().tasks()[*index];
+    const DownloadTaskState current = m_host.book().tasks()[*index];
     const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
                                       [&](const DownloadSegment &s) { return s.index == parsed->index; });
     if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
-        m_engine.pump();
+        m_host.pump();
         return;
     }
-    const qint64 received = m_engine.transfers().liveReceived(key, segment->received);
+    const qint64 received = m_host.liveReceived(key, segment->received);
     const int status = response.status;
 
-    const QDateTime at = m_engine.now();
-    const auto active = m_engine.activeDownload(id);
+    const QDateTime at = m_context.now();
+    const auto active = m_host.activeDownload(id);
     const QByteArray cookie = request.value("Cookie").value_or(QByteArray());
     qint64 cookieCount = 0;
     for (const QByteArray &part : cookie.split(';')) {
@@ -374,7 +378,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
             ++cookieCount;
     }
     const QString origin = responseSourceSummary(response);
-    const qint64 accepted = m_engine.transfers().acceptedSegmentCount(id);
+    const qint64 accepted = m_host.acceptedSegmentCount(id);
     const bool multi = current.segments->size() > 1;
     const qint64 round = m_httpRetryAttempts.value(id) + 1;
     const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
@@ -386,13 +390,13 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         if (!host && active)
             host = TransferFailureLogger::host(active->url);
         if (host) {
-            if (const auto remaining = m_engine.cdnCircuits().recordCDN403(*host, id))
+            if (const auto remaining = m_host.recordCDN403(*host, id))
                 cooldown = *remaining;
         }
     }
     if (status == 401 || status == 403 || status == 410) {
-        m_engine.addresses().forgetAddress(id);
-        m_engine.addresses().noteNeedsRecovery(id);
+        m_host.forgetCachedAddress(id);
+        m_host.noteNeedsRecovery(id);
     }
 
     // A busy or failing edge answers one request so: that segment alone tries again.
@@ -402,7 +406,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
             = retrySegment(key, QStringLiteral("http:") + QString::number(status),
                            platform::retryAfterSeconds(response.headers, at));
         if (retried) {
-            m_engine.pump();
+            m_host.pump();
             return;
         }
         segmentAttempts = attempts;
@@ -418,7 +422,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         if (!failure.endpoint && active)
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = segment->index;
-        failure.segRange = DownloadEngine::rangeText(segment->start, segment->end);
+        failure.segRange = DownloadCommon::rangeText(segment->start, segment->end);
         if (m_retryTraceTotals.contains(id))
             failure.retryCount = m_retryTraceTotals.value(id);
         if (!origin.isEmpty())
@@ -438,8 +442,8 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         failTransfer(id, failure,
                      AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
                                                         qint64(status)));
-        m_engine.transfers().stopTransfers(id);
-        m_engine.pump();
+        m_host.stopTransfers(id);
+        m_host.pump();
         return;
     }
 
@@ -447,26 +451,26 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("http:") + QString::number(status), id);
-    m_engine.transfers().stopTransfers(id);
+    m_host.stopTransfers(id);
     if (status == 403 && multi && (accepted > 0 || round > 1))
         fallBackToSingleStream(id);
     double delay = backoffDelay(round);
     if (delay <= cooldown)
         delay = cooldown;
-    DownloadEngine::engineLog().info(
+    DownloadCommon::engineLog().info(
         QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
         round, total, delay);
     restartAfterDelay(id, delay);
-    m_engine.pump();
+    m_host.pump();
 }
 
 void DownloadFailures::fallBackToSingleStream(const QString &id)
 {
-    m_engine.transfers().foldLiveProgress();
-    const auto current = m_engine.book().task(id);
+    m_host.foldLiveProgress();
+    const auto current = m_host.book().task(id);
     if (!current || !current->segments || current->segments->size() < 2)
         return;
-    m_engine.transfers().useSingleStream(id);
+    m_host.useSingleStream(id);
     qint64 kept = 0;
     for (const DownloadSegment &segment : *current->segments) {
         if (segment.start == 0) {
@@ -474,15 +478,15 @@ void DownloadFailures::fallBackToSingleStream(const QString &id)
             break;
         }
     }
-    m_engine.book().collapseToOneSegment(id, current->totalBytes, kept);
+    m_host.collapseToOneSegment(id, current->totalBytes, kept);
     appendRetryTrace(QStringLiteral("fallback:single"), id);
 }
 
 void DownloadFailures::restartIgnoringRange(const QString &id)
 {
-    m_engine.transfers().stopTransfers(id);
-    m_engine.transfers().useSingleStream(id);
-    const auto current = m_engine.book().task(id);
+    m_host.stopTransfers(id);
+    m_host.useSingleStream(id);
+    const auto current = m_host.book().task(id);
     if (!current)
         return;
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
@@ -492,8 +496,8 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
         failure.phase = QStringLiteral("transfer");
         failure.category = QStringLiteral("http");
         failure.attempt = m_segmentResetMaxAttempts;
-        failTransfer(id, failure, m_engine.localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
-        m_engine.pump();
+        failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
+        m_host.pump();
         return;
     }
     // The bytes already written from offset 0 on stay (the stop folded them into the task):
@@ -506,18 +510,18 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
             break;
         }
     }
-    m_engine.book().restartWholeFile(id, current->totalBytes, kept);
-    m_engine.speedMeter().resetTracking(id, true);
-    m_engine.pump();
+    m_host.restartWholeFile(id, current->totalBytes, kept);
+    m_host.resetTracking(id, true);
+    m_host.pump();
 }
 
 void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QString &partialPath)
 {
     if (m_httpRetryPending.contains(id))
         return;
-    m_engine.addresses().forgetAddress(id);
-    m_engine.transfers().stopTransfers(id);
-    m_engine.book().partSyncs().reset(id);
+    m_host.forgetCachedAddress(id);
+    m_host.stopTransfers(id);
+    m_host.resetPartSync(id);
     QFile::remove(partialPath);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {
@@ -526,17 +530,17 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
         failure.code = 416;
         failure.category = QStringLiteral("http");
         failure.attempt = m_segmentResetMaxAttempts;
-        failTransfer(id, failure, m_engine.localized(QStringLiteral("下载断点反复失效，请重试")));
-        m_engine.pump();
+        failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载断点反复失效，请重试")));
+        m_host.pump();
         return;
     }
     appendRetryTrace(QStringLiteral("reset:416"), id);
-    m_engine.transfers().forgetPlan(id);
-    m_engine.book().clearSegments(id);
-    m_engine.speedMeter().resetTracking(id, true);
-    const auto current = m_engine.book().task(id);
+    m_host.forgetPlan(id);
+    m_host.clearSegments(id);
+    m_host.resetTracking(id, true);
+    const auto current = m_host.book().task(id);
     if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
-        m_engine.pump();
+        m_host.pump();
         return;
     }
     m_httpRetryPending.insert(id);
@@ -555,11 +559,11 @@ bool DownloadFailures::retryAfterTLSReset(const QString &id)
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("tls:reset"), id);
-    m_engine.addresses().forgetAddress(id);
-    m_engine.addresses().noteNeedsRecovery(id);
-    m_engine.transfers().stopTransfers(id);
+    m_host.forgetCachedAddress(id);
+    m_host.noteNeedsRecovery(id);
+    m_host.stopTransfers(id);
     const double delay = backoffDelay(round);
-    DownloadEngine::engineLog().info(
+    DownloadCommon::engineLog().info(
         QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
         delay);
     restartAfterDelay(id, delay);
@@ -568,11 +572,11 @@ bool DownloadFailures::retryAfterTLSReset(const QString &id)
 
 void DownloadFailures::handleTransportFailure(const QString &key, const std::exception_ptr &error)
 {
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     const QString id = parsed->taskId;
-    const auto current = m_engine.book().task(id);
+    const auto current = m_host.book().task(id);
     if (!current || current->status != Status::running) {
-        m_engine.pump();
+        m_host.pump();
         return;
     }
     bool handled = false;
@@ -593,13 +597,13 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
         }
         PendingFailure failure = classifiedFailure(id, QStringLiteral("transfer"), e);
         failure.attempt = segmentAttempts;
-        if (const auto active = m_engine.activeDownload(id))
+        if (const auto active = m_host.activeDownload(id))
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = parsed->index;
         if (current->segments) {
             for (const DownloadSegment &segment : *current->segments) {
                 if (segment.index == parsed->index) {
-                    failure.segRange = DownloadEngine::rangeText(segment.start, segment.end);
+                    failure.segRange = DownloadCommon::rangeText(segment.start, segment.end);
                     break;
                 }
             }
@@ -609,10 +613,10 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
         if (m_redirectCounts.contains(id))
             failure.redirects = m_redirectCounts.value(id);
         m_pendingFailure.insert(id, failure);
-        m_engine.book().failTaskWithConnectionError(id, e);
-        m_engine.transfers().stopTransfers(id);
+        m_host.failTaskWithConnectionError(id, e);
+        m_host.stopTransfers(id);
     });
-    m_engine.pump();
+    m_host.pump();
 }
 
 } // namespace czk

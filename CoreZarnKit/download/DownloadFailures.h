@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/api/URLRequest.h"
+#include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/net/HttpExchange.h"
@@ -23,7 +25,8 @@
 
 namespace czk {
 
-class DownloadEngine;
+class DownloadTaskBook;
+struct DownloadTaskState;
 
 // The download engine's failures: the book of each task's current failure, retry trace, HTTP
 // retry rounds, redirects, plan resets and lost connections, and how failed segment requests
@@ -54,7 +57,40 @@ public:
         bool operator==(const PendingFailure &) const = default;
     };
 
-    DownloadFailures(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    // What meeting a failure reads and changes elsewhere in the engine: the task list, the
+    // addresses, the CDN circuits, the running check, the speeds and the task's transfers.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const DownloadTaskBook &book() const = 0;
+        virtual void clearSegments(const QString &id) = 0;
+        virtual void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received) = 0;
+        virtual void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received) = 0;
+        virtual void failTask(const QString &id, const QString &message) = 0;
+        virtual void failTaskWithConnectionError(const QString &id, const std::exception &error) = 0;
+        virtual void resetPartSync(const QString &id) = 0;
+        virtual void forgetCachedAddress(const QString &id) = 0;
+        virtual void noteNeedsRecovery(const QString &id) = 0;
+        // DownloadCDNCircuits::recordCDN403.
+        virtual std::optional<double> recordCDN403(const QString &host, const QString &taskId) = 0;
+        virtual void cancelCheck(const QString &id) = 0;
+        virtual void resetTracking(const QString &id, bool dropBaseline) = 0;
+        virtual std::optional<DownloadActiveAddress> activeDownload(const QString &id) const = 0;
+        virtual qint64 acceptedSegmentCount(const QString &id) const = 0;
+        virtual qint64 liveReceived(const QString &key, qint64 fallback) const = 0;
+        virtual void foldLiveProgress() = 0;
+        virtual void endSegmentRequest(const QString &key) = 0;
+        virtual void retrySegmentRequest(const QString &key) = 0;
+        virtual void stopTransfers(const QString &id) = 0;
+        virtual void useSingleStream(const QString &id) = 0;
+        virtual void forgetPlan(const QString &id) = 0;
+        virtual void startTask(const DownloadTaskState &task) = 0;
+        virtual void pump() = 0;
+        virtual double randomUnit() const = 0;
+        virtual void announceChange() = 0;
+    };
+
+    DownloadFailures(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     // ---- the book
 
@@ -98,7 +134,6 @@ public:
     // due for the task is replaced; the task's retry state goes with it).
     void restartAfterDelay(const QString &id, double delay);
     double backoffDelay(qint64 attempt) const;
-    double jitterFraction() const { return m_httpRetryJitterFraction; }
     // The failure details of an error met in a phase: its classification and the errors
     // beneath it. A lost connection marks the task for the resume after network recovery.
     PendingFailure classifiedFailure(const QString &id, const QString &phase, const std::exception &error);
@@ -151,13 +186,13 @@ private:
     void fallBackToSingleStream(const QString &id);
     bool retryAfterTLSReset(const QString &id);
     void forgetSegmentRetries(const QString &id);
-    // Runs `then` on the engine after `delay` seconds of its clock, unless the token is cancelled
-    // or the engine has gone by then.
-    static QCoro::Task<void> runWhenDue(QPointer<DownloadEngine> engine, double delay,
-                                        std::shared_ptr<platform::Clock> clock, platform::CancelToken token,
-                                        std::function<void(DownloadEngine &)> then);
+    // Runs `then` after `delay` seconds of the engine's clock, unless the token is cancelled or
+    // the engine has gone by then.
+    static QCoro::Task<void> runWhenDue(QPointer<QObject> owner, double delay, std::shared_ptr<platform::Clock> clock,
+                                        platform::CancelToken token, std::function<void()> then);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
     const DownloadEngineDefaults &m_defaults;
     double m_httpRetryJitterFraction = 0.25;
     qint64 m_segmentResetMaxAttempts = 3;

@@ -1,12 +1,11 @@
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
-
 namespace czk {
 
-DownloadRateLimit::DownloadRateLimit(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_limitBytesPerSec(defaults.speedLimitBytesPerSec),
-      m_bucket(TransferRateBucket::make(engine.now()))
+DownloadRateLimit::DownloadRateLimit(Host &host, const DownloadPartContext &context,
+                                     const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_limitBytesPerSec(defaults.speedLimitBytesPerSec),
+      m_bucket(TransferRateBucket::make(context.now()))
 {
 }
 
@@ -18,10 +17,9 @@ void DownloadRateLimit::setLimitBytesPerSec(qint64 limit)
 
 void DownloadRateLimit::apply()
 {
-    m_bucket = TransferRateBucket::make(m_engine.now());
+    m_bucket = TransferRateBucket::make(m_context.now());
     m_bucket.limitBytesPerSec = m_limitBytesPerSec;
-    if (m_engine.transfers().hasSession())
-        m_engine.transfers().session().setPromptData(m_limitBytesPerSec > 0);
+    m_host.setPromptData(m_limitBytesPerSec > 0);
     ++m_generation;
     resumeSuspended(std::nullopt);
 }
@@ -34,16 +32,16 @@ void DownloadRateLimit::resumeSuspended(std::optional<quint64> generation)
     m_resumeDeadline.reset();
     for (const auto &request : suspended)
         request->resume();
-    m_engine.transfers().drainPendingSegmentStarts();
+    m_host.drainPendingSegmentStarts();
 }
 
 void DownloadRateLimit::throttle(qint64 bytes)
 {
-    const QDateTime current = m_engine.now();
+    const QDateTime current = m_context.now();
     const auto wake = m_bucket.consume(bytes, current);
     if (!wake)
         return;
-    const auto &requests = m_engine.transfers().requests();
+    const auto &requests = m_host.requests();
     for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
         if (m_suspended.contains(it.key()))
             continue;
@@ -55,20 +53,21 @@ void DownloadRateLimit::throttle(qint64 bytes)
         deadline = *wake;
     m_resumeDeadline = deadline;
     const quint64 generation = ++m_generation;
-    resumeLater(QPointer<DownloadEngine>(&m_engine), generation,
-                std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_engine.clock(),
-                m_engine.lifetime());
+    resumeLater(m_context.guard(), this, generation,
+                std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_context.clock,
+                m_context.lifetime);
 }
 
-QCoro::Task<void> DownloadRateLimit::resumeLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
-                                                 std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
+QCoro::Task<void> DownloadRateLimit::resumeLater(QPointer<QObject> owner, DownloadRateLimit *self, quint64 generation,
+                                                 double seconds, std::shared_ptr<platform::Clock> clock,
+                                                 platform::CancelToken lifetime)
 {
     try {
         co_await clock->sleep(seconds, lifetime);
     } catch (const platform::CancellationError &) {
     }
-    if (self)
-        self->rateLimit().resumeSuspended(generation);
+    if (owner)
+        self->resumeSuspended(generation);
 }
 
 } // namespace czk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/transfer/TransferRateBucket.h"
 #include "platform/async/CancelToken.h"
@@ -17,8 +18,6 @@
 
 namespace czk {
 
-class DownloadEngine;
-
 // The download engine's speed limit: a token bucket charged with every chunk written, the
 // segment requests it holds back (all that run when the bucket overdraws) and the wait after
 // which they go on. A new limit starts a fresh bucket and lets the held requests go on. While
@@ -26,7 +25,17 @@ class DownloadEngine;
 // clock and ends with the engine.
 class DownloadRateLimit {
 public:
-    DownloadRateLimit(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    // The requests the limit holds back and lets go, and the session it sets.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const QHash<QString, std::shared_ptr<DownloadSegmentRequest>> &requests() const = 0;
+        // Arriving data is handed over piece by piece (a limit counts every piece).
+        virtual void setPromptData(bool prompt) = 0;
+        virtual void drainPendingSegmentStarts() = 0;
+    };
+
+    DownloadRateLimit(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     // Bytes per second; below 1 means no limit.
     qint64 limitBytesPerSec() const { return m_limitBytesPerSec; }
@@ -46,10 +55,12 @@ private:
     // Lets the held requests go on (when `generation` still names the latest hold) and starts
     // queued segments.
     void resumeSuspended(std::optional<quint64> generation);
-    static QCoro::Task<void> resumeLater(QPointer<DownloadEngine> engine, quint64 generation, double seconds,
-                                         std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+    static QCoro::Task<void> resumeLater(QPointer<QObject> owner, DownloadRateLimit *self, quint64 generation,
+                                         double seconds, std::shared_ptr<platform::Clock> clock,
+                                         platform::CancelToken lifetime);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
     qint64 m_limitBytesPerSec = 0;
     TransferRateBucket m_bucket;
     QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_suspended;

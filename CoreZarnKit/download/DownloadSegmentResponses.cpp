@@ -1,9 +1,12 @@
 #include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
-
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadPartWriter.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "platform/net/RetryAfter.h"
 
 #include <QDir>
@@ -21,10 +24,7 @@ namespace czk {
 namespace {
 
 using Status = DownloadTaskState::Status;
-using PendingFailure = DownloadFailures::PendingFailure;
 
-// Seconds between two folds of the live byte counts into the task list.
-constexpr double kProgressFoldInterval = 0.25;
 constexpr double kLatencySmoothing = 0.25;
 // The file system's out-of-space code in the Cocoa domain.
 constexpr qint64 kCocoaOutOfSpace = 640;
@@ -67,6 +67,17 @@ std::optional<ContentRange> parseRequestRange(const QByteArray &value)
     return range;
 }
 
+bool isDiskFull(const std::exception &error)
+{
+    const SystemErrorForm outer = SystemErrorForm::of(error);
+    for (const SystemErrorForm *form = &outer; form; form = form->underlying.get()) {
+        if ((form->domain == SystemErrorForm::kPOSIXDomain && form->code == ENOSPC)
+            || (form->domain == SystemErrorForm::kCocoaDomain && form->code == kCocoaOutOfSpace))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- responses and data
@@ -86,8 +97,8 @@ std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const Q
     if (fd < 0)
         throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
     if (truncate) {
-        if (const auto parsed = DownloadEngine::parseSegmentKey(key))
-            m_engine.book().partSyncs().reset(parsed->taskId);
+        if (const auto parsed = DownloadCommon::parseSegmentKey(key))
+            m_host.resetPartSync(parsed->taskId);
         if (::ftruncate(fd, 0) != 0) {
             // Bytes past what is written again stay; the finished file is cut to its size.
         }
@@ -102,25 +113,25 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
 {
     const int statusCode = response.status;
     const qint64 expectedLength = response.expectedLength;
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return std::nullopt;
     const QString id = parsed->taskId;
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
+    const auto index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running)
         return std::nullopt;
-    const DownloadSegment *found = findSegment(m_engine.book().tasks()[*index], parsed->index);
+    const DownloadSegment *found = DownloadCommon::findSegment(m_host.book().tasks()[*index], parsed->index);
     if (!found)
         return std::nullopt;
     const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_engine.book().tasks()[*index].segments->size();
-    if (statusCode == 200 && m_engine.book().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+    const qint64 segmentCount = m_host.book().tasks()[*index].segments->size();
+    if (statusCode == 200 && m_host.book().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
-        m_engine.book().adoptContentLength(id, expectedLength, segment.index);
-    const qint64 received = m_liveReceived.value(key, segment.received);
+        m_host.adoptContentLength(id, expectedLength, segment.index);
+    const qint64 received = m_host.liveReceived(key, segment.received);
 
     if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
-        const double sample = std::max(0.0, DownloadEngine::secondsBetween(*sent, m_engine.now()));
+        const double sample = std::max(0.0, DownloadCommon::secondsBetween(*sent, m_context.now()));
         m_segmentRequestStartedAt.erase(sent);
         const auto old = m_responseLatency.constFind(id);
         m_responseLatency.insert(
@@ -128,8 +139,8 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
     const QString partial
-        = DownloadPaths::partialPath(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].destinationPath);
-    const qint64 totalBytes = m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].totalBytes;
+        = DownloadPaths::partialPath(m_host.book().tasks()[*m_host.book().indexOfTask(id)].destinationPath);
+    const qint64 totalBytes = m_host.book().tasks()[*m_host.book().indexOfTask(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
         = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
@@ -145,10 +156,10 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         // answers); the scheduling runs after this answer is through.
         if (segmentLoad(id) < connectionLimit(id))
             QMetaObject::invokeMethod(
-                &m_engine,
-                [self = QPointer<DownloadEngine>(&m_engine), id] {
-                    if (self)
-                        self->transfers().fillConnections(id);
+                m_context.owner,
+                [owner = m_context.guard(), this, id] {
+                    if (owner)
+                        fillConnections(id);
                 },
                 Qt::QueuedConnection);
         return acceptance;
@@ -167,23 +178,20 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
-            if (!m_engine.failures().isRetryPending(id)) {
-                if (const auto request = m_segTasks.take(key)) {
-                    m_closingSegmentKeys.insert(key);
-                    request->cancel();
-                }
-                if (m_engine.speedMeter().dropRate(key))
-                    emit m_engine.speedsChanged();
-                if (m_engine.failures().retrySegment(key, QStringLiteral("range"), {}).first)
+            if (!m_host.isRetryPending(id)) {
+                closeRequest(key);
+                if (m_host.dropRate(key))
+                    m_host.announceSpeeds();
+                if (m_host.retrySegment(key, QStringLiteral("range"), {}, false).first)
                     return std::nullopt;
             }
-            m_engine.failures().restartIgnoringRange(id);
+            m_host.restartIgnoringRange(id);
             return std::nullopt;
         }
         return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
     }
     if (statusCode >= 200 && statusCode < 300) {
-        const auto current = m_engine.book().task(id);
+        const auto current = m_host.book().task(id);
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
         const qint64 total = current->totalBytes;
         bool usable = segments.size() == 1 && segments.first().start == 0
@@ -192,34 +200,30 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         if (usable && total > 0 && expectedLength >= 0 && expectedLength != total)
             usable = false;
         if (!usable) {
-            m_engine.failures().restartIgnoringRange(id);
+            m_host.restartIgnoringRange(id);
             return std::nullopt;
         }
         auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
         if (accepted)
-            setSegmentReceived(id, segments.first().index, 0);
+            m_host.setSegmentReceived(id, segments.first().index, 0);
         return accepted;
     }
     if (statusCode == 416) {
-        const bool complete = isSegmentComplete(id, segment.index);
-        const bool retry = !complete && !m_engine.failures().isRetryPending(id);
+        const bool complete = m_host.isSegmentComplete(id, segment.index);
+        const bool retry = !complete && !m_host.isRetryPending(id);
         if (complete || retry) {
-            if (const auto request = m_segTasks.take(key)) {
-                m_closingSegmentKeys.insert(key);
-                request->cancel();
-            }
-            if (m_engine.speedMeter().dropRate(key))
-                emit m_engine.speedsChanged();
+            closeRequest(key);
+            if (m_host.dropRate(key))
+                m_host.announceSpeeds();
         }
         if (complete) {
             checkTaskFinished(id);
         } else if (!retry
-                   || !m_engine.failures()
-                           .retrySegment(key, QStringLiteral("http:416"),
-                                         platform::retryAfterSeconds(response.headers, m_engine.now()))
+                   || !m_host.retrySegment(key, QStringLiteral("http:416"),
+                                           platform::retryAfterSeconds(response.headers, m_context.now()), false)
                            .first) {
             // Refused again and again: the partial file and the plan start over.
-            m_engine.failures().handleRangeNotSatisfiable(id, partial);
+            m_host.handleRangeNotSatisfiable(id, partial);
         }
     }
     return std::nullopt;
@@ -236,74 +240,53 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
     // block holds yet (a connection was still closing at the launch): else the other blocks'
     // answers start the plan's resets over each time before the refused block (a lasting 416)
     // is asked again, and the task never ends in its failure.
-    const auto task = m_engine.book().task(id);
-    if (!task || !task->segments || !segmentsCoverFile(*task->segments, task->totalBytes))
+    const auto task = m_host.book().task(id);
+    if (!task || !task->segments || !DownloadCommon::segmentsCoverFile(*task->segments, task->totalBytes))
         return;
     for (const DownloadSegment &segment : std::as_const(*task->segments)) {
-        if (!accepted.contains(segment.index) && !isSegmentComplete(id, segment.index))
+        if (!accepted.contains(segment.index) && !m_host.isSegmentComplete(id, segment.index))
             return;
     }
-    m_engine.failures().noteSegmentAccepted(id);
+    m_host.noteSegmentAccepted(id);
     if (const auto active = m_downloadURLs.constFind(id);
         active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
-        m_engine.cdnCircuits().resetCDNCircuit(active->url.host());
-}
-
-void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
-{
-    m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
-    const auto position = m_engine.book().indexOfTask(id);
-    if (!position || !findSegment(m_engine.book().tasks()[*position], index))
-        return;
-    m_engine.book().changeTask(*position, [&](DownloadTaskState &task) {
-        qint64 sum = 0;
-        for (DownloadSegment &segment : *task.segments) {
-            if (segment.index == index)
-                segment.received = received;
-            sum += segment.received;
-        }
-        task.receivedBytes = sum;
-    });
+        m_host.resetCDNCircuit(active->url.host());
 }
 
 void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
 {
     if (!m_writers.contains(key))
         return;
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.book().indexOfTask(id);
+    const auto index = m_host.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
+    const DownloadSegment *segment = DownloadCommon::findSegment(m_host.book().tasks()[*index], parsed->index);
     if (!segment)
         return;
     const DownloadSegment current = *segment;
-    const qint64 received = m_liveReceived.value(key, current.received);
+    const qint64 received = m_host.liveReceived(key, current.received);
     qint64 n = written;
     if (current.end >= current.start)
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
         // Counted now, so on the disk before any save records them.
-        m_engine.book().partSyncs().note(id, m_writers.value(key));
-        m_liveReceived.insert(key, received + n);
-        m_taskFlowBytes[id] += n;
-        m_engine.speedMeter().addBytes(id, m_engine.book().tasks()[*index].groupId, n);
-        if (!m_progressFlushScheduled) {
-            m_progressFlushScheduled = true;
-            foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.clock(), m_engine.lifetime());
-        }
+        m_host.notePartWrite(id, m_writers.value(key));
+        m_host.noteLiveReceived(key, received + n);
+        m_host.noteFlowBytes(id, n);
+        m_host.addBytes(id, m_host.book().tasks()[*index].groupId, n);
         // The debounced save folds the live counts in: while bytes arrive the store is
         // written about once a second, so a run that ends abruptly loses at most the bytes
         // of the last second, even in the middle of a long block. The bytes keep that
         // interval themselves: on a busy machine the save's timer can fire late, while
         // the counts still arrive every few milliseconds.
-        m_engine.book().schedulePersist();
-        if (DownloadEngine::secondsBetween(m_engine.book().persistScheduledAt(), m_engine.now())
+        m_host.schedulePersist();
+        if (DownloadCommon::secondsBetween(m_host.book().persistScheduledAt(), m_context.now())
             >= DownloadTaskBook::kPersistDebounce)
-            m_engine.book().persistNow();
+            m_host.persistNow();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
@@ -312,30 +295,13 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     // A request whose block was cut while it ran still asks for its old range: once the block
     // is whole it stops, not when the next byte past the cut comes (which a slow or paused
     // server may never send).
-    if (m_shortenedRequests.contains(key) && isSegmentComplete(id, current.index)) {
-        if (const auto request = m_segTasks.take(key)) {
-            m_closingSegmentKeys.insert(key);
-            request->cancel();
-        }
+    if (m_shortenedRequests.contains(key) && m_host.isSegmentComplete(id, current.index)) {
+        closeRequest(key);
         closeWriter(key);
         return;
     }
     if (n > 0)
-        m_engine.rateLimit().throttle(n);
-}
-
-QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadEngine> self,
-                                                              std::shared_ptr<platform::Clock> clock,
-                                                              platform::CancelToken lifetime)
-{
-    try {
-        co_await clock->sleep(kProgressFoldInterval, lifetime);
-    } catch (const platform::CancellationError &) {
-    }
-    if (!self)
-        co_return;
-    self->transfers().m_progressFlushScheduled = false;
-    self->transfers().foldLiveProgress();
+        m_host.throttle(n);
 }
 
 void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error,
@@ -350,26 +316,15 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
     if (segment) {
         failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         failure.segIndex = segment->index;
-        failure.segRange = DownloadEngine::rangeText(segment->start, segment->end);
+        failure.segRange = DownloadCommon::rangeText(segment->start, segment->end);
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    m_engine.failures().failTransfer(
+    m_host.failTransfer(
         id, failure,
-        m_engine.localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+        AppLanguageBundle::localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
-    m_engine.pump();
-}
-
-bool DownloadSegmentTransfers::isDiskFull(const std::exception &error)
-{
-    const SystemErrorForm outer = SystemErrorForm::of(error);
-    for (const SystemErrorForm *form = &outer; form; form = form->underlying.get()) {
-        if ((form->domain == SystemErrorForm::kPOSIXDomain && form->code == ENOSPC)
-            || (form->domain == SystemErrorForm::kCocoaDomain && form->code == kCocoaOutOfSpace))
-            return true;
-    }
-    return false;
+    m_host.pump();
 }
 
 } // namespace czk

@@ -1,9 +1,9 @@
 #include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
-
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
-#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/HashEntries.h"
 #include "platform/net/UrlError.h"
 
@@ -19,39 +19,19 @@ namespace czk {
 namespace {
 
 using Status = DownloadTaskState::Status;
-using PendingFailure = DownloadFailures::PendingFailure;
 
 constexpr qint64 kMinConnections = 1;
 constexpr qint64 kMaxConnections = 4;
 constexpr qint64 kDefaultLinkLimit = 2;
-constexpr double kRefreshLeadFraction = 0.2;
-constexpr double kMinRefreshLead = 1.0;
 // A segment request's own time limit (the session's idle time-out ends a stalled one).
 constexpr double kSegmentRequestTimeout = 60;
-// A request below an eighth of an even share of its file's running rate is stalled, once that
-// share over the looks is at least this many bytes (a file that hardly moves is not judged).
-constexpr qint64 kStallShareDivisor = 8;
-constexpr qint64 kStallMinShare = 64 * 1024;
-// A free connection takes over part of the running block that ends last when that block would
-// need this long for its rest at its own rate, and the part is at least this large.
-constexpr double kTakeOverMinSeconds = 2;
-constexpr qint64 kTakeOverMinBytes = 256 * 1024;
 
 } // namespace
 
-const DownloadSegment *DownloadSegmentTransfers::findSegment(const DownloadTaskState &task, qint64 index)
-{
-    if (!task.segments)
-        return nullptr;
-    for (const DownloadSegment &segment : *task.segments) {
-        if (segment.index == index)
-            return &segment;
-    }
-    return nullptr;
-}
-
-DownloadSegmentTransfers::DownloadSegmentTransfers(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_connections(defaults.connections), m_defaultUserBudget(defaults.currentUserBudget),
+DownloadSegmentTransfers::DownloadSegmentTransfers(Host &host, const DownloadPartContext &context,
+                                                   const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_connections(defaults.connections),
+      m_defaultUserBudget(defaults.currentUserBudget),
       m_currentUserBudget(defaults.currentUserBudget)
 {
 }
@@ -69,14 +49,14 @@ void DownloadSegmentTransfers::createSession(const DownloadSession::Options &opt
     };
     delegate.httpFailure
         = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
-              m_engine.failures().handleSegmentHTTPFailure(key, response, request);
+              m_host.handleSegmentHTTPFailure(key, response, request);
           };
     delegate.complete = [this](const QString &key, std::exception_ptr error) { segmentDidComplete(key, error); };
     delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
         return redirectedRequest(key, current, location);
     };
     m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
-    m_session->setPromptData(m_engine.rateLimit().limitBytesPerSec() > 0);
+    m_session->setPromptData(m_host.isSpeedLimited());
 }
 
 URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const URLRequest &current,
@@ -84,7 +64,7 @@ URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const
 {
     URLRequest next = current;
     next.url = location;
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return next;
     const auto active = m_downloadURLs.constFind(parsed->taskId);
@@ -94,10 +74,10 @@ URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const
     // domains only.
     const auto range = current.value("Range");
     next.headers.clear();
-    m_engine.downloadService().applyHeaders(next, active->cookies);
+    m_host.applyHeaders(next, active->cookies);
     if (range && !next.value("Range"))
         next.setValue(*range, "Range");
-    m_engine.failures().noteRedirect(parsed->taskId);
+    m_host.noteRedirect(parsed->taskId);
     return next;
 }
 
@@ -113,11 +93,11 @@ qint64 DownloadSegmentTransfers::inFlightRequestCount(const QString &taskId) con
 {
     qint64 count = 0;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), taskId))
+        if (DownloadCommon::isSegmentKey(it.key(), taskId))
             ++count;
     }
     for (const QString &key : m_closingSegmentKeys) {
-        if (DownloadEngine::isSegmentKey(key, taskId))
+        if (DownloadCommon::isSegmentKey(key, taskId))
             ++count;
     }
     return count;
@@ -148,7 +128,7 @@ QSet<qint64> DownloadSegmentTransfers::scheduledSegmentIndexes(const QString &ta
 void DownloadSegmentTransfers::launchSegments(const QString &id, const DownloadActiveAddress &active,
                                               const QList<DownloadSegment> &unfinished)
 {
-    scheduleAddressRefresh(id, active);
+    m_host.scheduleAddressRefresh(id, active);
     if (!unfinished.isEmpty())
         queueSegmentStarts(id, unfinished, active.url, active.cookies);
     fillConnections(id);
@@ -161,7 +141,7 @@ void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const Q
                                                   const QUrl &url, const std::map<QString, QString> &cookies)
 {
     for (const DownloadSegment &segment : segments) {
-        const QString key = DownloadEngine::segmentKey(taskId, segment.index);
+        const QString key = DownloadCommon::segmentKey(taskId, segment.index);
         if (m_pendingSegmentKeys.contains(key) || m_segTasks.contains(key))
             continue;
         m_pendingSegmentStarts.append(PendingSegmentStart{taskId, segment, url, cookies});
@@ -172,37 +152,38 @@ void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const Q
 
 void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
-    const auto index = m_engine.book().indexOfTask(taskId);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(taskId)
-        || m_singleStreamTasks.contains(taskId))
+    const auto index = m_host.book().indexOfTask(taskId);
+    if (!index || m_host.book().tasks()[*index].status != Status::running || m_host.isRetryPending(taskId)
+        || m_host.isSingleStream(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
         return;
     const DownloadActiveAddress address = *active;
-    const qint64 total = m_engine.book().tasks()[*index].totalBytes;
+    const qint64 total = m_host.book().tasks()[*index].totalBytes;
     if (total < 1)
         return;
     const qint64 limit = connectionLimit(taskId);
     while (segmentLoad(taskId) < limit) {
-        const auto current = m_engine.book().task(taskId);
+        const auto current = m_host.book().task(taskId);
         if (!current)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
-        const qint64 speed = m_engine.speedMeter().rate(taskId);
+        const qint64 speed = m_host.rate(taskId);
         const auto next = DownloadBlockPlanner::nextBlock(
             segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
-            m_engine.book().appendSegment(taskId, *next);
+            m_host.appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
-        } else if (const auto waiting = m_engine.failures().takeUpWaitingSegment(taskId)) {
-            foldLiveProgress();
-            const auto task = m_engine.book().task(taskId);
-            const auto parsed = DownloadEngine::parseSegmentKey(*waiting);
-            const DownloadSegment *segment = task && parsed ? findSegment(*task, parsed->index) : nullptr;
-            if (segment && !isSegmentComplete(taskId, segment->index))
+        } else if (const auto waiting = m_host.takeUpWaitingSegment(taskId)) {
+            m_host.foldLiveProgress();
+            const auto task = m_host.book().task(taskId);
+            const auto parsed = DownloadCommon::parseSegmentKey(*waiting);
+            const DownloadSegment *segment
+                = task && parsed ? DownloadCommon::findSegment(*task, parsed->index) : nullptr;
+            if (segment && !m_host.isSegmentComplete(taskId, segment->index))
                 queueSegmentStarts(taskId, {*segment}, address.url, address.cookies);
-        } else if (!rescueTail(taskId)) {
+        } else if (!m_host.rescueTail(taskId)) {
             return;
         }
     }
@@ -210,13 +191,13 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 
 bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart &start)
 {
-    if (m_engine.failures().isRetryPending(start.taskId))
+    if (m_host.isRetryPending(start.taskId))
         return true;
-    const auto index = m_engine.book().indexOfTask(start.taskId);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
+    const auto index = m_host.book().indexOfTask(start.taskId);
+    if (!index || m_host.book().tasks()[*index].status != Status::running)
         return true;
-    return !findSegment(m_engine.book().tasks()[*index], start.segment.index)
-        || isSegmentComplete(start.taskId, start.segment.index);
+    return !DownloadCommon::findSegment(m_host.book().tasks()[*index], start.segment.index)
+        || m_host.isSegmentComplete(start.taskId, start.segment.index);
 }
 
 void DownloadSegmentTransfers::pruneSegmentStarts()
@@ -224,13 +205,12 @@ void DownloadSegmentTransfers::pruneSegmentStarts()
     m_pendingSegmentStarts.removeIf([this](const PendingSegmentStart &start) { return isObsoleteSegmentStart(start); });
     m_pendingSegmentKeys.clear();
     for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
-        m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(start.taskId, start.segment.index));
+        m_pendingSegmentKeys.insert(DownloadCommon::segmentKey(start.taskId, start.segment.index));
 }
 
 void DownloadSegmentTransfers::drainPendingSegmentStarts()
 {
-    if (m_engine.isTerminating() || m_engine.rateLimit().isHoldingBack()
-        || m_engine.cdnCircuits().longestCDNCooldown(m_engine.now()))
+    if (m_host.isTerminating() || m_host.isHoldingBack() || m_host.anyCircuitOpen())
         return;
     pruneSegmentStarts();
     while (true) {
@@ -239,18 +219,18 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
             return;
         QSet<QString> withRequest;
         for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-            if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()))
+            if (const auto parsed = DownloadCommon::parseSegmentKey(it.key()))
                 withRequest.insert(parsed->taskId);
         }
         QSet<QString> withQueued;
         for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
             withQueued.insert(start.taskId);
         qint64 awaiting = 0;
-        for (const QString &id : std::as_const(m_engine.addresses().pendingAddressIds())) {
-            if (withRequest.contains(id) || withQueued.contains(id) || m_engine.failures().isRetryPending(id))
+        for (const QString &id : std::as_const(m_host.pendingAddressIds())) {
+            if (withRequest.contains(id) || withQueued.contains(id) || m_host.isRetryPending(id))
                 continue;
-            const auto index = m_engine.book().indexOfTask(id);
-            if (index && m_engine.book().tasks()[*index].status == Status::running)
+            const auto index = m_host.book().indexOfTask(id);
+            if (index && m_host.book().tasks()[*index].status == Status::running)
                 ++awaiting;
         }
         const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
@@ -259,7 +239,7 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
         qsizetype chosen = -1;
         for (qsizetype i = 0; i < m_pendingSegmentStarts.size(); ++i) {
             const PendingSegmentStart &start = m_pendingSegmentStarts[i];
-            if (m_closingSegmentKeys.contains(DownloadEngine::segmentKey(start.taskId, start.segment.index))
+            if (m_closingSegmentKeys.contains(DownloadCommon::segmentKey(start.taskId, start.segment.index))
                 || inFlightRequestCount(start.taskId) >= connectionLimit(start.taskId))
                 continue;
             if (chosen < 0)
@@ -272,7 +252,7 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
         if (chosen < 0)
             return;
         const PendingSegmentStart start = m_pendingSegmentStarts.takeAt(chosen);
-        m_pendingSegmentKeys.remove(DownloadEngine::segmentKey(start.taskId, start.segment.index));
+        m_pendingSegmentKeys.remove(DownloadCommon::segmentKey(start.taskId, start.segment.index));
         startSegmentRequest(start.taskId, start.segment.index, start.segment.start, start.segment.end,
                             start.segment.received, start.url, start.cookies);
     }
@@ -287,10 +267,10 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     URLRequest request;
     request.url = url;
     request.timeoutInterval = kSegmentRequestTimeout;
-    m_engine.downloadService().applyHeaders(request, cookies);
+    m_host.applyHeaders(request, cookies);
     bool wholeFile = false;
-    if (const auto found = m_engine.book().indexOfTask(taskId)) {
-        const DownloadTaskState &task = m_engine.book().tasks()[*found];
+    if (const auto found = m_host.book().indexOfTask(taskId)) {
+        const DownloadTaskState &task = m_host.book().tasks()[*found];
         const bool single = !task.segments || task.segments->size() == 1;
         wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
     } else {
@@ -303,9 +283,9 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     } else if (!(wholeFile && received == 0 && start == 0)) {
         request.setValue("bytes=" + QByteArray::number(from) + '-' + QByteArray::number(end), "Range");
     }
-    const QString key = DownloadEngine::segmentKey(taskId, index);
+    const QString key = DownloadCommon::segmentKey(taskId, index);
     m_segTasks.insert(key, m_session->start(key, request));
-    m_segmentRequestStartedAt.insert(key, m_engine.now());
+    m_segmentRequestStartedAt.insert(key, m_context.now());
 }
 
 // ---- the end of a request
@@ -316,23 +296,11 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
     m_segTasks.remove(key);
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
-    m_segmentFlows.remove(key);
+    m_host.forgetRequestFlow(key);
     m_shortenedRequests.remove(key);
-    m_engine.rateLimit().forget(key);
-    if (m_engine.speedMeter().dropRate(key))
-        emit m_engine.speedsChanged();
-}
-
-bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
-{
-    const auto position = m_engine.book().indexOfTask(id);
-    if (!position)
-        return false;
-    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*position], index);
-    if (!segment || segment->end < segment->start)
-        return false;
-    return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received)
-        >= segment->end - segment->start + 1;
+    m_host.forgetHeldRequest(key);
+    if (m_host.dropRate(key))
+        m_host.announceSpeeds();
 }
 
 void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::exception_ptr error)
@@ -341,29 +309,30 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     // before the cancel: the task may already have been restarted with another plan.
     bool cancelled = m_closingSegmentKeys.contains(key);
     endSegmentRequest(key);
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return;
     const QString id = parsed->taskId;
     const auto running = [&] {
-        const auto index = m_engine.book().indexOfTask(id);
-        return index && m_engine.book().tasks()[*index].status == Status::running;
+        const auto index = m_host.book().indexOfTask(id);
+        return index && m_host.book().tasks()[*index].status == Status::running;
     };
     if (!error && !cancelled) {
         if (running()) {
-            m_engine.book().schedulePersist();
-            if (isSegmentComplete(id, parsed->index))
-                m_engine.failures().noteRangeFinished(id);
+            m_host.schedulePersist();
+            if (m_host.isSegmentComplete(id, parsed->index))
+                m_host.noteRangeFinished(id);
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
-            const auto position = m_engine.book().indexOfTask(id);
-            const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*position], parsed->index);
-            if (segment && segment->end >= segment->start && !isSegmentComplete(id, parsed->index)
-                && !m_engine.failures().isRetryPending(id))
-                m_engine.failures().retrySegment(key, QStringLiteral("short"), {});
+            const auto position = m_host.book().indexOfTask(id);
+            const DownloadSegment *segment
+                = DownloadCommon::findSegment(m_host.book().tasks()[*position], parsed->index);
+            if (segment && segment->end >= segment->start && !m_host.isSegmentComplete(id, parsed->index)
+                && !m_host.isRetryPending(id))
+                m_host.retrySegment(key, QStringLiteral("short"), {}, false);
             checkTaskFinished(id);
         }
-        m_engine.pump();
+        m_host.pump();
         return;
     }
     if (!cancelled) {
@@ -375,316 +344,98 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         }
     }
     if (cancelled) {
-        if (running() && isSegmentComplete(id, parsed->index)) {
-            m_engine.failures().noteRangeFinished(id);
-            m_engine.book().schedulePersist();
+        if (running() && m_host.isSegmentComplete(id, parsed->index)) {
+            m_host.noteRangeFinished(id);
+            m_host.schedulePersist();
             checkTaskFinished(id);
-        } else if (running() && !m_engine.failures().isRetryPending(id)) {
+        } else if (running() && !m_host.isRetryPending(id)) {
             // A plan made while this connection was still closing (a restart that came before
             // the stopped requests had ended) counted it as busy, and a request stopped for its
             // stall held the connection its rest goes on over: the task takes it up now.
             fillConnections(id);
         }
-        m_engine.pump();
+        m_host.pump();
         return;
     }
-    m_engine.failures().handleTransportFailure(key, error);
+    m_host.handleTransportFailure(key, error);
 }
 
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
-    auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
+    auto index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running || m_host.isRetryPending(id))
         return;
     // A free connection takes up a segment that waits for its retry, or is left idle. A
     // segment made whole meanwhile (its rest cut off to another block) waits for nothing.
     fillConnections(id);
-    for (const QString &key : m_engine.failures().segmentRetriesDue(id)) {
-        if (const auto parsed = DownloadEngine::parseSegmentKey(key); parsed && isSegmentComplete(id, parsed->index))
-            m_engine.failures().dropSegmentRetry(key);
+    for (const QString &key : m_host.segmentRetriesDue(id)) {
+        if (const auto parsed = DownloadCommon::parseSegmentKey(key);
+            parsed && m_host.isSegmentComplete(id, parsed->index))
+            m_host.dropSegmentRetry(key);
     }
-    if (m_engine.failures().hasSegmentRetryDue(id))
+    if (m_host.hasSegmentRetryDue(id))
         return;
-    index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
+    index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running)
         return;
     if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
         return;
     if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
                     [&](const PendingSegmentStart &start) { return start.taskId == id; }))
         return;
-    const DownloadTaskState current = m_engine.book().tasks()[*index];
+    const DownloadTaskState current = m_host.book().tasks()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
-    if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
+    if (DownloadCommon::segmentsCoverFile(segments, current.totalBytes) && m_host.allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
             qint64 size = 0;
             for (const DownloadSegment &segment : segments)
-                size += m_liveReceived.value(DownloadEngine::segmentKey(id, segment.index), segment.received);
-            m_engine.book().setFinalSize(id, size);
+                size += m_host.liveReceived(DownloadCommon::segmentKey(id, segment.index), segment.received);
+            m_host.setFinalSize(id, size);
         }
-        m_engine.completion().beginCompletion(id);
+        m_host.beginCompletion(id);
         return;
     }
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    m_engine.failures().failTransfer(id, failure, m_engine.localized(QStringLiteral("下载数据不完整，请重试")));
-    m_engine.pump();
-}
-
-// ---- preparation helpers
-
-void DownloadSegmentTransfers::preallocatePartFile(const QString &destinationPath, qint64 size)
-{
-    const QString partial = DownloadPaths::partialPath(destinationPath);
-    if (size <= 0 || QFile::exists(partial))
-        return;
-    // Failures show when the segment writer opens the file.
-    QDir().mkpath(DownloadPaths::folderOf(destinationPath));
-    QFile file(partial);
-    if (file.open(QIODevice::WriteOnly))
-        file.resize(size);
-}
-
-bool DownloadSegmentTransfers::segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes)
-{
-    if (totalBytes < 1)
-        return true;
-    qint64 covered = 0;
-    for (const DownloadSegment &segment : segments) {
-        if (segment.end < segment.start)
-            return true;
-        covered = std::max(covered, segment.end + 1);
-    }
-    return covered >= totalBytes;
-}
-
-// ---- tail rescue
-
-bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
-{
-    if (m_singleStreamTasks.contains(taskId))
-        return false;
-    const auto index = m_engine.book().indexOfTask(taskId);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
-        return false;
-    const auto &segments = m_engine.book().tasks()[*index].segments;
-    if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
-        return false;
-    QList<DownloadBlockPlanner::Candidate> candidates;
-    for (const DownloadSegment &segment : *segments) {
-        const QString key = DownloadEngine::segmentKey(taskId, segment.index);
-        // Only answered requests: a block cut before its answer would turn a whole-file 200
-        // into a refused one (and its request never learns its new end). The answer runs the
-        // scheduling again.
-        if (m_segTasks.contains(key) && !m_segmentRequestStartedAt.contains(key))
-            candidates.append({segment, m_liveReceived.value(key, segment.received)});
-    }
-    const qint64 speed = m_engine.speedMeter().rate(taskId);
-    auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
-                                                 speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
-                                                 m_responseLatency.value(taskId, 0));
-    if (!split)
-        split = slowSegmentTakeOver(taskId, candidates);
-    if (!split)
-        return false;
-    QList<DownloadSegment> updated = *segments;
-    const auto chosen = std::find_if(updated.begin(), updated.end(),
-                                     [&](const DownloadSegment &s) { return s.index == split->segmentIndex; });
-    if (chosen == updated.end())
-        return false;
-    qint64 newIndex = 0;
-    for (const DownloadSegment &segment : std::as_const(updated))
-        newIndex = std::max(newIndex, segment.index + 1);
-    const DownloadSegment added{newIndex, split->offset, chosen->end, 0};
-    chosen->end = split->offset - 1;
-    const qint64 newEnd = chosen->end;
-    updated.append(added);
-    m_salvageCounts[taskId][split->segmentIndex] += 1;
-    // Saved at once: a run that ends now resumes both parts where they stand, neither losing
-    // the new block's bytes nor fetching the cut block's old range again.
-    m_engine.book().setSegments(taskId, updated);
-    m_engine.book().persistNow();
-    // The running request keeps its range; it writes up to the block's new end and stops. One
-    // whose block the cut left whole (a stalled one, all of whose rest went) stops now.
-    const QString chosenKey = DownloadEngine::segmentKey(taskId, split->segmentIndex);
-    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(m_segTasks.value(chosenKey))) {
-        request->setLimit(newEnd + 1);
-        m_shortenedRequests.insert(chosenKey);
-    }
-    if (isSegmentComplete(taskId, split->segmentIndex)) {
-        if (const auto request = m_segTasks.take(chosenKey)) {
-            m_closingSegmentKeys.insert(chosenKey);
-            request->cancel();
-        }
-    }
-    DownloadEngine::engineLog().info(
-        QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
-        split->segmentIndex, newEnd, newIndex, split->offset);
-    const DownloadActiveAddress active = m_downloadURLs.value(taskId);
-    queueSegmentStarts(taskId, {added}, active.url, active.cookies);
-    return true;
-}
-
-std::optional<DownloadBlockPlanner::Split>
-DownloadSegmentTransfers::slowSegmentTakeOver(const QString &taskId,
-                                              const QList<DownloadBlockPlanner::Candidate> &candidates) const
-{
-    // A new connection is taken to run at the file's rate per request; the block keeps what it
-    // can fetch at its own rate by the time the new one has the rest (about half for a block
-    // at the file's rate, nothing for a stalled one).
-    const double fileRate = double(m_fileFlowRates.value(taskId));
-    if (fileRate < 1)
-        return std::nullopt;
-    const std::map<qint64, qint64> salvage = m_salvageCounts.value(taskId);
-    std::optional<DownloadBlockPlanner::Split> best;
-    double longest = 0;
-    for (const DownloadBlockPlanner::Candidate &candidate : candidates) {
-        const DownloadSegment &segment = candidate.segment;
-        const auto cuts = salvage.find(segment.index);
-        const auto flow = m_segmentFlows.constFind(DownloadEngine::segmentKey(taskId, segment.index));
-        if (segment.end < segment.start || (cuts != salvage.end() && cuts->second > 1))
-            continue;
-        // A request not yet measured over the looks is taken to run at the file's rate (a
-        // stall of its own is the flow check's to find).
-        const bool measured = flow != m_segmentFlows.constEnd() && qsizetype(flow->recent.size()) >= kStallLooks;
-        const double own = measured
-            ? double(std::accumulate(flow->recent.cbegin(), flow->recent.cend(), qint64(0))) / kStallLooks
-            : fileRate;
-        const qint64 position = segment.start + candidate.received;
-        const qint64 remaining = segment.end - position + 1;
-        const qint64 kept = qint64(double(remaining) * own / (own + fileRate));
-        const double ownTime = own > 0 ? double(remaining) / own : std::numeric_limits<double>::infinity();
-        if (ownTime < kTakeOverMinSeconds || remaining - kept < kTakeOverMinBytes || ownTime <= longest)
-            continue;
-        longest = ownTime;
-        best = DownloadBlockPlanner::Split{segment.index, position + kept};
-    }
-    return best;
-}
-
-// ---- address refresh before expiry
-
-std::optional<QDateTime> DownloadSegmentTransfers::addressRefreshTime(const DownloadActiveAddress &active) const
-{
-    if (active.expiresAt) {
-        const double lifetime = std::max(0.0, DownloadEngine::secondsBetween(active.fetchedAt, *active.expiresAt));
-        const double lead = std::clamp(kRefreshLeadFraction * lifetime, kMinRefreshLead,
-                                       std::max(kMinRefreshLead, m_engine.addresses().downloadURLExpirySafetyMargin()));
-        return active.expiresAt->addMSecs(-qint64(std::llround(lead * 1000)));
-    }
-    return active.fetchedAt.addMSecs(qint64(std::llround(
-        (m_engine.addresses().downloadURLMaxAge() - m_engine.addresses().downloadURLExpirySafetyMargin()) * 1000)));
-}
-
-void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId,
-                                                      const std::optional<DownloadActiveAddress> &active)
-{
-    DownloadEngine::cancelEntry(m_proactiveRefreshTasks, taskId);
-    if (!active)
-        return;
-    const auto at = addressRefreshTime(*active);
-    const double delay = at ? DownloadEngine::secondsBetween(m_engine.now(), *at) : 0;
-    if (delay <= 0)
-        return;
-    const platform::CancelToken token = m_engine.lifetime().child();
-    m_proactiveRefreshTasks.insert(taskId, token);
-    refreshAfter(QPointer<DownloadEngine>(&m_engine), taskId, *active, delay, m_engine.clock(), token);
-}
-
-QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine> self, QString taskId,
-                                                         DownloadActiveAddress expected, double delay,
-                                                         std::shared_ptr<platform::Clock> clock,
-                                                         platform::CancelToken token)
-{
-    try {
-        co_await clock->sleep(delay, token);
-    } catch (const platform::CancellationError &) {
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    self->transfers().refreshAddressNow(taskId, expected);
-}
-
-void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected)
-{
-    const auto index = m_engine.book().indexOfTask(taskId);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running)
-        return;
-    const auto active = m_downloadURLs.constFind(taskId);
-    if (active == m_downloadURLs.constEnd() || active->url != expected.url
-        || m_engine.failures().isRetryPending(taskId))
-        return;
-    m_proactiveRefreshTasks.remove(taskId);
-    m_engine.failures().appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
-    m_engine.addresses().noteNeedsRecovery(taskId);
-    m_engine.addresses().forgetAddress(taskId);
-    m_engine.failures().setRetryPending(taskId);
-    stopTransfers(taskId);
-    DownloadEngine::engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
-    m_engine.failures().restartAfterDelay(taskId, 0.01);
+    m_host.failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载数据不完整，请重试")));
+    m_host.pump();
 }
 
 // ---- a segment asked for again
 
 void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
 {
-    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.book().indexOfTask(id);
-    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
+    const auto index = m_host.book().indexOfTask(id);
+    if (!index || m_host.book().tasks()[*index].status != Status::running || m_host.isRetryPending(id))
         return;
     const auto active = m_downloadURLs.constFind(id);
-    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
-    if (active == m_downloadURLs.constEnd() || !segment || isSegmentComplete(id, parsed->index)) {
+    const DownloadSegment *segment = DownloadCommon::findSegment(m_host.book().tasks()[*index], parsed->index);
+    if (active == m_downloadURLs.constEnd() || !segment || m_host.isSegmentComplete(id, parsed->index)) {
         checkTaskFinished(id);
-        m_engine.pump();
+        m_host.pump();
         return;
     }
-    foldLiveProgress();
+    m_host.foldLiveProgress();
     const DownloadActiveAddress address = *active;
-    const DownloadSegment current = *findSegment(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)], parsed->index);
+    const DownloadSegment current
+        = *DownloadCommon::findSegment(m_host.book().tasks()[*m_host.book().indexOfTask(id)], parsed->index);
     queueSegmentStarts(id, {current}, address.url, address.cookies);
-    m_engine.pump();
+    m_host.pump();
 }
 
-// ---- stopping and the live counts
-
-void DownloadSegmentTransfers::foldLiveProgress()
-{
-    if (m_liveReceived.isEmpty())
-        return;
-    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
-        const auto key = DownloadEngine::parseSegmentKey(it.key());
-        if (!key)
-            continue;
-        const auto index = m_engine.book().indexOfTask(key->taskId);
-        if (!index || !m_engine.book().tasks()[*index].segments)
-            continue;
-        if (!findSegment(m_engine.book().tasks()[*index], key->index))
-            continue;
-        const qint64 received = it.value();
-        m_engine.book().changeTask(*index, [&](DownloadTaskState &task) {
-            std::find_if(task.segments->begin(), task.segments->end(), [&](const DownloadSegment &s) {
-                return s.index == key->index;
-            })->received = received;
-            qint64 sum = 0;
-            for (const DownloadSegment &segment : std::as_const(*task.segments))
-                sum += segment.received;
-            task.receivedBytes = sum;
-        });
-    }
-    emit m_engine.changed();
-}
+// ---- stopping
 
 void DownloadSegmentTransfers::dropSegmentStarts(const QString &taskId)
 {
     m_pendingSegmentStarts.removeIf([&](const PendingSegmentStart &start) { return start.taskId == taskId; });
     m_pendingSegmentKeys.clear();
     for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
-        m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(start.taskId, start.segment.index));
+        m_pendingSegmentKeys.insert(DownloadCommon::segmentKey(start.taskId, start.segment.index));
 }
 
 void DownloadSegmentTransfers::closeWriter(const QString &key)
@@ -695,20 +446,15 @@ void DownloadSegmentTransfers::closeWriter(const QString &key)
 
 void DownloadSegmentTransfers::stopTransfers(const QString &id)
 {
-    DownloadEngine::cancelEntry(m_proactiveRefreshTasks, id);
-    m_engine.failures().cancelSegmentRetries(id);
+    m_host.cancelAddressRefresh(id);
+    m_host.cancelSegmentRetries(id);
     dropSegmentStarts(id);
-    m_engine.speedMeter().resetTracking(id, false);
-    foldLiveProgress();
+    m_host.resetTracking(id, false);
+    m_host.foldLiveProgress();
     QStringList requestKeys;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), id))
+        if (DownloadCommon::isSegmentKey(it.key(), id))
             requestKeys << it.key();
-    }
-    QStringList liveKeys;
-    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), id))
-            liveKeys << it.key();
     }
     bool speedsTouched = false;
     for (const QString &key : std::as_const(requestKeys)) {
@@ -717,97 +463,47 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
             request->cancel();
         // A request the limit holds back is let go with its task: a later change of the limit
         // resumes only the requests of running tasks, and it no longer stalls the others' starts.
-        m_engine.rateLimit().forget(key);
+        m_host.forgetHeldRequest(key);
         closeWriter(key);
-        speedsTouched = m_engine.speedMeter().dropRate(key) || speedsTouched;
+        speedsTouched = m_host.dropRate(key) || speedsTouched;
     }
-    for (const QString &key : std::as_const(liveKeys))
-        m_liveReceived.remove(key);
-    m_segmentFlows.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
-    m_shortenedRequests.removeIf([&](const QString &key) { return DownloadEngine::isSegmentKey(key, id); });
-    m_fileFlowRates.remove(id);
-    m_taskFlowBytes.remove(id);
+    m_host.forgetLiveCounts(id);
+    m_shortenedRequests.removeIf([&](const QString &key) { return DownloadCommon::isSegmentKey(key, id); });
+    m_host.forgetTaskFlows(id);
     if (speedsTouched)
-        emit m_engine.speedsChanged();
+        m_host.announceSpeeds();
 }
 
-// ---- stalled requests
+// ---- free connections and stalled requests
 
-void DownloadSegmentTransfers::checkSegmentFlows()
+void DownloadSegmentTransfers::fillFreeConnections(const QString &taskId)
 {
-    // The file's bytes per request and look, from the last looks it moved (the file's running
-    // rate outlives the requests that made it: the stalled one may be the last left).
-    QHash<QString, qint64> requestsOf;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()))
-            requestsOf[parsed->taskId] += 1;
-    }
-    m_fileFlowRates.removeIf([&](const auto &entry) { return !requestsOf.contains(entry.key()); });
-    for (auto it = requestsOf.cbegin(); it != requestsOf.cend(); ++it) {
-        const qint64 bytes = m_taskFlowBytes.value(it.key());
-        if (bytes <= 0)
-            continue;
-        const qint64 share = bytes / it.value();
-        const auto old = m_fileFlowRates.constFind(it.key());
-        m_fileFlowRates.insert(it.key(), old == m_fileFlowRates.constEnd() ? share : (*old + share) / 2);
-    }
-    m_taskFlowBytes.clear();
-    m_segmentFlows.removeIf([&](const auto &entry) { return !m_segTasks.contains(entry.key()); });
+    if (segmentLoad(taskId) < connectionLimit(taskId))
+        fillConnections(taskId);
+}
 
-    QStringList stalled;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        const QString &key = it.key();
-        const auto parsed = DownloadEngine::parseSegmentKey(key);
-        const auto index = parsed ? m_engine.book().indexOfTask(parsed->taskId) : std::nullopt;
-        // Only answered requests: the session's own limits meet a server that never answers.
-        if (!index || m_segmentRequestStartedAt.contains(key))
-            continue;
-        const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
-        if (!segment)
-            continue;
-        const qint64 count = m_liveReceived.value(key, segment->received);
-        SegmentFlow &flow = m_segmentFlows[key];
-        if (flow.seen >= 0) {
-            flow.recent.push_back(count - flow.seen);
-            if (qsizetype(flow.recent.size()) > kStallLooks)
-                flow.recent.pop_front();
-        }
-        flow.seen = count;
-        if (qsizetype(flow.recent.size()) < kStallLooks)
-            continue;
-        const qint64 share = m_fileFlowRates.value(parsed->taskId) * kStallLooks;
-        const qint64 own = std::accumulate(flow.recent.cbegin(), flow.recent.cend(), qint64(0));
-        if (share >= kStallMinShare && own * kStallShareDivisor < share)
-            stalled << key;
+void DownloadSegmentTransfers::stopStalledRequest(const QString &key)
+{
+    closeRequest(key);
+    closeWriter(key);
+    m_host.forgetHeldRequest(key);
+    if (m_host.dropRate(key))
+        m_host.announceSpeeds();
+}
+
+void DownloadSegmentTransfers::closeRequest(const QString &key)
+{
+    if (const auto request = m_segTasks.take(key)) {
+        m_closingSegmentKeys.insert(key);
+        request->cancel();
     }
-    // Connections that came free since the last event look again for work: a block whose own
-    // rate is known only now may be helped.
-    for (auto it = requestsOf.cbegin(); it != requestsOf.cend(); ++it) {
-        if (segmentLoad(it.key()) < connectionLimit(it.key()))
-            fillConnections(it.key());
-    }
-    for (const QString &key : std::as_const(stalled)) {
-        // A free connection may have taken its rest over just now.
-        if (!m_segTasks.contains(key))
-            continue;
-        const qint64 own = std::accumulate(m_segmentFlows[key].recent.cbegin(), m_segmentFlows[key].recent.cend(),
-                                           qint64(0));
-        // Its tries used up, the request is left to the session's idle time-out, whose text the
-        // task then fails with.
-        if (!m_engine.failures().retrySegment(key, QStringLiteral("stall"), {}, true).first)
-            continue;
-        DownloadEngine::engineLog().info(
-            QStringLiteral("段 %{public}s 流速过低（%{public}lld 字节/%{public}ld 秒），换连接续传"), key, own,
-            qint64(kStallLooks));
-        m_segmentFlows.remove(key);
-        if (const auto request = m_segTasks.take(key)) {
-            m_closingSegmentKeys.insert(key);
-            request->cancel();
-        }
-        closeWriter(key);
-        m_engine.rateLimit().forget(key);
-        if (m_engine.speedMeter().dropRate(key))
-            emit m_engine.speedsChanged();
+}
+
+void DownloadSegmentTransfers::shortenRequest(const QString &key, qint64 limit)
+{
+    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(m_segTasks.value(key))) {
+        request->setLimit(limit);
+        m_shortenedRequests.insert(key);
     }
 }
 
@@ -821,59 +517,22 @@ void DownloadSegmentTransfers::adoptAddress(const QString &id, const DownloadAct
     m_perLinkLimits.insert(id, perLink);
 }
 
-void DownloadSegmentTransfers::dropLiveCounts(const QString &id)
-{
-    for (auto it = m_liveReceived.begin(); it != m_liveReceived.end();) {
-        if (DownloadEngine::isSegmentKey(it.key(), id))
-            it = m_liveReceived.erase(it);
-        else
-            ++it;
-    }
-}
-
-void DownloadSegmentTransfers::useSingleStream(const QString &id)
-{
-    m_singleStreamTasks.insert(id);
-    m_salvageCounts.remove(id);
-}
-
-void DownloadSegmentTransfers::forgetPlan(const QString &id)
-{
-    m_salvageCounts.remove(id);
-    m_singleStreamTasks.remove(id);
-    m_perLinkLimits.remove(id);
-}
-
 void DownloadSegmentTransfers::forgetRetrySegments(const QString &id)
 {
     m_httpExpectedSegments.remove(id);
     m_httpAcceptedSegments.remove(id);
 }
 
-void DownloadSegmentTransfers::cancelAddressRefresh(const QString &id)
-{
-    DownloadEngine::cancelEntry(m_proactiveRefreshTasks, id);
-}
-
 void DownloadSegmentTransfers::clear()
 {
-    m_liveReceived.clear();
     m_downloadURLs.clear();
-    m_salvageCounts.clear();
-    m_singleStreamTasks.clear();
     m_perLinkLimits.clear();
     m_currentUserBudget = m_defaultUserBudget;
     m_httpExpectedSegments.clear();
     m_httpAcceptedSegments.clear();
-    for (const platform::CancelToken &refresh : std::as_const(m_proactiveRefreshTasks))
-        refresh.cancel();
-    m_proactiveRefreshTasks.clear();
     m_segmentRequestStartedAt.clear();
     m_responseLatency.clear();
-    m_segmentFlows.clear();
     m_shortenedRequests.clear();
-    m_fileFlowRates.clear();
-    m_taskFlowBytes.clear();
 }
 
 // ---- queries
@@ -882,7 +541,7 @@ QSet<qint64> DownloadSegmentTransfers::activeSegments(const QString &taskId) con
 {
     QSet<qint64> indexes;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()); parsed && parsed->taskId == taskId)
+        if (const auto parsed = DownloadCommon::parseSegmentKey(it.key()); parsed && parsed->taskId == taskId)
             indexes.insert(parsed->index);
     }
     return indexes;
@@ -892,7 +551,7 @@ qint64 DownloadSegmentTransfers::activeRequestCount(const QString &taskId) const
 {
     qint64 count = 0;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (DownloadEngine::isSegmentKey(it.key(), taskId))
+        if (DownloadCommon::isSegmentKey(it.key(), taskId))
             ++count;
     }
     return count;
@@ -911,20 +570,7 @@ std::optional<DownloadActiveAddress> DownloadSegmentTransfers::activeDownload(co
 bool DownloadSegmentTransfers::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
 {
     return std::none_of(keys.cbegin(), keys.cend(),
-                        [&](const QString &key) { return DownloadEngine::isSegmentKey(key, taskId); });
-}
-
-bool DownloadSegmentTransfers::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
-{
-    for (const DownloadSegment &segment : segments) {
-        if (segment.end < segment.start)
-            continue;
-        const qint64 received
-            = m_liveReceived.value(DownloadEngine::segmentKey(taskId, segment.index), segment.received);
-        if (received < segment.end - segment.start + 1)
-            return false;
-    }
-    return true;
+                        [&](const QString &key) { return DownloadCommon::isSegmentKey(key, taskId); });
 }
 
 } // namespace czk

@@ -4,6 +4,8 @@
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadFailures.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadSegment.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/DownloadSession.h"
@@ -20,26 +22,107 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 namespace czk {
 
-class DownloadEngine;
+class DownloadPartWriter;
+class DownloadService;
+class DownloadTaskBook;
 struct DownloadTaskState;
 
 // The download engine's segment transfers over its DownloadSession (libcurl on a transfer
-// thread): the address each running task transfers from and its refresh before expiry, the
-// queue of segment requests within a per-task connection limit and an engine-wide budget,
-// the block plan and the tail rescue of slow blocks, the responses (ranges checked, bytes
-// written straight into the partial file), the live byte counts folded into the task list,
-// the end of each request and the check that a task's file is complete. Main thread; the
-// session calls in on it.
+// thread): the address each running task transfers from, the queue of segment requests within
+// a per-task connection limit and an engine-wide budget, the block plan, the responses (ranges
+// checked, bytes written straight into the partial file and counted live), the end of each
+// request and the check that a task's file is complete. The live counts, the flows and the
+// tail rescue are parts of their own. Main thread; the session calls in on it.
 class DownloadSegmentTransfers {
 public:
+    using PendingFailure = DownloadFailures::PendingFailure;
+
+    // What the transfers read and change elsewhere in the engine: the task list and its save,
+    // the failures (how a failed request is met), the speed limit, the speeds, the addresses'
+    // renewal and waiting tasks, the CDN circuits, the segment flows and the completion.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const DownloadTaskBook &book() const = 0;
+        virtual void appendSegment(const QString &id, const DownloadSegment &segment) = 0;
+        virtual void changeTask(qsizetype index, const std::function<void(DownloadTaskState &)> &change) = 0;
+        virtual void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments) = 0;
+        virtual void setFinalSize(const QString &id, qint64 size) = 0;
+        virtual void adoptContentLength(const QString &id, qint64 totalBytes, qint64 segmentIndex) = 0;
+        virtual void schedulePersist() = 0;
+        virtual void persistNow() = 0;
+        virtual void resetPartSync(const QString &id) = 0;
+        // Bytes of the task written through the writer (synced before a save records them).
+        virtual void notePartWrite(const QString &id, const std::shared_ptr<DownloadPartWriter> &writer) = 0;
+        // The session cookies and headers of a request to the address.
+        virtual void applyHeaders(URLRequest &request, const std::map<QString, QString> &cookies) = 0;
+        virtual bool isTerminating() const = 0;
+        virtual void pump() = 0;
+        virtual void announceSpeeds() = 0;
+        virtual void beginCompletion(const QString &id) = 0;
+
+        virtual bool isRetryPending(const QString &id) const = 0;
+        virtual std::pair<bool, qint64> retrySegment(const QString &key, const QString &traceEntry,
+                                                     std::optional<double> retryAfter, bool servedAround)
+            = 0;
+        virtual std::optional<QString> takeUpWaitingSegment(const QString &id) = 0;
+        virtual QStringList segmentRetriesDue(const QString &id) const = 0;
+        virtual bool hasSegmentRetryDue(const QString &id) const = 0;
+        virtual void dropSegmentRetry(const QString &key) = 0;
+        virtual void cancelSegmentRetries(const QString &id) = 0;
+        virtual void noteRangeFinished(const QString &id) = 0;
+        virtual void noteRedirect(const QString &id) = 0;
+        // Every planned block of the task has been answered since its launch.
+        virtual void noteSegmentAccepted(const QString &id) = 0;
+        virtual void failTransfer(const QString &id, const PendingFailure &failure, const QString &message) = 0;
+        virtual void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
+                                              const URLRequest &request)
+            = 0;
+        virtual void handleTransportFailure(const QString &key, const std::exception_ptr &error) = 0;
+        virtual void handleRangeNotSatisfiable(const QString &id, const QString &partialPath) = 0;
+        virtual void restartIgnoringRange(const QString &id) = 0;
+
+        virtual bool isSpeedLimited() const = 0;
+        virtual bool isHoldingBack() const = 0;
+        virtual void throttle(qint64 bytes) = 0;
+        // A request that ended is no longer held back by the speed limit.
+        virtual void forgetHeldRequest(const QString &key) = 0;
+        virtual qint64 rate(const QString &key) const = 0;
+        virtual bool dropRate(const QString &key) = 0;
+        virtual void addBytes(const QString &id, const std::optional<QString> &groupId, qint64 bytes) = 0;
+        virtual void resetTracking(const QString &id, bool dropBaseline) = 0;
+
+        virtual const QSet<QString> &pendingAddressIds() const = 0;
+        virtual bool anyCircuitOpen() const = 0;
+        virtual void resetCDNCircuit(const QString &host) = 0;
+        virtual void scheduleAddressRefresh(const QString &id, const std::optional<DownloadActiveAddress> &active) = 0;
+        virtual void cancelAddressRefresh(const QString &id) = 0;
+
+        virtual void noteFlowBytes(const QString &taskId, qint64 bytes) = 0;
+        virtual void forgetRequestFlow(const QString &key) = 0;
+        virtual void forgetTaskFlows(const QString &taskId) = 0;
+
+        // The live byte counts (DownloadLiveCounts).
+        virtual qint64 liveReceived(const QString &key, qint64 fallback) const = 0;
+        virtual void noteLiveReceived(const QString &key, qint64 received) = 0;
+        virtual void setSegmentReceived(const QString &id, qint64 index, qint64 received) = 0;
+        virtual void forgetLiveCounts(const QString &id) = 0;
+        virtual void foldLiveProgress() = 0;
+        virtual bool isSegmentComplete(const QString &id, qint64 index) const = 0;
+        virtual bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const = 0;
+        // The tail rescue (DownloadTailRescue).
+        virtual bool rescueTail(const QString &taskId) = 0;
+        virtual bool isSingleStream(const QString &id) const = 0;
+    };
+
     // One segment request waiting for a connection.
     struct PendingSegmentStart {
         QString taskId;
@@ -49,7 +132,7 @@ public:
         bool operator==(const PendingSegmentStart &) const = default;
     };
 
-    DownloadSegmentTransfers(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    DownloadSegmentTransfers(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     // ---- the session
 
@@ -65,7 +148,7 @@ public:
     void adoptAddress(const QString &id, const DownloadActiveAddress &active, qint64 perUser, qint64 perLink);
     std::optional<DownloadActiveAddress> activeDownload(const QString &id) const;
     void forgetAddress(const QString &id) { m_downloadURLs.remove(id); }
-    // The first requests of a planned task and the refresh of its address.
+    // The first requests of a planned task and the renewal of its address.
     void launchSegments(const QString &id, const DownloadActiveAddress &active,
                         const QList<DownloadSegment> &unfinished);
     // No request of the plan's earlier run has been accepted yet.
@@ -73,7 +156,17 @@ public:
     qint64 acceptedSegmentCount(const QString &id) const { return m_httpAcceptedSegments.value(id).size(); }
     // Starts queued segment requests within the connection budget.
     void drainPendingSegmentStarts();
-    // Ends every request, queued start, writer and address refresh of a task; its status stays.
+    // Free connections of the task (within its limit) look for work.
+    void fillFreeConnections(const QString &taskId);
+    // Ends a request whose flow stalled: its writer, hold and rate go.
+    void stopStalledRequest(const QString &key);
+    // Cancels a running request (its end still comes, as cancelled).
+    void closeRequest(const QString &key);
+    // The running request writes nothing at or past `limit` and stops there (its block was cut).
+    void shortenRequest(const QString &key, qint64 limit);
+    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
+                            const std::map<QString, QString> &cookies);
+    // Ends every request, queued start, writer and address renewal of a task; its status stays.
     void stopTransfers(const QString &id);
     void dropSegmentStarts(const QString &taskId);
     // A request ended: its writer, key, timing, hold and rate go.
@@ -82,28 +175,10 @@ public:
     // connection failed (DownloadFailures::retrySegment): when the task still runs and the
     // segment still lacks bytes and has no request.
     void retrySegmentRequest(const QString &key);
-    // Writes the live byte counts of running segments into the task list.
-    void foldLiveProgress();
-    // Once a second (the speed tick): the bytes each answered request and each task have had
-    // since the last look. A request that had less than an eighth of an even share of its
-    // file's running rate over the last kStallLooks looks is stalled: it is stopped and its
-    // rest is asked for again over a new connection (a segment retry), long before the
-    // session's idle time-out would end it. A file that never moved is left to that time-out.
-    void checkSegmentFlows();
-    static constexpr qsizetype kStallLooks = 3;
-    // The live count of a segment's request, else `fallback`.
-    qint64 liveReceived(const QString &key, qint64 fallback) const { return m_liveReceived.value(key, fallback); }
-    // Drops the live counts of the task's requests, or of one request.
-    void dropLiveCounts(const QString &id);
-    void forgetLiveCount(const QString &key) { m_liveReceived.remove(key); }
-    // The task goes on over one request at a time (its tail splits start over).
-    void useSingleStream(const QString &id);
-    // Forgets the task's tail splits, single-stream fall-back and link limit.
-    void forgetPlan(const QString &id);
-    void forgetTailSplits(const QString &id) { m_salvageCounts.remove(id); }
+    // Forgets the connection limit of the task's link.
+    void forgetLinkLimit(const QString &id) { m_perLinkLimits.remove(id); }
     // Forgets which of the task's requests were expected and accepted since its last start.
     void forgetRetrySegments(const QString &id);
-    void cancelAddressRefresh(const QString &id);
     // Forgets every task's transfer state (another user's queue); the session stays.
     void clear();
 
@@ -117,41 +192,21 @@ public:
     void setConnections(qint64 count) { m_connections = count; }
     qint64 connectionLimit(const QString &taskId) const;
     bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
-    bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const;
-    // When the address is refreshed: a lead of a fifth of its life (1 s to the safety
-    // margin) before its expiry, or the margin before the engine's age limit.
-    std::optional<QDateTime> addressRefreshTime(const DownloadActiveAddress &active) const;
+    // The task's smoothed seconds from a request to its response.
+    double responseLatency(const QString &id) const { return m_responseLatency.value(id, 0); }
+    // The request has had its response.
+    bool isAnswered(const QString &key) const { return !m_segmentRequestStartedAt.contains(key); }
     // The keys of the running requests.
     QSet<QString> requestKeys() const { return QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd()); }
     const QHash<QString, std::shared_ptr<DownloadSegmentRequest>> &requests() const { return m_segTasks; }
 
-    static void preallocatePartFile(const QString &destinationPath, qint64 size);
-    static bool segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes);
-    static bool isDiskFull(const std::exception &error);
-
 private:
     friend struct DownloadEngineProbe;
-
-    // The task's segment of that index, if it has one.
-    static const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index);
 
     qint64 inFlightRequestCount(const QString &taskId) const;
     qint64 segmentLoad(const QString &taskId) const;
     QSet<qint64> scheduledSegmentIndexes(const QString &taskId) const;
-    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
-                            const std::map<QString, QString> &cookies);
     void fillConnections(const QString &taskId);
-    // Cuts a running block for a free connection: the largest rest (the block planner's tail
-    // split), else the rest of the block that ends last (slowSegmentTakeOver). The cut is saved
-    // at once.
-    bool rescueTail(const QString &taskId);
-    // The running block that would end last at its own rate, when that is seconds away: cut
-    // where it and a new connection at the file's rate per request end together (at its
-    // position when it has stalled, so the new one takes all its rest).
-    std::optional<DownloadBlockPlanner::Split>
-    slowSegmentTakeOver(const QString &taskId, const QList<DownloadBlockPlanner::Candidate> &candidates) const;
-    void scheduleAddressRefresh(const QString &taskId, const std::optional<DownloadActiveAddress> &active);
-    void refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected);
     URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
     bool isObsoleteSegmentStart(const PendingSegmentStart &start);
     void pruneSegmentStarts();
@@ -161,27 +216,20 @@ private:
     std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
                                                                      const DownloadSession::Response &response);
     void noteSegmentAccepted(const QString &id, qint64 index);
-    void setSegmentReceived(const QString &id, qint64 index, qint64 received);
     void receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError);
     // A partial file that cannot be opened or written fails the task (the segment's details
     // for a failed write).
     void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
     void closeWriter(const QString &key);
-    bool isSegmentComplete(const QString &id, qint64 index);
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
-    static QCoro::Task<void> foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                               platform::CancelToken lifetime);
-    static QCoro::Task<void> refreshAfter(QPointer<DownloadEngine> self, QString taskId, DownloadActiveAddress expected,
-                                          double delay, std::shared_ptr<platform::Clock> clock,
-                                          platform::CancelToken token);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
     qint64 m_connections = 4;
     qint64 m_defaultUserBudget = 8;
     qint64 m_currentUserBudget = 8;
     QHash<QString, DownloadActiveAddress> m_downloadURLs;
-    QHash<QString, platform::CancelToken> m_proactiveRefreshTasks;
     QHash<QString, QSet<qint64>> m_httpExpectedSegments;
     QHash<QString, QSet<qint64>> m_httpAcceptedSegments;
     QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_segTasks;
@@ -190,24 +238,10 @@ private:
     QSet<QString> m_closingSegmentKeys;
     QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
     QHash<QString, qint64> m_perLinkLimits;
-    QHash<QString, std::map<qint64, qint64>> m_salvageCounts;
-    QSet<QString> m_singleStreamTasks;
     QHash<QString, QDateTime> m_segmentRequestStartedAt;
     QHash<QString, double> m_responseLatency;
-    QHash<QString, qint64> m_liveReceived;
-    // By request key: its count at the last look (-1 before the first) and its bytes per look.
-    struct SegmentFlow {
-        qint64 seen = -1;
-        std::deque<qint64> recent;
-    };
-    QHash<QString, SegmentFlow> m_segmentFlows;
     // Requests whose block was cut while they ran.
     QSet<QString> m_shortenedRequests;
-    // By task: its bytes since the last look, and its bytes per request and look (smoothed
-    // over the looks it moved).
-    QHash<QString, qint64> m_taskFlowBytes;
-    QHash<QString, qint64> m_fileFlowRates;
-    bool m_progressFlushScheduled = false;
     // Last: its thread stops (and no delegate call comes) before anything above goes.
     std::unique_ptr<DownloadSession> m_session;
 };

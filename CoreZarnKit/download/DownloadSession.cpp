@@ -1,5 +1,6 @@
 #include "CoreZarnKit/download/DownloadSession.h"
 
+#include "CoreZarnKit/download/DownloadPartWriter.h"
 #include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "platform/net/NetworkAccess.h"
@@ -56,12 +57,6 @@ int defaultPort(const QUrl &url)
 }
 
 } // namespace
-
-DownloadPartWriter::~DownloadPartWriter()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
 
 // ---- shared state of the main thread and the transfer threads
 

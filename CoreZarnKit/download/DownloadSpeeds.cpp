@@ -1,6 +1,7 @@
 #include "CoreZarnKit/download/DownloadSpeeds.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
 
 #include <map>
 
@@ -12,18 +13,18 @@ constexpr double kSpeedTickInterval = 1.0;
 
 } // namespace
 
-DownloadSpeeds::DownloadSpeeds(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
-    : m_engine(engine), m_tracker(defaults.speedTracker), m_window(defaults.speedTracker.window())
+DownloadSpeeds::DownloadSpeeds(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults)
+    : m_host(host), m_context(context), m_tracker(defaults.speedTracker), m_window(defaults.speedTracker.window())
 {
 }
 
 void DownloadSpeeds::start()
 {
-    ticks(QPointer<DownloadEngine>(&m_engine), m_engine.clock(), m_engine.lifetime());
+    ticks(m_context.guard(), this, m_context.clock, m_context.lifetime);
 }
 
-QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                        platform::CancelToken lifetime)
+QCoro::Task<void> DownloadSpeeds::ticks(QPointer<QObject> owner, DownloadSpeeds *self,
+                                        std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
 {
     while (true) {
         try {
@@ -31,18 +32,18 @@ QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shar
         } catch (const platform::CancellationError &) {
             co_return;
         }
-        if (!self)
+        if (!owner)
             co_return;
-        self->speedMeter().sample();
-        self->transfers().checkSegmentFlows();
+        self->sample();
+        self->m_host.checkSegmentFlows();
     }
 }
 
 void DownloadSpeeds::sample()
 {
     using Status = DownloadTaskState::Status;
-    const QList<DownloadTaskState> &tasks = m_engine.book().tasks();
-    const auto &groupStats = m_engine.book().groupStats();
+    const QList<DownloadTaskState> &tasks = m_host.book().tasks();
+    const auto &groupStats = m_host.book().groupStats();
     std::map<QString, qint64> samples;
     for (const DownloadTaskState &task : tasks) {
         if (task.status == Status::running)
@@ -52,12 +53,12 @@ void DownloadSpeeds::sample()
         if (stats.waitingCount + stats.runningCount > 0)
             samples[groupId] = m_groupBytes.value(groupId, stats.doneBytes);
     }
-    const std::map<QString, qint64> rates = m_tracker.update(samples, m_engine.now());
+    const std::map<QString, qint64> rates = m_tracker.update(samples, m_context.now());
 
     QMap<QString, qint64> speeds;
     QMap<QString, qint64> groupSpeeds;
     qint64 total = 0;
-    const auto &requests = m_engine.transfers().requests();
+    const auto &requests = m_host.requests();
     for (const DownloadTaskState &task : tasks) {
         if (task.status != Status::running)
             continue;
@@ -69,7 +70,7 @@ void DownloadSpeeds::sample()
             total += rate;
         QStringList keys;
         for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
-            if (DownloadEngine::isSegmentKey(it.key(), task.id))
+            if (DownloadCommon::isSegmentKey(it.key(), task.id))
                 keys << it.key();
         }
         if (rate >= 1) {
@@ -88,11 +89,11 @@ void DownloadSpeeds::sample()
     }
     if (total != m_totalSpeed) {
         m_totalSpeed = total;
-        emit m_engine.totalSpeedChanged();
+        m_host.announceTotalSpeed();
     }
     m_groupSpeeds = std::move(groupSpeeds);
     m_speeds = std::move(speeds);
-    emit m_engine.speedsChanged();
+    m_host.announceSpeeds();
 }
 
 void DownloadSpeeds::noteStarted(const DownloadTaskState &task)
@@ -103,7 +104,7 @@ void DownloadSpeeds::noteStarted(const DownloadTaskState &task)
     QStringList keys{id};
     if (task.groupId) {
         if (!m_groupBytes.contains(*task.groupId)) {
-            const auto &groupStats = m_engine.book().groupStats();
+            const auto &groupStats = m_host.book().groupStats();
             const auto stats = groupStats.find(*task.groupId);
             m_groupBytes.insert(*task.groupId,
                                 stats != groupStats.end() ? stats->second.doneBytes : task.receivedBytes);
@@ -122,8 +123,8 @@ void DownloadSpeeds::addBytes(const QString &id, const std::optional<QString> &g
 
 void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
 {
-    const auto index = m_engine.book().indexOfTask(id);
-    const std::optional<QString> groupId = index ? m_engine.book().tasks()[*index].groupId : std::nullopt;
+    const auto index = m_host.book().indexOfTask(id);
+    const std::optional<QString> groupId = index ? m_host.book().tasks()[*index].groupId : std::nullopt;
     QStringList keys{id};
     if (groupId)
         keys << *groupId;
@@ -132,7 +133,7 @@ void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
         return;
     m_bytes.remove(id);
     if (groupId) {
-        const auto &groupStats = m_engine.book().groupStats();
+        const auto &groupStats = m_host.book().groupStats();
         const auto found = groupStats.find(*groupId);
         if (found == groupStats.end() || !found->second.hasUnfinishedMembers())
             m_groupBytes.remove(*groupId);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadPartContext.h"
+#include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "platform/async/CancelToken.h"
@@ -17,7 +19,7 @@
 
 namespace czk {
 
-class DownloadEngine;
+class DownloadTaskBook;
 
 // The download engine's speeds: the bytes each running task and each folder group has moved,
 // measured once a second into the rates of the tasks, their requests (an even share of the
@@ -26,7 +28,20 @@ class DownloadEngine;
 // ends with the engine.
 class DownloadSpeeds {
 public:
-    DownloadSpeeds(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+    // What the speeds read and tell.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual const DownloadTaskBook &book() const = 0;
+        // The running segment requests by key.
+        virtual const QHash<QString, std::shared_ptr<DownloadSegmentRequest>> &requests() const = 0;
+        // Runs after each measurement: the segment flows are looked at.
+        virtual void checkSegmentFlows() = 0;
+        virtual void announceSpeeds() = 0;
+        virtual void announceTotalSpeed() = 0;
+    };
+
+    DownloadSpeeds(Host &host, const DownloadPartContext &context, const DownloadEngineDefaults &defaults);
 
     // Starts the one-second measurement.
     void start();
@@ -55,10 +70,11 @@ public:
     void clear();
 
 private:
-    static QCoro::Task<void> ticks(QPointer<DownloadEngine> engine, std::shared_ptr<platform::Clock> clock,
-                                   platform::CancelToken lifetime);
+    static QCoro::Task<void> ticks(QPointer<QObject> owner, DownloadSpeeds *self,
+                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
 
-    DownloadEngine &m_engine;
+    Host &m_host;
+    DownloadPartContext m_context;
     SpeedTracker m_tracker;
     double m_window;
     QHash<QString, qint64> m_bytes;

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 
 #include <utility>
@@ -164,12 +164,12 @@ void DownloadTaskBook::failTask(const QString &id, const QString &message)
 
 void DownloadTaskBook::failTask(const QString &id, const std::exception &error)
 {
-    failTask(id, DownloadEngine::errorText(error));
+    failTask(id, DownloadCommon::errorText(error));
 }
 
 void DownloadTaskBook::failTaskWithConnectionError(const QString &id, const std::exception &error)
 {
-    failTask(id, DownloadEngine::connectionErrorMessage(error));
+    failTask(id, DownloadCommon::connectionErrorMessage(error));
 }
 
 // ---- the store

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/download/TransferStore.h"
 
+#include "CoreZarnKit/download/DownloadPartWriter.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
-#include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 

@@ -395,7 +395,7 @@ QList<TransferBlock> downloadSegmentBlocks(const czk::DownloadTaskState &task, c
         block.received = s.received;
         const bool active = activeSegments.contains(s.index);
         if (active)
-            block.speed = speeds.value(czk::DownloadEngine::segmentKey(task.id, s.index), 0);
+            block.speed = speeds.value(czk::DownloadCommon::segmentKey(task.id, s.index), 0);
         if (sized && s.received >= block.total)
             block.state = TransferBlock::State::completed;
         else

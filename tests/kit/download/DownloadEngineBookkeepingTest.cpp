@@ -63,10 +63,10 @@ std::string describe(const Derived &d)
 TEST_F(DownloadEngineTest, ThreeTasksRefusedByOneHostOpenItsCircuitOnARisingLadder)
 {
     platform::LogCapture log;
-    EXPECT_EQ(m_engine->cdnCircuits().recordCDN403(kHost, QStringLiteral("a")), std::nullopt);
-    EXPECT_EQ(m_engine->cdnCircuits().recordCDN403(kHost, QStringLiteral("a")), std::nullopt) << "a task counts once";
-    EXPECT_EQ(m_engine->cdnCircuits().recordCDN403(kHost, QStringLiteral("b")), std::nullopt);
-    EXPECT_EQ(m_engine->cdnCircuits().recordCDN403(kHost, QStringLiteral("c")), 30.0);
+    EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QStringLiteral("a")), std::nullopt);
+    EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QStringLiteral("a")), std::nullopt) << "a task counts once";
+    EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QStringLiteral("b")), std::nullopt);
+    EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QStringLiteral("c")), 30.0);
     EXPECT_EQ(log.messages(category()), QStringList{QStringLiteral("CDN 403 熔断 host=cdn.zarncdn.example 第1档 冷却30.000000s")});
     EXPECT_TRUE(m_engine->cdnCircuit(kHost)->recentTasks.isEmpty());
     EXPECT_EQ(m_engine->cdnCircuit(kHost)->strikes, 1);
@@ -74,8 +74,8 @@ TEST_F(DownloadEngineTest, ThreeTasksRefusedByOneHostOpenItsCircuitOnARisingLadd
     // Further trips double the cooldown up to its cap; a trip never shortens a running one.
     const auto trip = [&](double expected) {
         for (const char *id : {"x", "y", "z"})
-            m_engine->cdnCircuits().recordCDN403(kHost, QString::fromLatin1(id));
-        EXPECT_EQ(m_engine->cdnCircuits().longestCDNCooldown(m_time->now()), expected);
+            DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QString::fromLatin1(id));
+        EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).longestCDNCooldown(m_time->now()), expected);
     };
     advance(30);
     trip(60);
@@ -87,31 +87,31 @@ TEST_F(DownloadEngineTest, ThreeTasksRefusedByOneHostOpenItsCircuitOnARisingLadd
 
     // A reset keeps the running cooldown but starts the ladder again: the next trip's 30 s
     // do not shorten the 120 s that run.
-    m_engine->cdnCircuits().resetCDNCircuit(kHost);
+    DownloadEngineProbe::cdnCircuits(*m_engine).resetCDNCircuit(kHost);
     EXPECT_EQ(m_engine->cdnCircuit(kHost)->strikes, 0);
-    EXPECT_EQ(m_engine->cdnCircuits().longestCDNCooldown(m_time->now()), 120.0);
+    EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).longestCDNCooldown(m_time->now()), 120.0);
     trip(120);
     EXPECT_EQ(m_engine->cdnCircuit(kHost)->strikes, 1);
     advance(120);
-    m_engine->cdnCircuits().resetCDNCircuit(kHost);
+    DownloadEngineProbe::cdnCircuits(*m_engine).resetCDNCircuit(kHost);
     EXPECT_FALSE(m_engine->cdnCircuit(kHost)) << "a closed circuit is forgotten at its reset";
     m_engine->setRandomSource([] { return 0.5; });
     trip(33.75);
 
     // Refusals outside the window do not add up.
     const QString other = QStringLiteral("cdn2.zarncdn.example");
-    m_engine->cdnCircuits().recordCDN403(other, QStringLiteral("p"));
+    DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(other, QStringLiteral("p"));
     advance(5);
-    m_engine->cdnCircuits().recordCDN403(other, QStringLiteral("q"));
+    DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(other, QStringLiteral("q"));
     advance(6);
-    EXPECT_EQ(m_engine->cdnCircuits().recordCDN403(other, QStringLiteral("r")), std::nullopt);
+    EXPECT_EQ(DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(other, QStringLiteral("r")), std::nullopt);
     EXPECT_EQ(m_engine->cdnCircuit(other)->recentTasks.size(), 2);
 }
 
 TEST_F(DownloadEngineTest, NothingStartsWhileACircuitIsOpenAndOneWakePumpsAfterIt)
 {
     for (const char *id : {"a", "b", "c"})
-        m_engine->cdnCircuits().recordCDN403(kHost, QString::fromLatin1(id));
+        DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QString::fromLatin1(id));
     EXPECT_TRUE(DownloadEngineProbe::hasWakeTask(*m_engine));
     m_engine->addResolvedFile(pendingResolver(), QStringLiteral("t"), QStringLiteral("t"), 10, path(QStringLiteral("dl")));
     EXPECT_EQ(status(QStringLiteral("t")), Status::waiting);
@@ -128,7 +128,7 @@ TEST_F(DownloadEngineTest, AnAddressWaitsOutAnOpenCircuitAndEndsWhenItsTaskIsPau
 {
     m_engine->addResolvedFile(pendingResolver(), QStringLiteral("t"), QStringLiteral("t"), 10, path(QStringLiteral("dl")));
     for (const char *id : {"a", "b", "c"})
-        m_engine->cdnCircuits().recordCDN403(kHost, QString::fromLatin1(id));
+        DownloadEngineProbe::cdnCircuits(*m_engine).recordCDN403(kHost, QString::fromLatin1(id));
     settle();
     EXPECT_EQ(m_engine->retryTrace(QStringLiteral("t")), QStringList{QStringLiteral("circuit:30s")});
     m_engine->pause(QStringLiteral("t"));
@@ -224,13 +224,13 @@ TEST_F(DownloadEngineTest, EachEntryIntoFailedWritesOneRecordFromItsPendingFailu
     m_engine->setMaxConcurrent(0);
     m_engine->addFile(QStringLiteral("w"), QStringLiteral("w.bin"), 50, folder);
     advance(2.5);
-    m_engine->failures().appendRetryTrace(QStringLiteral("http:503"), QStringLiteral("r"));
+    DownloadEngineProbe::failures(*m_engine).appendRetryTrace(QStringLiteral("http:503"), QStringLiteral("r"));
     czk::DownloadEngine::PendingFailure pending;
     pending.phase = QStringLiteral("transfer");
     pending.category = QStringLiteral("http");
     pending.code = 503;
-    pending.segRange = DownloadEngine::rangeText(0, 99);
-    m_engine->failures().setPendingFailure(QStringLiteral("r"), pending);
+    pending.segRange = DownloadCommon::rangeText(0, 99);
+    DownloadEngineProbe::failures(*m_engine).setPendingFailure(QStringLiteral("r"), pending);
     m_engine->setSegments(QStringLiteral("r"), QList<czk::DownloadSegment>{{0, 0, 99, 0}});
     m_engine->failTask(QStringLiteral("r"), QStringLiteral("下载被服务器拒绝（HTTP 503），请刷新重试"));
     m_engine->failTask(QStringLiteral("r"), QStringLiteral("again"));
@@ -263,7 +263,7 @@ TEST_F(DownloadEngineTest, EachEntryIntoFailedWritesOneRecordFromItsPendingFailu
 
     // Without a failure logger the details stay for a later record.
     m_engine->setFailureLogger(nullptr);
-    m_engine->failures().setPendingFailure(QStringLiteral("w"), pending);
+    DownloadEngineProbe::failures(*m_engine).setPendingFailure(QStringLiteral("w"), pending);
     m_engine->resume(QStringLiteral("w"));
     m_engine->failTask(QStringLiteral("w"), QStringLiteral("x"));
     EXPECT_TRUE(m_engine->pendingFailure(QStringLiteral("w")));
@@ -283,12 +283,12 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
     DownloadEngineProbe::setLiveReceived(*m_engine, QStringLiteral("t#1"), 20);
     DownloadEngineProbe::setLiveReceived(*m_engine, QStringLiteral("t#7"), 5);
     DownloadEngineProbe::setLiveReceived(*m_engine, QStringLiteral("gone#0"), 5);
-    m_engine->transfers().foldLiveProgress();
+    DownloadEngineProbe::liveCounts(*m_engine).fold();
     EXPECT_EQ(m_engine->task(QStringLiteral("t"))->segments, (QList<czk::DownloadSegment>{{0, 0, 49, 30}, {1, 50, 99, 20}}));
     EXPECT_EQ(m_engine->task(QStringLiteral("t"))->receivedBytes, 50);
-    EXPECT_TRUE(m_engine->transfers().allSegmentsComplete({{0, 0, 29, 0}}, QStringLiteral("t")));
-    EXPECT_FALSE(m_engine->transfers().allSegmentsComplete({{1, 50, 99, 0}}, QStringLiteral("t")));
-    m_engine->transfers().stopTransfers(QStringLiteral("t"));
+    EXPECT_TRUE(DownloadEngineProbe::liveCounts(*m_engine).allSegmentsComplete({{0, 0, 29, 0}}, QStringLiteral("t")));
+    EXPECT_FALSE(DownloadEngineProbe::liveCounts(*m_engine).allSegmentsComplete({{1, 50, 99, 0}}, QStringLiteral("t")));
+    DownloadEngineProbe::transfers(*m_engine).stopTransfers(QStringLiteral("t"));
     EXPECT_EQ(DownloadEngineProbe::liveCount(*m_engine), 1) << "only the task's own live counts go";
     m_engine->clearSegments(QStringLiteral("t"));
     EXPECT_FALSE(m_engine->task(QStringLiteral("t"))->segments);
@@ -297,11 +297,11 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
     m_engine->updateTask(QStringLiteral("unknown"), [](DownloadTaskState &) { ADD_FAILURE(); });
 
     for (qint64 expected : {1, 2, 3})
-        EXPECT_EQ(m_engine->failures().nextSegmentResetAttempt(QStringLiteral("t")), std::make_pair(expected, false));
-    EXPECT_EQ(m_engine->failures().nextSegmentResetAttempt(QStringLiteral("t")), std::make_pair(qint64(0), true));
+        EXPECT_EQ(DownloadEngineProbe::failures(*m_engine).nextSegmentResetAttempt(QStringLiteral("t")), std::make_pair(expected, false));
+    EXPECT_EQ(DownloadEngineProbe::failures(*m_engine).nextSegmentResetAttempt(QStringLiteral("t")), std::make_pair(qint64(0), true));
     EXPECT_EQ(DownloadEngineProbe::segmentResetAttempts(*m_engine, QStringLiteral("t")), 3);
 
-    EXPECT_EQ(DownloadEngine::connectionErrorMessage(platform::NetworkError(-1202, QStringLiteral("bad"))),
+    EXPECT_EQ(DownloadCommon::connectionErrorMessage(platform::NetworkError(-1202, QStringLiteral("bad"))),
               QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
     // Other transport errors read as the program's own texts, never the transfer library's.
     const std::pair<int, const char *> ownTexts[] = {
@@ -311,7 +311,7 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
         {platform::UrlErrorCode::unknown, "网络连接失败，请检查网络后重试"},
     };
     for (const auto &[code, text] : ownTexts)
-        EXPECT_EQ(DownloadEngine::connectionErrorMessage(platform::NetworkError(code, QStringLiteral("Transferred a partial file"))),
+        EXPECT_EQ(DownloadCommon::connectionErrorMessage(platform::NetworkError(code, QStringLiteral("Transferred a partial file"))),
                   QString::fromUtf8(text)) << code;
 }
 
@@ -325,7 +325,7 @@ TEST_F(DownloadEngineTest, APlansResetsStartOverOnlyOnceEveryBlockOfTheFileWasAn
     const QString reset = QStringLiteral("reset");
     m_engine->addFile(reset, reset, 100, folder);
     for (int i = 0; i < 2; ++i)
-        m_engine->failures().nextSegmentResetAttempt(reset);
+        DownloadEngineProbe::failures(*m_engine).nextSegmentResetAttempt(reset);
     m_engine->setSegments(reset, QList<czk::DownloadSegment>{{0, 0, 49, 0}});
     DownloadEngineProbe::launched(*m_engine, reset, {0});
     DownloadEngineProbe::answered(*m_engine, reset, 0);
@@ -351,10 +351,10 @@ TEST_F(DownloadEngineTest, ADelayedRestartStartsOnlyATaskThatStillRuns)
         QStringLiteral("t"), QStringLiteral("t"), 10, path(QStringLiteral("dl")));
     settle();
     EXPECT_EQ(*calls, 1);
-    m_engine->failures().restartAfterDelay(QStringLiteral("t"), -1);
+    DownloadEngineProbe::failures(*m_engine).restartAfterDelay(QStringLiteral("t"), -1);
     settle();
     EXPECT_EQ(*calls, 2) << "a negative delay restarts at once";
-    m_engine->failures().restartAfterDelay(QStringLiteral("t"), 2);
+    DownloadEngineProbe::failures(*m_engine).restartAfterDelay(QStringLiteral("t"), 2);
     m_engine->pause(QStringLiteral("t"));
     advance(2);
     EXPECT_EQ(*calls, 2);
@@ -364,13 +364,13 @@ TEST_F(DownloadEngineTest, ADelayedRestartStartsOnlyATaskThatStillRuns)
 TEST_F(DownloadEngineTest, TheRetryTraceKeepsThirtyOneEntriesAndCountsTheRest)
 {
     for (int i = 1; i <= 33; ++i)
-        m_engine->failures().appendRetryTrace(QStringLiteral("e%1").arg(i), QStringLiteral("t"));
+        DownloadEngineProbe::failures(*m_engine).appendRetryTrace(QStringLiteral("e%1").arg(i), QStringLiteral("t"));
     auto trace = m_engine->retryTrace(QStringLiteral("t"));
     ASSERT_EQ(trace.size(), 32);
     EXPECT_EQ(trace[30], QStringLiteral("e31"));
     EXPECT_EQ(trace[31], QStringLiteral("truncated:+2"));
     for (int i = 34; i <= 40; ++i)
-        m_engine->failures().appendRetryTrace(QStringLiteral("e%1").arg(i), QStringLiteral("t"));
+        DownloadEngineProbe::failures(*m_engine).appendRetryTrace(QStringLiteral("e%1").arg(i), QStringLiteral("t"));
     EXPECT_EQ(m_engine->retryTrace(QStringLiteral("t")).last(), QStringLiteral("truncated:+9"));
     m_engine->clearRetryState(QStringLiteral("t"), false);
     EXPECT_EQ(m_engine->retryTrace(QStringLiteral("t")).size(), 32);

@@ -22,6 +22,14 @@ namespace czk {
 
 // Private state the tests look at or spoil on purpose.
 struct DownloadEngineProbe {
+    // The engine's parts, which the engine hands to none of its callers.
+    static DownloadCDNCircuits &cdnCircuits(DownloadEngine &engine) { return engine.m_cdnCircuits; }
+    static DownloadFailures &failures(DownloadEngine &engine) { return engine.m_failures; }
+    static DownloadAddresses &addresses(DownloadEngine &engine) { return engine.m_addresses; }
+    static DownloadAddressRefresh &addressRefresh(DownloadEngine &engine) { return engine.m_addressRefresh; }
+    static DownloadSegmentTransfers &transfers(DownloadEngine &engine) { return engine.m_transfers; }
+    static DownloadLiveCounts &liveCounts(DownloadEngine &engine) { return engine.m_liveCounts; }
+    static DownloadSession &session(DownloadEngine &engine) { return engine.m_transfers.session(); }
     static void spoilIndex(DownloadEngine &engine, const QString &id, qsizetype position)
     {
         engine.m_book.m_indexById.insert_or_assign(id, engine.m_book.tasks().size() - 1 - position);
@@ -30,12 +38,12 @@ struct DownloadEngineProbe {
     static void dropWaitingList(DownloadEngine &engine) { engine.m_book.m_waitingList.clear(); }
     static void setLiveReceived(DownloadEngine &engine, const QString &key, qint64 bytes)
     {
-        engine.m_transfers.m_liveReceived.insert(key, bytes);
+        engine.m_liveCounts.m_liveReceived.insert(key, bytes);
     }
-    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_transfers.m_liveReceived.size(); }
+    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_liveCounts.m_liveReceived.size(); }
     static qint64 liveReceived(const DownloadEngine &engine, const QString &key)
     {
-        return engine.m_transfers.m_liveReceived.value(key);
+        return engine.m_liveCounts.m_liveReceived.value(key);
     }
     static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
     {
@@ -66,7 +74,7 @@ struct DownloadEngineProbe {
         const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
                                           [&](const DownloadSegment &s) { return s.index == index; });
         engine.m_transfers.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
-        engine.m_transfers.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
+        engine.m_transfers.m_pendingSegmentKeys.insert(DownloadCommon::segmentKey(taskId, index));
     }
     static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
     {
@@ -86,7 +94,7 @@ struct DownloadEngineProbe {
     // The task's requests being cancelled and its starts waiting for a connection.
     static qint64 closingOrQueued(const DownloadEngine &engine, const QString &id)
     {
-        qint64 count = DownloadEngine::segmentKeys(engine.m_transfers.m_closingSegmentKeys, id).size();
+        qint64 count = DownloadCommon::segmentKeys(engine.m_transfers.m_closingSegmentKeys, id).size();
         for (const auto &start : engine.m_transfers.m_pendingSegmentStarts)
             count += start.taskId == id ? 1 : 0;
         return count;
@@ -98,7 +106,7 @@ struct DownloadEngineProbe {
         const auto task = engine.task(id);
         QList<czk::DownloadSegment> segments = task && task->segments ? *task->segments : QList<czk::DownloadSegment>();
         for (auto &segment : segments)
-            segment.received = engine.m_transfers.liveReceived(DownloadEngine::segmentKey(id, segment.index), segment.received);
+            segment.received = engine.m_liveCounts.received(DownloadCommon::segmentKey(id, segment.index), segment.received);
         return segments;
     }
     static qint64 receivedNow(const DownloadEngine &engine, const QString &id)
@@ -135,6 +143,7 @@ inline constexpr double kProgressFoldWait = 0.25;
 inline constexpr double kSpeedTickWait = 1;
 inline constexpr double kLinkRefreshAhead = 600;
 
+using czk::DownloadCommon;
 using czk::DownloadEngine;
 using czk::DownloadEngineProbe;
 using czk::DownloadInfo;
@@ -317,7 +326,7 @@ protected:
     {
         if (!m_silentCDN.isListening())
             ASSERT_TRUE(m_silentCDN.listen(QHostAddress::LocalHost));
-        m_engine->session().setConnectOverride(QStringLiteral("cdn.zarncdn.example"), m_silentCDN.serverPort());
+        DownloadEngineProbe::session(*m_engine).setConnectOverride(QStringLiteral("cdn.zarncdn.example"), m_silentCDN.serverPort());
     }
 
     QTemporaryDir m_root;

@@ -135,24 +135,24 @@ TEST_F(DownloadEngineTest, CachedAddressesAgeOutByKindAndExpiry)
     cache(QStringLiteral("later"), QStringLiteral("https://cdn.zarncdn.example/file/c?t=%1").arg(nowSeconds + 301), false);
     cache(QStringLiteral("link1"), QStringLiteral("https://cdn.zarncdn.example/link/1"), true);
     cache(QStringLiteral("link2"), QStringLiteral("https://cdn.zarncdn.example/link/2"), true);
-    EXPECT_TRUE(m_engine->addresses().cachedAddress(QStringLiteral("later")));
-    EXPECT_FALSE(m_engine->addresses().cachedAddress(QStringLiteral("soon")));
+    EXPECT_TRUE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("later")));
+    EXPECT_FALSE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("soon")));
     EXPECT_FALSE(m_engine->cachedAddressEntry(QStringLiteral("soon"))) << "a stale entry is dropped";
 
     advance(600);
-    EXPECT_TRUE(m_engine->addresses().cachedAddress(QStringLiteral("link1")));
+    EXPECT_TRUE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("link1")));
     advance(1);
-    EXPECT_FALSE(m_engine->addresses().cachedAddress(QStringLiteral("link1")));
+    EXPECT_FALSE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("link1")));
     EXPECT_EQ(m_engine->addressLookaheadRounds(), 1);
     EXPECT_EQ(m_engine->effectiveBatchSize(), 3);
-    EXPECT_FALSE(m_engine->addresses().cachedAddress(QStringLiteral("link2")));
+    EXPECT_FALSE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("link2")));
     EXPECT_EQ(m_engine->addressLookaheadRounds(), 1);
     EXPECT_EQ(log.messages(category()).count(QStringLiteral("预取地址未及使用即过期，前瞻轮数降到 1")), 1);
 
     advance(1199);
-    EXPECT_TRUE(m_engine->addresses().cachedAddress(QStringLiteral("final"))) << "1,800 s old";
+    EXPECT_TRUE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("final"))) << "1,800 s old";
     advance(0.5);
-    EXPECT_FALSE(m_engine->addresses().cachedAddress(QStringLiteral("final"))) << "1,800.5 s old";
+    EXPECT_FALSE(DownloadEngineProbe::addresses(*m_engine).cachedAddress(QStringLiteral("final"))) << "1,800.5 s old";
 }
 
 TEST_F(DownloadEngineTest, TransientAddressFailuresAreRetriedAfterAGrowingPause)
@@ -254,8 +254,8 @@ TEST_F(DownloadEngineTest, FreeSpaceEqualToTheNeedPassesAndOneByteLessFails)
 
 TEST_F(DownloadEngineTest, RunningTasksOnTheSameVolumeCountAgainstTheFreeSpace)
 {
-    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() || DownloadEngine::volumeOf(QStringLiteral("/dev/shm/x"))
-        == DownloadEngine::volumeOf(path(QStringLiteral("x"))))
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() || DownloadCommon::volumeOf(QStringLiteral("/dev/shm/x"))
+        == DownloadCommon::volumeOf(path(QStringLiteral("x"))))
         GTEST_SKIP() << "no second volume";
     QTemporaryDir shm(QStringLiteral("/dev/shm/quorvel-XXXXXX"));
     ASSERT_TRUE(shm.isValid());
@@ -423,10 +423,10 @@ TEST_F(DownloadEngineTest, AFailedPrefetchPausesThePrefetcher)
     ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("下一批下载地址预取失败，转为任务启动时按需取址")); }));
     EXPECT_TRUE(log.messages(category()).contains(QStringLiteral("下载地址缓存低水位 ready=0 threshold=1，预取下一批")));
     EXPECT_FALSE(m_engine->isAddressPrefetchRunning());
-    m_engine->addresses().prefetchAddressesIfNeeded();
+    DownloadEngineProbe::addresses(*m_engine).prefetchAddressesIfNeeded();
     EXPECT_FALSE(m_engine->hasAddressBatchInFlight()) << "paused after the failure";
     advance(0.8);
-    m_engine->addresses().prefetchAddressesIfNeeded();
+    DownloadEngineProbe::addresses(*m_engine).prefetchAddressesIfNeeded();
     EXPECT_TRUE(m_engine->hasAddressBatchInFlight());
     ASSERT_TRUE(waitUntil([&] { return m_engine->cachedAddressEntry(numbered(2)).has_value(); }));
     EXPECT_EQ(addressRequests().size(), 2u);

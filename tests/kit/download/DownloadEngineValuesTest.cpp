@@ -1,7 +1,7 @@
 // The download engine's pure pieces: the block planner, link limits, segment keys, range
 // texts, checksums, group depths and the path component rule.
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadGroupStats.h"
 #include "CoreZarnKit/download/DownloadLinkLimits.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using czk::DownloadBlockPlanner;
-using czk::DownloadEngine;
+using czk::DownloadCommon;
 using czk::DownloadSegment;
 
 namespace {
@@ -142,29 +142,29 @@ TEST(DownloadLinkLimits, ReadsPositiveWholeNumbersOfCAndUC)
 
 TEST(DownloadEngineValues, SegmentKeysSplitAtTheLastHash)
 {
-    using Key = DownloadEngine::SegmentKey;
-    EXPECT_EQ(DownloadEngine::parseSegmentKey(QStringLiteral("abc#12")), (Key{QStringLiteral("abc"), 12}));
-    EXPECT_EQ(DownloadEngine::parseSegmentKey(QStringLiteral("a#b#3")), (Key{QStringLiteral("a#b"), 3}));
+    using Key = DownloadCommon::SegmentKey;
+    EXPECT_EQ(DownloadCommon::parseSegmentKey(QStringLiteral("abc#12")), (Key{QStringLiteral("abc"), 12}));
+    EXPECT_EQ(DownloadCommon::parseSegmentKey(QStringLiteral("a#b#3")), (Key{QStringLiteral("a#b"), 3}));
     for (const char *bad : {"abc#", "abc#x", "abc", "abc# 1"})
-        EXPECT_EQ(DownloadEngine::parseSegmentKey(QString::fromLatin1(bad)), std::nullopt) << bad;
-    EXPECT_EQ(DownloadEngine::segmentKey(QStringLiteral("a#b"), 3), QStringLiteral("a#b#3"));
-    EXPECT_TRUE(DownloadEngine::isSegmentKey(QStringLiteral("t#0"), QStringLiteral("t")));
-    EXPECT_FALSE(DownloadEngine::isSegmentKey(QStringLiteral("t2#1"), QStringLiteral("t")));
-    EXPECT_EQ(DownloadEngine::segmentKeys({QStringLiteral("t#0"), QStringLiteral("t#3"), QStringLiteral("t2#1")},
+        EXPECT_EQ(DownloadCommon::parseSegmentKey(QString::fromLatin1(bad)), std::nullopt) << bad;
+    EXPECT_EQ(DownloadCommon::segmentKey(QStringLiteral("a#b"), 3), QStringLiteral("a#b#3"));
+    EXPECT_TRUE(DownloadCommon::isSegmentKey(QStringLiteral("t#0"), QStringLiteral("t")));
+    EXPECT_FALSE(DownloadCommon::isSegmentKey(QStringLiteral("t2#1"), QStringLiteral("t")));
+    EXPECT_EQ(DownloadCommon::segmentKeys({QStringLiteral("t#0"), QStringLiteral("t#3"), QStringLiteral("t2#1")},
                                           QStringLiteral("t")),
               (QSet<QString>{QStringLiteral("t#0"), QStringLiteral("t#3")}));
 
-    EXPECT_EQ(DownloadEngine::rangeText(0, 1'048'575), QStringLiteral("0-1048575"));
-    EXPECT_EQ(DownloadEngine::rangeText(500, 499), QStringLiteral("500-"));
+    EXPECT_EQ(DownloadCommon::rangeText(0, 1'048'575), QStringLiteral("0-1048575"));
+    EXPECT_EQ(DownloadCommon::rangeText(500, 499), QStringLiteral("500-"));
 }
 
 TEST(DownloadEngineValues, OnlyFortyHexDigitsCountAsAChecksum)
 {
     const QString lower = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
-    EXPECT_EQ(DownloadEngine::usableSHA1(QStringLiteral(" ") + lower + QStringLiteral("\n")), lower.toUpper());
-    EXPECT_EQ(DownloadEngine::usableSHA1(lower.left(39)), std::nullopt);
-    EXPECT_EQ(DownloadEngine::usableSHA1(lower.left(39) + u'G'), std::nullopt);
-    EXPECT_EQ(DownloadEngine::usableSHA1(std::nullopt), std::nullopt);
+    EXPECT_EQ(DownloadCommon::usableSHA1(QStringLiteral(" ") + lower + QStringLiteral("\n")), lower.toUpper());
+    EXPECT_EQ(DownloadCommon::usableSHA1(lower.left(39)), std::nullopt);
+    EXPECT_EQ(DownloadCommon::usableSHA1(lower.left(39) + u'G'), std::nullopt);
+    EXPECT_EQ(DownloadCommon::usableSHA1(std::nullopt), std::nullopt);
 }
 
 TEST(DownloadEngineValues, RelativeDepthCountsNonEmptyComponents)

@@ -153,7 +153,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         const TableFile file = tableFile(name);
         const DownloadInfo &info = file.info;
         addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
-        m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
+        DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
         m_time->clearSleepLog();
         download(name, info);
         // Each back-off the engine takes (and a restart's short pause) passes at once on its
@@ -296,9 +296,9 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
             advance(kStep);
             m_proxy->tick();
             // A file held by its bad connection runs the clock to the session's idle time-out.
-            ASSERT_LT(DownloadEngine::secondsBetween(started, m_engine->now()), 60) << "the file is held";
+            ASSERT_LT(DownloadCommon::secondsBetween(started, m_engine->now()), 60) << "the file is held";
         }
-        const double took = DownloadEngine::secondsBetween(started, m_engine->now());
+        const double took = DownloadCommon::secondsBetween(started, m_engine->now());
         const DownloadTaskState task = *m_engine->task(name);
         ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);

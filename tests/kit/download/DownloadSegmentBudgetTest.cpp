@@ -29,7 +29,7 @@ protected:
     void live(const QString &id, int from, int count, bool closing = false)
     {
         for (int i = from; i < from + count; ++i)
-            DownloadEngineProbe::addRequest(*m_engine, DownloadEngine::segmentKey(id, i), closing);
+            DownloadEngineProbe::addRequest(*m_engine, DownloadCommon::segmentKey(id, i), closing);
     }
     void queue(const QString &id, qint64 index) { DownloadEngineProbe::queueStart(*m_engine, id, index); }
     bool started(const QString &key) const { return DownloadEngineProbe::isRunning(*m_engine, key); }
@@ -65,7 +65,7 @@ TEST_F(SegmentBudgetTest, ConnectionsAreKeptFreeForTasksAwaitingTheirAddress)
         running(QStringLiteral("C"));
         queue(QStringLiteral("C"), 0);
         queue(QStringLiteral("C"), 1);
-        m_engine->transfers().drainPendingSegmentStarts();
+        DownloadEngineProbe::transfers(*m_engine).drainPendingSegmentStarts();
         EXPECT_EQ(int(started(QStringLiteral("C#0"))) + int(started(QStringLiteral("C#1"))), c.expectedStarts);
     }
 }
@@ -75,9 +75,9 @@ TEST_F(SegmentBudgetTest, AnAwaitedTaskWhoseStartIsQueuedNoLongerHoldsTheReserve
     running(QStringLiteral("X"));
     live(QStringLiteral("X"), 0, 7);
     running(QStringLiteral("A"), true);
-    m_engine->transfers().drainPendingSegmentStarts();
+    DownloadEngineProbe::transfers(*m_engine).drainPendingSegmentStarts();
     queue(QStringLiteral("A"), 0);
-    m_engine->transfers().drainPendingSegmentStarts();
+    DownloadEngineProbe::transfers(*m_engine).drainPendingSegmentStarts();
     EXPECT_TRUE(started(QStringLiteral("A#0")));
 }
 
@@ -89,7 +89,7 @@ TEST_F(SegmentBudgetTest, TasksWithoutARequestGoFirstWithinEachTasksLimit)
     queue(QStringLiteral("A"), 3);
     queue(QStringLiteral("A"), 4);
     queue(QStringLiteral("B"), 0);
-    m_engine->transfers().drainPendingSegmentStarts();
+    DownloadEngineProbe::transfers(*m_engine).drainPendingSegmentStarts();
     EXPECT_TRUE(started(QStringLiteral("B#0")));
     EXPECT_TRUE(started(QStringLiteral("A#3")));
     EXPECT_FALSE(started(QStringLiteral("A#4"))) << "A has two requests, its limit";
@@ -107,7 +107,7 @@ TEST_F(SegmentBudgetTest, ClosingRequestsHoldTheirSegmentAndTheirTasksConnection
     queue(QStringLiteral("A"), 2);
     queue(QStringLiteral("B"), 0);
     queue(QStringLiteral("C"), 5);
-    m_engine->transfers().drainPendingSegmentStarts();
+    DownloadEngineProbe::transfers(*m_engine).drainPendingSegmentStarts();
     EXPECT_FALSE(started(QStringLiteral("A#2"))) << "its previous request is still closing";
     EXPECT_TRUE(started(QStringLiteral("B#0")));
     EXPECT_FALSE(started(QStringLiteral("C#5"))) << "one running and one closing: C is at its limit of 2";
@@ -120,7 +120,7 @@ TEST_F(SegmentBudgetTest, NothingStartsWhileTheSpeedLimitHoldsRequestsAndPausedT
     queue(QStringLiteral("A"), 0);
     queue(QStringLiteral("B"), 0);
     DownloadEngineProbe::holdBySpeedLimit(*m_engine);
-    m_engine->transfers().drainPendingSegmentStarts();
+    DownloadEngineProbe::transfers(*m_engine).drainPendingSegmentStarts();
     EXPECT_FALSE(started(QStringLiteral("A#0")));
     EXPECT_EQ(DownloadEngineProbe::queued(*m_engine), 2);
     m_engine->pause(QStringLiteral("B"));

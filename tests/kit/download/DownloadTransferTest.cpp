@@ -299,7 +299,7 @@ TEST_F(DownloadTransferTest, ARunningBlockIsSavedEverySecondAndAKillLosesOnlyThe
     // One 4 MB block at 2 MB/s: the store must follow it while it runs, not only when it ends.
     const Resource r = resource(QStringLiteral("long"), 4'000'000, 2'000'000);
     const QString id = add(r);
-    const QString key = DownloadEngine::segmentKey(id, 0);
+    const QString key = DownloadCommon::segmentKey(id, 0);
     const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
     const auto stored = [&] {
         const auto tasks = readStore(path(QStringLiteral("store")));
@@ -371,7 +371,7 @@ TEST_F(DownloadTransferTest, BytesKeepTheSaveIntervalWhenTheSaveTimerIsLate)
     m_engine = std::make_unique<DownloadEngine>(*m_service, path(QStringLiteral("late")), m_failureLogger, clock,
                                                 defaults());
     m_engine->addResolvedFile(addresses({address(r)}), r.name, address(r).fileName, r.size, folder());
-    const QString key = DownloadEngine::segmentKey(r.name, 0);
+    const QString key = DownloadCommon::segmentKey(r.name, 0);
     const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
     const auto stored = [&] {
         const auto tasks = readStore(path(QStringLiteral("late")));
@@ -436,7 +436,7 @@ TEST_F(DownloadTransferTest, ASaveRecordsTheBytesAtOnceWhileTheSyncIsSlowAndAnot
     };
     m_engine = makeEngine(storeFolder, values);
     const QString id = add(r);
-    const QString key = DownloadEngine::segmentKey(id, 0);
+    const QString key = DownloadCommon::segmentKey(id, 0);
     const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
     ASSERT_TRUE(waitUntil([&] { return live() >= 200'000; }));
     const qint64 counted = live();
@@ -486,7 +486,7 @@ TEST_F(DownloadTransferTest, TheConnectionsAreReadOnWhileTheDisksWriteBackWaits)
         ++gate->started;
         gate->changed.wait(guard, [&] { return gate->open; });
     };
-    m_engine->transfers().setSessionOptions(options);
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions(options);
     const QString id = add(r);
     ASSERT_TRUE(waitFor(id, Status::completed)) << m_engine->task(id)->errorMessage.value_or(QString()).toStdString();
     EXPECT_GT(gate->startedCount(), 0);
@@ -790,7 +790,7 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirByt
     // cut short of its length. The task never fails: each faulty request is asked again from
     // where its bytes stopped after a back-off, so the file ends right and nothing beyond the
     // faulty requests' own bytes is fetched twice.
-    m_engine->transfers().setSessionOptions({60, 1, 16, {}});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
     QJsonArray list;
@@ -821,7 +821,7 @@ TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)
 {
     const Resource r = resource(QStringLiteral("tls"), 4096);
     const int port = control(QStringLiteral("/__test/cdn/tlsreset"), {}).value("port").toInt();
-    m_engine->session().setConnectOverride(QStringLiteral("edge.zarncdn.example"), port);
+    DownloadEngineProbe::session(*m_engine).setConnectOverride(QStringLiteral("edge.zarncdn.example"), port);
     m_engine->addResolvedFile(addresses({address(r, std::nullopt, QStringLiteral("edge.zarncdn.example")), address(r)}),
                               r.name, QStringLiteral("tls.bin"), r.size, folder());
     ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0); }));
@@ -957,7 +957,7 @@ TEST_F(DownloadTransferTest, AddressesAreRefreshedAFifthOfTheirLifeBeforeExpiry)
         active.fetchedAt = fetched.addSecs(-fetchedBefore);
         if (expiresIn)
             active.expiresAt = active.fetchedAt.addSecs(*expiresIn);
-        return active.fetchedAt.msecsTo(*m_engine->transfers().addressRefreshTime(active)) / 1000.0;
+        return active.fetchedAt.msecsTo(*DownloadEngineProbe::addressRefresh(*m_engine).addressRefreshTime(active)) / 1000.0;
     };
     EXPECT_DOUBLE_EQ(refreshAfter(7200), 6900);
     EXPECT_DOUBLE_EQ(refreshAfter(600), 480);
@@ -1086,7 +1086,7 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         // Every range answered wrongly: the file comes as one stream, which asks for no range.
         {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
     };
-    m_engine->transfers().setSessionOptions({60, 1, 16, {}});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}});
     constexpr qint64 kSize = 8'388'608;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

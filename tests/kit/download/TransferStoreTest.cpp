@@ -1,6 +1,6 @@
 // The download task store on real SQLite files in a temporary folder.
 #include "CoreZarnKit/download/TransferStore.h"
-#include "CoreZarnKit/download/DownloadSession.h"
+#include "CoreZarnKit/download/DownloadPartWriter.h"
 #include "platform/async/RunSync.h"
 #include "platform/log/Logger.h"
 #include "tests/kit/transfer/TaskStoreProbe.h"

@@ -1,0 +1,174 @@
+#include "CoreZarnKit/download/DownloadCommon.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/DownloadTaskState.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "platform/net/UrlError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace czk {
+
+namespace {
+
+constexpr int kSHA1Length = 40;
+
+} // namespace
+
+const platform::Logger &DownloadCommon::engineLog()
+{
+    return KitLog::downloadEngine();
+}
+
+double DownloadCommon::secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return static_cast<double>(from.msecsTo(to)) / 1000.0;
+}
+
+void DownloadCommon::cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id)
+{
+    if (const auto found = tasks.find(id); found != tasks.end()) {
+        found->cancel();
+        tasks.erase(found);
+    }
+}
+
+QString DownloadCommon::errorText(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const APIError *>(&error))
+        return api->userMessage();
+    if (const auto *network = dynamic_cast<const platform::NetworkError *>(&error))
+        return APIClient::networkErrorText(network->code());
+    return QString::fromUtf8(error.what());
+}
+
+std::optional<DownloadCommon::SegmentKey> DownloadCommon::parseSegmentKey(const QString &key)
+{
+    const qsizetype hash = key.lastIndexOf(u'#');
+    if (hash < 0)
+        return std::nullopt;
+    const auto index = signedDecimal(QStringView(key).mid(hash + 1));
+    if (!index)
+        return std::nullopt;
+    return SegmentKey{key.left(hash), *index};
+}
+
+QString DownloadCommon::segmentKey(const QString &taskId, qint64 index)
+{
+    return taskId + u'#' + QString::number(index);
+}
+
+bool DownloadCommon::isSegmentKey(const QString &key, const QString &taskId)
+{
+    const auto parsed = parseSegmentKey(key);
+    return parsed && parsed->taskId == taskId;
+}
+
+QSet<QString> DownloadCommon::segmentKeys(const QSet<QString> &keys, const QString &taskId)
+{
+    QSet<QString> result;
+    for (const QString &key : keys) {
+        if (isSegmentKey(key, taskId))
+            result.insert(key);
+    }
+    return result;
+}
+
+const DownloadSegment *DownloadCommon::findSegment(const DownloadTaskState &task, qint64 index)
+{
+    if (!task.segments)
+        return nullptr;
+    for (const DownloadSegment &segment : *task.segments) {
+        if (segment.index == index)
+            return &segment;
+    }
+    return nullptr;
+}
+
+bool DownloadCommon::segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes)
+{
+    if (totalBytes < 1)
+        return true;
+    qint64 covered = 0;
+    for (const DownloadSegment &segment : segments) {
+        if (segment.end < segment.start)
+            return true;
+        covered = std::max(covered, segment.end + 1);
+    }
+    return covered >= totalBytes;
+}
+
+void DownloadCommon::preallocatePartFile(const QString &destinationPath, qint64 size)
+{
+    const QString partial = DownloadPaths::partialPath(destinationPath);
+    if (size <= 0 || QFile::exists(partial))
+        return;
+    // Failures show when the segment writer opens the file.
+    QDir().mkpath(DownloadPaths::folderOf(destinationPath));
+    QFile file(partial);
+    if (file.open(QIODevice::WriteOnly))
+        file.resize(size);
+}
+
+QString DownloadCommon::rangeText(qint64 start, qint64 end)
+{
+    if (end < start)
+        return QString::number(start) + u'-';
+    return QString::number(start) + u'-' + QString::number(end);
+}
+
+std::optional<QString> DownloadCommon::usableSHA1(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString value = text->trimmed().toUpper();
+    if (value.size() != kSHA1Length)
+        return std::nullopt;
+    for (const QChar c : value) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return std::nullopt;
+    }
+    return value;
+}
+
+QString DownloadCommon::nearestExistingFolder(const QString &path)
+{
+    QString folder = DownloadPaths::folderOf(QDir::cleanPath(path));
+    while (folder != u"/" && !folder.isEmpty() && !QFileInfo::exists(folder))
+        folder = DownloadPaths::folderOf(folder);
+    return folder.isEmpty() || folder == u"." ? QStringLiteral("/") : folder;
+}
+
+std::optional<quint64> DownloadCommon::volumeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(nearestExistingFolder(path)).constData(), &info) != 0)
+        return std::nullopt;
+    return static_cast<quint64>(info.st_dev);
+}
+
+QString DownloadCommon::connectionErrorMessage(const std::exception &error)
+{
+    if (TransferFailureLogger::isTLSReset(error))
+        return AppLanguageBundle::localized(
+            QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
+    const SystemErrorForm form = SystemErrorForm::of(error);
+    if (form.isCertificateFailure())
+        return AppLanguageBundle::localized(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
+    // A transport error reads as the program's own text of its URL error, never the
+    // transfer library's English one.
+    if (form.domain == SystemErrorForm::kURLDomain)
+        return APIClient::networkErrorText(static_cast<int>(form.code));
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace czk
