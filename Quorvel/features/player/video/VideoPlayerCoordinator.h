@@ -42,13 +42,10 @@ public:
     AudioPlayerCoordinator &audioPlayer() const { return m_audioPlayer; }
 
     // Opens a drive video, or a disc image by its "iso" extension (any case; it closes the audio
-    // player too). `listSort` orders the player's playlist, `detailShare` is the library entry
-    // it came from, `presetPlaylist` a fixed playlist and `playlistProvider` one fetched later.
-    void open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort = std::nullopt,
-              std::optional<DetailShareContext> detailShare = std::nullopt,
-              std::optional<QList<czk::MediaListItem>> presetPlaylist = std::nullopt,
-              VideoPlayerModel::PlaylistProvider playlistProvider = {});
-    // Opens a video of a shared folder through its direct link.
+    // player too), handing the value to the new model. A value the membership gate refused shows
+    // the video prompt and leaves the open player as it is.
+    void open(PlayerServices services, VideoOpen open);
+    // Opens a video of a shared folder through its direct link, after the membership gate.
     void openShared(PlayerServices services, const czk::ShareDetailFile &file, const QString &shareId);
     // The window of `controller` closed: when it is the open player's, the model is taken out
     // and stopped; an older window's close does nothing.
