@@ -93,6 +93,17 @@ protected:
     int m_mainWindowShown = 0;
 };
 
+TEST_F(VideoPlayerCoordinatorTest, TheGatesAnswerComesFromTheOpenItself)
+{
+    // A member's account, but the opener's gate refused: the prompt, and nothing opens.
+    ASSERT_TRUE(env().screenServices().account.isVIP());
+    m_video->open(env().playerServices(), VideoOpen::of(item(QStringLiteral("61"), QStringLiteral("Clip.mp4"), QStringLiteral("pcgate")), false));
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("播放视频为VIP专属权益"));
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_FALSE(m_video->lastOpenAt);
+}
+
 TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAndOnceWhenItsWindowCloses)
 {
     describeVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"));

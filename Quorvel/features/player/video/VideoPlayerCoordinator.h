@@ -22,9 +22,10 @@ class ScreenSaverInhibitor;
 class VideoPlayerWindowController;
 
 // The owner of the one video player window and its model: every screen that plays a video
-// hands it here. An open checks membership and the double click, closes the open player, makes
-// a model with the stored play mode, shows the window and starts the model; audio discs go to
-// the audio coordinator. Main thread.
+// hands it here. An open reads the membership gate's answer from its value (a shared folder's
+// file is asked here), drops a double click's second click, closes the open player, makes a
+// model with the stored play mode, shows the window and hands the value to the model; audio
+// discs go to the audio coordinator. Main thread.
 class VideoPlayerCoordinator : public QObject {
     Q_OBJECT
     QML_ELEMENT
