@@ -190,10 +190,7 @@ int main(int argc, char **argv)
                             + R"(","play_long":)" + QByteArray::number(kDuration) + R"(,"download_url":")"
                             + address.toString().toUtf8() + R"("}})");
     const QString userAgent = env.apiClient().clientInfo().userAgent();
-    std::map<QString, QString> headers;
-    const QMap<QString, QString> playback = quorvel::playbackHeaders(env.apiClient(), address, {});
-    for (auto it = playback.cbegin(); it != playback.cend(); ++it)
-        headers.emplace(it.key(), it.value());
+    const quorvel::RequestHeaders headers = quorvel::playbackHeaders(env.apiClient(), address, {});
     czk::PlayHistoryService history(env.apiClient());
 
     std::printf("video open of a 120 s 1080p H.264 file to its first frame (median of %d, ms; machine shared)\n", runs);

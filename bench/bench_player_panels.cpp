@@ -129,8 +129,12 @@ int main(int argc, char **argv)
                         R"({"pick_code":"pcbench0","play":{"state":true,"file_name":"b.mp4","play_long":0,"download_url":")"
                             + clip + R"("}})");
     VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::listSequential, nullptr, czk::FFmpegPlayerEngine::factory());
-    model.presetPlaylist = entries;
-    model.openVideo(QStringLiteral("pcbench0"), entries[0].name, 0, false);
+    czk::FileItem video;
+    video.pickCode = QStringLiteral("pcbench0");
+    video.name = entries[0].name;
+    quorvel::VideoOpen open = quorvel::VideoOpen::of(video, true);
+    open.presetPlaylist = entries;
+    model.open(std::move(open));
     if (!bench::spinUntil([&] { return model.playlist()->playlist().size() == kEntries; })) {
         std::fprintf(stderr, "the playlist did not arrive\n");
         return 1;

@@ -2,11 +2,10 @@
 
 #include "CoreZarnKit/playback/PlaylistFetch.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/seekthumbnail/SeekFrameRead.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
-#include "CoreZarnKit/seekthumbnail/SeekThumbnailImage.h"
 
 #include <cmath>
-#include <thread>
 
 namespace czk {
 
@@ -15,8 +14,6 @@ namespace {
 constexpr int64_t kProbeSize = 1'500'000;
 constexpr int64_t kAnalyzeDurationUs = 700'000;
 constexpr int64_t kReadWriteTimeoutUs = 8'000'000;
-constexpr double kTargetTolerance = 0.01;
-constexpr auto kRetryPause = std::chrono::milliseconds(10);
 
 QString hostOf(const QUrl &url)
 {
@@ -159,39 +156,7 @@ SeekFrameResult HLSSeekThumbnailBackend::frameDecode(qint64 bucket, double durat
     FFSession *core = m_core.current();
     if (!core || ffcore_seek_preroll(core, std::max(target - kPreroll, 0.0), target) != 0)
         return SeekFrameResult::of(Kind::fail);
-    ffcore_set_position(core, std::nan(""));
-    FFVideoColor color{};
-    bool first = true;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        double time = 0;
-        int status = -1;
-        PixelBufferRef frame = PixelBufferRef::adopt(ffcore_read_video_frame(core, &time, &status, &color));
-        if (!frame) {
-            if (status == -1) {
-                playerDiagLog(QStringLiteral("thumb hls FF_ERR bucket=%1").arg(bucket));
-                return SeekFrameResult::of(Kind::fail);
-            }
-            if (status == 1)
-                return SeekFrameResult::of(Kind::eof);
-            std::this_thread::sleep_for(kRetryPause);
-            continue;
-        }
-        if (first && std::isfinite(time) && time < target - kTargetTolerance) {
-            first = false;
-            if (target - time <= SeekThumbnailGeometry::coarseWindow && onCoarse) {
-                if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
-                    onCoarse(std::move(image), target);
-            }
-            // The core now drops frames before the target.
-            ffcore_set_position(core, target);
-            continue;
-        }
-        if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
-            return SeekFrameResult::ok(std::move(image));
-        playerDiagLog(QStringLiteral("thumb hls badFrame bucket=%1").arg(bucket));
-        return SeekFrameResult::of(Kind::badFrame);
-    }
-    return SeekFrameResult::of(Kind::fail);
+    return readSeekFrame(core, bucket, target, kTries, QStringLiteral("thumb hls"), onCoarse);
 }
 
 } // namespace czk

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/seekthumbnail/OriginSeekThumbnailBackend.h"
 
 #include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/seekthumbnail/SeekFrameRead.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
-#include "CoreZarnKit/seekthumbnail/SeekThumbnailImage.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,7 +10,6 @@
 #include <QUrlQuery>
 
 #include <cmath>
-#include <thread>
 
 namespace czk {
 
@@ -19,9 +18,7 @@ namespace {
 constexpr int64_t kProbeSize = 1'500'000;
 constexpr int64_t kAnalyzeDurationUs = 700'000;
 constexpr int64_t kReadWriteTimeoutUs = 8'000'000;
-constexpr double kTargetTolerance = 0.01;
 constexpr qint64 kSlowSeekMs = 1000;
-constexpr auto kRetryPause = std::chrono::milliseconds(10);
 
 // The host and the address's "c", "uc" and "us" items, for the open log line.
 QString addressSummary(const QString &address)
@@ -142,42 +139,8 @@ SeekFrameResult OriginSeekThumbnailBackend::decodeBucket(FFSession *core, qint64
     // With the position unset the core hands out the key frame the seek landed on, instead of
     // dropping the frames before the target.
     const double position = ffcore_get_position(core);
-    const bool positioned = std::isfinite(position);
-    if (positioned)
-        ffcore_set_position(core, std::nan(""));
-    const double threshold = position - kTargetTolerance;
-    bool earlySeen = false;
-    FFVideoColor color{};
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        double pts = 0;
-        int status = 0;
-        PixelBufferRef frame = PixelBufferRef::adopt(ffcore_read_video_frame(core, &pts, &status, &color));
-        if (!frame) {
-            if (status == -1) {
-                playerDiagLog(QStringLiteral("thumb FF_ERR bucket=%1").arg(bucket));
-                return SeekFrameResult::of(Kind::fail);
-            }
-            if (status == 1)
-                return SeekFrameResult::of(Kind::eof);
-            std::this_thread::sleep_for(kRetryPause);
-            continue;
-        }
-        if (positioned && !earlySeen && std::isfinite(pts) && pts < threshold) {
-            earlySeen = true;
-            if (position - pts <= SeekThumbnailGeometry::coarseWindow && onCoarse) {
-                if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
-                    onCoarse(std::move(image), position);
-            }
-            // The core now decodes forward and hands out the first frame at the target.
-            ffcore_set_position(core, position);
-            continue;
-        }
-        if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
-            return SeekFrameResult::ok(std::move(image));
-        playerDiagLog(QStringLiteral("thumb badFrame bucket=%1").arg(bucket));
-        return SeekFrameResult::of(Kind::badFrame);
-    }
-    return SeekFrameResult::of(Kind::fail);
+    return readSeekFrame(core, bucket, std::isfinite(position) ? std::optional<double>(position) : std::nullopt,
+                         kReadAttempts, QStringLiteral("thumb"), onCoarse);
 }
 
 bool OriginSeekThumbnailBackend::refreshSource()

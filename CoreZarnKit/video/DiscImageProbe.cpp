@@ -116,12 +116,12 @@ private:
 
 } // namespace
 
-QCoro::Task<Kind> probe(QUrl url, QMap<QString, QString> headers, platform::CancelToken token, std::chrono::milliseconds timeout)
+QCoro::Task<Kind> probe(QUrl url, std::map<QString, QString> headers, platform::CancelToken token, std::chrono::milliseconds timeout)
 {
     token.throwIfCancelled();
     platform::HeaderList fields;
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        platform::setHeader(fields, it.key().toUtf8(), it.value().toUtf8());
+    for (const auto &[name, value] : headers)
+        platform::setHeader(fields, name.toUtf8(), value.toUtf8());
     const QByteArray range = "bytes=" + QByteArray::number(kOffset) + '-' + QByteArray::number(kOffset + kLength - 1);
     platform::setHeader(fields, "Range", range);
     platform::setHeader(fields, "Accept-Encoding", "identity");

@@ -2,13 +2,13 @@
 
 #include "platform/async/CancelToken.h"
 
-#include <QMap>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <map>
 
 namespace czk {
 
@@ -29,7 +29,7 @@ inline constexpr std::chrono::milliseconds kTimeout{15'000};
 // or while reading), APIError::http for a status other than 206 (the body unread),
 // platform::NetworkError badServerResponse for another Content-Range or fewer than eight
 // bytes, and the platform's transport errors (timedOut after `timeout`).
-QCoro::Task<Kind> probe(QUrl url, QMap<QString, QString> headers, platform::CancelToken token = {},
+QCoro::Task<Kind> probe(QUrl url, std::map<QString, QString> headers, platform::CancelToken token = {},
                         std::chrono::milliseconds timeout = kTimeout);
 
 } // namespace DiscImageProbe

@@ -11,6 +11,7 @@
 #include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/foundation/components/ImageDecoding.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/ErrorText.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/log/LogCaught.h"
 
@@ -455,14 +456,13 @@ void PreviewViewModel::fail(quint64 generation, std::exception_ptr error)
     if (!isCurrent(generation))
         return;
     if (!platform::isCancellation(error)) {
+        // The cache's own failures read in the language of now; the rest as every screen shows them.
         try {
             std::rethrow_exception(error);
-        } catch (const czk::APIError &e) {
-            m_errorMessage = e.userMessage();
         } catch (const czk::PreviewAssetError &e) {
             m_errorMessage = e.errorDescription();
         } catch (const std::exception &e) {
-            m_errorMessage = QString::fromStdString(e.what());
+            m_errorMessage = errorText(e);
         } catch (...) {
         }
     }

@@ -331,9 +331,10 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         destinations.openImages(opening.files, opening.index, filesModel ? filesModel() : nullptr, requestingWindow());
         break;
     case Action::video:
-        // The coordinator ignores a second open within its guard time; a name ending in .iso
-        // plays as a disc and closes the audio player.
-        destinations.openVideo(item, std::nullopt);
+        // The opening rule answered the membership gate. The coordinator ignores a second open
+        // within its guard time; a name ending in .iso plays as a disc and closes the audio
+        // player.
+        destinations.openVideo(VideoOpen::of(item, true));
         break;
     case Action::audio:
         destinations.openAudio(item, opening.files);

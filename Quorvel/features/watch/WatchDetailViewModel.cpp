@@ -1,5 +1,6 @@
 #include "Quorvel/features/watch/WatchDetailViewModel.h"
 
+#include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/features/watch/WatchPlaylist.h"
 
@@ -26,9 +27,12 @@ DetailShareContext WatchDetailViewModel::shareContext() const
 
 void WatchDetailViewModel::play(const czk::WatchFile &file)
 {
-    // The player prompts a non-member, drops a double click's second open and plays a disc image
-    // without the playlist and the share.
-    services().destinations.openLibraryVideo(file.asFileItem(), shareContext(), mediaListItems(files()), {});
+    // The membership gate is asked here; the player prompts a non-member, drops a double click's
+    // second open and plays a disc image without the playlist and the share.
+    VideoOpen open = VideoOpen::of(file.asFileItem(), services().account.isVIP());
+    open.detailShare = shareContext();
+    open.presetPlaylist = mediaListItems(files());
+    services().destinations.openVideo(std::move(open));
     markVisited(file);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/features/medialibrary/MediaShelfKind.h"
+#include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/features/watch/WatchPlaylist.h"
 
@@ -66,16 +67,18 @@ void WatchShelfScreen::activateInFullList(int index)
 
 void WatchShelfScreen::play(const czk::WatchItem &item, const czk::FileItem &file)
 {
-    // The player asks for membership first, then keeps a double click from opening twice.
+    // The membership gate is asked here; the player shows a refusal, then keeps a double click
+    // from opening twice.
     if (!model())
         return;
     const DetailShareContext share{item.multimediaId, czk::WatchChannel::id, item.title, item.coverURL,
                                    item.fileSize.value_or(0)};
     const ScreenServices services = model()->services();
     const qint64 multimediaId = item.multimediaId;
-    services.destinations.openLibraryVideo(file, share, std::nullopt, [services, multimediaId] {
-        return fetchWatchPlaylist(services, multimediaId);
-    });
+    VideoOpen open = VideoOpen::of(file, services.account.isVIP());
+    open.detailShare = share;
+    open.playlistProvider = [services, multimediaId] { return fetchWatchPlaylist(services, multimediaId); };
+    services.destinations.openVideo(std::move(open));
 }
 
 } // namespace quorvel

@@ -9,6 +9,7 @@
 #include "Quorvel/foundation/ui/LibraryVideo.h"
 #include "Quorvel/foundation/ui/ShareRequest.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
+#include "Quorvel/foundation/ui/VideoOpen.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -48,10 +49,12 @@ public:
 
     // ---- media players
     // Each open answers whether a player took it (false before the main window exists). The
-    // players apply the membership gate and the double-click rule themselves.
-    // A drive video, or a disc image by its "iso" extension; `listSort` orders the playlist.
-    virtual bool openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort) = 0;
-    // A video of a shared folder, through its direct link.
+    // players apply the double-click rule themselves.
+    // A drive video, a library entry's video or a disc image by its "iso" extension; the value
+    // carries the membership gate's answer, which the player shows when it refuses.
+    virtual bool openVideo(VideoOpen open) = 0;
+    // A video of a shared folder, through its direct link; the player applies the membership
+    // gate.
     virtual bool openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId) = 0;
     // The tracks from the item (the first one when it is not among them).
     virtual bool openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks) = 0;
@@ -91,12 +94,6 @@ public:
                               const std::optional<QString> &html, QWindow *from) = 0;
 
     // ---- video library
-    // A video of a library entry, with the entry for the player to share and as its playlist
-    // `playlist` when given, else what `playlistProvider` fetches once the player is open.
-    // Answers whether a player took it, as the other opens do.
-    virtual bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
-                                  std::optional<QList<czk::MediaListItem>> playlist,
-                                  VideoPlaylistProvider playlistProvider) = 0;
     // The library's confirmation before an entry is shared with friends from elsewhere (a
     // player), as a sheet of `host` made anew (its box unticked): whether the entry's related
     // entries go along, or nothing when it was dismissed.

@@ -43,11 +43,11 @@ void AppDestinations::logout(bool deleteSavedLogin)
     m_services.logout(deleteSavedLogin);
 }
 
-bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort)
+bool AppDestinations::openVideo(VideoOpen open)
 {
     if (!m_videoPlayer)
         return false;
-    m_videoPlayer->open(m_services.player(), item, listSort);
+    m_videoPlayer->open(m_services.player(), std::move(open));
     return true;
 }
 
@@ -128,15 +128,6 @@ void AppDestinations::openDocument(const czk::FileItem &item, const QString &tit
     DocEditorWindowController::open(m_services.screen(), item, title, pageURL, html, from);
 }
 
-bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
-                                       std::optional<QList<czk::MediaListItem>> playlist,
-                                       VideoPlaylistProvider playlistProvider)
-{
-    if (!m_videoPlayer)
-        return false;
-    m_videoPlayer->open(m_services.player(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
-    return true;
-}
 
 QCoro::Task<std::optional<bool>> AppDestinations::confirmLibraryShare(SheetHost &host, Library library)
 {

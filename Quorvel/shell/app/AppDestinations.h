@@ -70,7 +70,7 @@ public:
 
     void logout(bool deleteSavedLogin) override;
 
-    bool openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort) override;
+    bool openVideo(VideoOpen open) override;
     bool openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId) override;
     bool openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks) override;
     bool openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
@@ -91,9 +91,6 @@ public:
     void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                       const std::optional<QString> &html, QWindow *from) override;
 
-    bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
-                          std::optional<QList<czk::MediaListItem>> playlist,
-                          VideoPlaylistProvider playlistProvider) override;
     QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) override;
 
     void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,

@@ -93,10 +93,21 @@ protected:
     int m_mainWindowShown = 0;
 };
 
+TEST_F(VideoPlayerCoordinatorTest, TheGatesAnswerComesFromTheOpenItself)
+{
+    // A member's account, but the opener's gate refused: the prompt, and nothing opens.
+    ASSERT_TRUE(env().screenServices().account.isVIP());
+    m_video->open(env().playerServices(), VideoOpen::of(item(QStringLiteral("61"), QStringLiteral("Clip.mp4"), QStringLiteral("pcgate")), false));
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("播放视频为VIP专属权益"));
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_FALSE(m_video->lastOpenAt);
+}
+
 TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAndOnceWhenItsWindowCloses)
 {
     describeVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"));
-    m_video->open(env().playerServices(), item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")));
+    m_video->open(env().playerServices(), VideoOpen::of(item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")), true));
     QPointer<VideoPlayerModel> model = m_video->model();
     ASSERT_TRUE(model);
     ASSERT_TRUE(waitUntil([&] { return model->currentTime() >= 1.2; }, std::chrono::seconds(15)))
@@ -140,13 +151,13 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
     VideoPlayerModel *model = m_video->model();
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->isShareMode());
-    EXPECT_EQ(model->currentFileId, QStringLiteral("901"));
+    EXPECT_EQ(model->currentFileId(), QStringLiteral("901"));
     EXPECT_TRUE(model->currentPickCode().isEmpty()) << "shared files keep no history";
     ASSERT_TRUE(waitUntil([&] { return model->streamLoad().has_value(); }));
     EXPECT_EQ(model->streamLoad()->kind, czk::PlaybackSource::Kind::originFFmpeg);
     EXPECT_EQ(model->streamLoad()->url.toString().toUtf8(), clip);
     EXPECT_EQ(model->streamLoad()->startAt, 0);
-    EXPECT_EQ(model->streamLoad()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=pcshare; cdn_region=cn"));
+    EXPECT_EQ(headerValue(model->streamLoad()->headers, QStringLiteral("Cookie")), QStringLiteral("cdn_auth=pcshare; cdn_region=cn"));
     EXPECT_TRUE(model->streams()->supportsOriginFile());
     EXPECT_TRUE(model->streams()->currentDefinition().origin);
     const auto share = requestsTo(QStringLiteral("/usershare/download"));
@@ -180,7 +191,7 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
 TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPlayer)
 {
     const czk::FileItem disc = item(QStringLiteral("70"), QStringLiteral("Album.iso"), QStringLiteral("pcdisc"));
-    m_video->open(env().playerServices(), disc);
+    m_video->open(env().playerServices(), VideoOpen::of(disc, true));
     QPointer<VideoPlayerModel> model = m_video->model();
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->onAudioDiscDetected);
@@ -189,7 +200,7 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
     // Another video opened meanwhile: the disc's late finding changes nothing.
     advance(1);
     describeVideo(QStringLiteral("pcother"), QStringLiteral("Other.mp4"));
-    m_video->open(env().playerServices(), item(QStringLiteral("71"), QStringLiteral("Other.mp4"), QStringLiteral("pcother")));
+    m_video->open(env().playerServices(), VideoOpen::of(item(QStringLiteral("71"), QStringLiteral("Other.mp4"), QStringLiteral("pcother")), true));
     VideoPlayerModel *other = m_video->model();
     handOff(disc, std::nullopt);
     EXPECT_EQ(m_video->model(), other);
@@ -197,7 +208,7 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
 
     // From the open disc: the video player closes and the audio player plays it in full view.
     advance(1);
-    m_video->open(env().playerServices(), disc);
+    m_video->open(env().playerServices(), VideoOpen::of(disc, true));
     m_video->model()->onAudioDiscDetected(disc, std::nullopt);
     EXPECT_EQ(m_video->model(), nullptr);
     EXPECT_EQ(m_video->window(), nullptr);

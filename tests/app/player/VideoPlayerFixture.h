@@ -51,16 +51,30 @@ protected:
                                                               czk::FFmpegPlayerEngine::factory(engine)));
         return *m_models.back();
     }
-    // A fixture of the stand-in's media, played as uploaded until its length is known.
-    VideoPlayerModel &playing(const QString &media, const QString &pickCode)
+    // A fixture of the stand-in's media, played as uploaded until its length is known: by its
+    // pick code alone, or as the opener's request `open` (its pick code the fixture's, its name
+    // the fixture's when it has none).
+    VideoPlayerModel &playing(const QString &media, const QString &pickCode, std::optional<VideoOpen> open = std::nullopt)
+    {
+        VideoPlayerModel &m = model();
+        play(m, media, pickCode, std::move(open));
+        return m;
+    }
+    // The same on a model of the test's (another open on the same player).
+    void play(VideoPlayerModel &m, const QString &media, const QString &pickCode, std::optional<VideoOpen> open)
     {
         const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + media).toString().toUtf8();
         describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")" + media.toUtf8()
                  + R"(","play_long":0,"download_url":")" + clip + R"("}})");
-        VideoPlayerModel &m = model();
-        m.openVideo(pickCode, media, 0, false);
+        if (open) {
+            open->item.pickCode = pickCode;
+            if (open->item.name.isEmpty())
+                open->item.name = media;
+            m.open(std::move(*open));
+        } else {
+            m.openVideo(pickCode, media, 0, false);
+        }
         EXPECT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
-        return m;
     }
 
     std::unique_ptr<ScreenHarness> m_harness;

@@ -44,6 +44,18 @@ namespace {
 
 using Kind = czk::EngineState::Kind;
 
+// The opener's request for a drive video: `item` given a pick code and a name, from its start,
+// `playlist` its fixed playlist.
+VideoOpen videoOpen(czk::FileItem item, const QString &pickCode, const QString &name,
+                    std::optional<QList<czk::MediaListItem>> playlist = std::nullopt)
+{
+    item.pickCode = pickCode;
+    item.name = name;
+    VideoOpen open = VideoOpen::of(item, true);
+    open.presetPlaylist = std::move(playlist);
+    return open;
+}
+
 // The desktop's display switch, answering every inhibition at once with a new cookie.
 class RecordingInhibitor final : public ScreenSaverInhibitor {
 public:
@@ -266,7 +278,7 @@ TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformations
     EXPECT_EQ(m.streamLoad()->startAt, 120);
     EXPECT_FALSE(m.skips()->pendingIntroSkip());
     EXPECT_EQ(m.resumeToast(), resumeMessage(120));
-    EXPECT_TRUE(m.streamLoad()->headers.value(QStringLiteral("Cookie")).endsWith(QStringLiteral("; cdn_auth=k1")));
+    EXPECT_TRUE(headerValue(m.streamLoad()->headers, QStringLiteral("Cookie")).endsWith(QStringLiteral("; cdn_auth=k1")));
 
     // Three seconds before the end starts over, with the intro skip armed and no message.
     run(history.update(QStringLiteral("pcv1"), 3597, 1));
@@ -792,8 +804,7 @@ TEST_F(VideoPlayerModelTest, TheEndCountsDownToTheNextEntryAndTheLastOneStaysEnd
     };
     const czk::MediaListItem a = entry(QStringLiteral("1"), QStringLiteral("A.avi"), QStringLiteral("pcA"), 0);
     const czk::MediaListItem b = entry(QStringLiteral("2"), QStringLiteral("B.avi"), QStringLiteral("pcB"), 75);
-    m.presetPlaylist = QList<czk::MediaListItem>{a, b};
-    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    m.open(videoOpen({}, QStringLiteral("pcA"), QStringLiteral("A.avi"), QList<czk::MediaListItem>{a, b}));
     ASSERT_TRUE(settled(m));
     ASSERT_EQ(m.playlist()->playlist().size(), 2);
     EXPECT_EQ(m.playlist()->playlistIndex(), 0);
@@ -862,8 +873,7 @@ TEST_F(VideoPlayerModelTest, ThePlayModesAtTheEndOfTheList)
         SCOPED_TRACE(rawValue(c.mode).toStdString() + " of " + std::to_string(c.list.size()));
         VideoPlayerModel &m = model();
         m.playlist()->setMode(c.mode);
-        m.presetPlaylist = c.list;
-        m.openVideo(QStringLiteral("pcB"), QStringLiteral("B.avi"), 0, false);
+        m.open(videoOpen({}, QStringLiteral("pcB"), QStringLiteral("B.avi"), c.list));
         ASSERT_TRUE(settled(m));
         const qint64 generation = m.loadGeneration();
         m.handleEngineState(czk::EngineState::ended(), generation);
@@ -980,9 +990,9 @@ TEST_F(VideoPlayerModelTest, SeeksThePanelAnEndAndAnotherEntryWriteThePlayingEnt
         item.playDuration = length;
         return item;
     };
-    m.presetPlaylist = QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA"), 100),
-                                                 entry(QStringLiteral("2"), QStringLiteral("pcB"), 90)};
-    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    m.open(videoOpen({}, QStringLiteral("pcA"), QStringLiteral("A.avi"),
+                     QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA"), 100),
+                                               entry(QStringLiteral("2"), QStringLiteral("pcB"), 90)}));
     ASSERT_TRUE(settled(m));
     ASSERT_EQ(m.playlist()->playlist().size(), 2);
     PlaylistPanelState panel;
@@ -1098,15 +1108,13 @@ TEST_F(VideoPlayerModelTest, TheFoldersOutroEndsAPlayingVideoOnceUntilRearmed)
         item.pickCode = pickCode;
         return item;
     };
-    m.presetPlaylist =
-        QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA")), entry(QStringLiteral("2"), QStringLiteral("pcB"))};
-    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
-    ASSERT_TRUE(settled(m));
-    m.skips()->setSkipOutroSeconds(20);
     czk::FileItem video;
     video.id = QStringLiteral("9007199254741010");
-    video.name = QStringLiteral("A.avi");
-    m.currentItem = video;
+    m.open(videoOpen(video, QStringLiteral("pcA"), QStringLiteral("A.avi"),
+                     QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA")),
+                                               entry(QStringLiteral("2"), QStringLiteral("pcB"))}));
+    ASSERT_TRUE(settled(m));
+    m.skips()->setSkipOutroSeconds(20);
     m.fileActions()->refreshFileProps();
     ASSERT_TRUE(waitUntil([&] { return m.fileActions()->fileProps().has_value(); }));
     const qint64 g = m.loadGeneration();
@@ -1244,20 +1252,20 @@ TEST_F(VideoPlayerModelTest, PlaybackHeadersKeepSessionCookiesOnTheServiceHosts)
 
     // An address outside the service's domains gets the cookies that came with it only.
     const auto foreign = playbackHeaders(client, QUrl(QStringLiteral("https://media.example.net/v.mp4")), cdn);
-    EXPECT_EQ(foreign.value(QStringLiteral("Cookie")), QStringLiteral("alpha=1; beta=2"));
-    EXPECT_EQ(foreign.value(QStringLiteral("User-Agent")), agent);
+    EXPECT_EQ(headerValue(foreign, QStringLiteral("Cookie")), QStringLiteral("alpha=1; beta=2"));
+    EXPECT_EQ(headerValue(foreign, QStringLiteral("User-Agent")), agent);
     EXPECT_FALSE(foreign.contains(QStringLiteral("Referer")));
 
     // The service's own hosts (its CDN among them) get the session's cookies first.
     for (const char *address : {"https://webapi.zarn.example/v.m3u8", "https://cdn.zarncdn.example/v.m3u8"}) {
         const auto own = playbackHeaders(client, QUrl(QString::fromLatin1(address)), cdn);
-        EXPECT_EQ(own.value(QStringLiteral("Cookie")), session + QStringLiteral("; alpha=1; beta=2")) << address;
+        EXPECT_EQ(headerValue(own, QStringLiteral("Cookie")), session + QStringLiteral("; alpha=1; beta=2")) << address;
     }
 
     // Nothing to send: no Cookie header at all, the User-Agent still.
     const auto bare = playbackHeaders(client, QUrl(QStringLiteral("https://media.example.net/v.mp4")), {});
     EXPECT_FALSE(bare.contains(QStringLiteral("Cookie")));
-    EXPECT_EQ(bare.value(QStringLiteral("User-Agent")), agent);
+    EXPECT_EQ(headerValue(bare, QStringLiteral("User-Agent")), agent);
 }
 
 
@@ -1332,7 +1340,7 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
     EXPECT_EQ(probes(QStringLiteral("dvd.iso")), 1u);
     EXPECT_EQ(audioDiscs, 0);
     EXPECT_EQ(m.streamLoad()->startAt, 0);
-    EXPECT_EQ(m.streamLoad()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_disc=d1"));
+    EXPECT_EQ(headerValue(m.streamLoad()->headers, QStringLiteral("Cookie")), QStringLiteral("cdn_disc=d1"));
     ASSERT_TRUE(m.currentEngine());
     EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->discISO());
     EXPECT_FALSE(m.currentInfo()) << "a disc has no play information of its own";
@@ -1670,7 +1678,7 @@ TEST_F(VideoPlayerModelTest, ThumbnailSourcesFollowTheStreamAndAHoverMakesThePro
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
     ASSERT_TRUE(m.seekThumbnails()->seekThumbnailHLSSource());
     EXPECT_EQ(m.seekThumbnails()->seekThumbnailHLSSource()->master.toString().toUtf8(), master);
-    EXPECT_EQ(m.seekThumbnails()->seekThumbnailHLSSource()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=k3"));
+    EXPECT_EQ(headerValue(m.seekThumbnails()->seekThumbnailHLSSource()->headers, QStringLiteral("Cookie")), QStringLiteral("cdn_auth=k3"));
     EXPECT_EQ(m.seekThumbnails()->seekThumbnailPickCode(), QStringLiteral("pcthumb"));
     EXPECT_FALSE(m.seekThumbnails()->seekThumbnailProvider()) << "nothing before 3 s";
     // A hover in the first seconds makes it at once and gets its picture.
@@ -1896,8 +1904,7 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     item.id = QStringLiteral("881");
     item.parentId = QStringLiteral("880");
     item.name = QStringLiteral("F.mp4");
-    m.currentItem = item;
-    m.openVideo(QStringLiteral("pcfolder"), QStringLiteral("F.mp4"), 0, false);
+    m.open(videoOpen(item, QStringLiteral("pcfolder"), item.name));
     ASSERT_TRUE(waitUntil([&] { return m.subtitles()->currentSubtitle().has_value(); }, std::chrono::seconds(10)));
     EXPECT_EQ(m.subtitles()->currentSubtitle()->pickCode, QStringLiteral("pcsup"));
     QStringList names;
@@ -1934,8 +1941,7 @@ TEST_F(VideoPlayerModelTest, TheFoldersSubtitlesOfAnotherVideoAreNotOffered)
     item.id = QStringLiteral("891");
     item.parentId = QStringLiteral("890");
     item.name = QStringLiteral("F E10.mp4");
-    m.currentItem = item;
-    m.openVideo(QStringLiteral("pcown"), item.name, 0, false);
+    m.open(videoOpen(item, QStringLiteral("pcown"), item.name));
     const auto names = [&] {
         QStringList out;
         for (const czk::SubtitleTrack &track : m.subtitles()->subtitles())
@@ -2027,8 +2033,7 @@ protected:
         item.id = QStringLiteral("1");
         item.parentId = folder;
         item.name = QStringLiteral("V.mp4");
-        m.currentItem = item;
-        m.openVideo(QStringLiteral("pcvideo"), QStringLiteral("V.mp4"), 0, false);
+        m.open(videoOpen(item, QStringLiteral("pcvideo"), item.name));
         EXPECT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }, std::chrono::seconds(10)));
         return m;
     }
@@ -2333,21 +2338,20 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
     video.id = QStringLiteral("9007199254741010");
     video.parentId = QStringLiteral("9007199254740995");
     video.name = QStringLiteral("旅行 Travel.mp4");
-    m.currentFileId = video.id;
-    m.currentItem = video;
+    m.open(VideoOpen::of(video, true));
 
     // A failed star is taken back.
     script(QStringLiteral("/files/star"), R"({"state":false,"errno":20004,"error":"操作失败"})", 3);
     m.fileActions()->toggleStar();
-    EXPECT_TRUE(m.isStarred) << "shown at once";
+    EXPECT_TRUE(m.isStarred()) << "shown at once";
     ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("星标操作失败"); })) << m.toastText().toStdString();
-    EXPECT_FALSE(m.isStarred);
+    EXPECT_FALSE(m.isStarred());
 
     // Properties of a file the player has left are dropped.
     m.fileActions()->refreshFileProps();
     czk::FileItem other = video;
     other.id = QStringLiteral("9007199254741011");
-    m.currentItem = other;
+    m.open(VideoOpen::of(other, true));
     ASSERT_TRUE(waitUntil([&] {
         const auto reads = requestsTo(QStringLiteral("/category/get"));
         return reads.size() == 1 && reads[0].completed;
@@ -2359,9 +2363,9 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
     m.fileActions()->saveRemark(QString());
     ASSERT_TRUE(waitUntil([&] { return m.fileActions()->fileProps().has_value(); }));
     EXPECT_EQ(m.toastText(), QStringLiteral("已保存备注"));
-    EXPECT_FALSE(m.currentItem->hasRemark);
+    EXPECT_FALSE(m.currentItem()->hasRemark);
     EXPECT_EQ(requestsTo(QStringLiteral("/category/get")).size(), 2u);
-    m.currentItem = video;
+    m.open(VideoOpen::of(video, true));
 
     // Deleting a shared file asks for confirmation with the service's text and no toast; a
     // confirmed failure shows the service's message.
@@ -2372,7 +2376,7 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
     EXPECT_EQ(toasts.count(), 0);
     czk::FileItem gone = video;
     gone.id = QStringLiteral("999");
-    m.currentItem = gone;
+    m.open(VideoOpen::of(gone, true));
     const VideoFileActions::DeleteOutcome failed = run(m.fileActions()->deleteCurrentFile(true));
     EXPECT_EQ(failed.kind, VideoFileActions::DeleteOutcome::Kind::none);
     EXPECT_EQ(m.toastText(), QStringLiteral("删除失败：文件不存在或已删除"));
@@ -2381,7 +2385,9 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
 TEST_F(VideoPlayerModelTest, ALibraryEntryGoesToContactsUntilTheFirstFailure)
 {
     VideoPlayerModel &m = model();
-    m.detailShare = DetailShareContext{77, 5, QStringLiteral("纪录片"), std::nullopt, 1024};
+    VideoOpen entry = VideoOpen::of({}, true);
+    entry.detailShare = DetailShareContext{77, 5, QStringLiteral("纪录片"), std::nullopt, 1024};
+    m.open(std::move(entry));
     const QString send = QUrl(env().apiClient().clientInfo().messageURL(QStringLiteral("message/send"),
                                                                           env().apiClient().hosts()))
                              .path();

@@ -321,13 +321,17 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
     VideoPlayerModel &m = model();
     // The playing entry takes the playing position when the panel opens: watched to the end,
     // its row reads the same whatever the engine has played meanwhile.
-    m.presetPlaylist = QList<czk::MediaListItem>{first,
-                                                 entry("12", "第二集.mp4", 0, 200, true),
-                                                 entry("13", "第三集.mp4", 1, 200, false),
-                                                 entry("14", "花絮.mp4", 0, 0, true)};
+    czk::FileItem second;
+    second.pickCode = QStringLiteral("pc12");
+    second.name = QStringLiteral("第二集.mp4");
+    VideoOpen open = VideoOpen::of(second, true);
+    open.presetPlaylist = QList<czk::MediaListItem>{first,
+                                                    entry("12", "第二集.mp4", 0, 200, true),
+                                                    entry("13", "第三集.mp4", 1, 200, false),
+                                                    entry("14", "花絮.mp4", 0, 0, true)};
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
     describe(R"({"pick_code":"pc12","play":{"state":true,"file_name":"第二集.mp4","play_long":0,"download_url":")" + clip + R"("}})");
-    m.openVideo(QStringLiteral("pc12"), QStringLiteral("第二集.mp4"), 0, false);
+    m.open(std::move(open));
     ASSERT_TRUE(waitUntil([&] { return m.playlist()->playlist().size() == 4; }, std::chrono::seconds(10)));
     m.panels()->setActivePanel(PlayerSidePanel::playlist);
     ScreenHarness &h = show("PlaylistPanel", m, QSize(360, 500));
@@ -567,15 +571,13 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
 
 TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs)
 {
-    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmore"));
     czk::FileItem video;
     video.id = QStringLiteral("9007199254741010");
     video.parentId = QStringLiteral("9007199254740995");
     video.name = QStringLiteral("旅行 Travel.mp4");
     for (int i = 0; i < 3; ++i)
         video.labels << czk::FileLabel{};
-    m.currentFileId = video.id;
-    m.currentItem = video;
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmore"), VideoOpen::of(video, true));
     // The properties read on appearing fail, so the location reads "…" and the labels stay.
     script(QStringLiteral("/category/get"), R"([])", 5);
     ScreenHarness &h = show("PlayerMorePanel", m, QSize(360, 1100));
@@ -623,8 +625,8 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     VideoPlayerModel &sibling = model();
     czk::FileItem other = video;
     other.id = QStringLiteral("9007199254741011");
-    sibling.currentItem = other;
-    sibling.openVideo(QStringLiteral("pcmore"), other.name, 0, false);
+    other.pickCode = QStringLiteral("pcmore");
+    sibling.open(VideoOpen::of(other, true));
     EXPECT_EQ(sibling.skips()->skipIntroSeconds(), 90);
     sibling.stop();
 
@@ -651,7 +653,9 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     EXPECT_FALSE(panel->menuPresetSelected());
 
     // Library mode: two cells and a plain location.
-    m.detailShare = DetailShareContext{7, 5, QStringLiteral("纪录片"), std::nullopt, 0};
+    VideoOpen entry = VideoOpen::of(video, true);
+    entry.detailShare = DetailShareContext{7, 5, QStringLiteral("纪录片"), std::nullopt, 0};
+    play(m, QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmore"), entry);
     m_harness.reset();
     ScreenHarness &library = show("PlayerMorePanel", m, QSize(360, 1100));
     panel = library.require(QStringLiteral("view"))->property("panel").value<PlayerMorePanelState *>();
@@ -681,7 +685,8 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("playerContactPickerSheet")) == nullptr; }));
 
     // An entry of the audio library asks in its words.
-    m.detailShare->channelId = 1;
+    entry.detailShare->channelId = 1;
+    play(m, QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmore"), entry);
     sharing.click(sharing.require(QStringLiteral("moreCell_share")));
     ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("listenShareConfirm")) != nullptr; }));
     EXPECT_NE(ScreenHarness::findItem(sharing.window(), [](QQuickItem *item) {
@@ -752,8 +757,7 @@ TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitle
     video.parentId = QStringLiteral("9007199254740995");
     video.name = QStringLiteral("旅行 Travel.mp4");
     video.isHidden = true;
-    m.currentFileId = video.id;
-    m.currentItem = video;
+    m.open(VideoOpen::of(video, true));
     ScreenHarness &h = show("PlayerMorePanel", m, QSize(800, 1100));
     auto *panel = h.require(QStringLiteral("view"))->property("panel").value<PlayerMorePanelState *>();
     QSignalSpy closes(panel, &PlayerMorePanelState::closeWindowRequested);
@@ -763,7 +767,7 @@ TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitle
     const std::size_t hides = requestsTo(QStringLiteral("/files/hiddenfiles")).size();
     h.click(h.require(QStringLiteral("moreCell_hide")));
     EXPECT_FALSE(h.item(QStringLiteral("alertTitle")));
-    ASSERT_TRUE(waitUntil([&] { return m.currentItem && !m.currentItem->isHidden; })) << m.toastText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return m.currentItem() && !m.currentItem()->isHidden; })) << m.toastText().toStdString();
     EXPECT_GT(requestsTo(QStringLiteral("/files/hiddenfiles")).size(), hides);
     h.click(h.require(QStringLiteral("moreCell_hide")));
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertTitle")) != nullptr; }));
@@ -798,7 +802,7 @@ TEST_F(VideoPlayerViewsTest, TheLabelHostReportsInThePlayersToast)
     czk::FileItem video;
     video.id = QStringLiteral("9007199254741010");
     video.parentId = QStringLiteral("9007199254740995");
-    m.currentItem = video;
+    m.open(VideoOpen::of(video, true));
     PlayerLabelHost host(env().apiClient(), &m);
 
     // White in lower case is never sent as a colour; the new label is reloaded and applied.

@@ -410,17 +410,17 @@ TEST_F(WatchDetailTest, AMemberPlaysWithAllFilesAsThePlaylistAndTheEntryToShare)
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->openedVideo());
     EXPECT_EQ(player->openedVideo()->name, m.files()[1].fileName);
-    EXPECT_EQ(player->currentFileId, m.files()[1].fileId);
-    ASSERT_TRUE(player->presetPlaylist);
-    ASSERT_EQ(player->presetPlaylist->size(), 3);
-    EXPECT_EQ(player->presetPlaylist->at(2).fileId, m.files()[2].fileId);
-    EXPECT_EQ(player->presetPlaylist->at(0).pickCode, m.files()[0].pickCode);
-    ASSERT_TRUE(player->detailShare);
-    EXPECT_EQ(player->detailShare->multimediaId, kConcert);
-    EXPECT_EQ(player->detailShare->channelId, 5);
-    EXPECT_EQ(player->detailShare->title, QStringLiteral("Concert"));
-    EXPECT_EQ(player->detailShare->coverURL.value_or(QUrl()), m.coverUrl());
-    EXPECT_EQ(player->detailShare->totalFilesSize, m.totalFilesSize());
+    EXPECT_EQ(player->currentFileId(), m.files()[1].fileId);
+    ASSERT_TRUE(player->presetPlaylist());
+    ASSERT_EQ(player->presetPlaylist()->size(), 3);
+    EXPECT_EQ(player->presetPlaylist()->at(2).fileId, m.files()[2].fileId);
+    EXPECT_EQ(player->presetPlaylist()->at(0).pickCode, m.files()[0].pickCode);
+    ASSERT_TRUE(player->detailShare());
+    EXPECT_EQ(player->detailShare()->multimediaId, kConcert);
+    EXPECT_EQ(player->detailShare()->channelId, 5);
+    EXPECT_EQ(player->detailShare()->title, QStringLiteral("Concert"));
+    EXPECT_EQ(player->detailShare()->coverURL.value_or(QUrl()), m.coverUrl());
+    EXPECT_EQ(player->detailShare()->totalFilesSize, m.totalFilesSize());
     EXPECT_TRUE(waitUntil([&] { return visitedMarks().size() == 1; }));
     EXPECT_EQ(visitedMarks().back().value("file_ids"), m.files()[1].fileId);
     EXPECT_EQ(visitedMarks().back().value("multimedia_id"), "202");
@@ -453,7 +453,7 @@ TEST_F(WatchDetailTest, ADiscImageTakesTheDiscRoadAndANonMemberIsPromptedButStil
     m.play(*disc);
     ASSERT_NE(m_video->model(), nullptr);
     EXPECT_TRUE(m_video->model()->openedDisc());
-    EXPECT_FALSE(m_video->model()->detailShare) << "no share offer for a disc";
+    EXPECT_FALSE(m_video->model()->detailShare()) << "no share offer for a disc";
     EXPECT_FALSE(m_audio->hasModel()) << "the audio player closes";
     EXPECT_TRUE(waitUntil([&] { return visitedMarks().size() == 1; }));
 

@@ -87,12 +87,12 @@ TEST_F(WatchShelfScreenTest, AMemberPlaysARecentEntryWithItsShareAndPlaylist)
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->openedVideo());
     EXPECT_EQ(player->openedVideo()->name, QStringLiteral("旅行 Travel.mp4"));
-    ASSERT_TRUE(player->detailShare);
-    EXPECT_EQ(player->detailShare->multimediaId, 201);
-    EXPECT_EQ(player->detailShare->channelId, 5);
-    EXPECT_EQ(player->detailShare->title, QStringLiteral("旅行 Travel"));
-    ASSERT_TRUE(player->playlistProvider);
-    const auto playlist = run(player->playlistProvider());
+    ASSERT_TRUE(player->detailShare());
+    EXPECT_EQ(player->detailShare()->multimediaId, 201);
+    EXPECT_EQ(player->detailShare()->channelId, 5);
+    EXPECT_EQ(player->detailShare()->title, QStringLiteral("旅行 Travel"));
+    ASSERT_TRUE(player->playlistProvider());
+    const auto playlist = run(player->playlistProvider()());
     ASSERT_TRUE(playlist);
     EXPECT_EQ(playlist->size(), 1);
     EXPECT_EQ(m_screen->screen(), QStringLiteral("home"));
@@ -124,7 +124,7 @@ TEST_F(WatchShelfScreenTest, WhatACardDoesBySectionFileAndMembership)
     m_screen->openItem(entry("Film.ISO", QStringLiteral("8"), QStringLiteral("pc8")), WatchSection::recent);
     ASSERT_NE(m_video->model(), nullptr);
     EXPECT_TRUE(m_video->model()->openedDisc());
-    EXPECT_FALSE(m_video->model()->detailShare) << "no share offer for a disc";
+    EXPECT_FALSE(m_video->model()->detailShare()) << "no share offer for a disc";
     EXPECT_FALSE(m_audio->hasModel());
 }
 
@@ -180,7 +180,7 @@ TEST_F(WatchShelfScreenTest, TheFullListPlaysARecentEntryAsTheHomeDoesAndOpensTh
     member(kMonthly);
     m_screen->activateInFullList(0);
     ASSERT_NE(m_video->model(), nullptr);
-    EXPECT_EQ(m_video->model()->detailShare->multimediaId, list->items().first().multimediaId);
+    EXPECT_EQ(m_video->model()->detailShare()->multimediaId, list->items().first().multimediaId);
 
     // In another section a click opens the page over the list, which then comes back.
     m_screen->closeFullList();

@@ -47,7 +47,7 @@ const std::pair<QByteArray, QByteArray> kRange{"Content-Range", "bytes 1044480-1
 
 TEST_F(DiscImageProbeTest, TheFixtureImages)
 {
-    const QMap<QString, QString> headers{{QStringLiteral("User-Agent"), QStringLiteral("Quorvel-test")},
+    const std::map<QString, QString> headers{{QStringLiteral("User-Agent"), QStringLiteral("Quorvel-test")},
                                          {QStringLiteral("Cookie"), QStringLiteral("cdn_auth=1")},
                                          {QStringLiteral("range"), QStringLiteral("bytes=0-7")}};
     EXPECT_EQ(run(probe::probe(disc(QStringLiteral("/__disc/sacd_dsd.iso")), headers)), probe::Kind::sacd);

@@ -73,10 +73,13 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     const czk::FileSort listSort = m_pane->sorting()->sort();
 
     if (ext == QLatin1String("iso") || kind == PreviewKind::video) {
-        // The player applies the membership gate and the double-click guard; a name ending in
-        // .iso plays as a disc. Without a player the gate is still shown.
-        if (services && !services->destinations.openVideo(item, listSort) && !services->account.isVIP())
-            services->membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
+        // The membership gate is asked here; the player shows its refusal and applies the
+        // double-click guard. A name ending in .iso plays as a disc.
+        if (services) {
+            VideoOpen open = VideoOpen::of(item, services->account.isVIP());
+            open.listSort = listSort;
+            services->destinations.openVideo(std::move(open));
+        }
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         if (services)

@@ -83,7 +83,7 @@ void PlayerMorePanelState::setModel(VideoPlayerModel *model)
     if (model) {
         const auto file = [this] {
             // Another file: its properties are read again.
-            const QString id = m_model && m_model->currentItem ? m_model->currentItem->id : QString();
+            const QString id = m_model && m_model->currentItem() ? m_model->currentItem()->id : QString();
             if (id != m_shownFileId) {
                 m_shownFileId = id;
                 if (!id.isEmpty())
@@ -107,7 +107,7 @@ void PlayerMorePanelState::setModel(VideoPlayerModel *model)
                                          if (key == VideoPlaylist::kPlayModeKey || key == kBottomProgressKey)
                                              emit settingsChanged();
                                      });
-        m_shownFileId = model->currentItem ? model->currentItem->id : QString();
+        m_shownFileId = model->currentItem() ? model->currentItem()->id : QString();
     }
     emit modelChanged();
     emit fileChanged();
@@ -128,12 +128,12 @@ void PlayerMorePanelState::setTab(const QString &tab)
 
 bool PlayerMorePanelState::hasFile() const
 {
-    return m_model && m_model->currentItem;
+    return m_model && m_model->currentItem();
 }
 
 bool PlayerMorePanelState::libraryMode() const
 {
-    return m_model && m_model->detailShare;
+    return m_model && m_model->detailShare();
 }
 
 QVariantList PlayerMorePanelState::cells() const
@@ -141,9 +141,9 @@ QVariantList PlayerMorePanelState::cells() const
     QVariantList cells;
     if (!hasFile())
         return cells;
-    const czk::FileItem &item = *m_model->currentItem;
+    const czk::FileItem &item = *m_model->currentItem();
     if (!libraryMode()) {
-        const bool starred = m_model->isStarred;
+        const bool starred = m_model->isStarred();
         cells << (starred ? cell("star", "client_star_cancel", localized(QStringLiteral("已星标")), "amber")
                           : cell("star", "client_star", localized(QStringLiteral("星标"))));
         cells << cell("move", "client_move", localized(QStringLiteral("移动")));
@@ -169,20 +169,20 @@ QString PlayerMorePanelState::locationText() const
 
 bool PlayerMorePanelState::locationOpens() const
 {
-    return hasFile() && !libraryMode() && !m_model->currentItem->parentId.isEmpty();
+    return hasFile() && !libraryMode() && !m_model->currentItem()->parentId.isEmpty();
 }
 
 QString PlayerMorePanelState::labelsText() const
 {
-    if (!hasFile() || m_model->currentItem->labels.isEmpty())
+    if (!hasFile() || m_model->currentItem()->labels.isEmpty())
         return localized(QStringLiteral("添加标签"));
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("查看标签（%lld）"),
-                                                  qint64(m_model->currentItem->labels.size()));
+                                                  qint64(m_model->currentItem()->labels.size()));
 }
 
 QString PlayerMorePanelState::remarkText() const
 {
-    return localized(hasFile() && m_model->currentItem->hasRemark ? QStringLiteral("查看备注") : QStringLiteral("添加备注"));
+    return localized(hasFile() && m_model->currentItem()->hasRemark ? QStringLiteral("查看备注") : QStringLiteral("添加备注"));
 }
 
 void PlayerMorePanelState::triggerCell(const QString &key)
@@ -197,7 +197,7 @@ void PlayerMorePanelState::triggerCell(const QString &key)
     } else if (key == QLatin1String("pin")) {
         m_model->fileActions()->togglePin();
     } else if (key == QLatin1String("hide")) {
-        if (m_model->currentItem->isHidden)
+        if (m_model->currentItem()->isHidden)
             m_model->fileActions()->encryptCurrentFile(false);
         else
             runHideConfirm(this);
@@ -205,7 +205,7 @@ void PlayerMorePanelState::triggerCell(const QString &key)
         runDelete(this, false, QString());
     } else if (key == QLatin1String("download")) {
         if (const std::optional<PlayerServices> services = m_model->services())
-            services->screen.destinations.download(*m_model->currentItem);
+            services->screen.destinations.download(*m_model->currentItem());
         m_model->showToast(UiText::key(QStringLiteral("已加入下载列表")));
     } else if (key == QLatin1String("share")) {
         if (libraryMode()) {
@@ -235,7 +235,7 @@ QCoro::Task<void> PlayerMorePanelState::runDelete(QPointer<PlayerMorePanelState>
     SheetHost *sheets = self->m_host && self->m_host->window() ? SheetHost::of(self->m_host->window()) : nullptr;
     if (!sheets)
         co_return;
-    const QString name = self->m_model && self->m_model->currentItem ? self->m_model->currentItem->name : QString();
+    const QString name = self->m_model && self->m_model->currentItem() ? self->m_model->currentItem()->name : QString();
     const Alert alert =
         confirmed ? Alert{warning.isEmpty() ? UiText::key(QStringLiteral("包含共享文件，删除后其他成员将无法访问，继续删除？"))
                                             : UiText::verbatim(warning),
@@ -281,11 +281,11 @@ QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanel
 {
     SheetHost *sheets = self->m_host && self->m_host->window() ? SheetHost::of(self->m_host->window()) : nullptr;
     const std::optional<PlayerServices> services = self->m_model ? self->m_model->services() : std::nullopt;
-    if (!sheets || !services || !self->m_model->detailShare)
+    if (!sheets || !services || !self->m_model->detailShare())
         co_return;
     // The library's own confirmation, made anew so that the box starts unticked. The entry's
     // channel names its library; the video library's unless it is the audio one.
-    const Destinations::Library library = self->m_model->detailShare->channelId == czk::ListenChannel::id
+    const Destinations::Library library = self->m_model->detailShare()->channelId == czk::ListenChannel::id
                                               ? Destinations::Library::listen
                                               : Destinations::Library::watch;
     const std::optional<bool> related = co_await services->screen.destinations.confirmLibraryShare(*sheets, library);
@@ -306,7 +306,7 @@ void PlayerMorePanelState::openLocation()
 {
     if (!locationOpens())
         return;
-    const QString folder = m_model->currentItem->parentId;
+    const QString folder = m_model->currentItem()->parentId;
     const std::optional<PlayerServices> services = m_model->services();
     emit closeWindowRequested();
     if (services)
@@ -326,7 +326,7 @@ void PlayerMorePanelState::openLabels()
         return;
     QPointer<PlayerMorePanelState> self(this);
     PlayerLabelHost &host = labelHost();
-    m_labelDialog = new LabelDialogModel(&host, {*m_model->currentItem}, [self] {
+    m_labelDialog = new LabelDialogModel(&host, {*m_model->currentItem()}, [self] {
         if (self)
             self->closeLabelDialog();
     }, this);
@@ -373,7 +373,7 @@ void PlayerMorePanelState::closeRemarkEditor()
 
 QString PlayerMorePanelState::shareItemName() const
 {
-    return hasFile() ? m_model->currentItem->name : QString();
+    return hasFile() ? m_model->currentItem()->name : QString();
 }
 
 void PlayerMorePanelState::closeShare()
@@ -397,7 +397,7 @@ void PlayerMorePanelState::appeared()
     if (!m_model)
         return;
     m_model->playlist()->setPlayModeText(storedPlayMode());
-    if (m_model->currentItem)
+    if (m_model->currentItem())
         m_model->fileActions()->refreshFileProps();
     m_model->picture()->reapplyColorFilters();
 }

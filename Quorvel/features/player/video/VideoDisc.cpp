@@ -62,10 +62,10 @@ void VideoDisc::open(const czk::FileItem &item)
     player.skips()->loadFolderSkipSeconds();
     m_discRetries = 0;
     m_discCdnCookies.clear();
-    player.listCid = item.parentId;
-    player.currentItem = item;
-    player.currentFileId = item.id;
-    player.isStarred = item.isStarred;
+    player.m_listCid = item.parentId;
+    player.m_currentItem = item;
+    player.m_currentFileId = item.id;
+    player.m_isStarred = item.isStarred;
     player.m_currentPickCode = item.pickCode.value_or(QString());
     player.setFileName(item.name);
     player.m_currentExt = QFileInfo(item.name).suffix();
@@ -98,11 +98,12 @@ QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 genera
                                          czk::FileItem item)
 {
     const std::optional<PlayerServices> services = self->m_player.services();
+    const std::shared_ptr<czk::VideoPlayService> play = self->m_player.kit()->play;
     const QString pickCode = self->m_player.currentPickCode();
     std::optional<czk::VideoPlayInfo> info;
     std::exception_ptr error;
     try {
-        info = co_await czk::VideoPlayService(services->screen.api).resolvePlayInfo(pickCode, token);
+        info = co_await play->resolvePlayInfo(pickCode, token);
     } catch (...) {
         error = std::current_exception();
     }
@@ -167,11 +168,11 @@ QCoro::Task<void> VideoDisc::loadDiscPlaylist(QPointer<VideoDisc> self, qint64 g
 {
     if (item.parentId.isEmpty())
         co_return;
-    const czk::FileSort sort = self->m_player.listSort.value_or(czk::FileSort{czk::FileSort::Field::updateTime, false});
-    czk::FileService service(self->m_player.services()->screen.api);
+    const czk::FileSort sort = self->m_player.listSort().value_or(czk::FileSort{czk::FileSort::Field::updateTime, false});
+    const std::shared_ptr<czk::FileService> service = self->m_player.kit()->files;
     czk::FilePage page;
     try {
-        page = co_await service.listDirectory(item.parentId, 0, kDiscPlaylistLimit, sort, czk::FileTypeFilter::all,
+        page = co_await service->listDirectory(item.parentId, 0, kDiscPlaylistLimit, sort, czk::FileTypeFilter::all,
                                               QString(), false, true, false, 0, false);
     } catch (...) {
         AppLog::playerDiag(QStringLiteral("disc playlist error=") + playbackErrorText(std::current_exception()));
@@ -238,8 +239,8 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
             co_return;
         std::optional<czk::VideoPlayInfo> info;
         try {
-            info = co_await czk::VideoPlayService(self->m_player.services()->screen.api)
-                       .playInfo(self->m_player.currentPickCode(), false, token);
+            const std::shared_ptr<czk::VideoPlayService> play = self->m_player.kit()->play;
+            info = co_await play->playInfo(self->m_player.currentPickCode(), false, token);
         } catch (...) {
             platform::logCaught("VideoDisc：读取播放信息");
         }

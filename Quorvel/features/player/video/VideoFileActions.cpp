@@ -26,10 +26,10 @@ void runFileAction(QPointer<VideoPlayerModel> self, std::function<QCoro::Task<vo
         return;
     [](QPointer<VideoPlayerModel> self, std::function<QCoro::Task<void>(czk::FileService &)> call,
        std::function<void(VideoPlayerModel &, bool)> done) -> QCoro::Task<void> {
-        czk::FileService service(self->services()->screen.api);
+        const std::shared_ptr<czk::FileService> service = self->kit()->files;
         bool ok = true;
         try {
-            co_await call(service);
+            co_await call(*service);
         } catch (...) {
             platform::logCaught("VideoFileActions：文件操作");
             ok = false;
@@ -61,20 +61,20 @@ VideoFileActions::VideoFileActions(VideoPlayerModel &player) : QObject(&player),
 
 void VideoFileActions::setCurrentItemFields(const std::function<void(czk::FileItem &)> &change)
 {
-    if (!m_player.currentItem)
+    if (!m_player.currentItem())
         return;
-    change(*m_player.currentItem);
+    change(*m_player.m_currentItem);
     emit m_player.currentItemChanged();
 }
 
 void VideoFileActions::toggleStar()
 {
-    if (m_player.currentFileId.isEmpty())
+    if (m_player.currentFileId().isEmpty())
         return;
-    const bool old = m_player.isStarred;
-    m_player.isStarred = !old;
+    const bool old = m_player.isStarred();
+    m_player.m_isStarred = !old;
     emit m_player.currentItemChanged();
-    const QString id = m_player.currentFileId;
+    const QString id = m_player.currentFileId();
     runFileAction(
         &m_player, [id, star = !old](czk::FileService &s) { return s.setStarred({id}, star); },
         [old](VideoPlayerModel &m, bool ok) {
@@ -82,7 +82,7 @@ void VideoFileActions::toggleStar()
                 m.showToast(UiText::key(old ? QStringLiteral("已取消星标") : QStringLiteral("已星标")));
                 return;
             }
-            m.isStarred = old;
+            m.m_isStarred = old;
             emit m.currentItemChanged();
             m.showToast(UiText::key(QStringLiteral("星标操作失败")));
         });
@@ -90,31 +90,31 @@ void VideoFileActions::toggleStar()
 
 void VideoFileActions::togglePin()
 {
-    if (!m_player.currentItem)
+    if (!m_player.currentItem())
         return;
-    const bool top = !m_player.currentItem->isTop;
+    const bool top = !m_player.currentItem()->isTop;
     runFileAction(
-        &m_player, [id = m_player.currentItem->id, top](czk::FileService &s) { return s.setTop({id}, top); },
+        &m_player, [id = m_player.currentItem()->id, top](czk::FileService &s) { return s.setTop({id}, top); },
         reported([top](VideoPlayerModel &m) { m.fileActions()->setCurrentItemFields([top](czk::FileItem &item) { item.isTop = top; }); },
                  top ? QStringLiteral("已置顶") : QStringLiteral("已取消置顶"), QStringLiteral("置顶操作失败")));
 }
 
 void VideoFileActions::encryptCurrentFile(bool hidden)
 {
-    if (!m_player.currentItem)
+    if (!m_player.currentItem())
         return;
     runFileAction(
-        &m_player, [id = m_player.currentItem->id, hidden](czk::FileService &s) { return s.setHidden({id}, hidden); },
+        &m_player, [id = m_player.currentItem()->id, hidden](czk::FileService &s) { return s.setHidden({id}, hidden); },
         reported([hidden](VideoPlayerModel &m) { m.fileActions()->setCurrentItemFields([hidden](czk::FileItem &item) { item.isHidden = hidden; }); },
                  hidden ? QStringLiteral("已加密隐藏") : QStringLiteral("已取消加密"), QStringLiteral("加密操作失败")));
 }
 
 void VideoFileActions::moveCurrentFile(const QString &target)
 {
-    if (!m_player.currentItem)
+    if (!m_player.currentItem())
         return;
     runFileAction(
-        &m_player, [id = m_player.currentItem->id, target](czk::FileService &s) { return s.move({id}, target); },
+        &m_player, [id = m_player.currentItem()->id, target](czk::FileService &s) { return s.move({id}, target); },
         reported(
             [target](VideoPlayerModel &m) {
                 m.fileActions()->setCurrentItemFields([target](czk::FileItem &item) { item.parentId = target; });
@@ -125,19 +125,19 @@ void VideoFileActions::moveCurrentFile(const QString &target)
 
 void VideoFileActions::copyCurrentFile(const QString &target)
 {
-    if (!m_player.currentItem)
+    if (!m_player.currentItem())
         return;
     runFileAction(
-        &m_player, [id = m_player.currentItem->id, target](czk::FileService &s) { return s.copy({id}, target); },
+        &m_player, [id = m_player.currentItem()->id, target](czk::FileService &s) { return s.copy({id}, target); },
         reported([](VideoPlayerModel &) {}, QStringLiteral("已复制"), QStringLiteral("复制失败")));
 }
 
 void VideoFileActions::saveRemark(const QString &text)
 {
-    if (!m_player.currentItem)
+    if (!m_player.currentItem())
         return;
     runFileAction(
-        &m_player, [id = m_player.currentItem->id, text](czk::FileService &s) { return s.setDescription(id, text); },
+        &m_player, [id = m_player.currentItem()->id, text](czk::FileService &s) { return s.setDescription(id, text); },
         reported(
             [remark = !text.isEmpty()](VideoPlayerModel &m) {
                 m.fileActions()->setCurrentItemFields([remark](czk::FileItem &item) { item.hasRemark = remark; });
@@ -154,38 +154,39 @@ void VideoFileActions::setFileProps(std::optional<czk::FileProperties> props)
 
 void VideoFileActions::refreshFileProps()
 {
-    if (!m_player.currentItem || !m_player.services())
+    if (!m_player.currentItem() || !m_player.services())
         return;
     [](QPointer<VideoPlayerModel> self, QString id) -> QCoro::Task<void> {
         std::optional<czk::FileProperties> props;
         try {
-            props = co_await czk::FileService(self->services()->screen.api).fetchProperties(id, false);
+            const std::shared_ptr<czk::FileService> files = self->kit()->files;
+            props = co_await files->fetchProperties(id, false);
         } catch (...) {
             platform::logCaught("VideoFileActions：读取文件属性");
             co_return;
         }
         // Properties of a file the player has left are dropped.
-        if (!self || !self->currentItem || self->currentItem->id != id)
+        if (!self || !self->currentItem() || self->currentItem()->id != id)
             co_return;
-        self->isStarred = props->isStarred;
+        self->m_isStarred = props->isStarred;
         self->fileActions()->setCurrentItemFields([&](czk::FileItem &item) {
             item.labels = props->labels;
             item.hasRemark = !props->desc.isEmpty();
         });
         self->fileActions()->setFileProps(props);
-    }(&m_player, m_player.currentItem->id);
+    }(&m_player, m_player.currentItem()->id);
 }
 
 QCoro::Task<VideoFileActions::DeleteOutcome> VideoFileActions::deleteCurrentFile(bool confirmed)
 {
-    if (!m_player.currentItem || !m_player.services())
+    if (!m_player.currentItem() || !m_player.services())
         co_return DeleteOutcome{};
     const QPointer<VideoPlayerModel> self(&m_player);
-    czk::FileService service(m_player.services()->screen.api);
+    const std::shared_ptr<czk::FileService> service = m_player.kit()->files;
     QString message;
     bool needsConfirmation = false;
     try {
-        co_await service.deleteFiles({m_player.currentItem->id}, m_player.currentItem->parentId, confirmed);
+        co_await service->deleteFiles({m_player.currentItem()->id}, m_player.currentItem()->parentId, confirmed);
         co_return DeleteOutcome{DeleteOutcome::Kind::deleted, {}};
     } catch (const std::exception &error) {
         message = errorText(error);
@@ -202,10 +203,10 @@ QCoro::Task<VideoFileActions::DeleteOutcome> VideoFileActions::deleteCurrentFile
 
 QCoro::Task<void> VideoFileActions::shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel)
 {
-    if (!m_player.detailShare || contacts.isEmpty() || !m_player.services())
+    if (!m_player.detailShare() || contacts.isEmpty() || !m_player.services())
         co_return;
     const QPointer<VideoPlayerModel> self(&m_player);
-    const DetailShareContext share = *m_player.detailShare;
+    const DetailShareContext share = *m_player.detailShare();
     czk::ContactService service(m_player.services()->screen.api);
     for (const czk::Contact &contact : contacts) {
         try {

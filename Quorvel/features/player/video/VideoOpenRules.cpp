@@ -69,26 +69,20 @@ QString playbackCookieHeader(const QString &base, const QMap<QString, QString> &
     return text;
 }
 
-QMap<QString, QString> playbackHeaders(const czk::APIClient &client, const QUrl &address,
-                                       const QMap<QString, QString> &cdnCookies)
+RequestHeaders playbackHeaders(const czk::APIClient &client, const QUrl &address, const QMap<QString, QString> &cdnCookies)
 {
     const QString base = client.isOwnHost(address.host()) ? client.cookieHeader() : QString();
-    QMap<QString, QString> headers;
+    RequestHeaders headers;
     if (const QString cookie = playbackCookieHeader(base, cdnCookies); !cookie.isEmpty())
-        headers.insert(QStringLiteral("Cookie"), cookie);
-    headers.insert(QStringLiteral("User-Agent"), client.clientInfo().userAgent());
+        headers.emplace(QStringLiteral("Cookie"), cookie);
+    headers.emplace(QStringLiteral("User-Agent"), client.clientInfo().userAgent());
     return headers;
 }
 
-QString errorDescription(const std::exception_ptr &error)
+QString headerValue(const RequestHeaders &headers, const QString &name)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    const auto it = headers.find(name);
+    return it == headers.end() ? QString() : it->second;
 }
 
 QString playbackErrorText(const std::exception_ptr &error)

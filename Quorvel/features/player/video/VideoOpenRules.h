@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <map>
 #include <optional>
 
 namespace czk {
@@ -52,15 +53,18 @@ QString resumeMessage(qint64 seconds);
 // joined with "; ".
 QString playbackCookieHeader(const QString &base, const QMap<QString, QString> &cdnCookies);
 
+// The request headers of a player's stream, by name: in this one form from the address's
+// choice to the engine, the seek thumbnails and the disc probe.
+using RequestHeaders = std::map<QString, QString>;
+
 // The request headers of a stream address: the client's User-Agent always; a Cookie of the
 // address's CDN cookies, preceded by the session's cookies only when the address is on one of
 // the service's own hosts (they never go to a CDN or any other host). No Referer.
-QMap<QString, QString> playbackHeaders(const czk::APIClient &client, const QUrl &address,
-                                       const QMap<QString, QString> &cdnCookies);
+RequestHeaders playbackHeaders(const czk::APIClient &client, const QUrl &address, const QMap<QString, QString> &cdnCookies);
+// A header's value, empty when it is not there.
+QString headerValue(const RequestHeaders &headers, const QString &name);
 
 // What the player shows for a failed request: the service's user text, else the error's own.
 QString playbackErrorText(const std::exception_ptr &error);
-// The error's own text, for the log.
-QString errorDescription(const std::exception_ptr &error);
 
 } // namespace quorvel

@@ -11,16 +11,12 @@
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
 namespace quorvel {
-
-namespace {
-} // namespace
 
 VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, czk::PlayerEngineFactory engines,
                                                QObject *parent)
@@ -125,35 +121,19 @@ VideoPlayerModel *VideoPlayerCoordinator::begin(const PlayerServices &services, 
     return new VideoPlayerModel(services, mode, inhibitor, m_engines);
 }
 
-void VideoPlayerCoordinator::open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort,
-                                  std::optional<DetailShareContext> detailShare,
-                                  std::optional<QList<czk::MediaListItem>> presetPlaylist,
-                                  VideoPlayerModel::PlaylistProvider playlistProvider)
+void VideoPlayerCoordinator::open(PlayerServices services, VideoOpen open)
 {
-    if (!services.screen.account.isVIP()) {
+    if (!open.admitted) {
         services.screen.membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
         return;
     }
-    const bool disc = QFileInfo(item.name).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0;
+    const bool disc = open.isDisc();
     VideoPlayerModel *model = begin(services, disc);
     if (!model)
         return;
-    if (!disc)
-        model->detailShare = std::move(detailShare);
     setModel(model);
-    presentWindow(model, item.name);
-    if (disc) {
-        model->openDisc(item, listSort);
-        return;
-    }
-    model->currentFileId = item.id;
-    model->isStarred = item.isStarred;
-    model->currentItem = item;
-    model->presetPlaylist = std::move(presetPlaylist);
-    model->playlistProvider = std::move(playlistProvider);
-    model->listSort = listSort;
-    model->listCid = item.parentId;
-    model->openVideo(item.pickCode.value_or(QString()), item.name, item.watchedSeconds, false);
+    presentWindow(model, open.item.name);
+    model->open(std::move(open));
 }
 
 void VideoPlayerCoordinator::openShared(PlayerServices services, const czk::ShareDetailFile &file, const QString &shareId)

@@ -22,9 +22,10 @@ class ScreenSaverInhibitor;
 class VideoPlayerWindowController;
 
 // The owner of the one video player window and its model: every screen that plays a video
-// hands it here. An open checks membership and the double click, closes the open player, makes
-// a model with the stored play mode, shows the window and starts the model; audio discs go to
-// the audio coordinator. Main thread.
+// hands it here. An open reads the membership gate's answer from its value (a shared folder's
+// file is asked here), drops a double click's second click, closes the open player, makes a
+// model with the stored play mode, shows the window and hands the value to the model; audio
+// discs go to the audio coordinator. Main thread.
 class VideoPlayerCoordinator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,13 +43,10 @@ public:
     AudioPlayerCoordinator &audioPlayer() const { return m_audioPlayer; }
 
     // Opens a drive video, or a disc image by its "iso" extension (any case; it closes the audio
-    // player too). `listSort` orders the player's playlist, `detailShare` is the library entry
-    // it came from, `presetPlaylist` a fixed playlist and `playlistProvider` one fetched later.
-    void open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort = std::nullopt,
-              std::optional<DetailShareContext> detailShare = std::nullopt,
-              std::optional<QList<czk::MediaListItem>> presetPlaylist = std::nullopt,
-              VideoPlayerModel::PlaylistProvider playlistProvider = {});
-    // Opens a video of a shared folder through its direct link.
+    // player too), handing the value to the new model. A value the membership gate refused shows
+    // the video prompt and leaves the open player as it is.
+    void open(PlayerServices services, VideoOpen open);
+    // Opens a video of a shared folder through its direct link, after the membership gate.
     void openShared(PlayerServices services, const czk::ShareDetailFile &file, const QString &shareId);
     // The window of `controller` closed: when it is the open player's, the model is taken out
     // and stopped; an older window's close does nothing.

@@ -4,7 +4,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/foundation/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/foundation/log/AppLog.h"
@@ -22,35 +21,6 @@
 namespace quorvel {
 
 namespace {
-// Play positions of videos are kept under this category of the play history.
-constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
-
-
-// Sends one position; a failure is logged with `failureText` and goes no further.
-QCoro::Task<void> sendPosition(czk::APIClient *api, QString pickCode, qint64 seconds, QString failureText)
-{
-    if (!api)
-        co_return;
-    czk::PlayHistoryService history(*api);
-    try {
-        co_await history.update(pickCode, seconds, kVideoHistoryCategory);
-    } catch (...) {
-        AppLog::player().debug(failureText + errorDescription(std::current_exception()));
-    }
-}
-
-// The position the service holds for the video; a failed read counts as none.
-QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistoryService> history, QString pickCode,
-                                                 platform::CancelToken token)
-{
-    try {
-        co_return co_await history->fetch(pickCode, kVideoHistoryCategory, token);
-    } catch (...) {
-        platform::logCaught(AppLog::player(), "VideoPlayerModel：读取保存的播放位置");
-        co_return std::nullopt;
-    }
-}
-
 // One page of the folder's videos (at most 500), none when the opener gave its own list or the
 // listing fails.
 QCoro::Task<std::optional<czk::MediaListPage>> mediaListPage(std::shared_ptr<czk::MediaListService> service,
@@ -117,6 +87,7 @@ VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayM
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            m_services ? m_services->screen.clock : nullptr);
     if (m_services) {
+        m_kit = std::make_unique<VideoKit>(m_services->screen.api);
         // Through the setters, so a value brought into range is stored back; no engine yet.
         const StoredVideoSettings stored = StoredVideoSettings::read(m_services->screen.defaults);
         m_sound->restore(stored);
@@ -130,7 +101,7 @@ VideoPlayerModel::~VideoPlayerModel()
     m_loadToken.cancel();
     // The periodic history report, the seek-thumbnail warm-up, the loading timers (the disc's
     // too) and the buffer poll wait on the clock: they end with the model.
-    m_reportToken.cancel();
+    m_history.cancel();
     m_buffering->close();
     m_disc->close();
     // A reader waiting for an address is let go before the engine waits for it.
@@ -169,8 +140,7 @@ void VideoPlayerModel::cancelTasks()
     m_buffering->stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
-    m_reportToken.cancel();
-    m_reportToken = platform::CancelToken();
+    m_history.cancel();
 }
 
 qint64 VideoPlayerModel::beginLoad()
@@ -206,42 +176,12 @@ QList<QObject *> VideoPlayerModel::parts() const
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 {
-    m_playlist->refreshPlaylistProgress(true, false);
-    if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
-        co_return;
-    co_await sendPosition(m_services ? &m_services->screen.api : nullptr, m_currentPickCode, qint64(m_currentTime),
-                          QStringLiteral("历史周期上报失败（忽略）："));
+    return m_history.report();
 }
 
 void VideoPlayerModel::reportHistoryNow()
 {
-    // The playlist entry of the playing file shows the position reported.
-    m_playlist->refreshPlaylistProgress(true, false);
-    if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
-        return;
-    sendPosition(m_services ? &m_services->screen.api : nullptr, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
-}
-
-void VideoPlayerModel::startPeriodicHistoryReport()
-{
-    m_reportToken.cancel();
-    m_reportToken = platform::CancelToken();
-    if (!m_services)
-        return;
-    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
-       platform::CancelToken token) -> QCoro::Task<void> {
-        while (!token.isCancelled()) {
-            try {
-                co_await clock->sleep(kHistoryReportSeconds, token);
-            } catch (...) {
-                platform::logCaught(AppLog::player(), "VideoPlayerModel：等待下次上报播放记录");
-            }
-            if (token.isCancelled())
-                co_return;
-            if (self)
-                co_await self->reportPlayHistory();
-        }
-    }(this, m_services->screen.clock, m_reportToken);
+    m_history.reportNow();
 }
 
 void VideoPlayerModel::setCurrentTime(double seconds)
@@ -256,9 +196,26 @@ void VideoPlayerModel::setDuration(double seconds)
         emit durationChanged();
 }
 
+void VideoPlayerModel::open(VideoOpen open)
+{
+    if (open.isDisc()) {
+        openDisc(open.item, open.listSort);
+        return;
+    }
+    m_detailShare = std::move(open.detailShare);
+    m_currentFileId = open.item.id;
+    m_isStarred = open.item.isStarred;
+    m_currentItem = open.item;
+    m_presetPlaylist = std::move(open.presetPlaylist);
+    m_playlistProvider = std::move(open.playlistProvider);
+    m_listSort = open.listSort;
+    m_listCid = open.item.parentId;
+    openVideo(open.item.pickCode.value_or(QString()), open.item.name, open.startSeconds, false);
+}
+
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
 {
-    m_openedVideo = VideoOpen{pickCode, name, startSeconds, fromShare};
+    m_openedVideo = OpenedVideo{pickCode, name, startSeconds, fromShare};
     if (!m_services)
         return;
     // The video being left keeps where it was.
@@ -281,7 +238,7 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
 void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort)
 {
     m_openedDisc = item;
-    listSort = sort;
+    m_listSort = sort;
     if (m_services)
         m_disc->open(item);
 }
@@ -317,12 +274,12 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     m_disc->leave();
     m_isShareMode = true;
     m_currentPickCode.clear();
-    currentItem.reset();
-    currentFileId = file.fid;
+    m_currentItem.reset();
+    m_currentFileId = file.fid;
     m_sharePickCode = file.pickCode;
     m_shareId = shareId;
     m_shareCdnCookies.clear();
-    isStarred = false;
+    m_isStarred = false;
     setFileName(file.name);
     m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
     resetForOpen();
@@ -340,12 +297,12 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
 QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation,
                                                  czk::ShareDetailFile file, QString shareId)
 {
-    czk::FamilyShareService service(self->m_services->screen.api);
+    const std::shared_ptr<czk::FamilyShareService> shares = self->m_kit->familyShare;
     const platform::CancelToken token = self->m_loadToken;
     std::optional<czk::ShareDownloadAddress> address;
     std::exception_ptr error;
     try {
-        address = co_await service.downloadURL(file.pickCode, shareId, token);
+        address = co_await shares->downloadURL(file.pickCode, shareId, token);
     } catch (...) {
         error = std::current_exception();
     }
@@ -383,20 +340,18 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
                                             QString pickCode, QString name, qint64 requested,
                                             std::optional<czk::SubtitleTrack> rememberedSubtitle)
 {
-    czk::APIClient &client = self->m_services->screen.api;
-    const auto playService = std::make_shared<czk::VideoPlayService>(client);
-    const auto history = std::make_shared<czk::PlayHistoryService>(client);
+    // The window's services, held by this open while it waits.
+    const VideoKit kit = *self->m_kit;
     // Both requests are under way before either is awaited.
-    QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
-    QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+    QCoro::Task<czk::VideoPlayInfo> infoTask = kit.play->playInfo(pickCode, false, token);
+    QCoro::Task<std::optional<qint64>> savedTask = VideoPlayHistory::savedPosition(kit.history, pickCode, token);
     QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitlesTask =
-        subtitleList(std::make_shared<czk::VideoSubtitleService>(client), pickCode, token);
+        subtitleList(kit.subtitles, pickCode, token);
     // The folder's videos, unless the opener gave a list or a way to fetch one.
-    const bool listGiven = self->presetPlaylist || self->playlistProvider;
+    const bool listGiven = self->m_presetPlaylist || self->m_playlistProvider;
     QCoro::Task<std::optional<czk::MediaListPage>> pageTask =
-        mediaListPage(std::make_shared<czk::MediaListService>(client), pickCode, listGiven, self->listSort,
-                      self->listCid, token);
-    QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedTask = providedPlaylist(self->playlistProvider);
+        mediaListPage(kit.mediaList, pickCode, listGiven, self->m_listSort, self->m_listCid, token);
+    QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedTask = providedPlaylist(self->m_playlistProvider);
 
     std::optional<czk::VideoPlayInfo> info;
     std::exception_ptr error;
@@ -425,7 +380,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     self->m_streams->offer(info->definitions, info->originFileURL.has_value(), initialDefinition(*info));
     self->m_picture->takeRotation(info->userRotate);
     self->m_subtitles->applyServerSubtitles(subtitles, rememberedSubtitle, generation);
-    std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
+    std::optional<QList<czk::MediaListItem>> playlist = self->m_presetPlaylist;
     if (!playlist && provided && !provided->isEmpty())
         playlist = provided;
     if (!playlist && page)
@@ -491,38 +446,22 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     else
         m_pendingSeekTarget.reset();
     m_seekThumbnails->reset();
-    if (!m_isShareMode) {
-        // A disc image has no play information of its own: its thumbnails come from its pick code.
-        std::optional<VideoSeekThumbnails::SeekThumbnailHLSSource> hls;
-        if (!m_disc->isDiscMode() && m_currentInfo && m_currentInfo->videoURL
-            && m_currentInfo->hdrType != QLatin1String("dolby_vision")) {
-            // The headers of the stream's own address: the session's cookies go only to the
-            // service's hosts, also while the file as uploaded plays.
-            const QUrl &master = *m_currentInfo->videoURL;
-            hls = VideoSeekThumbnails::SeekThumbnailHLSSource{
-                master, playbackHeaders(m_services->screen.api, master, m_currentInfo->cdnCookies)};
-        }
-        std::optional<QString> pickCode;
-        if (!m_currentPickCode.isEmpty())
-            pickCode = m_currentPickCode;
-        m_seekThumbnails->beginLoad(std::move(hls), std::move(pickCode), generation);
-    }
-    std::map<QString, QString> headers;
-    for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
-        headers.emplace(it.key(), it.value());
+    m_seekThumbnails->beginLoad(generation);
     AppLog::playerDiag(QStringLiteral("loadInto kind=%1 host=%2 cookieLen=%3 ua=%4")
                            .arg(load.kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg"),
                                 load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
-                           .arg(load.headers.value(QStringLiteral("Cookie")).size())
-                           .arg(load.headers.value(QStringLiteral("User-Agent"), QStringLiteral("-"))));
+                           .arg(headerValue(load.headers, QStringLiteral("Cookie")).size())
+                           .arg(load.headers.contains(QStringLiteral("User-Agent"))
+                                    ? headerValue(load.headers, QStringLiteral("User-Agent"))
+                                    : QStringLiteral("-")));
     // The old stream's reader may be waiting for an address: the open closes that stream.
     m_freshURLs->close();
-    engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
+    engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), load.headers, double(load.startAt));
     m_freshURLs->open();
     m_sound->applyToEngine();
     m_subtitles->loadCurrentSubtitle(generation);
     engine->play();
-    startPeriodicHistoryReport();
+    m_history.restartPeriodic();
 }
 
 void VideoPlayerModel::attachEngine(czk::PlayerEngine *engine, qint64 generation)

@@ -18,9 +18,11 @@
 #include "Quorvel/features/player/video/SubtitleDisplaySettings.h"
 #include "Quorvel/features/player/video/VideoOpenRules.h"
 #include "Quorvel/features/player/video/VideoFileActions.h"
+#include "Quorvel/features/player/video/VideoKit.h"
 #include "Quorvel/features/player/video/VideoPanels.h"
 #include "Quorvel/features/player/video/VideoPicture.h"
 #include "Quorvel/features/player/video/VideoPlayerSettings.h"
+#include "Quorvel/features/player/video/VideoPlayHistory.h"
 #include "Quorvel/features/player/video/VideoPlaylist.h"
 #include "Quorvel/features/player/video/VideoSeekThumbnails.h"
 #include "Quorvel/features/player/video/VideoSkips.h"
@@ -32,6 +34,7 @@
 #include "Quorvel/foundation/ui/LibraryVideo.h"
 #include "Quorvel/foundation/ui/ScreenServicesSource.h"
 #include "Quorvel/foundation/ui/UiText.h"
+#include "Quorvel/foundation/ui/VideoOpen.h"
 #include "Quorvel/features/player/window/PlayerToast.h"
 #include "platform/async/CancelToken.h"
 
@@ -67,8 +70,8 @@ using FreshURLBroker = BlockingFetchBroker<QString>;
 
 // The video player's model: the one that is open, its stored sound settings, the state of
 // playback with the display kept awake while a video plays, its messages, the load generation
-// that voids late results, and its teardown; what the file list sets before opening and what it
-// was asked to open. Tests of the quit sequence stand in for the report by overriding
+// that voids late results, and its teardown; the opener's request (a VideoOpen, taken whole)
+// and what it was asked to open. Tests of the quit sequence stand in for the report by overriding
 // reportPlayHistory. Main thread; every wait runs on the services' clock. It hands its screen
 // services to the sheets it opens (the folder picker).
 class VideoPlayerModel : public QObject, public ScreenServicesSource {
@@ -113,7 +116,7 @@ public:
     struct StreamLoad {
         czk::PlaybackSource::Kind kind = czk::PlaybackSource::Kind::hls;
         QUrl url;
-        QMap<QString, QString> headers;
+        RequestHeaders headers;
         qint64 startAt = 0;
     };
 
@@ -121,12 +124,12 @@ public:
     using PlaylistProvider = VideoPlaylistProvider;
 
     // What openVideo was asked.
-    struct VideoOpen {
+    struct OpenedVideo {
         QString pickCode;
         QString name;
         qint64 startSeconds = 0;
         bool fromShare = false;
-        bool operator==(const VideoOpen &) const = default;
+        bool operator==(const OpenedVideo &) const = default;
     };
 
     explicit VideoPlayerModel(QObject *parent = nullptr);
@@ -138,7 +141,7 @@ public:
     ~VideoPlayerModel() override;
 
     // The service keeps play positions of videos every this many seconds while a stream plays.
-    static constexpr double kHistoryReportSeconds = 30;
+    static constexpr double kHistoryReportSeconds = VideoPlayHistory::kReportSeconds;
 
     // Reports the current play position (whole seconds) for the playing pick code and waits for
     // the answer; failures are logged here and not passed on. Nothing is reported without a
@@ -243,23 +246,32 @@ public:
     {
         return m_services ? std::optional(m_services->screen) : std::nullopt;
     }
+    // The kit's services of the window, made with the model; none without services.
+    const VideoKit *kit() const { return m_kit.get(); }
     // The services' clock; none without services.
     std::shared_ptr<platform::Clock> clock() const;
     bool stopped() const { return m_stopped; }
     // Raised by one whenever a different engine becomes current (the picture view re-attaches).
     int videoViewToken() const { return m_videoViewToken; }
-    // Set by the file list before opening.
-    QString currentFileId;
-    bool isStarred = false;
-    std::optional<czk::FileItem> currentItem;
-    std::optional<QList<czk::MediaListItem>> presetPlaylist;
-    PlaylistProvider playlistProvider;
-    std::optional<czk::FileSort> listSort;
-    QString listCid;
-    std::optional<DetailShareContext> detailShare;
+    // The playing file as the opener gave it (a playlist hop or a file action updates it); its
+    // id and star; the list's order and folder; where the playlist comes from; the library
+    // entry offered for sharing. All from the latest open().
+    const QString &currentFileId() const { return m_currentFileId; }
+    bool isStarred() const { return m_isStarred; }
+    const std::optional<czk::FileItem> &currentItem() const { return m_currentItem; }
+    const std::optional<QList<czk::MediaListItem>> &presetPlaylist() const { return m_presetPlaylist; }
+    const PlaylistProvider &playlistProvider() const { return m_playlistProvider; }
+    const std::optional<czk::FileSort> &listSort() const { return m_listSort; }
+    const QString &listCid() const { return m_listCid; }
+    const std::optional<DetailShareContext> &detailShare() const { return m_detailShare; }
     // Set by the coordinator: an opened disc image turned out to be an audio disc.
     std::function<void(const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &)> onAudioDiscDetected;
 
+    // The opener's request, as the coordinator hands it on: a disc image by its name goes to
+    // openDisc with the list's order; a video takes the file, its playlist sources, the list's
+    // order and folder and the library entry, then openVideo from the value's start position.
+    // The membership gate was passed before.
+    void open(VideoOpen open);
     // Opens a drive video: the play information and the position the service holds are fetched
     // together; the information fills the name, definitions and rotation, the start position
     // follows startPosition(), and the source follows PlaybackSource::decide. `startSeconds` is
@@ -274,7 +286,7 @@ public:
     // information, definitions, resume position or history.
     void openShared(const czk::ShareDetailFile &file, const QString &shareId);
     bool isShareMode() const { return m_isShareMode; }
-    const std::optional<VideoOpen> &openedVideo() const { return m_openedVideo; }
+    const std::optional<OpenedVideo> &openedVideo() const { return m_openedVideo; }
     const std::optional<czk::FileItem> &openedDisc() const { return m_openedDisc; }
 
 signals:
@@ -292,6 +304,7 @@ signals:
     void currentItemChanged();
 
 private:
+    friend class VideoFileActions;
     friend class VideoPlaylist;
     friend class VideoStreams;
     friend class VideoDisc;
@@ -307,8 +320,6 @@ private:
     // Hands the chosen stream to the model's engine, wired to this generation.
     void loadInto(const StreamLoad &load, qint64 generation);
     void attachEngine(czk::PlayerEngine *engine, qint64 generation);
-    // Restarts the loop that reports the position every kHistoryReportSeconds.
-    void startPeriodicHistoryReport();
     // What an open resets before its new generation's work starts.
     void resetForOpen();
     static QCoro::Task<void> runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation, czk::ShareDetailFile file,
@@ -322,14 +333,23 @@ private:
     bool recoverFailure(const QString &message, qint64 generation);
     void reloadOriginSource(qint64 generation, double startAt);
     void refreshHLSSource(const QString &message, qint64 generation, double startAt);
-    static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(czk::APIClient &api, QString pickCode,
-                                                              platform::CancelToken token);
+    static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(std::shared_ptr<czk::VideoPlayService> service,
+                                                              QString pickCode, platform::CancelToken token);
     double now() const;
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
     std::optional<PlayerServices> m_services;
+    std::unique_ptr<VideoKit> m_kit;
+    QString m_currentFileId;
+    bool m_isStarred = false;
+    std::optional<czk::FileItem> m_currentItem;
+    std::optional<QList<czk::MediaListItem>> m_presetPlaylist;
+    PlaylistProvider m_playlistProvider;
+    std::optional<czk::FileSort> m_listSort;
+    QString m_listCid;
+    std::optional<DetailShareContext> m_detailShare;
     int m_videoViewToken = 0;
     bool m_stopped = false;
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
@@ -351,9 +371,9 @@ private:
     czk::PlayerEngine *m_currentEngine = nullptr;
     double m_currentTime = 0;
     double m_duration = 0;
-    std::optional<VideoOpen> m_openedVideo;
+    std::optional<OpenedVideo> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
-    platform::CancelToken m_reportToken;
+    VideoPlayHistory m_history{*this};
     std::shared_ptr<FreshURLBroker> m_freshURLs;
     // The kind of stream in the engine; none before the first load of an open.
     std::optional<czk::PlaybackSource::Kind> m_currentKind;

@@ -171,14 +171,13 @@ bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
     return false;
 }
 
-QCoro::Task<czk::VideoPlayInfo> VideoPlayerModel::fetchOriginPlayInfo(czk::APIClient &api, QString pickCode,
-                                                                      platform::CancelToken token)
+QCoro::Task<czk::VideoPlayInfo> VideoPlayerModel::fetchOriginPlayInfo(std::shared_ptr<czk::VideoPlayService> service,
+                                                                      QString pickCode, platform::CancelToken token)
 {
-    czk::VideoPlayService service(api);
-    czk::VideoPlayInfo info = co_await service.playInfo(pickCode, false, token);
+    czk::VideoPlayInfo info = co_await service->playInfo(pickCode, false, token);
     if (info.originFileURL)
         co_return info;
-    co_return co_await service.playInfo(pickCode, true, token);
+    co_return co_await service->playInfo(pickCode, true, token);
 }
 
 void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
@@ -194,15 +193,15 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
             self->setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
             co_return;
         }
+        const VideoKit kit = *self->m_kit;
         std::optional<czk::ShareDownloadAddress> address;
         std::optional<czk::VideoPlayInfo> info;
         std::exception_ptr error;
         try {
             if (share)
-                address = co_await czk::FamilyShareService(self->m_services->screen.api)
-                              .downloadURL(self->m_sharePickCode, self->m_shareId, token);
+                address = co_await kit.familyShare->downloadURL(self->m_sharePickCode, self->m_shareId, token);
             else
-                info = co_await fetchOriginPlayInfo(self->m_services->screen.api, self->m_currentPickCode, token);
+                info = co_await fetchOriginPlayInfo(kit.play, self->m_currentPickCode, token);
         } catch (...) {
             error = std::current_exception();
         }
@@ -232,9 +231,10 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
     if (!m_services)
         return;
     [](QPointer<VideoPlayerModel> self, QString message, qint64 generation, double startAt) -> QCoro::Task<void> {
+        const std::shared_ptr<czk::VideoPlayService> play = self->m_kit->play;
         std::optional<czk::VideoPlayInfo> info;
         try {
-            info = co_await czk::VideoPlayService(self->m_services->screen.api).playInfo(self->m_currentPickCode, false);
+            info = co_await play->playInfo(self->m_currentPickCode, false);
         } catch (...) {
             platform::logCaught(AppLog::player(), "VideoPlayerModel：读取 HLS 播放信息");
         }
@@ -263,19 +263,19 @@ void VideoPlayerModel::refreshSessionCookie(const QUrl &url, const QMap<QString,
     if (!m_services || !m_currentEngine)
         return;
     m_currentEngine->updateCookie(
-        playbackHeaders(m_services->screen.api, url, cdnCookies).value(QStringLiteral("Cookie")));
+        headerValue(playbackHeaders(m_services->screen.api, url, cdnCookies), QStringLiteral("Cookie")));
 }
 
 QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<VideoPlayerModel> self)
 {
     if (!self || !self->m_services)
         co_return std::nullopt;
-    const std::optional<PlayerServices> services = self->m_services;
+    const VideoKit kit = *self->m_kit;
     if (self->m_isShareMode) {
         if (self->m_sharePickCode.isEmpty())
             co_return std::nullopt;
         const czk::ShareDownloadAddress address =
-            co_await czk::FamilyShareService(services->screen.api).downloadURL(self->m_sharePickCode, self->m_shareId);
+            co_await kit.familyShare->downloadURL(self->m_sharePickCode, self->m_shareId);
         if (!self)
             co_return std::nullopt;
         self->m_shareCdnCookies = address.cookies;
@@ -286,7 +286,7 @@ QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<Vid
     if (pickCode.isEmpty())
         co_return std::nullopt;
     if (self->m_currentKind == czk::PlaybackSource::Kind::originFFmpeg) {
-        const czk::VideoPlayInfo info = co_await fetchOriginPlayInfo(services->screen.api, pickCode, {});
+        const czk::VideoPlayInfo info = co_await fetchOriginPlayInfo(kit.play, pickCode, {});
         const std::optional<QUrl> url = info.originFileURL ? info.originFileURL : info.downloadURL;
         if (!self || !url)
             co_return std::nullopt;
@@ -298,7 +298,7 @@ QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<Vid
         self->refreshSessionCookie(*url, info.cdnCookies);
         co_return url->toString();
     }
-    const czk::VideoPlayInfo info = co_await czk::VideoPlayService(services->screen.api).playInfo(pickCode, false);
+    const czk::VideoPlayInfo info = co_await kit.play->playInfo(pickCode, false);
     if (!info.videoURL)
         co_return std::nullopt;
     co_return info.videoURL->toString();

@@ -160,22 +160,22 @@ void VideoPlaylist::playPlaylistItem(int index)
     m_lastPlaylistProgressSecond = -1;
     emit playlistChanged();
     const czk::MediaListItem entry = m_playlist[index];
-    m_player.currentFileId = entry.fileId;
+    m_player.m_currentFileId = entry.fileId;
     czk::FileItem item;
     item.id = entry.fileId;
-    item.parentId = m_player.currentItem ? m_player.currentItem->parentId : QString();
+    item.parentId = m_player.currentItem() ? m_player.currentItem()->parentId : QString();
     item.name = entry.name;
     item.size = entry.size;
     item.pickCode = entry.pickCode;
     item.playDuration = entry.playDuration;
     item.ext = QFileInfo(entry.name).suffix().toLower();
-    m_player.currentItem = item;
-    m_player.isStarred = false;
+    m_player.m_currentItem = item;
+    m_player.m_isStarred = false;
     emit m_player.currentItemChanged();
     // The properties read for the entry left are not this file's.
     m_player.fileActions()->setFileProps(std::nullopt);
     if (item.ext == QLatin1String("iso")) {
-        m_player.openDisc(item, m_player.listSort);
+        m_player.openDisc(item, m_player.listSort());
         return;
     }
     m_player.openVideo(entry.pickCode, entry.name, entry.currentPlayTime, false);

@@ -27,14 +27,6 @@ QImage imageCopy(const czk::PixelBufferRef &picture)
         .copy();
 }
 
-std::map<QString, QString> headerMap(const QMap<QString, QString> &headers)
-{
-    std::map<QString, QString> out;
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        out.emplace(it.key(), it.value());
-    return out;
-}
-
 using OriginAddress = czk::SeekThumbnailProvider::OriginAddress;
 
 QCoro::Task<std::optional<OriginAddress>> noAddress()
@@ -55,6 +47,25 @@ void VideoSeekThumbnails::close()
     m_sources->close();
     if (m_provider)
         m_provider->close();
+}
+
+void VideoSeekThumbnails::beginLoad(qint64 generation)
+{
+    if (m_player.isShareMode() || !m_player.services())
+        return;
+    // A disc image has no play information of its own: its thumbnails come from its pick code.
+    const std::optional<czk::VideoPlayInfo> &info = m_player.currentInfo();
+    std::optional<SeekThumbnailHLSSource> hls;
+    if (!m_player.disc()->isDiscMode() && info && info->videoURL && info->hdrType != QLatin1String("dolby_vision")) {
+        // The headers of the stream's own address: the session's cookies go only to the
+        // service's hosts, also while the file as uploaded plays.
+        hls = SeekThumbnailHLSSource{*info->videoURL,
+                                     playbackHeaders(m_player.services()->screen.api, *info->videoURL, info->cdnCookies)};
+    }
+    std::optional<QString> pickCode;
+    if (!m_player.currentPickCode().isEmpty())
+        pickCode = m_player.currentPickCode();
+    beginLoad(std::move(hls), std::move(pickCode), generation);
 }
 
 void VideoSeekThumbnails::beginLoad(std::optional<SeekThumbnailHLSSource> hls, std::optional<QString> pickCode,
@@ -156,7 +167,7 @@ void VideoSeekThumbnails::prepareSeekThumbnails()
         return;
     if (m_hlsSource) {
         installSeekThumbnailProvider(czk::SeekThumbnailProvider::makeHLS(m_hlsSource->master,
-                                                                        headerMap(m_hlsSource->headers),
+                                                                        m_hlsSource->headers,
                                                                         localOriginSource(), m_player.duration()),
                                      true);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailProvider.h"
+#include "Quorvel/features/player/video/VideoOpenRules.h"
 #include "platform/async/CancelToken.h"
 
 #include <QImage>
@@ -42,11 +43,14 @@ public:
     // dropped by every load and the stop.
     struct SeekThumbnailHLSSource {
         QUrl master;
-        QMap<QString, QString> headers;
+        RequestHeaders headers;
         bool operator==(const SeekThumbnailHLSSource &) const = default;
     };
     const std::optional<SeekThumbnailHLSSource> &seekThumbnailHLSSource() const { return m_hlsSource; }
     const std::optional<QString> &seekThumbnailPickCode() const { return m_pickCode; }
+    // The sources of the model's new load: the transcoded stream of its play information (not
+    // for a disc image or Dolby Vision) and its pick code; none in share mode.
+    void beginLoad(qint64 generation);
     // A load's sources; with either, the warm-up starts.
     void beginLoad(std::optional<SeekThumbnailHLSSource> hls, std::optional<QString> pickCode, qint64 generation);
     // Nothing is decoded before this long after a load (unless the bar is hovered), and only

@@ -31,23 +31,23 @@ void VideoSkips::setSkipOutroSeconds(int seconds)
 
 void VideoSkips::storeFolderSkipSeconds(const QString &key, int seconds)
 {
-    if (!m_player.services() || !m_player.currentItem || m_player.currentItem->parentId.isEmpty())
+    if (!m_player.services() || !m_player.currentItem() || m_player.currentItem()->parentId.isEmpty())
         return;
     platform::UserDefaults &defaults = m_player.services()->screen.defaults;
     QVariantMap byFolder = defaults.dictionary(key).value_or(QVariantMap());
     if (seconds < 1)
-        byFolder.remove(m_player.currentItem->parentId);
+        byFolder.remove(m_player.currentItem()->parentId);
     else
-        byFolder.insert(m_player.currentItem->parentId, seconds);
+        byFolder.insert(m_player.currentItem()->parentId, seconds);
     defaults.set(key, byFolder);
 }
 
 void VideoSkips::loadFolderSkipSeconds()
 {
     const auto stored = [&](const QString &key) {
-        if (!m_player.services() || !m_player.currentItem || m_player.currentItem->parentId.isEmpty())
+        if (!m_player.services() || !m_player.currentItem() || m_player.currentItem()->parentId.isEmpty())
             return 0;
-        const QVariant value = m_player.services()->screen.defaults.dictionary(key).value_or(QVariantMap()).value(m_player.currentItem->parentId);
+        const QVariant value = m_player.services()->screen.defaults.dictionary(key).value_or(QVariantMap()).value(m_player.currentItem()->parentId);
         bool ok = false;
         const qint64 seconds = value.toLongLong(&ok);
         return ok ? int(std::clamp<qint64>(seconds, 0, 24 * 3600)) : 0;

@@ -67,13 +67,13 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
     m_currentDefinition = choice;
     emit definitionsChanged();
     // The preference is kept on the service on the side; nothing waits for it.
-    [](czk::APIClient &api, qint64 definition) -> QCoro::Task<void> {
+    [](std::shared_ptr<czk::VideoSubtitleService> service, qint64 definition) -> QCoro::Task<void> {
         try {
-            co_await czk::VideoSubtitleService(api).setPreferredDefinition(definition);
+            co_await service->setPreferredDefinition(definition);
         } catch (...) {
             platform::logCaught(AppLog::player(), "VideoStreams：设置首选清晰度");
         }
-    }(services->screen.api, choice.origin ? 0 : choice.bitrate);
+    }(m_player.kit()->subtitles, choice.origin ? 0 : choice.bitrate);
     VideoPlayerModel &player = m_player;
     const qint64 generation = player.beginLoad();
     player.setEngineState(czk::EngineState::loading());
@@ -91,15 +91,15 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
     }
     [](QPointer<VideoPlayerModel> self, bool origin, bool failedBefore, double position, qint64 generation,
        platform::CancelToken token) -> QCoro::Task<void> {
-        const std::optional<PlayerServices> services = self->m_services;
+        const std::shared_ptr<czk::VideoPlayService> play = self->kit()->play;
         const QString pickCode = self->m_currentPickCode;
         std::optional<czk::VideoPlayInfo> info;
         std::exception_ptr error;
         try {
             if (origin)
-                info = co_await VideoPlayerModel::fetchOriginPlayInfo(services->screen.api, pickCode, token);
+                info = co_await VideoPlayerModel::fetchOriginPlayInfo(play, pickCode, token);
             else
-                info = co_await czk::VideoPlayService(services->screen.api).playInfo(pickCode, false, token);
+                info = co_await play->playInfo(pickCode, false, token);
         } catch (...) {
             error = std::current_exception();
         }
@@ -140,8 +140,9 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
     using State = czk::TranscodeStatus::State;
     while (self && !token.isCancelled() && self->m_player.isCurrentLoad(generation)) {
         std::optional<czk::TranscodeStatus> status;
+        const std::shared_ptr<czk::VideoPlayService> play = self->m_player.kit()->play;
         try {
-            status = co_await czk::VideoPlayService(self->m_player.services()->screen.api).transcodeStatus(queueURL, token);
+            status = co_await play->transcodeStatus(queueURL, token);
         } catch (const std::exception &e) {
             AppLog::player().debug(QStringLiteral("转码轮询失败（继续）：") + QString::fromUtf8(e.what()));
         } catch (...) {
@@ -175,10 +176,9 @@ void VideoStreams::accelerateTranscode()
     if (!m_player.services())
         return;
     [](QPointer<VideoStreams> self) -> QCoro::Task<void> {
-        const std::optional<PlayerServices> services = self->m_player.services();
-        czk::VideoPlayService service(services->screen.api);
+        const std::shared_ptr<czk::VideoPlayService> service = self->m_player.kit()->play;
         try {
-            co_await service.accelerateTranscode(self->m_player.currentPickCode());
+            co_await service->accelerateTranscode(self->m_player.currentPickCode());
         } catch (...) {
             if (self)
                 self->m_player.setErrorMessage(playbackErrorText(std::current_exception()));
@@ -187,7 +187,7 @@ void VideoStreams::accelerateTranscode()
         if (!self || !self->m_player.currentInfo() || !self->m_player.currentInfo()->queueURL)
             co_return;
         try {
-            const czk::TranscodeStatus status = co_await service.transcodeStatus(*self->m_player.currentInfo()->queueURL);
+            const czk::TranscodeStatus status = co_await service->transcodeStatus(*self->m_player.currentInfo()->queueURL);
             if (self)
                 self->setTranscodeStatus(status);
         } catch (...) {

@@ -3,6 +3,7 @@
 // through one of the external renderers; the renderers' clock; another text encoding.
 
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/features/player/video/VideoSubtitles.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -142,10 +143,10 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
             if (track.url) {
                 // Only the service's own hosts see the session's cookies; any other address gets
                 // the user agent alone.
-                const QMap<QString, QString> headers = playbackHeaders(self->m_player.services()->screen.api, *track.url, {});
+                const RequestHeaders headers = playbackHeaders(self->m_player.services()->screen.api, *track.url, {});
                 platform::HeaderList list;
-                for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-                    list.append({it.key().toUtf8(), it.value().toUtf8()});
+                for (const auto &[name, value] : headers)
+                    list.append({name.toUtf8(), value.toUtf8()});
                 bytes = co_await czk::VideoSubtitleService::downloadData(subtitleRequest(*track.url, list),
                                                                          self->m_player.services()->screen.api.network(), token);
             } else {
@@ -158,7 +159,7 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
         }
         if (error) {
             if (!token.isCancelled())
-                AppLog::player().debug(QStringLiteral("字幕下载/解析失败（忽略）：%{public}s"), errorDescription(error));
+                AppLog::player().debug(QStringLiteral("字幕下载/解析失败（忽略）：%{public}s"), errorDescription(error, QStringLiteral("unknown error")));
             if (current())
                 self->handleSubtitleFetchFailure(track);
             co_return;
@@ -184,7 +185,7 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
             if (!idx)
                 idx = readNonEmpty(base + QStringLiteral(".IDX"));
         } else {
-            const QString parentId = self->m_player.currentItem ? self->m_player.currentItem->parentId : QString();
+            const QString parentId = self->m_player.currentItem() ? self->m_player.currentItem()->parentId : QString();
             if (auto found = co_await findVobSubIndex(self, track.title, parentId, token))
                 idx = std::move(found->first);
         }
@@ -228,8 +229,8 @@ VideoSubtitles::findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, 
         co_return std::nullopt;
     const QString wanted = QFileInfo(subName).completeBaseName() + QStringLiteral(".idx");
     try {
-        czk::FileService service(self->m_player.services()->screen.api);
-        const czk::FilePage page = co_await service.listDirectory(
+        const std::shared_ptr<czk::FileService> service = self->m_player.kit()->files;
+        const czk::FilePage page = co_await service->listDirectory(
             parentId, 0, kFolderListLimit, czk::FileSort{czk::FileSort::Field::updateTime, false},
             czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
         for (const czk::FileItem &file : page.items) {

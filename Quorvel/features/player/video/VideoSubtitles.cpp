@@ -200,8 +200,8 @@ void VideoSubtitles::applyServerSubtitles(const std::optional<czk::VideoSubtitle
     }
     if (!m_currentSubtitle && remembered)
         setCurrentSubtitle(remembered);
-    if (m_player.currentItem && !m_player.currentItem->parentId.isEmpty())
-        scanFolderSubtitles(this, m_player.currentItem->parentId, answer && answer->autoload, generation, m_player.currentPickCode());
+    if (m_player.currentItem() && !m_player.currentItem()->parentId.isEmpty())
+        scanFolderSubtitles(this, m_player.currentItem()->parentId, answer && answer->autoload, generation, m_player.currentPickCode());
 }
 
 QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> self, QString parentId,
@@ -209,8 +209,8 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
 {
     czk::FilePage page;
     try {
-        czk::FileService service(self->m_player.services()->screen.api);
-        page = co_await service.listDirectory(parentId, 0, kFolderScanLimit,
+        const std::shared_ptr<czk::FileService> service = self->m_player.kit()->files;
+        page = co_await service->listDirectory(parentId, 0, kFolderScanLimit,
                                               czk::FileSort{czk::FileSort::Field::updateTime, false},
                                               czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
     } catch (...) {
@@ -229,7 +229,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
         if (!file.isFolder && czk::PreviewKinds::forItem(file) == czk::PreviewKind::video)
             videoNames << file.name;
     }
-    const QString playingName = self->m_player.currentItem ? self->m_player.currentItem->name : QString();
+    const QString playingName = self->m_player.currentItem() ? self->m_player.currentItem()->name : QString();
     QList<czk::SubtitleTrack> found;
     for (const czk::FileItem &file : page.items) {
         const std::optional<czk::SubtitleTrack> track = czk::SubtitleTrack::fromCloudFile(file);
@@ -351,20 +351,19 @@ void VideoSubtitles::selectSubtitle(const std::optional<czk::SubtitleTrack> &tra
     }
     switchOffEmbeddedSubtitle();
     if (m_player.services() && !m_player.currentPickCode().isEmpty())
-        syncUserSubtitleChoice(m_player.services()->screen.api, track, m_player.currentPickCode());
+        syncUserSubtitleChoice(m_player.kit()->subtitles, track, m_player.currentPickCode());
     loadCurrentSubtitle(m_player.loadGeneration());
 }
 
 // The service remembers the choice for the video; a failure is only logged.
-QCoro::Task<void> VideoSubtitles::syncUserSubtitleChoice(czk::APIClient &api, std::optional<czk::SubtitleTrack> track,
-                                                           QString pickCode)
+QCoro::Task<void> VideoSubtitles::syncUserSubtitleChoice(std::shared_ptr<czk::VideoSubtitleService> service,
+                                                           std::optional<czk::SubtitleTrack> track, QString pickCode)
 {
-    czk::VideoSubtitleService service(api);
     try {
         if (!track || track->isLocal())
-            co_await service.deleteUserSubtitle(pickCode);
+            co_await service->deleteUserSubtitle(pickCode);
         else
-            co_await service.updateUserSubtitle(pickCode, track->contentKey());
+            co_await service->updateUserSubtitle(pickCode, track->contentKey());
     } catch (...) {
         AppLog::player().debug(QStringLiteral("字幕选择同步失败（忽略）"));
     }
@@ -554,22 +553,22 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
 
     const std::optional<PlayerServices> services = self->m_player.services();
     const QString pickCode = self->m_player.currentPickCode();
-    const QString videoFolder = self->m_player.currentItem ? self->m_player.currentItem->parentId : QString();
+    const QString videoFolder = self->m_player.currentItem() ? self->m_player.currentItem()->parentId : QString();
     // A file of another folder is copied next to the video (with its index), so that the
     // folder's scan finds it the next time; neither this nor the service's note is reported.
     if (!videoFolder.isEmpty() && videoFolder != file.parentId) {
         QStringList ids{file.id};
         if (indexFileId)
             ids << *indexFileId;
-        czk::FileService files(services->screen.api);
+        const std::shared_ptr<czk::FileService> files = self->m_player.kit()->files;
         try {
-            co_await files.copy(ids, videoFolder);
+            co_await files->copy(ids, videoFolder);
         } catch (...) {
             AppLog::player().debug(QStringLiteral("字幕复制到视频目录失败（忽略）"));
         }
     }
     if (self && services && !pickCode.isEmpty())
-        co_await syncUserSubtitleChoice(services->screen.api, track, pickCode);
+        co_await syncUserSubtitleChoice(self->m_player.kit()->subtitles, track, pickCode);
 }
 
 void VideoSubtitles::downloadSubtitle(const czk::SubtitleTrack &track, FileChooser &chooser)

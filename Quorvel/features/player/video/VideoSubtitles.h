@@ -27,6 +27,7 @@
 
 namespace czk {
 class APIClient;
+class VideoSubtitleService;
 } // namespace czk
 
 namespace platform {
@@ -188,8 +189,8 @@ private:
     // Publishes the renderers' pictures while the model lives.
     std::function<void(czk::PixelBufferRef)> subtitleImageSink();
     std::shared_ptr<platform::Clock> subtitleClock() const;
-    static QCoro::Task<void> syncUserSubtitleChoice(czk::APIClient &api, std::optional<czk::SubtitleTrack> track,
-                                                    QString pickCode);
+    static QCoro::Task<void> syncUserSubtitleChoice(std::shared_ptr<czk::VideoSubtitleService> service,
+                                                    std::optional<czk::SubtitleTrack> track, QString pickCode);
     static QCoro::Task<void> runAddCloudSubtitle(QPointer<VideoSubtitles> self, czk::FileItem file, qint64 generation);
 
     VideoPlayerModel &m_player;
