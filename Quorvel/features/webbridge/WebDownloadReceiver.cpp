@@ -22,8 +22,6 @@ WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependenc
     : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
       m_lifetime(m_services.screen.lifetime.child())
 {
-    if (!m_deps.delegate)
-        m_deps.delegate = [] { return ApplicationHost::current(); };
     if (!m_deps.center)
         m_deps.center = &platform::NotificationCenter::defaultCenter();
     m_deps.center->observe(ApplicationHost::kOpenWebDownloadRequestNotification, this,
@@ -52,7 +50,7 @@ void WebDownloadReceiver::deliverRequests()
 {
     if (!m_services.screen.account.session())
         return;
-    ApplicationHost *delegate = m_deps.delegate();
+    ApplicationHost *delegate = m_deps.delegate ? m_deps.delegate() : nullptr;
     const QList<czk::WebDownloadScheme::Request> requests =
         delegate ? delegate->takePendingWebDownloads() : QList<czk::WebDownloadScheme::Request>();
     if (requests.isEmpty())
