@@ -3,9 +3,9 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/preview/DocEditorHook.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
@@ -14,7 +14,6 @@
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QScreen>
 
 namespace quorvel {
@@ -84,18 +83,11 @@ void closeEditorWindow()
 
 void showHTML(const QString &title, const QString &html)
 {
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kHTMLWindow);
-    // Qt 6.4 dereferences a null object when a component that is not ready is made with
-    // initial properties.
-    QObject *object = component.isReady() ? component.createWithInitialProperties(
-                                                {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}})
-                                          : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    QQuickWindow *window = makeOwnWindow(QuickUi::viewerWindowEngine(), kHTMLWindow,
+                                         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}},
+                                         QStringLiteral("文档窗口无法创建：%{public}s"));
+    if (!window)
         return;
-    }
     setWindowKind(window, WindowKind::viewer);
     registry().htmlWindow = window;
     window->installEventFilter(new HTMLWindowCloser(window));
@@ -165,9 +157,7 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
         window->setGeometry(QRect(area.center() - QPoint(kDefaultSize.width() / 2, kDefaultSize.height() / 2),
                                   kDefaultSize));
     }
-    window->show();
-    window->raise();
-    window->requestActivate();
+    bringForward(*window);
     // The page loads once the session's cookies are in the profile's store.
     QPointer<QObject> view = controller->m_webView;
     WebProfile::shared().placeSessionCookies(cookies, controller, [view, pageURL] {
@@ -178,17 +168,12 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
 
 bool DocEditorWindowController::makeWindow(const QString &title)
 {
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kEditorWindow);
-    QObject *object = component.isReady()
-                          ? component.createWithInitialProperties(
-                                {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}})
-                          : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    QQuickWindow *window = makeOwnWindow(
+        QuickUi::viewerWindowEngine(), kEditorWindow,
+        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}},
+        QStringLiteral("编辑器窗口无法创建：%{public}s"));
+    if (!window)
         return false;
-    }
     setWindowKind(window, WindowKind::viewer);
     m_window = window;
     m_webView = window->property("webView").value<QObject *>();

@@ -392,6 +392,11 @@ EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
     };
 }
 
+ViewerWindows &AppEnvironment::viewerWindows() const
+{
+    return m_destinations->viewerWindows();
+}
+
 void AppEnvironment::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
 {
     m_destinations->setPlayers(video, audio);
