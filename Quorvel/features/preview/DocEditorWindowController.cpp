@@ -30,7 +30,6 @@ struct Registry {
     std::function<void(const czk::FileItem &)> downloader;
     DocEditorWindowController::SharePresenter sharePresenter;
     QPointer<QQuickWindow> htmlWindow;
-    QPointer<DocEditorWindowController> current;
 };
 
 Registry &registry()
@@ -70,10 +69,10 @@ void closeHTMLWindow()
     }
 }
 
-void closeEditorWindow()
+void closeEditorWindow(DocEditorWindowController::Slot &slot)
 {
-    if (DocEditorWindowController *controller = registry().current) {
-        registry().current = nullptr;
+    if (DocEditorWindowController *controller = slot.open()) {
+        slot.release(controller);
         if (QQuickWindow *window = controller->window())
             window->close();
         if (controller->window())
@@ -104,9 +103,9 @@ QWindow *referenceWindow(QWindow *from)
 
 } // namespace
 
-DocEditorWindowController::DocEditorWindowController(std::optional<ScreenServices> services, czk::FileItem item,
-                                                     QUrl pageURL)
-    : m_services(std::move(services)), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
+DocEditorWindowController::DocEditorWindowController(Slot &slot, std::optional<ScreenServices> services,
+                                                     czk::FileItem item, QUrl pageURL)
+    : m_slot(&slot), m_services(std::move(services)), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
 {
 }
 
@@ -116,14 +115,15 @@ DocEditorWindowController::~DocEditorWindowController()
         m_window->deleteLater();
 }
 
-void DocEditorWindowController::open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
-                                     const QUrl &pageURL, const std::optional<QString> &html, QWindow *from)
+void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> services, const czk::FileItem &item,
+                                     const QString &title, const QUrl &pageURL, const std::optional<QString> &html,
+                                     QWindow *from)
 {
     // Both windows are web views: where pages cannot open neither is made (none is open).
     if (!weblink::mayOpenPages())
         return;
     closeHTMLWindow();
-    closeEditorWindow();
+    closeEditorWindow(slot);
     if (html) {
         if (registry().htmlOpener)
             registry().htmlOpener(title, *html);
@@ -141,12 +141,12 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
     if (!WebProfile::allowsPageUrl(pageURL))
         return;
     QWindow *reference = referenceWindow(from);
-    auto *controller = new DocEditorWindowController(services, item, pageURL);
+    auto *controller = new DocEditorWindowController(slot, services, item, pageURL);
     if (!controller->makeWindow(title)) {
         delete controller;
         return;
     }
-    registry().current = controller;
+    slot.keep(controller);
     QQuickWindow *window = controller->m_window;
     const QRect frame = reference ? reference->geometry() : QRect();
     if (frame.width() >= kMinimumSize.width() && frame.height() >= kMinimumSize.height()) {
@@ -202,8 +202,6 @@ void DocEditorWindowController::setSharePresenter(SharePresenter presenter)
 }
 
 QQuickWindow *DocEditorWindowController::htmlWindow() { return registry().htmlWindow; }
-
-DocEditorWindowController *DocEditorWindowController::current() { return registry().current; }
 
 QCoro::Task<std::optional<czk::FileItem>> DocEditorWindowController::resolvedItem()
 {
@@ -343,8 +341,8 @@ void DocEditorWindowController::downloadRequested(QObject *download)
 void DocEditorWindowController::windowWillClose()
 {
     m_shareToken.cancel();
-    if (registry().current == this)
-        registry().current = nullptr;
+    if (m_slot)
+        m_slot->release(this);
     if (m_window)
         m_window->deleteLater();
     m_window = nullptr;

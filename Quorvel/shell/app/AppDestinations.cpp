@@ -125,7 +125,7 @@ void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                    const std::optional<QString> &html, QWindow *from)
 {
-    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, html, from);
+    DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, html, from);
 }
 
 bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
@@ -160,7 +160,7 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                          QWindow *from)
 {
-    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, std::nullopt, from);
+    DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, std::nullopt, from);
 }
 
 QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,

@@ -29,6 +29,7 @@ namespace quorvel {
 
 class AudioPlayerCoordinator;
 class BackgroundExtraction;
+class DocEditorWindowController;
 class DriveDownloads;
 class EbookReaderWindowController;
 class PhotoViewerWindowController;
@@ -67,6 +68,7 @@ struct ViewerWindows {
     WindowSlot<PreviewWindowController> preview;
     WindowSlot<EbookReaderWindowController> reader;
     WindowSlot<PhotoViewerWindowController> photos;
+    WindowSlot<DocEditorWindowController> documents;
 };
 
 // The program's hand-offs: the main window's players, the viewers' windows, the downloads and
