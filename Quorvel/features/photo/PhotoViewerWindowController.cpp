@@ -142,7 +142,7 @@ void PhotoViewerWindowController::show(QWindow *from)
     connect(m_model.get(), &PhotoViewerModel::indexChanged, m_window, retitle);
     connect(m_model.get(), &PhotoViewerModel::itemsChanged, m_window, retitle);
     m_viewState->watch(m_window);
-    bringForward(*m_window);
+    showActivated(*m_window);
     m_model->loadCurrent();
 }
 

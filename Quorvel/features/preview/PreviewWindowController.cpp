@@ -75,7 +75,7 @@ void PreviewWindowController::show(QWindow *from)
     setWindowKind(m_window, WindowKind::viewer);
     placeAtViewerAnchor(*m_window, from, kDefaultSize);
     m_window->installEventFilter(this);
-    bringForward(*m_window);
+    showActivated(*m_window);
     m_model->load();
 }
 

@@ -86,7 +86,7 @@ void EbookReaderWindowController::show(QWindow *from)
     placeAtViewerAnchor(*m_window, from, kDefaultSize);
     m_window->installEventFilter(this);
     observeModel();
-    bringForward(*m_window);
+    showActivated(*m_window);
     emit toolbarChanged();
 }
 

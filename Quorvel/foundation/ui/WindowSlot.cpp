@@ -22,6 +22,12 @@ QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariant
     return window;
 }
 
+void showActivated(QWindow &window)
+{
+    window.show();
+    window.requestActivate();
+}
+
 void bringForward(QWindow &window)
 {
     window.show();

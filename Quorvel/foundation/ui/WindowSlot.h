@@ -43,6 +43,8 @@ public:
 // Makes the window a view of its own declares (a Window), with its initial properties; none when
 // the view cannot be made, logged with `failure`, a format that takes the view's error text.
 QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, const QString &failure);
+// Shows a window just made and gives it the keys.
+void showActivated(QWindow &window);
 // Shows the window, brings it above the others and gives it the keys.
 void bringForward(QWindow &window);
 // Maximises a window, or brings a maximised one back to its frame.

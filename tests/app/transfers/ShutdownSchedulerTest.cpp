@@ -321,6 +321,8 @@ TEST_F(ShutdownSchedulerTest, WithoutAPresenterTheRefusalShowsOverTheHandedHosts
     h.key(Qt::Key_Return);
     h.settle();
     EXPECT_EQ(h.item(QStringLiteral("alertTitle")), nullptr);
+    // Each refusal logs its own error lines (the harness counts them as warnings).
+    EXPECT_FALSE(h.takeWarnings().isEmpty());
 }
 
 TEST_F(ShutdownSchedulerTest, NothingHappensWithoutTasksUntilSomeAreAddedAndSettle)
