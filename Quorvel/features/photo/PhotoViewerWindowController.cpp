@@ -4,6 +4,7 @@
 #include "Quorvel/features/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/features/photo/PhotoViewerModel.h"
 #include "Quorvel/features/photo/PhotoViewerViewState.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/PhotoPane.h"
@@ -116,7 +117,9 @@ void PhotoViewerWindowController::show(QWindow *from)
                              {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
                               {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())},
                               {QStringLiteral("title"), shownTitle()}},
-                             QStringLiteral("照片查看器窗口无法创建：%{public}s"));
+                             [](const QString &error) {
+                                 AppLog::window().warning(QStringLiteral("照片查看器窗口无法创建：%{public}s"), error);
+                             });
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

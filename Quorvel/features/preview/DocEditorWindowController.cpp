@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/preview/DocEditorHook.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/WindowSlot.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
@@ -84,7 +85,9 @@ void showHTML(const QString &title, const QString &html)
 {
     QQuickWindow *window = makeOwnWindow(QuickUi::viewerWindowEngine(), kHTMLWindow,
                                          {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}},
-                                         QStringLiteral("文档窗口无法创建：%{public}s"));
+                                         [](const QString &error) {
+                                             AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), error);
+                                         });
     if (!window)
         return;
     setWindowKind(window, WindowKind::viewer);
@@ -171,7 +174,9 @@ bool DocEditorWindowController::makeWindow(const QString &title)
     QQuickWindow *window = makeOwnWindow(
         QuickUi::viewerWindowEngine(), kEditorWindow,
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}},
-        QStringLiteral("编辑器窗口无法创建：%{public}s"));
+        [](const QString &error) {
+            AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), error);
+        });
     if (!window)
         return false;
     setWindowKind(window, WindowKind::viewer);

@@ -1,5 +1,6 @@
 #include "Quorvel/features/preview/PreviewWindowController.h"
 
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/foundation/ui/Destinations.h"
@@ -69,7 +70,9 @@ void PreviewWindowController::show(QWindow *from)
     m_window = makeOwnWindow(
         QuickUi::viewerWindowEngine(), kWindowView,
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-        QStringLiteral("预览窗口无法创建：%{public}s"));
+        [](const QString &error) {
+            AppLog::window().warning(QStringLiteral("预览窗口无法创建：%{public}s"), error);
+        });
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseCenterPage.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/AppNotifications.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
@@ -89,7 +90,9 @@ bool PurchaseCenterWindowController::makeWindow()
                              {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
                               {QStringLiteral("controller"), QVariant::fromValue(this)},
                               {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}},
-                             QStringLiteral("购买中心窗口无法创建：%{public}s"));
+                             [](const QString &error) {
+                                 AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), error);
+                             });
     if (!m_window)
         return false;
     setWindowKind(m_window, WindowKind::purchaseCenter);

@@ -11,6 +11,7 @@
 #include "Quorvel/features/reader/EbookReaderViewModel.h"
 #include "Quorvel/features/reader/EbookSelectionController.h"
 #include "Quorvel/features/reader/EbookSpeechController.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
@@ -78,7 +79,9 @@ void EbookReaderWindowController::presentModel(Slot &slot, std::shared_ptr<Ebook
 void EbookReaderWindowController::show(QWindow *from)
 {
     m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView, {{QStringLiteral("controller"), QVariant::fromValue(this)}},
-                             QStringLiteral("阅读器窗口无法创建：%{public}s"));
+                             [](const QString &error) {
+                                 AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), error);
+                             });
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

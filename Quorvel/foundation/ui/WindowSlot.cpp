@@ -1,14 +1,13 @@
 #include "Quorvel/foundation/ui/WindowSlot.h"
 
-#include "Quorvel/foundation/log/AppLog.h"
-
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace quorvel {
 
-QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, const QString &failure)
+QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties,
+                            const std::function<void(const QString &error)> &failed)
 {
     QQmlComponent component(&engine, view);
     // Qt 6.4 dereferences a null object when a component that is not ready is made with initial
@@ -16,7 +15,8 @@ QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariant
     QObject *object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
-        AppLog::window().warning(failure, component.errorString());
+        if (failed)
+            failed(component.errorString());
         delete object;
     }
     return window;

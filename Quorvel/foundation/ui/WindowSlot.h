@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 class QQmlEngine;
 class QQuickWindow;
 class QWindow;
@@ -41,8 +43,9 @@ public:
 // What the controllers of windows of their own do alike.
 
 // Makes the window a view of its own declares (a Window), with its initial properties; none when
-// the view cannot be made, logged with `failure`, a format that takes the view's error text.
-QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties, const QString &failure);
+// the view cannot be made, which `failed` is told with the view's error text (for the log).
+QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties,
+                            const std::function<void(const QString &error)> &failed);
 // Shows a window just made and gives it the keys.
 void showActivated(QWindow &window);
 // Shows the window, brings it above the others and gives it the keys.

@@ -151,7 +151,9 @@ bool AppWebWindowController::makeWindow()
 {
     QQuickWindow *window = makeOwnWindow(engine(), kWindowView,
                                          {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}},
-                                         QStringLiteral("网页窗口无法创建：%{public}s"));
+                                         [](const QString &error) {
+                                             AppLog::window().warning(QStringLiteral("网页窗口无法创建：%{public}s"), error);
+                                         });
     if (!window)
         return false;
     m_window = window;
