@@ -10,8 +10,12 @@ Quorvel/README.md for the bases):
 - No connection by a signal's or slot's name (SIGNAL(...), SLOT(...)): connections name their
   member functions, so that the compiler checks both ends. D-Bus's own connect takes a slot's name
   and nothing else, so a SLOT(...) passed to a bus's connect is not reported.
-- No model reached through a process-wide static current(): the window or screen that makes a
-  request hands what it needs along with it.
+- No process-wide static current() in a feature or the foundation, of any class, and none reached
+  from there (Name::current(), whoever declares it: the kit, the shell): the window or screen that
+  makes a request hands what it needs along with it, and the shell, which alone keeps globals,
+  hands each feature what it uses.
+- No method called by its name (QMetaObject::invokeMethod(object, "name", ...), also through
+  metaObject()): call the member, or emit a signal, so that the compiler checks the call.
 - The platform's notification centre (platform::NotificationCenter, its defaultCenter()) only in
   the shell, where it bridges what comes from outside the program: between the rooms of the
   program events travel as the typed signals of the foundation's AppEvents.
@@ -32,7 +36,13 @@ ADDRESS = re.compile(r'qrc:/(Quorvel/(?:(?:foundation|features)/[A-Za-z0-9_]+|sh
 BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
 # A D-Bus connection: systemBus().connect(, m_bus.connect(, m_sleepBus->connect(, ...
 BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*connect\s*\(')
-CURRENT = re.compile(r'\bstatic\s+[\w:<>]+\s*\*?\s*&?\s*current\s*\(\s*\)')
+CURRENT = re.compile(r'\bstatic\s+(?:[\w:]+\s*<[^;{}()]*>|[\w:]+)\s*\*?\s*&?\s*current\s*\(\s*\)')
+# Where the classes that may declare a static current() are read (the program and what it stands on).
+DECLARING = ('Quorvel', 'CoreZarnKit', 'platform', 'ffcore', 'eczarn')
+REACH = re.compile(r'\b(\w+)\s*::\s*current\s*\(')
+# The text before a definition's name on its line: a return type alone (`Foo *`, `QPointer<Foo> &`).
+DEFINITION_PREFIX = re.compile(r'^\s*(?:static\s+)?[\w:]+(?:<[^;()]*>)?\s*[\*&]*\s*$')
+INVOKE = re.compile(r'\binvokeMethod\s*\(')
 CENTRE = re.compile(r'\bNotificationCenter\b')
 DEFAULT_CENTRE = re.compile(r'\bdefaultCenter\s*\(')
 # A class or struct with a body (not an enum class, not a declaration).
@@ -112,6 +122,108 @@ def centre_findings(rel, lines, tiers):
     return found
 
 
+def below_shell(rel):
+    """Whether a file of the program is on the foundation's floor or a feature's."""
+    parts = rel.split('/')
+    return len(parts) > 2 and parts[0] == 'Quorvel' and parts[1] in ('foundation', 'features')
+
+
+def code_of(text):
+    """The text with its // and /* */ comments blanked (lines and offsets kept)."""
+    text = re.sub(r'/\*.*?\*/', lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text, flags=re.S)
+    return '\n'.join(strip_comment(line) for line in text.split('\n'))
+
+
+def sources(root, folders):
+    for folder in folders:
+        for dirpath, _, names in os.walk(os.path.join(root, folder)):
+            for name in sorted(names):
+                if name.endswith(SOURCES):
+                    path = os.path.join(dirpath, name)
+                    with open(path, encoding='utf-8', errors='replace') as f:
+                        yield os.path.relpath(path, root), code_of(f.read())
+
+
+def static_currents(root):
+    """(file, line, class) of every static current() declared in the program and below it."""
+    declared = []
+    for rel, code in sources(root, DECLARING):
+        for m in CURRENT.finditer(code):
+            owner = enclosing_class(code, m.start())
+            if owner:
+                declared.append((rel, code.count('\n', 0, m.start()) + 1, owner))
+    return declared
+
+
+def current_findings(root):
+    """A static current() of a class of a feature or the foundation, and every Name::current()
+    a feature or the foundation reaches, whoever declares it."""
+    found = []
+    declared = static_currents(root)
+    for rel, number, owner in declared:
+        if below_shell(rel):
+            found.append((rel, number, f'{owner}::current()',
+                          'a process-wide current(); the shell keeps what is shared and hands it to whoever needs it'))
+    owners = {owner for _, _, owner in declared}
+    for rel, code in sources(root, ('Quorvel',)):
+        if not below_shell(rel):
+            continue
+        for number, line in enumerate(code.split('\n'), 1):
+            for m in REACH.finditer(line):
+                owner = m.group(1)
+                if owner not in owners:
+                    continue
+                # The definition of the function itself: a return type before it, its body after.
+                qualified_start = re.search(r'(?:\w+\s*::\s*)*$', line[:m.start()]).start()
+                prefix = line[:qualified_start]
+                if DEFINITION_PREFIX.match(prefix) and not prefix.strip().startswith('return') and \
+                        re.match(r'\s*\)\s*(?:const\s*)?(?:\{|$)', line[m.end():]):
+                    continue
+                found.append((rel, number, f'reaches {owner}::current()',
+                              f'{owner}::current() is a process-wide global; take what it gives from whoever makes this'))
+    return found
+
+
+def arguments(code, start):
+    """The top-level arguments of the call whose parenthesis opens at code[start - 1]."""
+    args, depth, i, begin = [], 0, start, start
+    while i < len(code):
+        c = code[i]
+        if c in '"\'':
+            j = i + 1
+            while j < len(code) and code[j] != c:
+                j += 2 if code[j] == '\\' else 1
+            i = j + 1
+            continue
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            if depth == 0:
+                args.append(code[begin:i].strip())
+                return args
+            depth -= 1
+        elif c == ',' and depth == 0:
+            args.append(code[begin:i].strip())
+            begin = i + 1
+        i += 1
+    return args
+
+
+def by_name_findings(root):
+    """Every QMetaObject::invokeMethod (or a meta-object's) that names its method by a string."""
+    found = []
+    for rel, code in sources(root, ('Quorvel',)):
+        for m in INVOKE.finditer(code):
+            args = arguments(code, m.end())
+            if len(args) < 2:
+                continue
+            member = re.match(r'"([^"]*)"', args[1])
+            if member:
+                found.append((rel, code.count('\n', 0, m.start()) + 1, f'invokes "{member.group(1)}" by name',
+                              'a method called by its name; call the member, or emit a signal'))
+    return found
+
+
 def findings(root, tiers, bases):
     found = []
     base = os.path.join(root, 'Quorvel')
@@ -139,13 +251,6 @@ def findings(root, tiers, bases):
                     found.append((rel, number, f'connects by name ({m.group(1)})',
                                   'a connection by a member\'s name; connect the member functions'))
             found.extend(centre_findings(rel, lines, tiers))
-            if name.endswith('.h'):
-                for m in CURRENT.finditer(text):
-                    owner = enclosing_class(text, m.start())
-                    if owner.endswith('Model'):
-                        number = text.count('\n', 0, m.start()) + 1
-                        found.append((rel, number, f'{owner}::current()',
-                                      'a process-wide current() of a model; hand the model to whoever needs it'))
     return found
 
 
@@ -157,6 +262,8 @@ def main():
     root = os.path.abspath(args.root)
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
     found = findings(root, tiers, bases)
+    found += current_findings(root)
+    found += by_name_findings(root)
 
     known_path = args.known or os.path.join(os.path.dirname(os.path.abspath(__file__)), 'known-handoffs.txt')
     failed, known, current = compare_with_known(

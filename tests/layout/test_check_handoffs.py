@@ -106,20 +106,6 @@ class PlantedHandoffs(unittest.TestCase):
                     m_bus->connect(kService, kPath, kInterface, kName, this, SLOT(changed(QString)));
                 }
                 ''',
-            # A window's controller (not a model), and a model whose nested type has current().
-            'Quorvel/foundation/ui/ViewerWindowController.h': '''\
-                class ViewerWindowController : public QObject {
-                public:
-                    static ViewerWindowController *current();
-                };
-                ''',
-            'Quorvel/features/files/ListModel.h': '''\
-                class ListModel : public QObject {
-                    struct Cursor {
-                        static Cursor *current();
-                    };
-                };
-                ''',
         })
         self.assertEqual(code, 0, out)
 
@@ -159,6 +145,130 @@ class PlantedHandoffs(unittest.TestCase):
         code, out = run({}, 'Quorvel/features/medialibrary/ShelfModel.h: ShelfModel::current()\n')
         self.assertEqual(code, 1, out)
         self.assertIn('no longer stands', out)
+
+
+class ProcessGlobals(unittest.TestCase):
+    """A static current() of any class, in a feature or the foundation or reached from there, and
+    a method called by its name."""
+
+    def test_a_static_current_and_each_reach_of_one_fail_with_file_and_line(self):
+        code, out = run({
+            # Declared below the shell: a window's controller, a class of a .cpp, a nested type.
+            'Quorvel/foundation/ui/ViewerWindowController.h': '''\
+                class ViewerWindowController : public QObject {
+                public:
+                    static ViewerWindowController *current();
+                };
+                ''',
+            'Quorvel/foundation/ui/ViewerWindowController.cpp': '''\
+                ViewerWindowController *ViewerWindowController::current()
+                {
+                    return registry().open;
+                }
+                void ViewerWindowController::replace()
+                {
+                    if (ViewerWindowController *open = ViewerWindowController::current())
+                        open->close();
+                }
+                ''',
+            'Quorvel/features/player/MiniPanel.cpp': '''\
+                namespace {
+                class CloseRoute : public QObject {
+                public:
+                    static QPointer<CloseRoute> &current()
+                    {
+                        static QPointer<CloseRoute> route;
+                        return route;
+                    }
+                };
+                } // namespace
+                void MiniPanel::show() { CloseRoute::current() = new CloseRoute(window); }
+                ''',
+            'Quorvel/features/files/ListModel.h': '''\
+                class ListModel : public QObject {
+                    struct Cursor {
+                        static Cursor *current();
+                    };
+                };
+                ''',
+            # Declared by the kit or the shell, where it may be; reached from below the shell.
+            'CoreZarnKit/net/ServiceHosts.h': 'struct ServiceHosts {\n    static ServiceHosts current();\n};\n',
+            'Quorvel/shell/app/Delegate.h': 'class Delegate : public Host {\npublic:\n    static Delegate *current();\n};\n',
+            'Quorvel/features/files/Opener.cpp': '''\
+                void Opener::open()
+                {
+                    const QUrl url = locate(item,
+                                            czk::ServiceHosts::current().mainSite);
+                    if (Host *host = Delegate::current())
+                        host->activate();
+                }
+                ''',
+        })
+        self.assertEqual(code, 1, out)
+        for site in ('Quorvel/foundation/ui/ViewerWindowController.h:3: ViewerWindowController::current()',
+                     'Quorvel/foundation/ui/ViewerWindowController.cpp:7: reaches ViewerWindowController::current()',
+                     'Quorvel/features/player/MiniPanel.cpp:4: CloseRoute::current()',
+                     'Quorvel/features/player/MiniPanel.cpp:11: reaches CloseRoute::current()',
+                     'Quorvel/features/files/ListModel.h:3: Cursor::current()',
+                     'Quorvel/features/files/Opener.cpp:4: reaches ServiceHosts::current()',
+                     'Quorvel/features/files/Opener.cpp:5: reaches Delegate::current()'):
+            self.assertIn(site, out)
+        # The definition is no reach; the declarations of the kit and the shell are no finding.
+        self.assertNotIn('ViewerWindowController.cpp:1:', out)
+        self.assertNotIn('ServiceHosts.h', out)
+        self.assertNotIn('Delegate.h', out)
+
+    def test_the_shell_keeps_globals_and_a_member_named_current_is_none(self):
+        code, out = run({
+            'CoreZarnKit/net/ServiceHosts.h': 'struct ServiceHosts {\n    static ServiceHosts current();\n};\n',
+            'Quorvel/shell/app/Delegate.h': 'class Delegate {\npublic:\n    static Delegate *current();\n};\n',
+            'Quorvel/shell/app/Environment.cpp': '''\
+                Environment::Environment() : m_hosts(czk::ServiceHosts::current())
+                {
+                    m_ball->onQuit = [] { if (Delegate *d = Delegate::current()) d->terminate(); };
+                }
+                ''',
+            'Quorvel/features/player/AudioQueue.h': '''\
+                class AudioQueue {
+                public:
+                    std::optional<czk::FileItem> current() const;
+                };
+                ''',
+            'Quorvel/features/player/AudioQueue.cpp': '''\
+                // Not ServiceHosts::current(): the hosts come with the services.
+                std::optional<czk::FileItem> AudioQueue::current() const { return m_items.value(m_index); }
+                void AudioPlayer::next() { if (m_queue->current()) play(); }
+                ''',
+        })
+        self.assertEqual(code, 0, out)
+
+    def test_a_method_called_by_its_name_fails_with_file_and_line(self):
+        code, out = run({
+            'Quorvel/foundation/chrome/Installer.cpp': '''\
+                void Installer::pressed()
+                {
+                    QMetaObject::invokeMethod(installer->target(), "toggleSidebar");
+                    QMetaObject::invokeMethod(
+                        m_web, "runJavaScript", Q_ARG(QString, script));
+                    m_view->metaObject()->invokeMethod(m_view, "stop", Qt::QueuedConnection);
+                }
+                ''',
+            'Quorvel/features/files/Pane.cpp': '''\
+                void Pane::later()
+                {
+                    // QMetaObject::invokeMethod(this, "follow") would not be checked.
+                    QMetaObject::invokeMethod(this, &Pane::follow, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { log("done"); }, Qt::QueuedConnection);
+                }
+                ''',
+        })
+        self.assertEqual(code, 1, out)
+        for site in ('Quorvel/foundation/chrome/Installer.cpp:3: invokes "toggleSidebar" by name',
+                     'Quorvel/foundation/chrome/Installer.cpp:4: invokes "runJavaScript" by name',
+                     'Quorvel/foundation/chrome/Installer.cpp:6: invokes "stop" by name'):
+            self.assertIn(site, out)
+        self.assertNotIn('Pane.cpp', out)
 
 
 if __name__ == '__main__':

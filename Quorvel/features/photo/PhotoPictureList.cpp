@@ -13,7 +13,7 @@ PhotoPictureList::PhotoPictureList(QList<czk::FileItem> items, qsizetype index)
 {
 }
 
-std::optional<czk::FileItem> PhotoPictureList::current() const
+std::optional<czk::FileItem> PhotoPictureList::currentFile() const
 {
     if (contains(m_index))
         return m_items[m_index];

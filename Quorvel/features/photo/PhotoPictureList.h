@@ -21,7 +21,7 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     bool contains(qsizetype row) const { return row >= 0 && row < m_items.size(); }
     const czk::FileItem &at(qsizetype row) const { return m_items[row]; }
-    std::optional<czk::FileItem> current() const;
+    std::optional<czk::FileItem> currentFile() const;
     QString currentId() const;
     bool hasPrevious() const { return m_index > 0; }
     bool hasNext() const { return m_index + 1 < m_items.size(); }

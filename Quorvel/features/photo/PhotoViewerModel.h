@@ -120,7 +120,7 @@ public:
     const QList<czk::FileItem> &items() const { return m_pictures.items(); }
     int index() const { return int(m_pictures.index()); }
     int count() const { return int(m_pictures.count()); }
-    std::optional<czk::FileItem> currentItem() const { return m_pictures.current(); }
+    std::optional<czk::FileItem> currentItem() const { return m_pictures.currentFile(); }
     QString currentName() const;
     QString currentId() const { return m_pictures.currentId(); }
     bool isStarred() const;

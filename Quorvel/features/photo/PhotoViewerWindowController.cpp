@@ -1,10 +1,10 @@
 #include "Quorvel/features/photo/PhotoViewerWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/features/photo/PhotoViewerModel.h"
 #include "Quorvel/features/photo/PhotoViewerViewState.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/PhotoPane.h"
@@ -13,7 +13,6 @@
 #include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -24,12 +23,6 @@ namespace quorvel {
 namespace {
 
 const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/features/photo/PhotoViewerWindow.qml"));
-
-QPointer<PhotoViewerWindowController> &open()
-{
-    static QPointer<PhotoViewerWindowController> controller;
-    return controller;
-}
 
 QWindow *anchorWindow(QWindow *from)
 {
@@ -42,10 +35,10 @@ QWindow *anchorWindow(QWindow *from)
 
 } // namespace
 
-PhotoViewerWindowController::PhotoViewerWindowController(PhotoViewerServices services, PhotoPane *pane,
+PhotoViewerWindowController::PhotoViewerWindowController(Slot &slot, PhotoViewerServices services, PhotoPane *pane,
                                                          QList<czk::FileItem> images, qsizetype index,
                                                          std::optional<QString> shareId)
-    : m_pane(pane), m_paneObject(pane ? pane->paneObject() : nullptr),
+    : m_slot(&slot), m_pane(pane), m_paneObject(pane ? pane->paneObject() : nullptr),
       m_model(std::make_unique<PhotoViewerModel>(std::move(services), pane, std::move(images), index, std::move(shareId))),
       m_viewState(std::make_unique<PhotoViewerViewState>(*m_model))
 {
@@ -85,11 +78,6 @@ PhotoViewerWindowController::~PhotoViewerWindowController()
         delete m_window.data();
 }
 
-PhotoViewerWindowController *PhotoViewerWindowController::current()
-{
-    return open();
-}
-
 const QList<czk::FileItem> &PhotoViewerWindowController::items() const
 {
     return m_model->items();
@@ -100,14 +88,15 @@ qsizetype PhotoViewerWindowController::index() const
     return m_model->index();
 }
 
-void PhotoViewerWindowController::present(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
-                                          qsizetype index, std::optional<QString> shareId, QWindow *from)
+void PhotoViewerWindowController::present(Slot &slot, PhotoViewerServices services, PhotoPane *pane,
+                                          QList<czk::FileItem> images, qsizetype index, std::optional<QString> shareId,
+                                          QWindow *from)
 {
-    if (open())
-        open()->close();
+    if (PhotoViewerWindowController *open = slot.open())
+        open->close();
     auto *controller =
-        new PhotoViewerWindowController(std::move(services), pane, std::move(images), index, std::move(shareId));
-    open() = controller;
+        new PhotoViewerWindowController(slot, std::move(services), pane, std::move(images), index, std::move(shareId));
+    slot.keep(controller);
     controller->show(from);
 }
 
@@ -124,17 +113,15 @@ void PhotoViewerWindowController::show(QWindow *from)
     QQmlEngine &engine = QuickUi::viewerWindowEngine();
     PhotoViewerImageProvider::install(engine);
     QWindow *anchor = anchorWindow(from);
-    QQmlComponent component(&engine, kWindowView);
-    const QString title = shownTitle();
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
-                                                              {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())},
-                                                              {QStringLiteral("title"), title}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        AppLog::window().warning(QStringLiteral("照片查看器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    m_window = makeOwnWindow(engine, kWindowView,
+                             {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+                              {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())},
+                              {QStringLiteral("title"), shownTitle()}},
+                             [](const QString &error) {
+                                 AppLog::window().warning(QStringLiteral("照片查看器窗口无法创建：%{public}s"), error);
+                             });
+    if (!m_window)
         return;
-    }
     setWindowKind(m_window, WindowKind::viewer);
     Colors::setScheme(m_window, ColorScheme::dark);
     m_window->setMinimumSize(kDefaultSize);
@@ -158,8 +145,7 @@ void PhotoViewerWindowController::show(QWindow *from)
     connect(m_model.get(), &PhotoViewerModel::indexChanged, m_window, retitle);
     connect(m_model.get(), &PhotoViewerModel::itemsChanged, m_window, retitle);
     m_viewState->watch(m_window);
-    m_window->show();
-    m_window->requestActivate();
+    showActivated(*m_window);
     m_model->loadCurrent();
 }
 
@@ -178,8 +164,8 @@ void PhotoViewerWindowController::close()
     m_model->teardown();
     if (m_window)
         m_window->close();
-    if (open() == this)
-        open() = nullptr;
+    if (m_slot)
+        m_slot->release(this);
     emit closed();
     deleteLater();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 
 #include <QList>
 #include <QObject>
@@ -18,8 +19,8 @@ class PhotoViewerModel;
 class PhotoViewerViewState;
 struct PhotoViewerServices;
 
-// The photo viewer's window: at most one is open (`current()`), and presenting closes the
-// open one first. It opens at the frame of the window it is opened from (else 1000 × 640, centred), never
+// The photo viewer's window: at most one is open in the slot it is presented in (the shell's),
+// and presenting closes the open one first. It opens at the frame of the window it is opened from (else 1000 × 640, centred), never
 // smaller than 1000 × 640, dark under every appearance, titled by the photo it starts at. Its
 // model and view state live as long as the window; the model is stopped when it closes.
 // Main thread.
@@ -30,11 +31,12 @@ public:
 
     ~PhotoViewerWindowController() override;
 
-    static PhotoViewerWindowController *current();
+    using Slot = WindowSlot<PhotoViewerWindowController>;
+
     // The images of a list (from a file pane, else none) and the one to show first; a shared
     // folder's id puts the viewer in shared-folder mode.
     // `from`: the window the request comes from, whose frame the viewer takes.
-    static void present(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images, qsizetype index,
+    static void present(Slot &slot, PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images, qsizetype index,
                         std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
 
     PhotoViewerModel *model() const { return m_model.get(); }
@@ -53,7 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PhotoViewerWindowController(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
+    PhotoViewerWindowController(Slot &slot, PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
                                 qsizetype index, std::optional<QString> shareId);
     void show(QWindow *from);
     // The name of the photo shown, or "图片预览" while none is.
@@ -61,6 +63,7 @@ private:
     // The share dialog for the photo shown, over the viewer's window (one at a time).
     void presentShare();
 
+    QPointer<WindowSlotBase> m_slot;
     PhotoPane *m_pane = nullptr;
     QPointer<QObject> m_paneObject;
     std::unique_ptr<PhotoViewerModel> m_model;

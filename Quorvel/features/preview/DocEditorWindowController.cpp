@@ -3,10 +3,11 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
-#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/features/preview/DocEditorHook.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
@@ -15,7 +16,6 @@
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QScreen>
 
 namespace quorvel {
@@ -32,7 +32,6 @@ struct Registry {
     std::function<void(const czk::FileItem &)> downloader;
     DocEditorWindowController::SharePresenter sharePresenter;
     QPointer<QQuickWindow> htmlWindow;
-    QPointer<DocEditorWindowController> current;
 };
 
 Registry &registry()
@@ -72,10 +71,10 @@ void closeHTMLWindow()
     }
 }
 
-void closeEditorWindow()
+void closeEditorWindow(DocEditorWindowController::Slot &slot)
 {
-    if (DocEditorWindowController *controller = registry().current) {
-        registry().current = nullptr;
+    if (DocEditorWindowController *controller = slot.open()) {
+        slot.release(controller);
         if (QQuickWindow *window = controller->window())
             window->close();
         if (controller->window())
@@ -85,18 +84,13 @@ void closeEditorWindow()
 
 void showHTML(const QString &title, const QString &html)
 {
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kHTMLWindow);
-    // Qt 6.4 dereferences a null object when a component that is not ready is made with
-    // initial properties.
-    QObject *object = component.isReady() ? component.createWithInitialProperties(
-                                                {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}})
-                                          : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    QQuickWindow *window = makeOwnWindow(QuickUi::viewerWindowEngine(), kHTMLWindow,
+                                         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}},
+                                         [](const QString &error) {
+                                             AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), error);
+                                         });
+    if (!window)
         return;
-    }
     setWindowKind(window, WindowKind::viewer);
     registry().htmlWindow = window;
     window->installEventFilter(new HTMLWindowCloser(window));
@@ -113,9 +107,9 @@ QWindow *referenceWindow(QWindow *from)
 
 } // namespace
 
-DocEditorWindowController::DocEditorWindowController(std::optional<ScreenServices> services, czk::FileItem item,
-                                                     QUrl pageURL)
-    : m_services(std::move(services)), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
+DocEditorWindowController::DocEditorWindowController(Slot &slot, std::optional<ScreenServices> services,
+                                                     czk::FileItem item, QUrl pageURL)
+    : m_slot(&slot), m_services(std::move(services)), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
 {
 }
 
@@ -125,14 +119,15 @@ DocEditorWindowController::~DocEditorWindowController()
         m_window->deleteLater();
 }
 
-void DocEditorWindowController::open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
-                                     const QUrl &pageURL, const std::optional<QString> &html, QWindow *from)
+void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> services, const czk::FileItem &item,
+                                     const QString &title, const QUrl &pageURL, const std::optional<QString> &html,
+                                     QWindow *from)
 {
     // Both windows are web views: where pages cannot open neither is made (none is open).
     if (!weblink::mayOpenPages())
         return;
     closeHTMLWindow();
-    closeEditorWindow();
+    closeEditorWindow(slot);
     if (html) {
         if (registry().htmlOpener)
             registry().htmlOpener(title, *html);
@@ -150,12 +145,12 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
     if (!WebProfile::allowsPageUrl(pageURL))
         return;
     QWindow *reference = referenceWindow(from);
-    auto *controller = new DocEditorWindowController(services, item, pageURL);
+    auto *controller = new DocEditorWindowController(slot, services, item, pageURL);
     if (!controller->makeWindow(title)) {
         delete controller;
         return;
     }
-    registry().current = controller;
+    slot.keep(controller);
     QQuickWindow *window = controller->m_window;
     const QRect frame = reference ? reference->geometry() : QRect();
     if (frame.width() >= kMinimumSize.width() && frame.height() >= kMinimumSize.height()) {
@@ -166,9 +161,7 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
         window->setGeometry(QRect(area.center() - QPoint(kDefaultSize.width() / 2, kDefaultSize.height() / 2),
                                   kDefaultSize));
     }
-    window->show();
-    window->raise();
-    window->requestActivate();
+    bringForward(*window);
     // The page loads once the session's cookies are in the profile's store.
     QPointer<QObject> view = controller->m_webView;
     WebProfile::shared().placeSessionCookies(cookies, controller, [view, pageURL] {
@@ -179,17 +172,14 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
 
 bool DocEditorWindowController::makeWindow(const QString &title)
 {
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kEditorWindow);
-    QObject *object = component.isReady()
-                          ? component.createWithInitialProperties(
-                                {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}})
-                          : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    QQuickWindow *window = makeOwnWindow(
+        QuickUi::viewerWindowEngine(), kEditorWindow,
+        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}},
+        [](const QString &error) {
+            AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), error);
+        });
+    if (!window)
         return false;
-    }
     setWindowKind(window, WindowKind::viewer);
     m_window = window;
     m_webView = window->property("webView").value<QObject *>();
@@ -218,8 +208,6 @@ void DocEditorWindowController::setSharePresenter(SharePresenter presenter)
 }
 
 QQuickWindow *DocEditorWindowController::htmlWindow() { return registry().htmlWindow; }
-
-DocEditorWindowController *DocEditorWindowController::current() { return registry().current; }
 
 QCoro::Task<std::optional<czk::FileItem>> DocEditorWindowController::resolvedItem()
 {
@@ -361,8 +349,8 @@ void DocEditorWindowController::downloadRequested(QObject *download)
 void DocEditorWindowController::windowWillClose()
 {
     m_shareToken.cancel();
-    if (registry().current == this)
-        registry().current = nullptr;
+    if (m_slot)
+        m_slot->release(this);
     if (m_window)
         m_window->deleteLater();
     m_window = nullptr;

@@ -4,6 +4,7 @@
 #include "Quorvel/features/preview/DocEditorHook.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "Quorvel/foundation/ui/ShareRequest.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -27,7 +28,8 @@ namespace quorvel {
 // its toolbar. The page's own download and share controls (DocEditorHook) and any answer the
 // view cannot show become the program's download, with a toast, and its share-link dialog over
 // the one file (one at a time; "manage" there leads to the share-link list); pages asking for a new window load in the same view, and only http and https
-// addresses are loaded. At most one editor window is open (`current()`).
+// addresses are loaded. At most one editor window is open in the slot it is opened in (the
+// shell's).
 //
 // A downloaded HTML file opens in a window of its own that shows the text without any origin of
 // the service, without the session's cookies and without running its scripts; its links go to
@@ -61,8 +63,10 @@ public:
     // the session's cookies, and downloads and shares need their stand-ins.
     // `from`: the window the request comes from, whose frame the editor takes unless another
     // window has the focus. Where web pages cannot open neither window opens (the user is told).
-    static void open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                     const std::optional<QString> &html, QWindow *from = nullptr);
+    using Slot = WindowSlot<DocEditorWindowController>;
+
+    static void open(Slot &slot, std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
+                     const QUrl &pageURL, const std::optional<QString> &html, QWindow *from = nullptr);
 
     // Where pages and HTML texts go instead of the editor and HTML windows (tests).
     static void setPageOpener(PageOpener opener);
@@ -75,8 +79,6 @@ public:
     static void setSharePresenter(SharePresenter presenter);
     // The open HTML window, if any.
     static QQuickWindow *htmlWindow();
-    // The open editor window's controller, if any.
-    static DocEditorWindowController *current();
 
     ~DocEditorWindowController() override;
 
@@ -105,12 +107,13 @@ signals:
     void itemChanged();
 
 private:
-    DocEditorWindowController(std::optional<ScreenServices> services, czk::FileItem item, QUrl pageURL);
+    DocEditorWindowController(Slot &slot, std::optional<ScreenServices> services, czk::FileItem item, QUrl pageURL);
     bool makeWindow(const QString &title);
     QCoro::Task<std::optional<czk::FileItem>> resolvedItem();
     QCoro::Task<void> runDownload();
     QCoro::Task<void> runShare();
 
+    QPointer<WindowSlotBase> m_slot;
     std::optional<ScreenServices> m_services;
     czk::FileItem m_item;
     QUrl m_pageURL;

@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -20,12 +19,6 @@ namespace quorvel {
 namespace {
 
 const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/features/preview/PreviewWindow.qml"));
-
-QPointer<PreviewWindowController> &open()
-{
-    static QPointer<PreviewWindowController> controller;
-    return controller;
-}
 
 bool isButton(const QQuickItem *item)
 {
@@ -38,8 +31,8 @@ bool isButton(const QQuickItem *item)
 
 } // namespace
 
-PreviewWindowController::PreviewWindowController(std::unique_ptr<PreviewViewModel> model, Hooks hooks)
-    : m_model(std::move(model)), m_hooks(std::move(hooks))
+PreviewWindowController::PreviewWindowController(Slot &slot, std::unique_ptr<PreviewViewModel> model, Hooks hooks)
+    : m_slot(&slot), m_model(std::move(model)), m_hooks(std::move(hooks))
 {
 }
 
@@ -50,12 +43,7 @@ PreviewWindowController::~PreviewWindowController()
         delete m_window.data();
 }
 
-PreviewWindowController *PreviewWindowController::current()
-{
-    return open();
-}
-
-void PreviewWindowController::present(PreviewServices services, QList<czk::FileItem> items, qsizetype index,
+void PreviewWindowController::present(Slot &slot, PreviewServices services, QList<czk::FileItem> items, qsizetype index,
                                       std::optional<QString> shareId, QWindow *from)
 {
     Hooks hooks;
@@ -63,37 +51,35 @@ void PreviewWindowController::present(PreviewServices services, QList<czk::FileI
     Destinations *destinations = &services.screen.destinations;
     hooks.isVIP = [account] { return account->isVIP(); };
     hooks.openReader = [destinations](const czk::FileItem &item, QWindow *over) { destinations->openEbook(item, over); };
-    presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(services.screen.api, services.downloads,
+    presentModel(slot, std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(services.screen.api, services.downloads,
                                                                                 services.screen.events),
                                                     std::move(items), index, std::move(shareId)),
                  std::move(hooks), from);
 }
 
-void PreviewWindowController::presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks, QWindow *from)
+void PreviewWindowController::presentModel(Slot &slot, std::unique_ptr<PreviewViewModel> model, Hooks hooks, QWindow *from)
 {
-    if (open())
-        open()->close();
-    auto *controller = new PreviewWindowController(std::move(model), std::move(hooks));
-    open() = controller;
+    if (PreviewWindowController *open = slot.open())
+        open->close();
+    auto *controller = new PreviewWindowController(slot, std::move(model), std::move(hooks));
+    slot.keep(controller);
     controller->show(from);
 }
 
 void PreviewWindowController::show(QWindow *from)
 {
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        AppLog::window().warning(QStringLiteral("预览窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    m_window = makeOwnWindow(
+        QuickUi::viewerWindowEngine(), kWindowView,
+        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
+        [](const QString &error) {
+            AppLog::window().warning(QStringLiteral("预览窗口无法创建：%{public}s"), error);
+        });
+    if (!m_window)
         return;
-    }
     setWindowKind(m_window, WindowKind::viewer);
     placeAtViewerAnchor(*m_window, from, kDefaultSize);
     m_window->installEventFilter(this);
-    m_window->show();
-    m_window->requestActivate();
+    showActivated(*m_window);
     m_model->load();
 }
 
@@ -105,20 +91,16 @@ void PreviewWindowController::close()
     m_model->stop();
     if (m_window && !m_windowClosing)
         m_window->close();
-    if (open() == this)
-        open() = nullptr;
+    if (m_slot)
+        m_slot->release(this);
     emit closed();
     deleteLater();
 }
 
 void PreviewWindowController::zoomAction()
 {
-    if (!m_window)
-        return;
-    if (m_window->visibility() == QWindow::Maximized)
-        m_window->showNormal();
-    else
-        m_window->showMaximized();
+    if (m_window)
+        toggleMaximized(*m_window);
 }
 
 void PreviewWindowController::closeAction()

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/features/preview/PreviewViewModel.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 
 #include <QList>
 #include <QObject>
@@ -29,8 +30,8 @@ struct PreviewServices {
 };
 
 // The preview window of PDF and text files opened from a file list (with the ebook, picture
-// and audio files of the same list): at most one is open (`current()`), and presenting closes
-// the open one first. It takes the frame of the window it is opened from (else 1000 × 700, centred), loads its
+// and audio files of the same list): at most one is open in the slot it is presented in (the
+// shell's), and presenting closes the open one first. It takes the frame of the window it is opened from (else 1000 × 700, centred), loads its
 // model once shown, and stops the model when it closes.
 //
 // Its keys, heard before the window's items: Escape closes the window, or only leaves full
@@ -52,12 +53,13 @@ public:
 
     ~PreviewWindowController() override;
 
-    static PreviewWindowController *current();
+    using Slot = WindowSlot<PreviewWindowController>;
+
     // `from`: the window the request comes from, whose frame the preview takes.
-    static void present(PreviewServices services, QList<czk::FileItem> items, qsizetype index,
+    static void present(Slot &slot, PreviewServices services, QList<czk::FileItem> items, qsizetype index,
                         std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
     // `present` with a model made by the caller (tests).
-    static void presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks, QWindow *from = nullptr);
+    static void presentModel(Slot &slot, std::unique_ptr<PreviewViewModel> model, Hooks hooks, QWindow *from = nullptr);
 
     PreviewViewModel *model() const { return m_model.get(); }
     const QList<czk::FileItem> &items() const { return m_model->items(); }
@@ -79,9 +81,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PreviewWindowController(std::unique_ptr<PreviewViewModel> model, Hooks hooks);
+    PreviewWindowController(Slot &slot, std::unique_ptr<PreviewViewModel> model, Hooks hooks);
     void show(QWindow *from);
 
+    QPointer<WindowSlotBase> m_slot;
     std::unique_ptr<PreviewViewModel> m_model;
     Hooks m_hooks;
     QPointer<QQuickWindow> m_window;

@@ -1,16 +1,15 @@
 #include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseCenterPage.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -19,12 +18,6 @@ namespace quorvel {
 namespace {
 
 const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/features/purchase/PurchaseCenterWindow.qml"));
-
-QPointer<PurchaseCenterWindowController> &open()
-{
-    static QPointer<PurchaseCenterWindowController> controller;
-    return controller;
-}
 
 // The application's main window (the focused one when it is eligible), else the first visible
 // eligible window.
@@ -41,8 +34,9 @@ QWindow *referenceWindow()
 
 } // namespace
 
-PurchaseCenterWindowController::PurchaseCenterWindowController(czk::PurchaseTab tab, const PurchaseServices &services)
-    : m_model(std::make_unique<PurchaseCenterModel>(services, tab)),
+PurchaseCenterWindowController::PurchaseCenterWindowController(Slot &slot, czk::PurchaseTab tab,
+                                                               const PurchaseServices &services)
+    : m_slot(&slot), m_model(std::make_unique<PurchaseCenterModel>(services, tab)),
       m_page(std::make_unique<PurchaseCenterPage>(*m_model, services.screen.account))
 {
 }
@@ -57,11 +51,6 @@ PurchaseCenterWindowController::~PurchaseCenterWindowController()
     }
 }
 
-PurchaseCenterWindowController *PurchaseCenterWindowController::current()
-{
-    return open();
-}
-
 QRect PurchaseCenterWindowController::initialFrame(const std::optional<QRect> &reference)
 {
     if (!reference)
@@ -72,27 +61,23 @@ QRect PurchaseCenterWindowController::initialFrame(const std::optional<QRect> &r
     return frame;
 }
 
-void PurchaseCenterWindowController::show(czk::PurchaseTab tab, const PurchaseServices &services)
+void PurchaseCenterWindowController::show(Slot &slot, czk::PurchaseTab tab, const PurchaseServices &services)
 {
-    if (PurchaseCenterWindowController *shown = open(); shown && shown->m_window) {
+    if (PurchaseCenterWindowController *shown = slot.open(); shown && shown->m_window) {
         shown->m_model->selectTab(tab);
-        shown->m_window->show();
-        shown->m_window->raise();
-        shown->m_window->requestActivate();
+        bringForward(*shown->m_window);
         return;
     }
-    if (open())
-        open()->deleteLater();
-    auto *controller = new PurchaseCenterWindowController(tab, services);
-    open() = controller;
+    if (PurchaseCenterWindowController *open = slot.open())
+        open->deleteLater();
+    auto *controller = new PurchaseCenterWindowController(slot, tab, services);
+    slot.keep(controller);
     if (!controller->makeWindow()) {
-        open() = nullptr;
+        slot.release(controller);
         controller->deleteLater();
         return;
     }
-    controller->m_window->show();
-    controller->m_window->raise();
-    controller->m_window->requestActivate();
+    bringForward(*controller->m_window);
     controller->m_model->start();
 }
 
@@ -101,17 +86,15 @@ bool PurchaseCenterWindowController::makeWindow()
     QWindow *reference = referenceWindow();
     const QRect frame = initialFrame(reference ? std::optional(reference->geometry()) : std::nullopt);
     // The windows of their own share one engine.
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
-         {QStringLiteral("controller"), QVariant::fromValue(this)},
-         {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView,
+                             {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
+                              {QStringLiteral("controller"), QVariant::fromValue(this)},
+                              {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}},
+                             [](const QString &error) {
+                                 AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), error);
+                             });
+    if (!m_window)
         return false;
-    }
     setWindowKind(m_window, WindowKind::purchaseCenter);
     Colors::setScheme(m_window, ColorScheme::light);
     m_window->setMinimumSize(kMinimumSize);
@@ -148,8 +131,8 @@ void PurchaseCenterWindowController::didClose()
     m_didNotifyClose = true;
     m_model->cancelCatalogLoad();
     disconnect(m_logoutObserver);
-    if (open() == this)
-        open() = nullptr;
+    if (m_slot)
+        m_slot->release(this);
     AppEvents &events = m_model->services().screen.events;
     emit events.userProfileChanged();
     emit events.spaceUsageChanged();

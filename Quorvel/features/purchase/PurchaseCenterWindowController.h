@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,8 +19,8 @@ class PurchaseCenterModel;
 class PurchaseCenterPage;
 struct PurchaseServices;
 
-// The purchase centre's window: at most one is open (`current()`); asking again switches its
-// tab and brings it forward. Each opening makes a new model on the requested tab and starts it.
+// The purchase centre's window: at most one is open in the slot it is shown in (the shell's);
+// asking again switches its tab and brings it forward. Each opening makes a new model on the requested tab and starts it.
 // The window is titled "购买VIP", always light, never smaller than 1040 × 680, placed on the
 // main window's frame when that is big enough (else 1200 × 820 at its origin; centred without a
 // main window), and never taken for the main window. Closing it, however it closes, posts
@@ -35,8 +36,9 @@ public:
 
     ~PurchaseCenterWindowController() override;
 
-    static PurchaseCenterWindowController *current();
-    static void show(czk::PurchaseTab tab, const PurchaseServices &services);
+    using Slot = WindowSlot<PurchaseCenterWindowController>;
+
+    static void show(Slot &slot, czk::PurchaseTab tab, const PurchaseServices &services);
     // The window's frame for the main window's frame (none: no main window, centred later).
     static QRect initialFrame(const std::optional<QRect> &reference);
 
@@ -51,11 +53,12 @@ public:
     Q_INVOKABLE void windowWillClose() { didClose(); }
 
 private:
-    PurchaseCenterWindowController(czk::PurchaseTab tab, const PurchaseServices &services);
+    PurchaseCenterWindowController(Slot &slot, czk::PurchaseTab tab, const PurchaseServices &services);
     bool makeWindow();
     void handleLogout();
     void didClose();
 
+    QPointer<WindowSlotBase> m_slot;
     std::unique_ptr<PurchaseCenterModel> m_model;
     std::unique_ptr<PurchaseCenterPage> m_page;
     QPointer<QQuickWindow> m_window;

@@ -1,6 +1,5 @@
 #include "Quorvel/features/reader/EbookReaderWindowController.h"
 
-#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/reader/EbookAnnotationStore.h"
 
 #include "CoreZarnKit/download/DownloadService.h"
@@ -12,12 +11,12 @@
 #include "Quorvel/features/reader/EbookReaderViewModel.h"
 #include "Quorvel/features/reader/EbookSelectionController.h"
 #include "Quorvel/features/reader/EbookSpeechController.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QWheelEvent>
 
@@ -28,12 +27,6 @@ namespace quorvel {
 namespace {
 
 const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/features/reader/EbookReaderWindow.qml"));
-
-QPointer<EbookReaderWindowController> &open()
-{
-    static QPointer<EbookReaderWindowController> controller;
-    return controller;
-}
 
 double seconds(std::chrono::nanoseconds time)
 {
@@ -48,9 +41,9 @@ QCoro::Task<void> finalSave(std::shared_ptr<EbookReaderModel> model)
 
 } // namespace
 
-EbookReaderWindowController::EbookReaderWindowController(std::shared_ptr<EbookReaderModel> model,
+EbookReaderWindowController::EbookReaderWindowController(Slot &slot, std::shared_ptr<EbookReaderModel> model,
                                                          std::shared_ptr<platform::Clock> clock)
-    : m_model(std::move(model)), m_view(std::make_unique<EbookReaderViewModel>(m_model.get())), m_clock(std::move(clock))
+    : m_slot(&slot), m_model(std::move(model)), m_view(std::make_unique<EbookReaderViewModel>(m_model.get())), m_clock(std::move(clock))
 {
 }
 
@@ -61,12 +54,7 @@ EbookReaderWindowController::~EbookReaderWindowController()
         delete m_window.data();
 }
 
-EbookReaderWindowController *EbookReaderWindowController::current()
-{
-    return open();
-}
-
-void EbookReaderWindowController::present(EbookReaderServices readerServices, const czk::FileItem &item,
+void EbookReaderWindowController::present(Slot &slot, EbookReaderServices readerServices, const czk::FileItem &item,
                                           std::optional<QString> shareId, QWindow *from)
 {
     EbookReaderModel::Services services;
@@ -74,37 +62,34 @@ void EbookReaderWindowController::present(EbookReaderServices readerServices, co
     czk::DownloadService &downloads = readerServices.downloads;
     services.books = std::make_shared<czk::EbookService>(
         std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {}), czk::PreviewAssetCache::shared());
-    presentModel(std::make_shared<EbookReaderModel>(std::move(services), item, std::move(shareId)),
+    presentModel(slot, std::make_shared<EbookReaderModel>(std::move(services), item, std::move(shareId)),
                  platform::SystemClock::shared(), from);
 }
 
-void EbookReaderWindowController::presentModel(std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock,
-                                               QWindow *from)
+void EbookReaderWindowController::presentModel(Slot &slot, std::shared_ptr<EbookReaderModel> model,
+                                               std::shared_ptr<platform::Clock> clock, QWindow *from)
 {
-    if (open())
-        open()->closeAction();
-    auto *controller = new EbookReaderWindowController(std::move(model), std::move(clock));
-    open() = controller;
+    if (EbookReaderWindowController *open = slot.open())
+        open->closeAction();
+    auto *controller = new EbookReaderWindowController(slot, std::move(model), std::move(clock));
+    slot.keep(controller);
     controller->show(from);
 }
 
 void EbookReaderWindowController::show(QWindow *from)
 {
-    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView, {{QStringLiteral("controller"), QVariant::fromValue(this)}},
+                             [](const QString &error) {
+                                 AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), error);
+                             });
+    if (!m_window)
         return;
-    }
     setWindowKind(m_window, WindowKind::viewer);
     m_window->setMinimumSize(kMinimumSize);
     placeAtViewerAnchor(*m_window, from, kDefaultSize);
     m_window->installEventFilter(this);
     observeModel();
-    m_window->show();
-    m_window->requestActivate();
+    showActivated(*m_window);
     emit toolbarChanged();
 }
 
@@ -239,12 +224,8 @@ bool EbookReaderWindowController::hasBookmark() const
 
 void EbookReaderWindowController::fullscreenAction()
 {
-    if (!m_window)
-        return;
-    if (m_window->visibility() == QWindow::Maximized)
-        m_window->showNormal();
-    else
-        m_window->showMaximized();
+    if (m_window)
+        toggleMaximized(*m_window);
 }
 
 void EbookReaderWindowController::autoTurnAction()
@@ -318,8 +299,8 @@ void EbookReaderWindowController::close()
         if (m_model->speech())
             disconnect(m_model->speech(), nullptr, this, nullptr);
     }
-    if (open() == this)
-        open() = nullptr;
+    if (m_slot)
+        m_slot->release(this);
     emit closed();
     deleteLater();
 }

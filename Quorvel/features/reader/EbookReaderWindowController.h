@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "platform/async/Clock.h"
 
 #include <QObject>
@@ -33,8 +34,8 @@ struct EbookReaderServices {
     czk::DownloadService &downloads;
 };
 
-// The one ebook reader window of the program. Presenting closes the open reader first (with its
-// final save), then shows the book in a window of its own at the frame of the window it is opened from (else
+// The ebook reader window, one at a time in the slot it is presented in (the shell's: one in the
+// program). Presenting closes the open reader first (with its final save), then shows the book in a window of its own at the frame of the window it is opened from (else
 // 1100 × 760, centred), never smaller than 760 × 520.
 //
 // The controller owns the reader model for the window's life, keeps the toolbar in step with it
@@ -81,12 +82,13 @@ public:
 
     ~EbookReaderWindowController() override;
 
-    static EbookReaderWindowController *current();
+    using Slot = WindowSlot<EbookReaderWindowController>;
+
     // `from`: the window the request comes from, whose frame the reader takes.
-    static void present(EbookReaderServices services, const czk::FileItem &item,
+    static void present(Slot &slot, EbookReaderServices services, const czk::FileItem &item,
                         std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
     // `present` with a model made by the caller; `clock` times the mouse wheel (tests).
-    static void presentModel(std::shared_ptr<EbookReaderModel> model,
+    static void presentModel(Slot &slot, std::shared_ptr<EbookReaderModel> model,
                              std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(),
                              QWindow *from = nullptr);
 
@@ -147,7 +149,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    EbookReaderWindowController(std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock);
+    EbookReaderWindowController(Slot &slot, std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock);
     void show(QWindow *from);
     void observeModel();
     void prepareClose();
@@ -156,6 +158,7 @@ private:
     void driveCurl(double eventDelta, QPointF at, bool ends);
     bool focusInside(const char *className) const;
 
+    QPointer<WindowSlotBase> m_slot;
     std::shared_ptr<EbookReaderModel> m_model;
     std::unique_ptr<EbookReaderViewModel> m_view;
     std::shared_ptr<platform::Clock> m_clock;

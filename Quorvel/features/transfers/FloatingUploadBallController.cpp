@@ -5,7 +5,6 @@
 #include "Quorvel/foundation/chrome/AppearancePinnedWindowRoot.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
-#include "Quorvel/foundation/ui/ApplicationHost.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/DesktopWindows.h"
 #include "Quorvel/foundation/ui/IconRenderer.h"
@@ -325,8 +324,6 @@ void FloatingUploadBallController::quit()
 {
     if (onQuit)
         onQuit();
-    else if (ApplicationHost *host = ApplicationHost::current())
-        host->terminate();
     else
         QCoreApplication::quit();
 }

@@ -119,7 +119,8 @@ public:
     // The menu, its texts, icons and text size in the language and level of the moment, drawn
     // in the scheme given (the ball's window's).
     QMenu *menu(ColorScheme scheme);
-    // Quitting the program (its termination); tests record it.
+    // Quitting the program: its termination, which the shell gives (tests record it); none: the
+    // event loop ends.
     std::function<void()> onQuit;
 
     bool hiddenForSession() const { return m_hiddenForSession; }

@@ -37,11 +37,12 @@ bool loginManagerMissing(const SystemRequestOutcome &outcome)
 
 ShutdownScheduler::ShutdownScheduler(czk::UploadEngine &uploadEngine, czk::DownloadEngine &downloadEngine,
                                      platform::UserDefaults &defaults, std::shared_ptr<platform::Clock> clock,
-                                     std::shared_ptr<SystemPower> power, platform::CancelToken lifetime, QObject *parent)
+                                     std::shared_ptr<SystemPower> power, platform::CancelToken lifetime,
+                                     std::function<ApplicationHost *()> host, QObject *parent)
     : QObject(parent), m_uploadEngine(uploadEngine), m_downloadEngine(downloadEngine), m_defaults(defaults),
       m_clock(clock ? std::move(clock) : platform::SystemClock::shared()),
       m_power(power ? std::move(power) : std::make_shared<LogindPower>()),
-      m_panel(m_clock, &ShutdownCountdownPanel::makeWindow, lifetime), m_lifetime(lifetime.child())
+      m_panel(m_clock, &ShutdownCountdownPanel::makeWindow, lifetime), m_host(std::move(host)), m_lifetime(lifetime.child())
 {
     connect(&m_uploadEngine, &czk::UploadEngine::changed, this, &ShutdownScheduler::scheduleRefresh);
     connect(&m_downloadEngine, &czk::DownloadEngine::changed, this, &ShutdownScheduler::scheduleRefresh);
@@ -232,7 +233,7 @@ QCoro::Task<void> ShutdownScheduler::showRefusalAlert(SystemRequestOutcome outco
         co_return;
     }
     // The program's: over the main window, activated first.
-    ApplicationHost *host = ApplicationHost::current();
+    ApplicationHost *host = m_host ? m_host() : nullptr;
     auto *window = qobject_cast<QQuickWindow *>(host ? host->mainWindow() : nullptr);
     if (!window)
         co_return;

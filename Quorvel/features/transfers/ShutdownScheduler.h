@@ -26,6 +26,8 @@ class UploadEngine;
 
 namespace quorvel {
 
+class ApplicationHost;
+
 // Shuts the computer down once all transfers have settled, once or every time. It watches both
 // engines (their change notices debounced by a second), feeds the amount of active work into the
 // arming machine, shows the 60-second countdown after three quiet seconds and then asks the
@@ -43,13 +45,15 @@ public:
     enum class SystemRequest { powerOff, probe };
 
     // Shows an alert and answers the index of the button pressed (nothing when dismissed); none
-    // set: over the main window.
+    // set: over the host's main window, the program brought to the front first.
     using AlertPresenter = std::function<QCoro::Task<std::optional<int>>(Alert)>;
 
+    // `host`: the application's host, asked when an alert is due (none, or none answered: no
+    // alert without a presenter).
     ShutdownScheduler(czk::UploadEngine &uploadEngine, czk::DownloadEngine &downloadEngine,
                       platform::UserDefaults &defaults, std::shared_ptr<platform::Clock> clock = nullptr,
                       std::shared_ptr<SystemPower> power = nullptr, platform::CancelToken lifetime = {},
-                      QObject *parent = nullptr);
+                      std::function<ApplicationHost *()> host = {}, QObject *parent = nullptr);
     ~ShutdownScheduler() override;
 
     czk::UploadEngine &uploadEngine() const { return m_uploadEngine; }
@@ -105,6 +109,7 @@ private:
     ShutdownCountdownPanel m_panel;
     czk::ShutdownAfterTransferArming m_arming;
     AlertPresenter m_alertPresenter;
+    std::function<ApplicationHost *()> m_host;
     bool m_refreshScheduled = false;
     qint64 m_lastTaskCount = 0;
     std::optional<platform::CancelToken> m_settleRecheck;

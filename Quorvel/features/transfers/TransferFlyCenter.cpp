@@ -1,7 +1,5 @@
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
 
-#include "Quorvel/foundation/ui/ApplicationHost.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
@@ -10,14 +8,14 @@
 
 namespace quorvel {
 
-TransferFlyCenter::TransferFlyCenter(std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime, QObject *parent)
+TransferFlyCenter::TransferFlyCenter(std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime,
+                                     std::function<QWindow *()> mainWindow, QObject *parent)
     : QObject(parent), m_clock(clock ? std::move(clock) : platform::SystemClock::shared()), m_lifetime(lifetime.child())
 {
-    window = []() -> QWindow * {
+    window = [mainWindow = std::move(mainWindow)]() -> QWindow * {
         if (QWindow *focused = QGuiApplication::focusWindow())
             return focused;
-        ApplicationHost *host = ApplicationHost::current();
-        return host ? host->mainWindow() : nullptr;
+        return mainWindow ? mainWindow() : nullptr;
     };
     pointer = [] { return QPointF(QCursor::pos()); };
     jitter = [] { return QRandomGenerator::global()->bounded(2.0) - 1.0; };

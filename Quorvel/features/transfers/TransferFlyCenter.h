@@ -45,8 +45,10 @@ public:
         bool operator==(const Flight &) const = default;
     };
 
+    // `mainWindow`: the program's main window, where launches go without a focused window (none:
+    // they are dropped then).
     explicit TransferFlyCenter(std::shared_ptr<platform::Clock> clock = nullptr, platform::CancelToken lifetime = {},
-                               QObject *parent = nullptr);
+                               std::function<QWindow *()> mainWindow = {}, QObject *parent = nullptr);
     ~TransferFlyCenter() override;
 
     // The transfers entry in the main window's coordinates; all zero while unknown (launches are

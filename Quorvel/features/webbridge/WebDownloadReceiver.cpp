@@ -21,8 +21,6 @@ WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependenc
     : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
       m_lifetime(m_services.screen.lifetime.child())
 {
-    if (!m_deps.delegate)
-        m_deps.delegate = [] { return ApplicationHost::current(); };
     connect(&m_services.screen.events, &AppEvents::webDownloadRequested, this, &WebDownloadReceiver::deliverRequests);
     // The sheet's warning and summary are made here: they follow a change of language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &WebDownloadReceiver::contextChanged);
@@ -48,7 +46,7 @@ void WebDownloadReceiver::deliverRequests()
 {
     if (!m_services.screen.account.session())
         return;
-    ApplicationHost *delegate = m_deps.delegate();
+    ApplicationHost *delegate = m_deps.delegate ? m_deps.delegate() : nullptr;
     const QList<czk::WebDownloadScheme::Request> requests =
         delegate ? delegate->takePendingWebDownloads() : QList<czk::WebDownloadScheme::Request>();
     if (requests.isEmpty())

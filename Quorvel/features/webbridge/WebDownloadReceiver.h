@@ -64,7 +64,8 @@ class WebDownloadReceiver : public QObject {
     Q_PROPERTY(QString summary READ summary NOTIFY contextChanged FINAL)
 public:
     struct Dependencies {
-        std::function<ApplicationHost *()> delegate; // ApplicationHost::current when empty
+        // The application's host that queued the requests (the shell's delegate); none: no requests.
+        std::function<ApplicationHost *()> delegate;
         std::function<void()> bringAppToFront;
         // Shows the sheet and answers whether "开始下载" was pressed (nothing: cancelled or
         // replaced); the default shows it through the view's window.

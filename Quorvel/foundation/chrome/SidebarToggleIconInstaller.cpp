@@ -1,10 +1,9 @@
 #include "Quorvel/foundation/chrome/SidebarToggleIconInstaller.h"
 
-#include "Quorvel/foundation/ui/SetIfChanged.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QList>
+#include <QMetaMethod>
 #include <QQuickWindow>
 #include <QWindow>
 
@@ -71,10 +70,9 @@ SidebarToggleIconInstaller::~SidebarToggleIconInstaller()
     installers().removeAll(this);
 }
 
-void SidebarToggleIconInstaller::setTarget(QObject *target)
+bool SidebarToggleIconInstaller::isHeard() const
 {
-    if (setIfChanged(m_target, target))
-        emit targetChanged();
+    return isSignalConnected(QMetaMethod::fromSignal(&SidebarToggleIconInstaller::toggleRequested));
 }
 
 void SidebarToggleIconInstaller::toggle()
@@ -97,8 +95,8 @@ void toggleMainSidebar(QWindow *window)
     candidates << QGuiApplication::topLevelWindows();
     for (QWindow *candidate : candidates) {
         for (const QPointer<SidebarToggleIconInstaller> &installer : installers()) {
-            if (installer && installer->window() == candidate && installer->target()) {
-                QMetaObject::invokeMethod(installer->target(), "toggleSidebar");
+            if (installer && installer->window() == candidate && installer->isHeard()) {
+                emit installer->toggleRequested();
                 return;
             }
         }

@@ -11,28 +11,23 @@ namespace quorvel {
 
 // Where the main window's sidebar is toggled from: the toolbar button, Ctrl+\ and the View
 // menu's command all call toggleMainSidebar. Each main window keeps one installer (an invisible
-// item) whose `target` has `toggleSidebar()`; the first installer also installs the key monitor
-// of the application (Ctrl+\ with no other modifier toggles; every other key passes). Main
-// thread.
+// item) whose window toggles its sidebar on `toggleRequested` (an installer nobody hears is passed
+// over); the first installer also installs the key monitor of the application (Ctrl+\ with no
+// other modifier toggles; every other key passes). Main thread.
 class SidebarToggleIconInstaller : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *target READ target WRITE setTarget NOTIFY targetChanged FINAL)
 public:
     explicit SidebarToggleIconInstaller(QQuickItem *parent = nullptr);
     ~SidebarToggleIconInstaller() override;
 
-    QObject *target() const { return m_target; }
-    void setTarget(QObject *target);
-
     // Toggles the sidebar of this installer's window.
     Q_INVOKABLE void toggle();
+    // Whether a window's sidebar follows this installer's requests.
+    bool isHeard() const;
 
 signals:
-    void targetChanged();
-
-private:
-    QPointer<QObject> m_target;
+    void toggleRequested();
 };
 
 // Toggles the sidebar of the first main window among: the given window, the focused window,

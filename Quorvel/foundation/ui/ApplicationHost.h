@@ -10,13 +10,10 @@ class QWindow;
 namespace quorvel {
 
 // The program's application delegate as the parts below the shell see it: its main window,
-// bringing the program to the front and the one way of quitting. The shell's delegate registers
-// itself while it lives; there is none in tests that make none. Main thread.
+// bringing the program to the front and the one way of quitting. The shell hands it to the parts
+// that use it (as a function answering it, none in tests that make none). Main thread.
 class ApplicationHost {
 public:
-    // The registered host, or none.
-    static ApplicationHost *current();
-
     // None before the main window exists.
     virtual QWindow *mainWindow() const = 0;
     // Its main window, else the first eligible window.
@@ -31,8 +28,6 @@ public:
 
 protected:
     ~ApplicationHost() = default;
-    // A host registers itself when it is made and unregisters (none) when it goes.
-    static void setCurrent(ApplicationHost *host);
 };
 
 } // namespace quorvel

@@ -92,7 +92,6 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject *parent)
     if (!m_isSystemTrayAvailable)
         m_isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     sharedDelegate() = this;
-    setCurrent(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -100,8 +99,6 @@ AppDelegate::~AppDelegate()
     shutdown();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
-    if (current() == this)
-        setCurrent(nullptr);
 }
 
 AppDelegate *AppDelegate::shared()

@@ -114,18 +114,18 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
 
 void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from)
 {
-    PreviewWindowController::present({m_services.screen(), m_services.downloadService}, items, index, std::nullopt, from);
+    PreviewWindowController::present(m_viewers.preview, {m_services.screen(), m_services.downloadService}, items, index, std::nullopt, from);
 }
 
 void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
 {
-    EbookReaderWindowController::present({m_services.api, m_services.downloadService}, item, std::nullopt, from);
+    EbookReaderWindowController::present(m_viewers.reader, {m_services.api, m_services.downloadService}, item, std::nullopt, from);
 }
 
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                    const std::optional<QString> &html, QWindow *from)
 {
-    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, html, from);
+    DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, html, from);
 }
 
 
@@ -139,19 +139,19 @@ QCoro::Task<std::optional<bool>> AppDestinations::confirmLibraryShare(SheetHost 
 void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
                                        QWindow *from)
 {
-    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId, from);
+    PhotoViewerWindowController::present(m_viewers.photos, photoViewerServices(), nullptr, images, index, shareId, from);
 }
 
 void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
                                         QWindow *from)
 {
-    PreviewWindowController::present({m_services.screen(), m_services.downloadService}, items, index, shareId, from);
+    PreviewWindowController::present(m_viewers.preview, {m_services.screen(), m_services.downloadService}, items, index, shareId, from);
 }
 
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                          QWindow *from)
 {
-    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, std::nullopt, from);
+    DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, std::nullopt, from);
 }
 
 QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
@@ -188,7 +188,7 @@ QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost 
 
 void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from)
 {
-    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index, std::nullopt, from);
+    PhotoViewerWindowController::present(m_viewers.photos, photoViewerServices(), pane, images, index, std::nullopt, from);
 }
 
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,

@@ -2,6 +2,7 @@
 
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -28,7 +29,11 @@ namespace quorvel {
 
 class AudioPlayerCoordinator;
 class BackgroundExtraction;
+class DocEditorWindowController;
 class DriveDownloads;
+class EbookReaderWindowController;
+class PhotoViewerWindowController;
+class PreviewWindowController;
 class TransferFlyCenter;
 class VideoPlayerCoordinator;
 struct FamilyShareServices;
@@ -58,11 +63,21 @@ struct AppDestinationServices {
     platform::CancelToken lifetime;
 };
 
-// The program's hand-offs: the main window's players, the downloads and logout. Owned by the
-// environment. Main thread.
+// The viewer windows the hand-offs open: one of each kind at a time in the program.
+struct ViewerWindows {
+    WindowSlot<PreviewWindowController> preview;
+    WindowSlot<EbookReaderWindowController> reader;
+    WindowSlot<PhotoViewerWindowController> photos;
+    WindowSlot<DocEditorWindowController> documents;
+};
+
+// The program's hand-offs: the main window's players, the viewers' windows, the downloads and
+// logout. Owned by the environment. Main thread.
 class AppDestinations final : public Destinations {
 public:
     explicit AppDestinations(AppDestinationServices services) : m_services(std::move(services)) {}
+
+    ViewerWindows &viewerWindows() { return m_viewers; }
 
     // The main window's players, which media open in; until they are given (and after they
     // are gone) opening media answers false.
@@ -131,6 +146,7 @@ private:
     PhotoViewerServices photoViewerServices() const;
 
     AppDestinationServices m_services;
+    ViewerWindows m_viewers;
     QPointer<VideoPlayerCoordinator> m_videoPlayer;
     QPointer<AudioPlayerCoordinator> m_audioPlayer;
 };

@@ -87,6 +87,13 @@ bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool
     return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
 }
 
+// The process's application delegate as the features see it, asked each time (the environment
+// may outlive it, and tests make none).
+ApplicationHost *applicationHost()
+{
+    return AppDelegate::shared();
+}
+
 } // namespace
 
 AppEnvironment::Dependencies AppEnvironment::Dependencies::standard()
@@ -135,7 +142,10 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_networkMonitor = std::make_unique<czk::NetworkReachabilityMonitor>(std::move(pathSource), m_clock);
     // 5, 6: the notifier (registers its two defaults), the fly centre, the verification panel.
     m_transferNotifier = std::make_unique<TransferNotifier>(defaults, dependencies.notifications, m_clock);
-    m_transferFly = std::make_unique<TransferFlyCenter>(m_clock, m_lifetime);
+    m_transferFly = std::make_unique<TransferFlyCenter>(m_clock, m_lifetime, []() -> QWindow * {
+        ApplicationHost *host = applicationHost();
+        return host ? host->mainWindow() : nullptr;
+    });
     m_securityVerificationPanel = std::make_unique<SecurityVerificationPanel>();
     // 11, 12: the session store; with auto-login off the stored session is forgotten.
     m_sessionStore = std::make_shared<czk::SessionStore>(
@@ -244,8 +254,15 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_floatingUploadBall = std::make_unique<FloatingUploadBallController>(
         *m_uploadEngine, *m_downloadEngine, defaults, *m_events, m_clock,
         []() -> std::unique_ptr<DragEventSource> { return X11DragEventSource::connect(); }, m_lifetime);
+    m_floatingUploadBall->onQuit = [] {
+        if (ApplicationHost *host = applicationHost())
+            host->terminate();
+        else
+            QCoreApplication::quit();
+    };
     m_shutdownScheduler = std::make_unique<ShutdownScheduler>(*m_uploadEngine, *m_downloadEngine, defaults, m_clock,
-                                                              std::move(dependencies.systemPower), m_lifetime);
+                                                              std::move(dependencies.systemPower), m_lifetime,
+                                                              &applicationHost);
     if (m_transferFailureLogEnabled)
         m_uploadEngine->failureLogger = m_failureLogger.get();
     installEventHandlers();
@@ -379,6 +396,11 @@ EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
             return connect(self.data(), &AppEnvironment::environmentChanged, context, std::move(changed));
         },
     };
+}
+
+ViewerWindows &AppEnvironment::viewerWindows() const
+{
+    return m_destinations->viewerWindows();
 }
 
 void AppEnvironment::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)

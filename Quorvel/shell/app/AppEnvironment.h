@@ -75,6 +75,7 @@ struct DownloadRequest;
 namespace quorvel {
 
 class AppDestinations;
+struct ViewerWindows;
 class AudioPlayerCoordinator;
 struct FamilyShareServices;
 class FloatingUploadBallController;
@@ -209,6 +210,8 @@ public:
     SecurityVerificationPanel &securityVerificationPanel() const { return *m_securityVerificationPanel; }
     FloatingUploadBallController &floatingUploadBall() const { return *m_floatingUploadBall; }
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
+    // The viewer windows the hand-offs open (the preview, the reader, the photo viewer, the document editor).
+    ViewerWindows &viewerWindows() const;
     platform::UserDefaults &defaults() const { return *m_defaults; }
     // The desktop's handling of local files (none in tests that give none).
     const std::shared_ptr<Workspace> &workspace() const { return m_workspace; }

@@ -256,8 +256,8 @@ void QuorvelApp::updateMainWindow()
         if (!dependencies.lock)
             dependencies.lock = &lockManager();
         if (!dependencies.openPurchaseCenter) {
-            dependencies.openPurchaseCenter = [env = &environment()](czk::PurchaseTab tab) {
-                PurchaseCenterWindowController::show(tab, {env->screenServices(), env->notifications()});
+            dependencies.openPurchaseCenter = [this, env = &environment()](czk::PurchaseTab tab) {
+                PurchaseCenterWindowController::show(m_purchaseCenter, tab, {env->screenServices(), env->notifications()});
             };
         }
         if (!dependencies.checkForUpdate) {

@@ -9,6 +9,7 @@
 #include "Quorvel/features/security/AppLockManager.h"
 #include "Quorvel/features/security/ForgotLockPasswordModel.h"
 #include "Quorvel/features/security/SecurityVerificationPanel.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -30,6 +31,7 @@ class UserDefaults;
 namespace quorvel {
 
 class LocalizationManager;
+class PurchaseCenterWindowController;
 
 // The application object: does the one-time start-up work (migrations, registered defaults)
 // and holds the four long-lived objects of the process: the delegate, the composition root,
@@ -175,6 +177,8 @@ private:
     // While the lock holds, the program's other windows (players, reader, viewers, web windows,
     // the floating ball, child sheets) are hidden and emptied, and the main window opens no sheet.
     LockedWindows m_lockedWindows;
+    // The purchase centre's window, one at a time.
+    WindowSlot<PurchaseCenterWindowController> m_purchaseCenter;
     bool m_shutDown = false;
 };
 

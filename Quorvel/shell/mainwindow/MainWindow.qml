@@ -28,7 +28,7 @@ Item {
         onCloseRequested: root.model.closeAudioPlayer()
     }
     SidebarToggleIconInstaller {
-        target: root.model
+        onToggleRequested: root.model.toggleSidebar()
     }
     // The desktop's appearance, for "auto".
     SystemAppearanceObserver {

@@ -5,6 +5,8 @@
 #include "tests/app/familyshare/FamilyShareScreenFixture.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
+#include "Quorvel/shell/app/AppDestinations.h"
 #include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
 #include "Quorvel/features/familyshare/ShareDetailContainer.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
@@ -48,9 +50,9 @@ protected:
     void TearDown() override
     {
         DocEditorWindowController::setPageOpener({});
-        if (PhotoViewerWindowController *photos = PhotoViewerWindowController::current())
+        if (PhotoViewerWindowController *photos = env().viewerWindows().photos.open())
             photos->close();
-        if (PreviewWindowController *preview = PreviewWindowController::current())
+        if (PreviewWindowController *preview = env().viewerWindows().preview.open())
             preview->close();
         if (m_video)
             m_video->close();
@@ -248,7 +250,7 @@ TEST_F(ShareDetailContentsTest, OpeningSendsEachKindToItsViewerWithTheShare)
     EXPECT_EQ(toastText(detail), QStringLiteral("暂不支持预览「book.epub」，可下载或转存后查看"));
     // Text opens the preview window with the folder's previewable files.
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("notes.txt")));
-    PreviewWindowController *preview = PreviewWindowController::current();
+    PreviewWindowController *preview = env().viewerWindows().preview.open();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(names(preview->items()), QStringList{"notes.txt"}) << "the violating PDF is left out";
     preview->close();
@@ -258,7 +260,7 @@ TEST_F(ShareDetailContentsTest, OpeningSendsEachKindToItsViewerWithTheShare)
     enter(detail, QStringLiteral("2024"));
     EXPECT_EQ(contents->currentPage(), 1);
     detail.act(QStringLiteral("open"), fidOf(detail, QStringLiteral("beach.jpg")));
-    PhotoViewerWindowController *photos = PhotoViewerWindowController::current();
+    PhotoViewerWindowController *photos = env().viewerWindows().photos.open();
     ASSERT_NE(photos, nullptr);
     EXPECT_EQ(names(photos->items()), QStringList{"beach.jpg"});
     EXPECT_EQ(photos->index(), 0);

@@ -8,6 +8,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include "Quorvel/shell/app/AppDestinations.h"
 #include "Quorvel/shell/app/AppEnvironment.h"
 #include "Quorvel/features/files/screen/FilesView.h"
 #include "Quorvel/features/files/workspace/FilesWorkspaceModel.h"
@@ -458,8 +459,8 @@ TEST_F(FilesViewKeysTest, KeysPressedInAViewerWindowStayTheViewers)
 {
     ScreenHarness &h = show(3);
     select({QStringLiteral("f1.txt")});
-    PreviewWindowController::present({env().screenServices(), env().downloadService()}, m_pane->selectedItems(), 0);
-    QPointer<PreviewWindowController> preview = PreviewWindowController::current();
+    PreviewWindowController::present(env().viewerWindows().preview, {env().screenServices(), env().downloadService()}, m_pane->selectedItems(), 0);
+    QPointer<PreviewWindowController> preview = env().viewerWindows().preview.open();
     ASSERT_TRUE(preview && preview->window());
     QQuickWindow *viewer = preview->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));

@@ -2,6 +2,8 @@
 // closed by Esc once nothing is open over the photo.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
+#include "Quorvel/shell/app/AppDestinations.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
 #include "Quorvel/shell/app/LockedWindows.h"
 #include "Quorvel/features/photo/PhotoViewerViewState.h"
 #include "Quorvel/features/photo/PhotoViewerWindowController.h"
@@ -21,8 +23,8 @@ using PhotoViewerWindowTest = PhotoViewerTest;
 TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
-    PhotoViewerWindowController::present(photoServices(), nullptr, photos, 1);
-    QPointer<PhotoViewerWindowController> first = PhotoViewerWindowController::current();
+    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), nullptr, photos, 1);
+    QPointer<PhotoViewerWindowController> first = env().viewerWindows().photos.open();
     ASSERT_TRUE(first && first->window());
     EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
     // The title bar shows on this desktop: it follows the photo shown.
@@ -34,10 +36,10 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
     EXPECT_GE(first->window()->width(), 1000);
     EXPECT_FALSE(quorvel::isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
 
-    PhotoViewerWindowController::present(photoServices(), nullptr, {}, 5);
+    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), nullptr, {}, 5);
     settle();
     EXPECT_FALSE(first) << "presenting again closes the open viewer";
-    PhotoViewerWindowController *second = PhotoViewerWindowController::current();
+    PhotoViewerWindowController *second = env().viewerWindows().photos.open();
     ASSERT_TRUE(second && second->window());
     EXPECT_EQ(second->window()->title(), QStringLiteral("图片预览"));
 
@@ -45,10 +47,10 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(second->window(), &escape);
     EXPECT_FALSE(second->viewState()->showInfo());
-    EXPECT_EQ(PhotoViewerWindowController::current(), second);
+    EXPECT_EQ(env().viewerWindows().photos.open(), second);
     QCoreApplication::sendEvent(second->window(), &escape);
     settle();
-    EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+    EXPECT_EQ(env().viewerWindows().photos.open(), nullptr);
 }
 
 // The window manager's close (the title bar's button) reaches the window as the close event
@@ -56,15 +58,15 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
 TEST_F(PhotoViewerWindowTest, TheWindowManagersCloseClosesTheViewer)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
-    PhotoViewerWindowController::present(photoServices(), nullptr, photos, 0);
-    QPointer<PhotoViewerWindowController> viewer = PhotoViewerWindowController::current();
+    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), nullptr, photos, 0);
+    QPointer<PhotoViewerWindowController> viewer = env().viewerWindows().photos.open();
     ASSERT_TRUE(viewer && viewer->window());
     QPointer<QQuickWindow> window = viewer->window();
     EXPECT_TRUE(window->close());
     settle();
     EXPECT_FALSE(viewer);
     EXPECT_FALSE(window);
-    EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+    EXPECT_EQ(env().viewerWindows().photos.open(), nullptr);
 }
 
 // The application lock hides the viewer's window and empties it (no title, nothing on the
@@ -72,8 +74,8 @@ TEST_F(PhotoViewerWindowTest, TheWindowManagersCloseClosesTheViewer)
 TEST_F(PhotoViewerWindowTest, TheLockHidesTheViewerWhichComesBackAtTheUnlock)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
-    PhotoViewerWindowController::present(photoServices(), nullptr, photos, 1);
-    QPointer<PhotoViewerWindowController> viewer = PhotoViewerWindowController::current();
+    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), nullptr, photos, 1);
+    QPointer<PhotoViewerWindowController> viewer = env().viewerWindows().photos.open();
     ASSERT_TRUE(viewer && viewer->window());
     QPointer<QQuickWindow> window = viewer->window();
     LockedWindows lock(QStringLiteral("mainWindow"));
@@ -88,7 +90,7 @@ TEST_F(PhotoViewerWindowTest, TheLockHidesTheViewerWhichComesBackAtTheUnlock)
     lock.setLocked(false);
     settle();
     ASSERT_TRUE(viewer && window);
-    EXPECT_EQ(PhotoViewerWindowController::current(), viewer);
+    EXPECT_EQ(env().viewerWindows().photos.open(), viewer);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->title(), QStringLiteral("IMG_2.jpg"));
     EXPECT_EQ(viewer->index(), 1);
@@ -100,13 +102,13 @@ TEST_F(PhotoViewerWindowTest, DeletingTheOnlyPhotoClosesTheWindow)
     const QString folder = makeFolder(kPhotos, QStringLiteral("one"), 0);
     addPhotos(QStringLiteral("small.jpg"), QStringLiteral("only.jpg"), 1, folder);
     auto pane = paneShowing(folder, 1);
-    PhotoViewerWindowController::present(photoServices(), pane.get(), pane->items(), 0);
-    PhotoViewerWindowController *viewer = PhotoViewerWindowController::current();
+    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), pane.get(), pane->items(), 0);
+    PhotoViewerWindowController *viewer = env().viewerWindows().photos.open();
     ASSERT_TRUE(viewer && viewer->window());
     viewer->viewState()->openDeleteConfirm();
     viewer->viewState()->confirmDelete();
     settle();
-    EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+    EXPECT_EQ(env().viewerWindows().photos.open(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return pane->items().isEmpty(); })) << "the pane deleted it";
 }
 

@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         // The cache goes with the test: its transfers end first.
-        if (PreviewWindowController *open = PreviewWindowController::current()) {
+        if (PreviewWindowController *open = m_previews.open()) {
             EXPECT_TRUE(loaded(open));
             open->close();
         }
@@ -60,8 +60,8 @@ protected:
             m_readerOpened.append(item.name);
             m_readerFrom = from;
         };
-        PreviewWindowController::presentModel(std::make_unique<PreviewViewModel>(m_services, std::move(items), index), std::move(hooks));
-        PreviewWindowController *controller = PreviewWindowController::current();
+        PreviewWindowController::presentModel(m_previews, std::make_unique<PreviewViewModel>(m_services, std::move(items), index), std::move(hooks));
+        PreviewWindowController *controller = m_previews.open();
         EXPECT_TRUE(controller && controller->window());
         if (controller && controller->window())
             EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
@@ -107,6 +107,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    PreviewWindowController::Slot m_previews;
     PreviewViewModel::Services m_services;
     std::shared_ptr<FakeAddresses> m_addresses;
     bool m_isVIP = false;
@@ -186,7 +187,7 @@ TEST_F(PreviewWindowTest, EscapeLeavesFullScreenFirstThenCloses)
     EXPECT_NE(preview->window()->visibility(), QWindow::FullScreen);
 
     key(preview, Qt::Key_Escape);
-    EXPECT_EQ(PreviewWindowController::current(), nullptr);
+    EXPECT_EQ(m_previews.open(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview);
 }

@@ -34,8 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        if (Controller::current())
-            Controller::current()->close();
+        if (m_windows.open())
+            m_windows.open()->close();
         settle(10);
         m_receiver.reset();
         m_main.reset();
@@ -51,11 +51,12 @@ protected:
     }
     Controller &open(PurchaseTab tab)
     {
-        Controller::show(tab, {env().screenServices(), env().notifications()});
-        EXPECT_TRUE(Controller::current());
-        return *Controller::current();
+        Controller::show(m_windows, tab, {env().screenServices(), env().notifications()});
+        EXPECT_TRUE(m_windows.open());
+        return *m_windows.open();
     }
 
+    Controller::Slot m_windows;
     std::unique_ptr<QQuickWindow> m_main;
     std::unique_ptr<QObject> m_receiver = std::make_unique<QObject>();
     QStringList m_posted;
@@ -90,9 +91,9 @@ TEST_F(PurchaseCenterWindowTest, FrameFollowsTheMainWindowWhenItIsBigEnough)
 
     showMainWindow(QRect(100, 80, 1440, 900));
     EXPECT_EQ(open(PurchaseTab::vip).window()->geometry(), QRect(100, 80, 1440, 900));
-    Controller::current()->close();
+    m_windows.open()->close();
     settle(10);
-    ASSERT_FALSE(Controller::current());
+    ASSERT_FALSE(m_windows.open());
 
     m_main->setGeometry(QRect(100, 80, 1000, 900));
     EXPECT_EQ(open(PurchaseTab::vip).window()->geometry(), QRect(100, 80, 1200, 820));
@@ -105,7 +106,7 @@ TEST_F(PurchaseCenterWindowTest, ClosingPostsTheTwoNoticesOnce)
     controller.close();
     controller.close();
     EXPECT_EQ(m_posted, (QStringList{"profile", "space"}));
-    EXPECT_FALSE(Controller::current());
+    EXPECT_FALSE(m_windows.open());
     settle(10);
     EXPECT_FALSE(window) << "the window goes with its controller";
 
@@ -126,7 +127,7 @@ TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnI
     settle(10);
     ASSERT_TRUE(alive && window) << "the lock closed the purchase centre";
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(Controller::current(), alive.data());
+    EXPECT_EQ(m_windows.open(), alive.data());
     EXPECT_TRUE(m_posted.isEmpty()) << "a hidden window is not a closed one";
 
     lock.setLocked(false);
@@ -140,7 +141,7 @@ TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnI
     QCloseEvent close;
     QGuiApplication::sendEvent(window, &close);
     EXPECT_EQ(m_posted, (QStringList{"profile", "space"}));
-    EXPECT_FALSE(Controller::current());
+    EXPECT_FALSE(m_windows.open());
 }
 
 TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses)
@@ -156,7 +157,7 @@ TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses
     EXPECT_EQ(model->phase().kind, PurchaseCenterModel::Phase::browsing) << "shut down before it closes";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(m_posted.size(), 2);
-    EXPECT_FALSE(Controller::current());
+    EXPECT_FALSE(m_windows.open());
     settle(10);
     emit env().events().userLoggedOut();
     EXPECT_EQ(m_posted.size(), 2) << "a closed window hears no more";

@@ -50,7 +50,7 @@ class EbookReaderWindowTest : public readertest::EbookReaderTest {
 protected:
     void TearDown() override
     {
-        if (EbookReaderWindowController *open = EbookReaderWindowController::current())
+        if (EbookReaderWindowController *open = m_readers.open())
             open->closeAction();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EbookReaderTest::TearDown();
@@ -68,8 +68,8 @@ protected:
     EbookReaderWindowController *present(const czk::FileItem &item, bool waitForAssets = true)
     {
         std::shared_ptr<quorvel::EbookReaderModel> model = makeModel(item);
-        EbookReaderWindowController::presentModel(model, m_wheelClock);
-        EbookReaderWindowController *controller = EbookReaderWindowController::current();
+        EbookReaderWindowController::presentModel(m_readers, model, m_wheelClock);
+        EbookReaderWindowController *controller = m_readers.open();
         EXPECT_TRUE(controller && controller->window());
         if (!controller || !controller->window())
             return nullptr;
@@ -80,6 +80,8 @@ protected:
         QCoreApplication::processEvents();
         return controller;
     }
+
+    EbookReaderWindowController::Slot m_readers;
 
     static QQuickItem *find(EbookReaderWindowController *controller, const QString &name)
     {
@@ -144,7 +146,7 @@ TEST_F(EbookReaderWindowTest, OpeningAnotherBookClosesTheFirstAfterItsFinalSave)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstController.isNull());
     EXPECT_TRUE(firstWindow.isNull() || !firstWindow->isVisible());
-    EXPECT_EQ(EbookReaderWindowController::current(), second);
+    EXPECT_EQ(m_readers.open(), second);
     // The first book's place was saved on the way out, though its model is gone from the window.
     EXPECT_TRUE(quorvel::test::waitUntil([&] {
         for (const auto &request : requests(readertest::kReaderPath)) {
@@ -168,7 +170,7 @@ TEST_F(EbookReaderWindowTest, APdfTurnedJustBeforeClosingKeepsItsPlace)
     ASSERT_EQ(controller->model()->currentPageInChapter(), 2);
     // Closed at once, well within the 3 s before the turn's own save: the last save still has page 3.
     key(controller, Qt::Key_Escape);
-    EXPECT_EQ(EbookReaderWindowController::current(), nullptr);
+    EXPECT_EQ(m_readers.open(), nullptr);
     EXPECT_TRUE(quorvel::test::waitUntil([&] {
         for (const auto &request : requests(readertest::kReaderPath)) {
             if (request.method == "POST" && request.body.contains("op=save_progress") && request.body.contains("page_no=3"))
@@ -273,7 +275,7 @@ TEST_F(EbookReaderWindowTest, KeysTurnPagesAndEscapeClosesPanelsBeforeTheWindow)
     selection.setSelection(quorvel::EbookSelection{0, {1, 4}, 0, 4, QStringLiteral("text"), {10, 200, 40, 10}, std::nullopt, std::nullopt});
     key(controller, Qt::Key_Escape);
     EXPECT_FALSE(selection.hasSelection());
-    EXPECT_EQ(EbookReaderWindowController::current(), controller);
+    EXPECT_EQ(m_readers.open(), controller);
     // Chapters by the toolbar.
     QTest::mouseClick(controller->window(), Qt::LeftButton, {},
                       find(controller, QStringLiteral("eb.nextChapter"))->mapToScene({10, 10}).toPoint());
@@ -296,11 +298,11 @@ TEST_F(EbookReaderWindowTest, KeysTurnPagesAndEscapeClosesPanelsBeforeTheWindow)
     EXPECT_FALSE(controller->model()->activePanel().has_value());
     key(controller, Qt::Key_Escape);
     EXPECT_FALSE(controller->model()->showSettings());
-    EXPECT_EQ(EbookReaderWindowController::current(), controller);
+    EXPECT_EQ(m_readers.open(), controller);
     QSignalSpy closed(controller, &EbookReaderWindowController::closed);
     key(controller, Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(EbookReaderWindowController::current(), nullptr);
+    EXPECT_EQ(m_readers.open(), nullptr);
 }
 
 TEST_F(EbookReaderWindowTest, ABookReadRightToLeftBeginsItsSpreadOnTheRightAndTurnsLeftwards)

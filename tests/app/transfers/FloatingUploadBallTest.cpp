@@ -2,6 +2,8 @@
 
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/shell/app/AppDelegate.h"
+#include "Quorvel/shell/app/AppEnvironment.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -320,6 +322,19 @@ TEST_F(FloatingUploadBallTest, TheMenuHidesForTheSessionOrForGood)
     EXPECT_EQ(m_preferenceNotices, 1);
     ball().quit();
     EXPECT_EQ(m_quits, 1);
+}
+
+// The program's ball, as the environment makes it, quits through the application's one way of
+// quitting: the delegate's termination, which ends the event loop once nothing is left to save.
+TEST_F(FloatingUploadBallTest, TheProgramsBallQuitsThroughTheApplicationsTermination)
+{
+    int quits = 0;
+    AppDelegate::Dependencies dependencies;
+    dependencies.defaults = m_defaults.get();
+    dependencies.quit = [&] { ++quits; };
+    AppDelegate delegate(std::move(dependencies));
+    env().floatingUploadBall().quit();
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(FloatingUploadBallTest, DropsHandOnFileURLsInOrder)

@@ -1,6 +1,8 @@
 #include "tests/app/transfers/TransferFixture.h"
 
 #include "Quorvel/features/transfers/ShutdownScheduler.h"
+#include "Quorvel/foundation/ui/ApplicationHost.h"
+#include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/FakeLogind.h"
 
 #include <QDBusConnection>
@@ -268,6 +270,59 @@ TEST_F(ShutdownSchedulerTest, ARefusedShutdownClearsBothSwitchesAndExplains)
         EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求被拒，复位开关并说明原因")));
         m_power->refuse = false;
     }
+}
+
+// The host the scheduler is handed: a window as its main window, its activations counted.
+class WindowHost : public ApplicationHost {
+public:
+    explicit WindowHost(QWindow *window) : m_window(window) {}
+    QWindow *mainWindow() const override { return m_window; }
+    void activate() override { ++activations; }
+    void terminate() override {}
+    QList<czk::WebDownloadScheme::Request> takePendingWebDownloads() override { return {}; }
+    int activations = 0;
+
+private:
+    QWindow *m_window;
+};
+
+// Without a presenter of its own the refusal is told over the main window of the host it was
+// handed, the program brought forward first; a host asked for none (no main window yet) shows none.
+TEST_F(ShutdownSchedulerTest, WithoutAPresenterTheRefusalShowsOverTheHandedHostsMainWindow)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle { implicitWidth: 640; implicitHeight: 420; color: Colors.windowBackground })"), nullptr);
+    WindowHost host(h.window());
+    bool hostGiven = false;
+    m_scheduler = std::make_unique<ShutdownScheduler>(uploads(), downloads(), *m_defaults, m_clock2, m_power,
+                                                      platform::CancelToken{}, [&]() -> ApplicationHost * {
+                                                          return hostGiven ? &host : nullptr;
+                                                      });
+    m_scheduler->panel().setWindowFactory({});
+    m_power->refuse = true;
+
+    reachCountdown();
+    countdown()->shutDown();
+    h.settle();
+    EXPECT_EQ(host.activations, 0);
+    EXPECT_EQ(h.item(QStringLiteral("alertTitle")), nullptr);
+
+    m_defaults->set(ShutdownScheduler::kOnceKey, true);
+    hostGiven = true;
+    reachCountdown();
+    countdown()->shutDown();
+    h.settle();
+    EXPECT_EQ(host.activations, 1);
+    QQuickItem *title = h.require(QStringLiteral("alertTitle"));
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("无法自动关机"));
+    h.key(Qt::Key_Return);
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("alertTitle")), nullptr);
+    // Each refusal logs its own error lines (the harness counts them as warnings).
+    EXPECT_FALSE(h.takeWarnings().isEmpty());
 }
 
 TEST_F(ShutdownSchedulerTest, NothingHappensWithoutTasksUntilSomeAreAddedAndSettle)

@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        if (DocEditorWindowController *controller = DocEditorWindowController::current())
+        if (DocEditorWindowController *controller = m_documents.open())
             controller->window()->close();
         h.settle();
         DocEditorWindowController::setDownloader({});
@@ -82,8 +82,8 @@ protected:
 
     DocEditorWindowController *openEditor()
     {
-        DocEditorWindowController::open(std::nullopt, m_item, m_item.name, kPage, std::nullopt);
-        DocEditorWindowController *controller = DocEditorWindowController::current();
+        DocEditorWindowController::open(m_documents, std::nullopt, m_item, m_item.name, kPage, std::nullopt);
+        DocEditorWindowController *controller = m_documents.open();
         if (!controller)
             return nullptr;
         QObject *view = controller->webView();
@@ -103,6 +103,7 @@ protected:
     }
 
     ScreenHarness h;
+    DocEditorWindowController::Slot m_documents;
     czk::FileItem m_item;
     QStringList m_downloads;
     QString m_freshName;
@@ -128,14 +129,14 @@ TEST_F(DocEditorWindowTest, OneEditorAtATimeCentredAtItsSizeSignedInWithTheBrows
     EXPECT_NE(second, first);
     h.settle();
     EXPECT_TRUE(!firstWindow || !firstWindow->isVisible()) << "the first editor closed";
-    EXPECT_EQ(DocEditorWindowController::current(), second);
+    EXPECT_EQ(m_documents.open(), second);
 
     QMetaObject::invokeMethod(second->window()->findChild<QObject *>(QStringLiteral("doc.openBrowser")), "clicked");
     EXPECT_EQ(m_browser, QList<QUrl>{kPage});
 
     second->window()->close();
     h.settle();
-    EXPECT_EQ(DocEditorWindowController::current(), nullptr);
+    EXPECT_EQ(m_documents.open(), nullptr);
 }
 
 TEST_F(DocEditorWindowTest, DownloadsUseTheFreshNameAndShowOneToastThatRestartsWithEachClick)
@@ -254,13 +255,14 @@ protected:
     }
     void TearDown() override
     {
-        if (DocEditorWindowController *controller = DocEditorWindowController::current())
+        if (DocEditorWindowController *controller = m_documents.open())
             controller->window()->close();
         h.settle();
         WebProfile::shared().removeAllCookies();
         AppEnvironmentTest::TearDown();
     }
     ScreenHarness h;
+    DocEditorWindowController::Slot m_documents;
 };
 
 TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePage)
@@ -269,8 +271,8 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     item.id = QStringLiteral("9007199254741005");
     item.name = QStringLiteral("计划.docx");
     item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(env().screenServices(), item, item.name, kPage, std::nullopt);
-    DocEditorWindowController *editor = DocEditorWindowController::current();
+    DocEditorWindowController::open(m_documents, env().screenServices(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController *editor = m_documents.open();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
@@ -342,6 +344,6 @@ TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)
     click(editor, "popup");
     const QUrl frame(QStringLiteral("https://www.zarn.example/?ct=preview&ac=frame"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->webView()->property("url").toUrl() == frame; }, kWait));
-    EXPECT_EQ(DocEditorWindowController::current(), editor);
+    EXPECT_EQ(m_documents.open(), editor);
     EXPECT_TRUE(AppWebWindowController::popupControllers().isEmpty());
 }

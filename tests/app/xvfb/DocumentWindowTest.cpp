@@ -50,14 +50,15 @@ protected:
     {
         if (QQuickWindow *window = DocEditorWindowController::htmlWindow())
             window->close();
-        if (DocEditorWindowController::current())
-            DocEditorWindowController::current()->window()->close();
+        if (m_documents.open())
+            m_documents.open()->window()->close();
         h.settle();
         AppWebWindowController::setBrowserOpener({});
         WebProfile::shared().removeAllCookies();
     }
 
     ScreenHarness h;
+    DocEditorWindowController::Slot m_documents;
     QList<QUrl> m_opened;
 };
 
@@ -77,8 +78,8 @@ TEST_F(DocumentWindowTest, AnOfficeDocumentsLocationPageNamesTheFileForTheSigned
     bool placed = false;
     WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
-    DocEditorWindowController::open(std::nullopt, item, item.name, *url, std::nullopt);
-    DocEditorWindowController *controller = DocEditorWindowController::current();
+    DocEditorWindowController::open(m_documents, std::nullopt, item, item.name, *url, std::nullopt);
+    DocEditorWindowController *controller = m_documents.open();
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(controller->webView()); }, kWait));
     EXPECT_EQ(controller->webView()->property("title").toString(), QStringLiteral("计划.docx"));
@@ -104,7 +105,7 @@ TEST_F(DocumentWindowTest, AnHTMLFileRunsNoScriptHasNoServiceOriginAndSendsItsLi
         "</body></html>");
     czk::FileItem item;
     item.name = QStringLiteral("page.html");
-    DocEditorWindowController::open(std::nullopt, item, item.name, QUrl(QStringLiteral("https://www.zarn.example/")), html);
+    DocEditorWindowController::open(m_documents, std::nullopt, item, item.name, QUrl(QStringLiteral("https://www.zarn.example/")), html);
     QQuickWindow *window = DocEditorWindowController::htmlWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("page.html"));

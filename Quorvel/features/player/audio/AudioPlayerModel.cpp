@@ -149,7 +149,7 @@ bool AudioPlayerModel::isLoading() const
 
 void AudioPlayerModel::loadCurrent()
 {
-    const std::optional<czk::FileItem> current = m_queue->current();
+    const std::optional<czk::FileItem> current = m_queue->currentFile();
     if (!current || !m_services)
         return;
     const czk::FileItem &item = *current;
@@ -444,7 +444,7 @@ void AudioPlayerModel::stop()
 
 void AudioPlayerModel::toggleStar()
 {
-    const std::optional<czk::FileItem> current = m_queue->current();
+    const std::optional<czk::FileItem> current = m_queue->currentFile();
     if (!current || !m_fileService)
         return;
     const bool old = m_track->isStarred();

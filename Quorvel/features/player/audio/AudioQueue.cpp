@@ -25,7 +25,7 @@ void AudioQueue::restore(platform::UserDefaults &d)
         m_playMode = czk::audioPlayModeFromRaw(raw.toString()).value_or(czk::AudioPlayMode::listLoop);
 }
 
-std::optional<czk::FileItem> AudioQueue::current() const
+std::optional<czk::FileItem> AudioQueue::currentFile() const
 {
     if (m_index < 0 || m_index >= m_tracks.size())
         return std::nullopt;

@@ -29,7 +29,7 @@ public:
     const QList<czk::FileItem> &tracks() const { return m_tracks; }
     qsizetype index() const { return m_index; }
     // The playing track, none when the place is outside the list.
-    std::optional<czk::FileItem> current() const;
+    std::optional<czk::FileItem> currentFile() const;
     bool contains(int index) const { return index >= 0 && index < m_tracks.size(); }
     // Moves the place to `index` of the list.
     void setIndex(qsizetype index);

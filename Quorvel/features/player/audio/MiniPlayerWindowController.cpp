@@ -28,12 +28,6 @@ QQmlEngine &engine()
     return *engine;
 }
 
-QPointer<QQuickWindow> &slot()
-{
-    static QPointer<QQuickWindow> panel;
-    return panel;
-}
-
 // The panel has no title bar, but the window manager can still close it (a key, a task list):
 // that close is the player's own close button, which stops the player; the window manager's
 // close alone would only hide the panel with the player running. The panel goes by the
@@ -41,13 +35,6 @@ QPointer<QQuickWindow> &slot()
 class MiniPanelCloseRoute : public QObject {
 public:
     explicit MiniPanelCloseRoute(QQuickWindow *window) : QObject(window) { window->installEventFilter(this); }
-
-    // The one panel's route, while the panel lives.
-    static QPointer<MiniPanelCloseRoute> &current()
-    {
-        static QPointer<MiniPanelCloseRoute> route;
-        return route;
-    }
 
     std::function<void()> onClose;
 
@@ -68,6 +55,23 @@ protected:
         return true;
     }
 };
+
+// The one panel of the process and its close route, while the panel lives.
+struct MiniPanel {
+    QPointer<QQuickWindow> window;
+    QPointer<MiniPanelCloseRoute> route;
+};
+
+MiniPanel &thePanel()
+{
+    static MiniPanel panel;
+    return panel;
+}
+
+QPointer<QQuickWindow> &slot()
+{
+    return thePanel().window;
+}
 
 } // namespace
 
@@ -97,10 +101,10 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
         window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         window->setColor(Qt::transparent);
         window->setTitle(QStringLiteral("Quorvel"));
-        MiniPanelCloseRoute::current() = new MiniPanelCloseRoute(window);
+        thePanel().route = new MiniPanelCloseRoute(window);
         slot() = window;
     }
-    if (MiniPanelCloseRoute *route = MiniPanelCloseRoute::current())
+    if (MiniPanelCloseRoute *route = thePanel().route)
         route->onClose = onClose;
     // A new view for every show: the old one (maybe another model's) goes.
     for (QQuickItem *child : window->contentItem()->childItems()) {

@@ -7,6 +7,7 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 #include "Quorvel/foundation/components/webwindow/WebPopup.h"
 
@@ -84,9 +85,7 @@ void AppWebWindowController::show(const QString &title, const QUrl &url, const s
         const QScreen *screen = QGuiApplication::primaryScreen();
         window->setGeometry(screen ? webpopup::centred(kDefaultSize, screen->availableGeometry()) : QRect(QPoint(0, 0), kDefaultSize));
     }
-    window->show();
-    window->raise();
-    window->requestActivate();
+    bringForward(*window);
 
     if (cookies.empty()) {
         controller->load(url);
@@ -155,19 +154,13 @@ QQmlEngine &AppWebWindowController::engine()
 
 bool AppWebWindowController::makeWindow()
 {
-    QQmlComponent component(&engine(), kWindowView);
-    // Qt 6.4 dereferences a null object when a component that is not ready is made with
-    // initial properties.
-    QObject *object = component.isReady()
-                          ? component.createWithInitialProperties(
-                                {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}})
-                          : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        AppLog::window().warning(QStringLiteral("网页窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    QQuickWindow *window = makeOwnWindow(engine(), kWindowView,
+                                         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}},
+                                         [](const QString &error) {
+                                             AppLog::window().warning(QStringLiteral("网页窗口无法创建：%{public}s"), error);
+                                         });
+    if (!window)
         return false;
-    }
     m_window = window;
     m_webView = window->property("webView").value<QObject *>();
     setWindowKind(window, WindowKind::panel);
