@@ -54,10 +54,6 @@ public:
     static inline const QString kURLUserInfoKey = QStringLiteral("url");
     static inline const QString kLinksUserInfoKey = QStringLiteral("links");
 
-    static inline const QString kAssociateTorrentFilesKey = QStringLiteral("associateTorrentFiles");
-    static inline const QString kAssociateDownloadLinksKey = QStringLiteral("associateDownloadLinks");
-    static inline const QString kCloseActionKey = QStringLiteral("closeAction");
-    static inline const QString kCloseActionTray = QStringLiteral("tray");
     // The desktop's MIME type of torrent files ("org.bittorrent.torrent").
     static inline const QString kTorrentMimeType = QStringLiteral("application/x-bittorrent");
     static inline const QString kTorrentExtension = QStringLiteral("torrent");

@@ -70,7 +70,7 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
         if (model->services())
             m_modelConnections.append(connect(&model->services()->screen.defaults, &platform::UserDefaults::valueChanged, this,
                                               [this](const QString &key) {
-                                                  if (key == kBottomProgressKey)
+                                                  if (kVideoBottomProgress.isKey(key))
                                                       bumpRevision();
                                               }));
         model->panels()->setControlsVisible(m_controls.visible());
@@ -137,7 +137,7 @@ bool VideoPlayerWindowState::bottomProgressOn() const
     if (!m_model || !m_model->services())
         return true;
     const platform::UserDefaults &defaults = m_model->services()->screen.defaults;
-    return !defaults.hasStoredValue(kBottomProgressKey) || defaults.boolValue(kBottomProgressKey);
+    return kVideoBottomProgress.read(defaults);
 }
 
 void VideoPlayerWindowState::bumpRevision()
