@@ -7,6 +7,8 @@ it, its header or source), and on a literal handed as the key to a UserDefaults 
 the tests, which spell the stored names to hold them as they are, are not read either."""
 import argparse, os, re, sys
 
+from check_log_calls import bare_code
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDERS = ('Quorvel', 'CoreZarnKit', 'platform')
 
@@ -22,31 +24,13 @@ IN_PLACE = re.compile(r'(?:[dD]efaults\b(?:\s*\(\s*\))?|\bstandard\s*\(\s*\))\s*
 
 
 def without_comments(text):
-    """The text with comments blanked (line breaks kept); strings stay as they are."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != '\n':
-                j += 2 if text[j] == '\\' else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        elif text.startswith('//', i):
-            j = text.find('\n', i)
-            j = n if j < 0 else j
-            out.append(' ' * (j - i))
-            i = j
-        elif text.startswith('/*', i):
-            j = text.find('*/', i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return ''.join(out)
+    """The text with comments blanked (line breaks kept); strings stay as they are. The log check's
+    reader blanks both, keeping the quotes, which then pair up alone."""
+    bare = bare_code(text)
+    kept = list(bare)
+    for match in re.finditer(r'"[^"\n]*"', bare):
+        kept[match.start():match.end()] = text[match.start():match.end()]
+    return ''.join(kept)
 
 
 def sources(root):
@@ -68,10 +52,12 @@ def stem(rel):
 def check(root):
     files = list(sources(root))
     owners = {}  # key -> (owner's stem, where declared)
+    declarations = set()  # (file, offset of the key's literal)
     problems = []
     for rel, code in files:
         for match in DECLARATION.finditer(code):
             key, line = match.group(2), code.count('\n', 0, match.start()) + 1
+            declarations.add((rel, match.start(2) - 1))
             if key in owners and owners[key][0] != stem(rel):
                 problems.append(f'{rel}:{line}: the preference "{key}" is declared again (first: {owners[key][1]})')
                 continue
@@ -80,7 +66,7 @@ def check(root):
         line_of = lambda offset: code.count('\n', 0, offset) + 1
         for match in STRING.finditer(code):
             owner = owners.get(match.group(1))
-            if owner and owner[0] != stem(rel):
+            if owner and owner[0] != stem(rel) and (rel, match.start()) not in declarations:
                 problems.append(f'{rel}:{line_of(match.start())}: the preference key "{match.group(1)}" is spelled here; '
                                 f'use the declaration of {owner[1]}')
         for match in IN_PLACE.finditer(code):

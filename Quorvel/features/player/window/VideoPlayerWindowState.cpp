@@ -68,11 +68,8 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
             m_modelConnections.append(
                 connect(settings, &SubtitleDisplaySettings::changed, this, &VideoPlayerWindowState::bumpRevision));
         if (model->services())
-            m_modelConnections.append(connect(&model->services()->screen.defaults, &platform::UserDefaults::valueChanged, this,
-                                              [this](const QString &key) {
-                                                  if (kVideoBottomProgress.isKey(key))
-                                                      bumpRevision();
-                                              }));
+            m_modelConnections.append(
+                kVideoBottomProgress.onChange(model->services()->screen.defaults, this, [this] { bumpRevision(); }));
         model->panels()->setControlsVisible(m_controls.visible());
     }
     emit modelChanged();
