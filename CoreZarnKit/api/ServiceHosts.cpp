@@ -64,8 +64,7 @@ ServiceHosts ServiceHosts::current()
 {
     std::lock_guard lock(g_mutex);
     if (!g_current) {
-        const auto overrides = platform::UserDefaults::standard().dictionary(QStringLiteral("serviceHosts"));
-        g_current = fromOverrides(overrides.value_or(QVariantMap()));
+        g_current = fromOverrides(kOverrides.read(platform::UserDefaults::standard()));
     }
     return *g_current;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -80,6 +82,8 @@ struct ServiceHosts {
     // The defaults with the entries of the map (member name → host) replaced; unknown names
     // and non-text values are ignored.
     static ServiceHosts fromOverrides(const QVariantMap &overrides);
+    // The user default of a deployment's hosts: member name → host name.
+    static inline const platform::Preference<QVariantMap> kOverrides{QStringLiteral("serviceHosts")};
     // The table of the program: the defaults with the user default "serviceHosts" applied.
     static ServiceHosts current();
     // Replaces the program's table (start-up and tests).

@@ -4,7 +4,7 @@
 #include "CoreZarnKit/playback/FFChapter.h"
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
 #include "CoreZarnKit/playback/FFSubtitleTrack.h"
-#include "CoreZarnKit/playback/HDRMetalToneMapper.h"
+#include "CoreZarnKit/playback/HDRToneMapper.h"
 #include "CoreZarnKit/support/LatestRequestGate.h"
 #include "ffcore/FFCore.h"
 #include "platform/async/SerialQueue.h"
@@ -183,7 +183,7 @@ private:
     double m_lastVideoPts = 0;
     std::vector<QueuedFrame> m_videoQueue;
     bool m_videoDecodeEOF = false;
-    std::unique_ptr<HDRMetalToneMapper> m_toneMapper;
+    std::unique_ptr<HDRToneMapper> m_toneMapper;
     bool m_toneMapperTried = false;
     qint64 m_audioWrittenFrames = 0;
     qint64 m_pendingSilenceFrames = 0;

@@ -200,7 +200,7 @@ void FFPlaybackSession::enqueueVideoFrame(QueuedFrame frame)
         // HDR: the GPU maps it through the table of its colour record.
         if (!m_toneMapperTried) {
             m_toneMapperTried = true;
-            m_toneMapper = HDRMetalToneMapper::create();
+            m_toneMapper = HDRToneMapper::create();
         }
         if (m_toneMapper && frame.picture->plane_count >= 2)
             sample.toneMap = m_toneMapper->lookupTable(frame.color, PictureConversion::bitDepth(*frame.picture.get()));

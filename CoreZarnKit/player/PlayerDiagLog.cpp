@@ -27,7 +27,7 @@ RollingTextLogger &videoDiagnosticLog()
 
 void playerDiagLog(const QString &message)
 {
-    if (!platform::UserDefaults::standard().boolValue(kPlayerDiagLogEnabledKey))
+    if (!kPlayerDiagLogEnabled.read(platform::UserDefaults::standard()))
         return;
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     const QByteArray line = (QStringLiteral("[player-diag ") + time + QStringLiteral("] ") + message + u'\n').toUtf8();

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QString>
 
 namespace czk {
 
 class RollingTextLogger;
 
-// The user-defaults switch of the player diagnostic log.
-inline const QString kPlayerDiagLogEnabledKey = QStringLiteral("playerDiagLogEnabled");
+// The user-defaults switches of the players' diagnostic logs (the settings' hidden section):
+// this one's, and the audio player's own lines.
+inline const platform::Preference<bool> kPlayerDiagLogEnabled{QStringLiteral("playerDiagLogEnabled")};
+inline const platform::Preference<bool> kAudioDebugLogEnabled{QStringLiteral("audioDebugLogEnabled")};
 
 // Writes one diagnostic line of the players and the playback engine, only while the
 // "playerDiagLogEnabled" preference is on (read at every call): "[player-diag HH:mm:ss.SSS]

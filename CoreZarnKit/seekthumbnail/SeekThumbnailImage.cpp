@@ -1,6 +1,6 @@
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailImage.h"
 
-#include "CoreZarnKit/playback/HDRMetalToneMapper.h"
+#include "CoreZarnKit/playback/HDRToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
 
 #include <functional>
@@ -8,15 +8,15 @@
 
 namespace czk::SeekThumbnailImage {
 
-void withSharedToneMapper(const std::function<void(HDRMetalToneMapper *)> &fn)
+void withSharedToneMapper(const std::function<void(HDRToneMapper *)> &fn)
 {
     static std::mutex lock;
-    static std::unique_ptr<HDRMetalToneMapper> mapper;
+    static std::unique_ptr<HDRToneMapper> mapper;
     static bool tried = false;
     std::lock_guard guard(lock);
     if (!tried) {
         tried = true;
-        mapper = HDRMetalToneMapper::create();
+        mapper = HDRToneMapper::create();
     }
     fn(mapper.get());
 }
@@ -27,7 +27,7 @@ PixelBufferRef make(const PixelBufferRef &frame, const FFVideoColor &color)
         return {};
     PixelBufferRef out;
     if (color.mode != 0 && frame->plane_count >= 2) {
-        withSharedToneMapper([&](HDRMetalToneMapper *mapper) {
+        withSharedToneMapper([&](HDRToneMapper *mapper) {
             if (mapper)
                 out = mapper->render(frame, color, kWidth);
         });

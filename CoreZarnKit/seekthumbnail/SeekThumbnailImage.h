@@ -6,7 +6,7 @@
 
 namespace czk {
 
-class HDRMetalToneMapper;
+class HDRToneMapper;
 
 // The shared pieces of the seek previews.
 namespace SeekThumbnailImage {
@@ -20,7 +20,7 @@ PixelBufferRef make(const PixelBufferRef &frame, const FFVideoColor &color);
 
 // Runs fn with the process-wide tone mapper of the previews (made on first use), one caller at
 // a time.
-void withSharedToneMapper(const std::function<void(HDRMetalToneMapper *)> &fn);
+void withSharedToneMapper(const std::function<void(HDRToneMapper *)> &fn);
 
 } // namespace SeekThumbnailImage
 

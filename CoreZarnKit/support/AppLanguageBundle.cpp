@@ -30,7 +30,7 @@ QString languageLocked(State &s)
     if (s.override)
         return *s.override;
     platform::UserDefaults &defaults = s.defaults ? *s.defaults : platform::UserDefaults::standard();
-    if (auto stored = defaults.object(AppLanguageBundle::defaultsKey); stored.typeId() == QMetaType::QString)
+    if (auto stored = AppLanguageBundle::kLanguage.object(defaults); stored.typeId() == QMetaType::QString)
         return stored.toString();
     return AppLanguageBundle::defaultLanguage;
 }

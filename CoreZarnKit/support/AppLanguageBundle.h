@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
 #include "platform/text/Format.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 
 namespace platform {
 class StringTables;
-class UserDefaults;
 } // namespace platform
 
 namespace czk {
@@ -21,7 +21,8 @@ namespace czk {
 class AppLanguageBundle {
 public:
     static inline const QString defaultLanguage = QStringLiteral("zh-Hans");
-    static inline const QString defaultsKey = QStringLiteral("appLanguage");
+    // The interface language the user chose (LocalizationManager keeps it).
+    static inline const platform::Preference<QString> kLanguage{QStringLiteral("appLanguage"), defaultLanguage};
 
     static void setLanguage(const QString &code);
     // The language code lookups use right now.

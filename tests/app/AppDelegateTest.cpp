@@ -5,6 +5,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/DefaultHandlers.h"
 #include "Quorvel/shell/app/LocalizationManager.h"
@@ -198,7 +199,7 @@ TEST_F(AppDelegateTest, OnlyTheFirstTorrentAndOnlyWhileTorrentsAreAssociated)
     EXPECT_EQ(delegate.pendingTorrentURL, std::nullopt) << "\"associateTorrentFiles\" is off when absent";
     EXPECT_TRUE(posted.empty());
 
-    m_defaults->set(AppDelegate::kAssociateTorrentFilesKey, true);
+    m_defaults->set(GeneralPreferences::kAssociateTorrentFiles.key(), true);
     delegate.handleOpenedFiles({QUrl::fromLocalFile("/tmp/a.pdf")});
     EXPECT_EQ(delegate.pendingTorrentURL, std::nullopt);
     delegate.handleOpenedFiles(files);
@@ -228,7 +229,7 @@ TEST_F(AppDelegateTest, TheQuickUploadPickUpHandsOverRegularFiles)
 TEST_F(AppDelegateTest, ALaunchDispatchesURLsAndPathsAndAnEmptyOneReopens)
 {
     auto &delegate = makeDelegate();
-    m_defaults->set(AppDelegate::kAssociateTorrentFilesKey, true);
+    m_defaults->set(GeneralPreferences::kAssociateTorrentFiles.key(), true);
     QWindow *main = makeWindow(QStringLiteral("main"));
     delegate.installCloseInterceptor(main);
     LaunchMessage message;
@@ -262,7 +263,7 @@ TEST_F(AppDelegateTest, TheLaunchClaimsTheLinkSchemesByTheSetting)
                           {"stored as text", QStringLiteral("false"), true}};
     for (const auto &c : cases) {
         QFile::remove(m_handlers->path());
-        m_defaults->set(AppDelegate::kAssociateDownloadLinksKey, c.stored);
+        m_defaults->set(GeneralPreferences::kAssociateDownloadLinks.key(), c.stored);
         makeDelegate().applicationDidFinishLaunching();
         for (const char *scheme : {"magnet", "ed2k", "thunder"}) {
             EXPECT_EQ(m_handlers->defaultHandler(QStringLiteral("x-scheme-handler/") + QLatin1String(scheme)),
@@ -271,10 +272,10 @@ TEST_F(AppDelegateTest, TheLaunchClaimsTheLinkSchemesByTheSetting)
         }
     }
     // Released: only entries that name us go; another program's handler stays.
-    m_defaults->set(AppDelegate::kAssociateDownloadLinksKey, true);
+    m_defaults->set(GeneralPreferences::kAssociateDownloadLinks.key(), true);
     makeDelegate().applicationDidFinishLaunching();
     m_handlers->setDefaultHandler(QStringLiteral("x-scheme-handler/ed2k"), QStringLiteral("other.desktop"));
-    m_defaults->set(AppDelegate::kAssociateDownloadLinksKey, false);
+    m_defaults->set(GeneralPreferences::kAssociateDownloadLinks.key(), false);
     makeDelegate().applicationDidFinishLaunching();
     EXPECT_EQ(m_handlers->defaultHandler(QStringLiteral("x-scheme-handler/magnet")), std::nullopt);
     EXPECT_EQ(m_handlers->defaultHandler(QStringLiteral("x-scheme-handler/ed2k")), QStringLiteral("other.desktop"));
@@ -287,7 +288,7 @@ TEST_F(AppDelegateTest, TorrentFilesFollowTheirSettingAndAFailedClaimIsLogged)
     makeDelegate().applicationDidFinishLaunching();
     EXPECT_EQ(m_handlers->defaultHandler(AppDelegate::kTorrentMimeType), QStringLiteral("torrent-app.desktop"))
         << "off: another program's handler is left alone";
-    m_defaults->set(AppDelegate::kAssociateTorrentFilesKey, true);
+    m_defaults->set(GeneralPreferences::kAssociateTorrentFiles.key(), true);
     m_handlers->failing = {QStringLiteral("x-scheme-handler/ed2k")};
     makeDelegate().applicationDidFinishLaunching();
     EXPECT_EQ(m_handlers->defaultHandler(AppDelegate::kTorrentMimeType), QStringLiteral("quorvel.desktop"));
@@ -403,7 +404,7 @@ TEST_F(AppDelegateTest, WithoutATrayACloseMinimises)
 
 TEST_F(AppDelegateTest, ACloseUnderQuitTerminatesAndAClaimedCloseButtonGoesToItsOwner)
 {
-    m_defaults->set(AppDelegate::kCloseActionKey, QStringLiteral("quit"));
+    m_defaults->set(GeneralPreferences::kCloseAction.key(), QStringLiteral("quit"));
     auto &delegate = makeDelegate();
     QWindow *main = makeWindow(QStringLiteral("main"));
     EventProbe resizes(QEvent::Resize);
@@ -427,7 +428,7 @@ TEST_F(AppDelegateTest, ACloseUnderQuitTerminatesAndAClaimedCloseButtonGoesToIts
     QResizeEvent resize(QSize(640, 480), main->size());
     QCoreApplication::sendEvent(main, &resize);
     EXPECT_EQ(resizes.seen, 1);
-    m_defaults->set(AppDelegate::kCloseActionKey, true);
+    m_defaults->set(GeneralPreferences::kCloseAction.key(), true);
     EXPECT_FALSE(delegate.closeActionIsTray()) << "any other value quits";
 }
 

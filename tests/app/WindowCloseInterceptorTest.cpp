@@ -39,7 +39,7 @@ protected:
     // A zone that records its target changes (as "+name" and "-name") and its drops.
     void addZone(const QUuid &id, const QString &name, const QRectF &frame, bool accepts = true)
     {
-        m_interceptor->setFinderDropZone(
+        m_interceptor->setDropZone(
             id, {frame, [this, name](bool on) { m_changes << (on ? QStringLiteral("+") : QStringLiteral("-")) + name; },
                  [this, name, accepts](const QList<QUrl> &urls) {
                      m_drops.append({name, urls});
@@ -100,7 +100,7 @@ TEST_F(DropZonesTest, ZonesHearOncePerChangeAsThePointerMoves)
     EXPECT_TRUE(move(*data, {500, 10}));
     leave();
     EXPECT_EQ(m_changes, (QStringList{"+left", "-left", "+right", "-right", "+right", "-right"}));
-    EXPECT_EQ(m_interceptor->activeFinderDropZoneId(), std::nullopt);
+    EXPECT_EQ(m_interceptor->activeDropZoneId(), std::nullopt);
 }
 
 TEST_F(DropZonesTest, DropsHandTheFilesOnceEachToTheZoneUnderThePointer)
@@ -151,13 +151,13 @@ TEST_F(DropZonesTest, RemovingTheTargetedZoneTellsItFirst)
 {
     addZone(m_left, "left", QRectF(0, 0, 400, 600));
     addZone(m_right, "empty", QRectF(400, 0, 0, 600));
-    EXPECT_EQ(m_interceptor->finderDropZones().size(), 1) << "a zone without area is not kept";
+    EXPECT_EQ(m_interceptor->dropZones().size(), 1) << "a zone without area is not kept";
     const auto data = files({QUrl::fromLocalFile("/home/u/a.txt")});
     EXPECT_TRUE(move(*data, {10, 10}, true));
-    m_interceptor->removeFinderDropZone(m_left);
+    m_interceptor->removeDropZone(m_left);
     EXPECT_EQ(m_changes, (QStringList{"+left", "-left"}));
-    EXPECT_TRUE(m_interceptor->finderDropZones().isEmpty());
-    m_interceptor->removeFinderDropZone(m_left);
+    EXPECT_TRUE(m_interceptor->dropZones().isEmpty());
+    m_interceptor->removeDropZone(m_left);
     EXPECT_EQ(m_changes.size(), 2);
     EXPECT_FALSE(drop(*data, {10, 10})) << "without zones the window's own handling applies";
 }

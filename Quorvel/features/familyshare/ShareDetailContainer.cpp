@@ -14,6 +14,7 @@
 #include "CoreZarnKit/files/MarqueeSelection.h"
 #include "Quorvel/foundation/components/ReportDialogModel.h"
 #include "platform/async/CancelToken.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -162,7 +163,7 @@ QVariantList ShareDetailContainer::entries() const
 
 bool ShareDetailContainer::showListCheckboxes() const
 {
-    return m_services.screen.defaults.boolValue(QStringLiteral("showListCheckboxes"));
+    return FileListPreferences::kShowListCheckboxes.read(m_services.screen.defaults);
 }
 
 int ShareDetailContainer::gridColumns(double width)

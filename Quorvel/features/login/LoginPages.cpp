@@ -41,8 +41,8 @@ QUrl LoginPages::privacyAddress(const czk::ServiceHosts &hosts)
 
 QString LoginPages::accountSecurityHost()
 {
-    const auto overrides = platform::UserDefaults::standard().dictionary(QStringLiteral("serviceHosts"));
-    const QVariant host = overrides.value_or(QVariantMap()).value(QStringLiteral("accountSecurity"));
+    const QVariant host =
+        czk::ServiceHosts::kOverrides.read(platform::UserDefaults::standard()).value(QStringLiteral("accountSecurity"));
     return host.typeId() == QMetaType::QString && !host.toString().isEmpty() ? host.toString()
                                                                               : kDefaultAccountSecurityHost;
 }
@@ -54,9 +54,9 @@ QUrl LoginPages::accountSecurityAddress(const QString &host)
 
 QString LoginPages::companyName()
 {
-    const std::optional<QString> name = platform::UserDefaults::standard().string(QStringLiteral("serviceCompanyName"));
+    const QString name = kCompanyName.read(platform::UserDefaults::standard());
     // The deployment's own name stands as it is given; the default reads in the interface's language.
-    return name && !name->isEmpty() ? *name : czk::AppLanguageBundle::localized(kDefaultCompanyName);
+    return !name.isEmpty() ? name : czk::AppLanguageBundle::localized(kDefaultCompanyName);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "platform/defaults/Preference.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,7 @@ public:
     // The company that runs the service, named in the consent text: the user default
     // "serviceCompanyName" of the deployment, else kDefaultCompanyName in the interface's language.
     static inline const QString kDefaultCompanyName = QStringLiteral("Zarn网络科技有限公司");
+    static inline const platform::Preference<QString> kCompanyName{QStringLiteral("serviceCompanyName")};
 
     LoginPages();
     static LoginPages *create(QQmlEngine *, QJSEngine *) { return new LoginPages; }

@@ -2,6 +2,7 @@
 // site's pages and the hidden diagnostics section with its log and environment switches.
 #include "Quorvel/features/settings/SettingsAbout.h"
 
+#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/log/RollingTextLogger.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -100,9 +101,9 @@ void SettingsAbout::registerLogoTap()
 QVariantList SettingsAbout::diagnosticRows() const
 {
     QVariantList rows = environmentPanel().rows();
-    rows << logRow(kVideoLogRow, QStringLiteral("视频播放日志"), defaults().boolValue(kPlayerDiagLogKey),
+    rows << logRow(kVideoLogRow, QStringLiteral("视频播放日志"), czk::kPlayerDiagLogEnabled.read(defaults()),
                    QStringLiteral("video.fill"), QStringLiteral("video"));
-    rows << logRow(kAudioLogRow, QStringLiteral("音频播放日志"), defaults().boolValue(kAudioDebugLogKey),
+    rows << logRow(kAudioLogRow, QStringLiteral("音频播放日志"), czk::kAudioDebugLogEnabled.read(defaults()),
                    QStringLiteral("waveform.circle.fill"), QStringLiteral("waveform"));
     for (QVariant &row : rows) {
         QVariantMap map = row.toMap();
@@ -118,7 +119,7 @@ QVariantList SettingsAbout::diagnosticRows() const
 void SettingsAbout::setDiagnosticSwitch(const QString &id, bool on)
 {
     if (id == kVideoLogRow || id == kAudioLogRow) {
-        defaults().set(id == kVideoLogRow ? kPlayerDiagLogKey : kAudioDebugLogKey, on);
+        (id == kVideoLogRow ? czk::kPlayerDiagLogEnabled : czk::kAudioDebugLogEnabled).write(defaults(), on);
         emit aboutChanged();
         return;
     }

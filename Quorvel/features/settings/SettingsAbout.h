@@ -33,8 +33,6 @@ class SettingsAbout : public QObject {
     Q_PROPERTY(QVariantList diagnosticRows READ diagnosticRows NOTIFY aboutChanged FINAL)
 public:
     static constexpr int kLogoTapsToReveal = 5;
-    static inline const QString kPlayerDiagLogKey = QStringLiteral("playerDiagLogEnabled");
-    static inline const QString kAudioDebugLogKey = QStringLiteral("audioDebugLogEnabled");
 
     explicit SettingsAbout(SettingsHost &host, QObject *parent = nullptr);
     ~SettingsAbout() override;

@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/foundation/membership/AccountCard.h"
 #include "Quorvel/foundation/membership/AccountState.h"
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/features/settings/LoginItem.h"
 #include "Quorvel/features/settings/SettingsCaches.h"
 #include "Quorvel/features/settings/SettingsHost.h"
@@ -138,25 +139,26 @@ void SettingsGeneral::setLaunchAtLogin(bool on)
 
 bool SettingsGeneral::autoCheckUpdate() const
 {
-    const QVariant value = defaults().object(QStringLiteral("autoCheckUpdate"));
+    const QVariant value = GeneralPreferences::kAutoCheckUpdate.object(defaults());
     return value.typeId() != QMetaType::Bool || value.toBool();
 }
 
 void SettingsGeneral::setAutoCheckUpdate(bool on)
 {
-    defaults().set(QStringLiteral("autoCheckUpdate"), on);
+    GeneralPreferences::kAutoCheckUpdate.write(defaults(), on);
 }
 
 QString SettingsGeneral::closeAction() const
 {
-    return defaults().string(kCloseActionKey).value_or(QStringLiteral("tray")) == QStringLiteral("tray")
-               ? QStringLiteral("tray")
+    return GeneralPreferences::kCloseAction.read(defaults()) == GeneralPreferences::kCloseActionTray
+               ? GeneralPreferences::kCloseActionTray
                : QStringLiteral("quit");
 }
 
 void SettingsGeneral::setCloseAction(const QString &action)
 {
-    defaults().set(kCloseActionKey, action == QStringLiteral("tray") ? QStringLiteral("tray") : QStringLiteral("quit"));
+    GeneralPreferences::kCloseAction.write(
+        defaults(), action == GeneralPreferences::kCloseActionTray ? GeneralPreferences::kCloseActionTray : QStringLiteral("quit"));
 }
 
 QString SettingsGeneral::language() const
@@ -172,46 +174,36 @@ void SettingsGeneral::setLanguage(const QString &code)
     m_host.dependencies().localization->setLanguage(code);
 }
 
-namespace {
-
-bool boolWithDefault(const platform::UserDefaults &defaults, const QString &key, bool fallback)
-{
-    const QVariant value = defaults.object(key);
-    return value.isValid() ? defaults.boolValue(key) : fallback;
-}
-
-} // namespace
-
 bool SettingsGeneral::autoDetectMagnet() const
 {
-    return boolWithDefault(defaults(), QStringLiteral("autoDetectMagnet"), true);
+    return GeneralPreferences::kAutoDetectMagnet.read(defaults());
 }
 
 void SettingsGeneral::setAutoDetectMagnet(bool on)
 {
-    defaults().set(QStringLiteral("autoDetectMagnet"), on);
+    GeneralPreferences::kAutoDetectMagnet.write(defaults(), on);
 }
 
 bool SettingsGeneral::autoDetectShareLink() const
 {
-    return boolWithDefault(defaults(), QStringLiteral("autoDetectShareLink"), true);
+    return GeneralPreferences::kAutoDetectShareLink.read(defaults());
 }
 
 void SettingsGeneral::setAutoDetectShareLink(bool on)
 {
-    defaults().set(QStringLiteral("autoDetectShareLink"), on);
+    GeneralPreferences::kAutoDetectShareLink.write(defaults(), on);
 }
 
 bool SettingsGeneral::associateTorrentFiles() const
 {
-    return boolWithDefault(defaults(), kAssociateTorrentFilesKey, false);
+    return GeneralPreferences::kAssociateTorrentFiles.read(defaults());
 }
 
 void SettingsGeneral::setAssociateTorrentFiles(bool on)
 {
     if (on == associateTorrentFiles())
         return;
-    defaults().set(kAssociateTorrentFilesKey, on);
+    GeneralPreferences::kAssociateTorrentFiles.write(defaults(), on);
     if (FileAssociations *associations = m_host.dependencies().associations()) {
         if (on)
             associations->claimTorrentType();
@@ -222,14 +214,14 @@ void SettingsGeneral::setAssociateTorrentFiles(bool on)
 
 bool SettingsGeneral::associateDownloadLinks() const
 {
-    return boolWithDefault(defaults(), kAssociateDownloadLinksKey, true);
+    return GeneralPreferences::kAssociateDownloadLinks.read(defaults());
 }
 
 void SettingsGeneral::setAssociateDownloadLinks(bool on)
 {
     if (on == associateDownloadLinks())
         return;
-    defaults().set(kAssociateDownloadLinksKey, on);
+    GeneralPreferences::kAssociateDownloadLinks.write(defaults(), on);
     if (FileAssociations *associations = m_host.dependencies().associations()) {
         if (on)
             associations->claimLinkSchemes();
@@ -246,17 +238,17 @@ QString SettingsGeneral::folderNameClickAction() const
 void SettingsGeneral::setFolderNameClickAction(const QString &raw)
 {
     if (const auto action = folderNameClickActionFromRaw(raw))
-        defaults().set(FileListPreferences::kFolderNameClickActionKey, quorvel::toRaw(*action));
+        FileListPreferences::kFolderNameClickAction.write(defaults(), quorvel::toRaw(*action));
 }
 
 bool SettingsGeneral::showListCheckboxes() const
 {
-    return boolWithDefault(defaults(), kShowListCheckboxesKey, false);
+    return FileListPreferences::kShowListCheckboxes.read(defaults());
 }
 
 void SettingsGeneral::setShowListCheckboxes(bool on)
 {
-    defaults().set(kShowListCheckboxesKey, on);
+    FileListPreferences::kShowListCheckboxes.write(defaults(), on);
 }
 
 QString SettingsGeneral::filesPagingMode() const

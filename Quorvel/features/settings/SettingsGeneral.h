@@ -59,11 +59,8 @@ class SettingsGeneral : public QObject {
     // [{value, label}]: "默认（200）" first, then the other sizes.
     Q_PROPERTY(QVariantList pageSizeChoices READ pageSizeChoices CONSTANT FINAL)
 public:
+    // The rest of the page's keys: GeneralPreferences.h, FileListPreferences.h.
     static inline const QString kLaunchAtLoginKey = QStringLiteral("launchAtLogin");
-    static inline const QString kCloseActionKey = QStringLiteral("closeAction");
-    static inline const QString kAssociateTorrentFilesKey = QStringLiteral("associateTorrentFiles");
-    static inline const QString kAssociateDownloadLinksKey = QStringLiteral("associateDownloadLinks");
-    static inline const QString kShowListCheckboxesKey = QStringLiteral("showListCheckboxes");
 
     explicit SettingsGeneral(SettingsHost &host, QObject *parent = nullptr);
     ~SettingsGeneral() override;

@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/settings/SettingsHost.h"
+#include "Quorvel/foundation/components/TransferDesktopPreferences.h"
 #include "Quorvel/foundation/ui/AppLock.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "platform/defaults/UserDefaults.h"
@@ -11,9 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-const QString kNotifyDoneKey = QStringLiteral("notifyDone");
-const QString kNotifySoundKey = QStringLiteral("notifySound");
 
 struct AutoLockChoice {
     const char *value;
@@ -42,29 +40,28 @@ platform::UserDefaults &SettingsNotifySecurity::defaults() const
 
 bool SettingsNotifySecurity::notifyDone() const
 {
-    const QVariant value = defaults().object(kNotifyDoneKey);
-    return !value.isValid() || defaults().boolValue(kNotifyDoneKey);
+    return TransferDesktopKeys::notifyDone.read(defaults());
 }
 
 void SettingsNotifySecurity::setNotifyDone(bool on)
 {
     if (on == notifyDone())
         return;
-    defaults().set(kNotifyDoneKey, on);
+    TransferDesktopKeys::notifyDone.write(defaults(), on);
     if (on)
         checkNotificationSettings(notifySound());
 }
 
 bool SettingsNotifySecurity::notifySound() const
 {
-    return defaults().boolValue(kNotifySoundKey);
+    return TransferDesktopKeys::notifySound.read(defaults());
 }
 
 void SettingsNotifySecurity::setNotifySound(bool on)
 {
     if (on == notifySound())
         return;
-    defaults().set(kNotifySoundKey, on);
+    TransferDesktopKeys::notifySound.write(defaults(), on);
     if (on)
         checkNotificationSettings(true);
 }

@@ -27,9 +27,6 @@ namespace {
 
 using czk::TransferPreferences;
 
-const QString kAskDownloadPathKey = QStringLiteral("askDownloadPath");
-const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
-
 bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool fallback)
 {
     const QVariant value = defaults.object(key);
@@ -39,7 +36,7 @@ bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool
 // The picker's value: "always" and "off" as they are, anything else (none included) "drag".
 FloatingBallDisplayMode storedBallMode(const platform::UserDefaults &defaults)
 {
-    return floatingBallDisplayModeFromRaw(defaults.string(TransferDesktopKeys::floatingBallMode).value_or(QString()))
+    return floatingBallDisplayModeFromRaw(TransferDesktopKeys::floatingBallMode.read(defaults))
         .value_or(FloatingBallDisplayMode::whileDragging);
 }
 
@@ -141,12 +138,12 @@ void SettingsTransfer::resetDownloadDirectory()
 
 bool SettingsTransfer::askDownloadPath() const
 {
-    return storedBool(defaults(), kAskDownloadPathKey, false);
+    return TransferDesktopKeys::askDownloadPath.read(defaults());
 }
 
 void SettingsTransfer::setAskDownloadPath(bool on)
 {
-    defaults().set(kAskDownloadPathKey, on);
+    TransferDesktopKeys::askDownloadPath.write(defaults(), on);
 }
 
 int SettingsTransfer::maxDownload() const
@@ -185,12 +182,12 @@ void SettingsTransfer::setSpeedCapMB(int cap)
 
 bool SettingsTransfer::autoOpenAfterDownload() const
 {
-    return storedBool(defaults(), kAutoOpenAfterDownloadKey, false);
+    return TransferDesktopKeys::autoOpenAfterDownload.read(defaults());
 }
 
 void SettingsTransfer::setAutoOpenAfterDownload(bool on)
 {
-    defaults().set(kAutoOpenAfterDownloadKey, on);
+    TransferDesktopKeys::autoOpenAfterDownload.write(defaults(), on);
 }
 
 bool SettingsTransfer::downloadIntegrityCheckEnabled() const
@@ -218,12 +215,12 @@ void SettingsTransfer::setMaxUpload(int count)
 
 QString SettingsTransfer::uploadFilter() const
 {
-    return defaults().string(kUploadFilterKey).value_or(kDefaultUploadFilter);
+    return kUploadFilter.read(defaults());
 }
 
 void SettingsTransfer::setUploadFilter(const QString &text)
 {
-    defaults().set(kUploadFilterKey, text);
+    kUploadFilter.write(defaults(), text);
 }
 
 void SettingsTransfer::editUploadFilter()
@@ -276,22 +273,22 @@ void SettingsTransfer::setResumeUnfinishedTransfersOnLaunch(bool on)
 
 bool SettingsTransfer::shutdownOnce() const
 {
-    return defaults().boolValue(TransferDesktopKeys::shutdownOnce);
+    return TransferDesktopKeys::shutdownOnce.read(defaults());
 }
 
 bool SettingsTransfer::shutdownAlways() const
 {
-    return defaults().boolValue(TransferDesktopKeys::shutdownAlways);
+    return TransferDesktopKeys::shutdownAlways.read(defaults());
 }
 
 void SettingsTransfer::setShutdownSwitch(bool always, bool on)
 {
-    const QString key = always ? TransferDesktopKeys::shutdownAlways : TransferDesktopKeys::shutdownOnce;
-    const QString other = always ? TransferDesktopKeys::shutdownOnce : TransferDesktopKeys::shutdownAlways;
-    auto store = [this, key, other, on] {
-        defaults().set(key, on);
+    const auto *chosen = always ? &TransferDesktopKeys::shutdownAlways : &TransferDesktopKeys::shutdownOnce;
+    const auto *other = always ? &TransferDesktopKeys::shutdownOnce : &TransferDesktopKeys::shutdownAlways;
+    auto store = [this, chosen, other, on] {
+        chosen->write(defaults(), on);
         if (on)
-            defaults().set(other, false);
+            other->write(defaults(), false);
         m_host.services().reevaluateShutdown(shutdownOnce(), shutdownAlways());
     };
     if (!on) {

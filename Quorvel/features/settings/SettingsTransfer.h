@@ -40,8 +40,6 @@ class SettingsTransfer : public QObject {
     Q_PROPERTY(bool shutdownOnce READ shutdownOnce NOTIFY preferencesChanged FINAL)
     Q_PROPERTY(bool shutdownAlways READ shutdownAlways NOTIFY preferencesChanged FINAL)
 public:
-    static inline const QString kUploadFilterKey = QStringLiteral("uploadFilter");
-
     explicit SettingsTransfer(SettingsHost &host, QObject *parent = nullptr);
 
     QString floatingUploadBallMode() const;

@@ -29,7 +29,6 @@ const QUrl kCustomCode(QStringLiteral("qrc:/Quorvel/foundation/components/Custom
 const QUrl kRecords(QStringLiteral("qrc:/Quorvel/foundation/components/FlowDetailsSheet.qml"));
 const QUrl kSkipLoginSheet(QStringLiteral("qrc:/Quorvel/features/sharelist/EnableSkipLoginSheet.qml"));
 const QUrl kRenewalSheet(QStringLiteral("qrc:/Quorvel/features/sharelist/RenewLinkSheet.qml"));
-const QString kShowListCheckboxesKey = QStringLiteral("showListCheckboxes");
 
 using czk::AppLanguageBundle;
 
@@ -104,7 +103,7 @@ void ShareListScreen::setModel(ShareViewModel *model)
         connect(m_model, &ShareViewModel::errorMessageChanged, this, &ShareListScreen::followError);
         connect(&m_model->services().defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
             if (key == FileListPreferences::kPagingModeKey || key == FileListPreferences::kPageSizeKey
-                || key == kShowListCheckboxesKey)
+                || FileListPreferences::kShowListCheckboxes.isKey(key))
                 emit settingsChanged();
         });
     }
@@ -149,7 +148,7 @@ bool ShareListScreen::paged() const
 
 bool ShareListScreen::showListCheckboxes() const
 {
-    return m_model && m_model->services().defaults.boolValue(kShowListCheckboxesKey);
+    return m_model && FileListPreferences::kShowListCheckboxes.read(m_model->services().defaults);
 }
 
 int ShareListScreen::pageSize() const

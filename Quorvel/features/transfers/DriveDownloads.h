@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/foundation/components/TransferDesktopPreferences.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/Logger.h"
 
@@ -38,7 +39,7 @@ class DriveDownloads : public QObject {
     Q_OBJECT
 public:
     static inline const QString kDirectoryKey = QStringLiteral("downloadDirBookmark");
-    static inline const QString kAskPathKey = QStringLiteral("askDownloadPath");
+    static inline const QString kAskPathKey = TransferDesktopKeys::askDownloadPath.key();
     static constexpr qint64 kFolderFilesPageSize = 5000;
     static constexpr qint64 kFolderWalkPageSize = 100;
     // The parent steps of one relative-path lookup.

@@ -56,7 +56,7 @@ class FloatingUploadBallController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
 public:
-    static inline const QString kModeKey = TransferDesktopKeys::floatingBallMode;
+    static inline const QString kModeKey = TransferDesktopKeys::floatingBallMode.key();
     static inline const QString kLegacyEnabledKey = QStringLiteral("floatingUploadBallEnabled");
     static inline const QString kPositionXKey = QStringLiteral("floatingUploadBall.position.x");
     static inline const QString kPositionYKey = QStringLiteral("floatingUploadBall.position.y");

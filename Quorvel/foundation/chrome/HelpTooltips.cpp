@@ -49,9 +49,7 @@ void HelpTooltips::setDisabled(bool disabled)
 
 int HelpTooltips::delay()
 {
-    const QString key = QStringLiteral("NSInitialToolTipDelay");
-    auto &defaults = platform::UserDefaults::standard();
-    return defaults.contains(key) ? int(std::clamp<qint64>(defaults.integer(key), 0, 60000)) : kDefaultDelay;
+    return int(std::clamp<qint64>(kDelay.read(platform::UserDefaults::standard()), 0, 60000));
 }
 
 bool HelpTooltips::isSilenced(const QQuickItem *item)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqml.h>
@@ -24,6 +26,8 @@ class HelpTooltips : public QObject {
 
 public:
     static constexpr int kDefaultDelay = 400;
+    // The delay in milliseconds, registered by the program (the name it has always had).
+    static inline const platform::Preference<qint64> kDelay{QStringLiteral("NSInitialToolTipDelay"), kDefaultDelay};
 
     explicit HelpTooltips(QObject *attachee);
     static HelpTooltips *qmlAttachedProperties(QObject *object);

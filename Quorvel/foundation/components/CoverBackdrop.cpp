@@ -26,87 +26,36 @@ QString artworkPath(const QString &name)
 
 } // namespace
 
-CoverBackdrop::CoverBackdrop(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
-
-void CoverBackdrop::updatePolish()
-{
-    m_picture.refresh(*this, m_look.key(), [this](QPainter &painter, const QSizeF &size) { m_look.draw(painter, size); });
-}
-
-QSGNode *CoverBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    return m_picture.node(*this, old);
-}
-
-void CoverBackdrop::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        polish();
-}
-
-void CoverBackdrop::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
-        polish();
-}
-
-void CoverBackdrop::changeLook()
-{
-    polish();
-    emit lookChanged();
-}
+CoverBackdrop::CoverBackdrop(QQuickItem *parent) : CachedPictureItem(parent) {}
 
 void CoverBackdrop::setRadius(qreal radius)
 {
-    if (!qFuzzyCompare(radius + 1, m_look.radius + 1)) {
-        m_look.radius = radius;
-        changeLook();
-    }
+    changeLook(m_look.radius, radius, &CoverBackdrop::lookChanged);
 }
 
 void CoverBackdrop::setFill(const QColor &fill)
 {
-    if (fill != m_look.fill) {
-        m_look.fill = fill;
-        changeLook();
-    }
+    changeLook(m_look.fill, fill, &CoverBackdrop::lookChanged);
 }
 
 void CoverBackdrop::setArtwork(const QString &artwork)
 {
-    if (artwork != m_look.artwork) {
-        m_look.artwork = artwork;
-        changeLook();
-    }
+    changeLook(m_look.artwork, artwork, &CoverBackdrop::lookChanged);
 }
 
 void CoverBackdrop::setSymbol(const QString &symbol)
 {
-    if (symbol != m_look.symbol) {
-        m_look.symbol = symbol;
-        changeLook();
-    }
+    changeLook(m_look.symbol, symbol, &CoverBackdrop::lookChanged);
 }
 
 void CoverBackdrop::setSymbolSize(qreal size)
 {
-    if (!qFuzzyCompare(size + 1, m_look.symbolSize + 1)) {
-        m_look.symbolSize = size;
-        changeLook();
-    }
+    changeLook(m_look.symbolSize, size, &CoverBackdrop::lookChanged);
 }
 
 void CoverBackdrop::setSymbolColor(const QColor &color)
 {
-    if (color != m_look.symbolColor) {
-        m_look.symbolColor = color;
-        changeLook();
-    }
+    changeLook(m_look.symbolColor, color, &CoverBackdrop::lookChanged);
 }
 
 bool CoverBackdrop::Look::hasArtwork() const
@@ -132,13 +81,7 @@ void CoverBackdrop::Look::draw(QPainter &painter, const QSizeF &size) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(QPointF(0, 0), size);
-    // As a Rectangle would: the radius at most half the shorter side.
-    const qreal corner = std::min({radius, size.width() / 2, size.height() / 2});
-    if (fill.alpha() > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, corner, corner);
-    }
+    drawRoundedFill(painter, size, radius, fill);
     const qreal ratio = painter.device()->devicePixelRatioF();
     IconRenderer &renderer = IconRenderer::shared();
     if (hasArtwork()) {

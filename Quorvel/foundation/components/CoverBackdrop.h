@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/foundation/components/CachedPicture.h"
+#include "Quorvel/foundation/components/CachedPictureItem.h"
 
 #include <QColor>
 #include <QtQml/qqml.h>
@@ -13,7 +13,7 @@ namespace quorvel {
 // the covers of a grid (see CachedPicture).
 //
 //     CoverBackdrop { radius: 8; fill: Qt.rgba(0, 0, 0, 0.12); artwork: "cover_placeholder" }
-class CoverBackdrop : public QQuickItem {
+class CoverBackdrop : public quorvel::CachedPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged FINAL)
@@ -59,16 +59,11 @@ signals:
     void lookChanged();
 
 protected:
-    void updatePolish() override;
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QString pictureKey() const override { return m_look.key(); }
+    void drawPicture(QPainter &painter, const QSizeF &size) const override { m_look.draw(painter, size); }
 
 private:
-    void changeLook();
-
     Look m_look;
-    CachedPicture m_picture;
 };
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/foundation/components/CachedPicture.h"
+#include "Quorvel/foundation/components/CachedPictureItem.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +13,7 @@ namespace quorvel {
 // a grid (see CachedPicture). `font` takes FontScaled.
 //
 //     CoverBadge { text: "03:25"; fill: Qt.rgba(0, 0, 0, 0.6); color: "white"; radius: 4; FontScaled.size: 10 }
-class CoverBadge : public QQuickItem {
+class CoverBadge : public quorvel::CachedPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY lookChanged FINAL)
@@ -63,16 +63,13 @@ signals:
     void lookChanged();
 
 protected:
-    void updatePolish() override;
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QString pictureKey() const override { return m_look.key(); }
+    void drawPicture(QPainter &painter, const QSizeF &size) const override { m_look.draw(painter, size); }
+    // As wide as its text.
+    void lookDidChange() override;
 
 private:
-    void changeLook();
-
     Look m_look;
-    CachedPicture m_picture;
 };
 
 } // namespace quorvel

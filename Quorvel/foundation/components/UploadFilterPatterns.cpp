@@ -8,7 +8,7 @@ namespace quorvel {
 QStringList uploadFilterPatterns(const platform::UserDefaults &defaults)
 {
     QStringList patterns;
-    const QString text = defaults.string(QStringLiteral("uploadFilter")).value_or(kDefaultUploadFilter);
+    const QString text = kUploadFilter.read(defaults);
     for (const QString &part : text.split(QLatin1Char(','))) {
         const QString pattern = czk::trimmedOfSpaces(part);
         if (!pattern.isEmpty())

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace platform {
-class UserDefaults;
-}
 
 namespace quorvel {
 
 // The filter while the user has stored none.
 inline const QString kDefaultUploadFilter = QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini");
+// The filter's text as the user wrote it (the settings' Transfer page).
+inline const platform::Preference<QString> kUploadFilter{QStringLiteral("uploadFilter"), kDefaultUploadFilter};
 
 // The user's upload filter: the text "uploadFilter" split at commas, each part trimmed of
 // spaces, tabs and other space separators (not line breaks), empty parts dropped; no stored

@@ -83,9 +83,9 @@ bool WindowCloseInterceptor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         // Outside every zone the window's own items decide (they may have drop areas).
-        if (m_finderDropZones.isEmpty() || fileURLs(drag->mimeData()).isEmpty() ||
-            !finderDropZone(drag->position())) {
-            setActiveFinderDropZone(std::nullopt);
+        if (m_dropZones.isEmpty() || fileURLs(drag->mimeData()).isEmpty() ||
+            !dropZone(drag->position())) {
+            setActiveDropZone(std::nullopt);
             return false;
         }
         if (dragMoved(drag->mimeData(), drag->position(), event->type() == QEvent::DragEnter)) {
@@ -97,11 +97,11 @@ bool WindowCloseInterceptor::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
-        setActiveFinderDropZone(std::nullopt);
+        setActiveDropZone(std::nullopt);
         return false;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (m_finderDropZones.isEmpty() || fileURLs(drop->mimeData()).isEmpty() || !finderDropZone(drop->position()))
+        if (m_dropZones.isEmpty() || fileURLs(drop->mimeData()).isEmpty() || !dropZone(drop->position()))
             return false;
         if (dropped(drop->mimeData(), drop->position())) {
             drop->setDropAction(Qt::CopyAction);
@@ -121,63 +121,63 @@ bool WindowCloseInterceptor::dragMoved(const QMimeData *data, const QPointF &pos
     if (entered) {
         AppLog::finderDrop().info(QStringLiteral("[FinderDrop] window draggingEntered types=%@ location=%@ zones=%ld"),
                                   data ? data->formats().join(QLatin1Char(',')) : QString(), pointText(position),
-                                  qint64(m_finderDropZones.size()));
+                                  qint64(m_dropZones.size()));
     }
-    const auto zone = finderDropZone(position);
+    const auto zone = dropZone(position);
     if (!fileURLs(data).isEmpty() && zone) {
-        setActiveFinderDropZone(zone->first);
+        setActiveDropZone(zone->first);
         return true;
     }
-    setActiveFinderDropZone(std::nullopt);
+    setActiveDropZone(std::nullopt);
     return false;
 }
 
 bool WindowCloseInterceptor::dropped(const QMimeData *data, const QPointF &position)
 {
     const QList<QUrl> urls = fileURLs(data);
-    const auto zone = finderDropZone(position);
+    const auto zone = dropZone(position);
     AppLog::finderDrop().info(QStringLiteral("[FinderDrop] window performDragOperation urls=%ld target=%@ location=%@"),
                               qint64(urls.size()), zone ? QStringLiteral("found") : QStringLiteral("nil"), pointText(position));
-    setActiveFinderDropZone(std::nullopt);
+    setActiveDropZone(std::nullopt);
     if (urls.isEmpty() || !zone || !zone->second.performDrop)
         return false;
     return zone->second.performDrop(urls);
 }
 
-void WindowCloseInterceptor::setFinderDropZone(const QUuid &id, FinderDropZone zone)
+void WindowCloseInterceptor::setDropZone(const QUuid &id, DropZone zone)
 {
     if (zone.frame.width() > 0 && zone.frame.height() > 0)
-        m_finderDropZones.insert(id, std::move(zone));
+        m_dropZones.insert(id, std::move(zone));
 }
 
-void WindowCloseInterceptor::removeFinderDropZone(const QUuid &id)
+void WindowCloseInterceptor::removeDropZone(const QUuid &id)
 {
-    if (m_activeFinderDropZoneId == id)
-        setActiveFinderDropZone(std::nullopt);
-    m_finderDropZones.remove(id);
+    if (m_activeDropZoneId == id)
+        setActiveDropZone(std::nullopt);
+    m_dropZones.remove(id);
 }
 
-std::optional<std::pair<QUuid, WindowCloseInterceptor::FinderDropZone>>
-WindowCloseInterceptor::finderDropZone(const QPointF &point) const
+std::optional<std::pair<QUuid, WindowCloseInterceptor::DropZone>>
+WindowCloseInterceptor::dropZone(const QPointF &point) const
 {
-    for (auto it = m_finderDropZones.cbegin(); it != m_finderDropZones.cend(); ++it) {
+    for (auto it = m_dropZones.cbegin(); it != m_dropZones.cend(); ++it) {
         if (holds(it.value().frame, point))
             return std::make_pair(it.key(), it.value());
     }
     return std::nullopt;
 }
 
-void WindowCloseInterceptor::setActiveFinderDropZone(const std::optional<QUuid> &id)
+void WindowCloseInterceptor::setActiveDropZone(const std::optional<QUuid> &id)
 {
-    if (id == m_activeFinderDropZoneId)
+    if (id == m_activeDropZoneId)
         return;
-    const std::optional<QUuid> old = std::exchange(m_activeFinderDropZoneId, id);
+    const std::optional<QUuid> old = std::exchange(m_activeDropZoneId, id);
     if (old) {
-        if (auto it = m_finderDropZones.constFind(*old); it != m_finderDropZones.cend() && it->onTargetChange)
+        if (auto it = m_dropZones.constFind(*old); it != m_dropZones.cend() && it->onTargetChange)
             it->onTargetChange(false);
     }
     if (id) {
-        if (auto it = m_finderDropZones.constFind(*id); it != m_finderDropZones.cend() && it->onTargetChange)
+        if (auto it = m_dropZones.constFind(*id); it != m_dropZones.cend() && it->onTargetChange)
             it->onTargetChange(true);
     }
 }

@@ -29,7 +29,7 @@ class WindowCloseInterceptor : public QObject {
     Q_OBJECT
 public:
     // A rectangle of the window (window coordinates) that takes dropped files.
-    struct FinderDropZone {
+    struct DropZone {
         QRectF frame;
         // True when the zone becomes the drop target, false when it stops being it.
         std::function<void(bool)> onTargetChange;
@@ -58,14 +58,14 @@ public:
 
     // ---- drop zones
     // Registers or replaces the zone; a zone without area is not kept.
-    void setFinderDropZone(const QUuid &id, FinderDropZone zone);
-    void removeFinderDropZone(const QUuid &id);
-    const QMap<QUuid, FinderDropZone> &finderDropZones() const { return m_finderDropZones; }
-    std::optional<QUuid> activeFinderDropZoneId() const { return m_activeFinderDropZoneId; }
+    void setDropZone(const QUuid &id, DropZone zone);
+    void removeDropZone(const QUuid &id);
+    const QMap<QUuid, DropZone> &dropZones() const { return m_dropZones; }
+    std::optional<QUuid> activeDropZoneId() const { return m_activeDropZoneId; }
     // The first zone whose frame holds the point (its left and top edges included, its right
     // and bottom edges not).
-    std::optional<std::pair<QUuid, FinderDropZone>> finderDropZone(const QPointF &point) const;
-    void setActiveFinderDropZone(const std::optional<QUuid> &id);
+    std::optional<std::pair<QUuid, DropZone>> dropZone(const QPointF &point) const;
+    void setActiveDropZone(const std::optional<QUuid> &id);
     // The file URLs a drag carries ("text/uri-list", else absolute paths in "text/plain"),
     // each once by its clean path, in order.
     static QList<QUrl> fileURLs(const QMimeData *data);
@@ -84,8 +84,8 @@ private:
     QPointer<QWindow> m_window;
     QPointer<QObject> m_closeOverrideOwner;
     std::function<void()> m_closeOverride;
-    QMap<QUuid, FinderDropZone> m_finderDropZones;
-    std::optional<QUuid> m_activeFinderDropZoneId;
+    QMap<QUuid, DropZone> m_dropZones;
+    std::optional<QUuid> m_activeDropZoneId;
 };
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
 #include "Quorvel/shell/app/ApplicationActivation.h"
 #include "Quorvel/shell/app/DefaultHandlers.h"
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/DesktopEntry.h"
 #include "Quorvel/shell/app/LocalizationManager.h"
@@ -133,11 +134,11 @@ void AppDelegate::applicationDidFinishLaunching()
         && !DesktopEntry::install(m_applicationsDirectory, m_executable))
         AppLog::urlScheme().error(QStringLiteral("桌面入口写入失败：%{public}s"), m_applicationsDirectory);
     // 3, 4: torrent files and download links.
-    if (m_defaults->boolValue(kAssociateTorrentFilesKey))
+    if (GeneralPreferences::kAssociateTorrentFiles.read(*m_defaults))
         claimTorrentType();
     else
         releaseTorrentType();
-    const QVariant links = m_defaults->object(kAssociateDownloadLinksKey);
+    const QVariant links = GeneralPreferences::kAssociateDownloadLinks.object(*m_defaults);
     if (links.typeId() == QMetaType::Bool && !links.toBool())
         releaseLinkSchemes();
     else
@@ -358,8 +359,9 @@ bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
 
 bool AppDelegate::closeActionIsTray() const
 {
-    const QVariant action = m_defaults->object(kCloseActionKey);
-    return !action.isValid() || (action.typeId() == QMetaType::QString && action.toString() == kCloseActionTray);
+    const QVariant action = GeneralPreferences::kCloseAction.object(*m_defaults);
+    return !action.isValid()
+           || (action.typeId() == QMetaType::QString && action.toString() == GeneralPreferences::kCloseActionTray);
 }
 
 void AppDelegate::installStatusItem()

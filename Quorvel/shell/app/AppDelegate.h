@@ -43,10 +43,6 @@ class StatusItem;
 class AppDelegate : public QObject, public ApplicationHost {
     Q_OBJECT
 public:
-    static inline const QString kAssociateTorrentFilesKey = QStringLiteral("associateTorrentFiles");
-    static inline const QString kAssociateDownloadLinksKey = QStringLiteral("associateDownloadLinks");
-    static inline const QString kCloseActionKey = QStringLiteral("closeAction");
-    static inline const QString kCloseActionTray = QStringLiteral("tray");
     // The desktop's MIME type of torrent files ("org.bittorrent.torrent").
     static inline const QString kTorrentMimeType = QStringLiteral("application/x-bittorrent");
     static inline const QString kTorrentExtension = QStringLiteral("torrent");

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/files/RawEntry.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/shell/app/QuickUploadHandOff.h"
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
@@ -66,7 +67,7 @@ void AppDelegate::handleOpenedFiles(const QList<QUrl> &urls)
     const auto torrent = std::find_if(urls.cbegin(), urls.cend(), [](const QUrl &url) {
         return czk::fileNameExtension(url.path()).toLower() == kTorrentExtension;
     });
-    if (torrent == urls.cend() || !defaults().boolValue(kAssociateTorrentFilesKey))
+    if (torrent == urls.cend() || !GeneralPreferences::kAssociateTorrentFiles.read(defaults()))
         return;
     pendingTorrentURL = *torrent;
     showMainWindow();

@@ -157,8 +157,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_autoLoginEnabled = autoLogin;
     // 13: the language cookie of the interface language, written into a restored session
     // before any request goes out.
-    const QString languageCode =
-        defaults.string(czk::AppLanguageBundle::defaultsKey).value_or(czk::AppLanguageBundle::defaultLanguage);
+    const QString languageCode = czk::AppLanguageBundle::kLanguage.read(defaults);
     const auto languageCookie = languageCodeCookie(languageCode);
     std::optional<czk::Session> restored = m_sessionStore->session();
     if (restored) {

@@ -111,7 +111,7 @@ public:
     static inline const QString kSessionAccount = QStringLiteral("session");
     static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
     static inline const QString kAskDownloadPathKey = DriveDownloads::kAskPathKey;
-    static inline const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
+    static inline const QString kAutoOpenAfterDownloadKey = TransferDesktopKeys::autoOpenAfterDownload.key();
     static inline const QString kTransferFailureLogEnabledKey = EnvironmentSwitchKeys::transferFailureLog;
     static inline const QString kGrayEnvironmentKey = EnvironmentSwitchKeys::gray;
     static inline const QString kIntranetEnvironmentKey = EnvironmentSwitchKeys::intranet;

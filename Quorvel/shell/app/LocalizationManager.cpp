@@ -16,7 +16,7 @@ LocalizationManager &LocalizationManager::shared()
 LocalizationManager::LocalizationManager(platform::UserDefaults &defaults, QObject *parent)
     : LanguageChoice(parent), m_defaults(defaults)
 {
-    const QString stored = m_defaults.string(kLanguageKey).value_or(QString());
+    const QString stored = czk::AppLanguageBundle::kLanguage.read(m_defaults);
     m_language = kLanguages.contains(stored) ? stored : kLanguages.first();
     LanguageForwardingBundle::setLanguage(m_language);
     czk::AppLanguageBundle::setLanguage(m_language);
@@ -26,7 +26,7 @@ void LocalizationManager::setLanguage(const QString &code)
 {
     if (code == m_language || !kLanguages.contains(code))
         return;
-    m_defaults.set(kLanguageKey, code);
+    czk::AppLanguageBundle::kLanguage.write(m_defaults, code);
     m_defaults.set(kPreferredLanguagesKey, QStringList{code});
     // The lookups change before the published language, so views re-rendering on the change
     // already find the new texts; the notification comes last.

@@ -20,7 +20,6 @@ namespace quorvel {
 class LocalizationManager : public quorvel::LanguageChoice {
     Q_OBJECT
 public:
-    static inline const QString kLanguageKey = QStringLiteral("appLanguage");
     static inline const QString kPreferredLanguagesKey = QStringLiteral("AppleLanguages");
     static inline const QString kDidChangeNotification = QStringLiteral("Quorvel.appLanguageDidChange");
     static inline const QString kLanguageUserInfoKey = QStringLiteral("language");

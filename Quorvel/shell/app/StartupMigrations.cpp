@@ -1,5 +1,9 @@
 #include "Quorvel/shell/app/StartupMigrations.h"
 
+#include "Quorvel/features/settings/GeneralPreferences.h"
+#include "Quorvel/foundation/chrome/HelpTooltips.h"
+#include "Quorvel/foundation/components/TransferDesktopPreferences.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "CoreZarnKit/ebook/XmlDocument.h"
 #include "CoreZarnKit/support/StrictJson.h"
@@ -196,13 +200,13 @@ int migrateSandboxContainer(std::optional<QString> sourceContainer, std::optiona
 QVariantMap applicationDefaults()
 {
     return QVariantMap{
-        {QStringLiteral("NSInitialToolTipDelay"), qint64(400)},
-        {QStringLiteral("closeAction"), QStringLiteral("tray")},
-        {QStringLiteral("floatingUploadBallMode"), QStringLiteral("drag")},
-        {QStringLiteral("associateDownloadLinks"), true},
-        {QStringLiteral("folderNameClickAction"), QStringLiteral("open")},
-        {QStringLiteral("shutdownAfterTransferOnce"), false},
-        {QStringLiteral("shutdownAfterTransferAlways"), false},
+        {HelpTooltips::kDelay.key(), qint64(400)},
+        {GeneralPreferences::kCloseAction.key(), GeneralPreferences::kCloseActionTray},
+        {TransferDesktopKeys::floatingBallMode.key(), QStringLiteral("drag")},
+        {GeneralPreferences::kAssociateDownloadLinks.key(), true},
+        {FileListPreferences::kFolderNameClickAction.key(), QStringLiteral("open")},
+        {TransferDesktopKeys::shutdownOnce.key(), false},
+        {TransferDesktopKeys::shutdownAlways.key(), false},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
+#include "Quorvel/foundation/components/TransferDesktopPreferences.h"
 #include "platform/notify/DesktopNotifications.h"
 
 #include <QDateTime>
@@ -28,8 +29,8 @@ namespace quorvel {
 class TransferNotifier : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kNotifyDoneKey = QStringLiteral("notifyDone");
-    static inline const QString kNotifySoundKey = QStringLiteral("notifySound");
+    static inline const QString kNotifyDoneKey = TransferDesktopKeys::notifyDone.key();
+    static inline const QString kNotifySoundKey = TransferDesktopKeys::notifySound.key();
     // The quiet time that ends an upload burst, checked on a tick of the same length.
     static constexpr double kUploadQuietSeconds = 1.0;
 

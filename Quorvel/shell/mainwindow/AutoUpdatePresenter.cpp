@@ -1,5 +1,6 @@
 #include "Quorvel/shell/mainwindow/AutoUpdatePresenter.h"
 
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
@@ -39,7 +40,7 @@ void AutoUpdatePresenter::lockDidOpen()
 QCoro::Task<void> AutoUpdatePresenter::runAutomaticCheck()
 {
     platform::UserDefaults *defaults = m_modelDependencies.defaults;
-    const QVariant setting = defaults ? defaults->object(kAutoCheckUpdateKey) : QVariant();
+    const QVariant setting = defaults ? GeneralPreferences::kAutoCheckUpdate.object(*defaults) : QVariant();
     if (setting.typeId() == QMetaType::Bool && !setting.toBool())
         co_return;
     if (!m_checkForUpdate)

@@ -28,8 +28,6 @@ class AutoUpdatePresenter : public QObject {
     // The update window's model while the window shows (a new one per presentation).
     Q_PROPERTY(quorvel::UpdateCheckModel *check READ check NOTIFY shownChanged FINAL)
 public:
-    static inline const QString kAutoCheckUpdateKey = QStringLiteral("autoCheckUpdate");
-
     // `model` is what each presentation's model is made with (its defaults also hold the
     // automatic check's switch and the skipped version); `checkForUpdate` yields the offered
     // version, none when current, and throws on failure (empty: no automatic check).

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -10,13 +11,6 @@
 namespace quorvel {
 
 ClipboardLinkWatch::ClipboardLinkWatch(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
-
-bool ClipboardLinkWatch::switchOn(const QString &key) const
-{
-    // The switches default to on: only a stored false turns them off.
-    const QVariant value = m_deps.defaults->object(key);
-    return !value.isValid() || m_deps.defaults->boolValue(key);
-}
 
 void ClipboardLinkWatch::rememberOffered(const QString &digest)
 {
@@ -68,13 +62,13 @@ void ClipboardLinkWatch::check()
         rememberOffered({});
     if (trimmed.isEmpty())
         return;
-    if (switchOn(kAutoDetectMagnetKey)) {
+    if (GeneralPreferences::kAutoDetectMagnet.read(*m_deps.defaults)) {
         if (const std::optional<QString> link = czk::DownloadLinkScheme::recognize(trimmed)) {
             m_deps.openDownloadLink(*link);
             return;
         }
     }
-    if (switchOn(kAutoDetectShareLinkKey) && m_deps.acceptsShareLink()) {
+    if (GeneralPreferences::kAutoDetectShareLink.read(*m_deps.defaults) && m_deps.acceptsShareLink()) {
         if (!share || offeredBefore)
             return;
         rememberOffered(digest);

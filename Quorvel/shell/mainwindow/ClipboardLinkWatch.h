@@ -21,8 +21,6 @@ namespace quorvel {
 // stays unread until the unlock. Main thread.
 class ClipboardLinkWatch {
 public:
-    static inline const QString kAutoDetectMagnetKey = QStringLiteral("autoDetectMagnet");
-    static inline const QString kAutoDetectShareLinkKey = QStringLiteral("autoDetectShareLink");
     // The SHA-256 digest (hex) of the share link last offered; never the link itself.
     static inline const QString kLastOfferedShareLinkKey = QStringLiteral("lastOfferedShareLink");
 
@@ -48,7 +46,6 @@ public:
     qint64 lastChangeCount() const { return m_lastChangeCount; }
 
 private:
-    bool switchOn(const QString &key) const;
     // Remembers the share offered now, or (empty) that the clipboard holds something else.
     void rememberOffered(const QString &digest);
 

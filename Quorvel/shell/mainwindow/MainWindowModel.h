@@ -91,10 +91,7 @@ class MainWindowModel : public QObject {
 public:
     static constexpr double kRefreshInterval = 600;
     static constexpr double kClipboardInterval = 1.5;
-    static inline const QString &kAutoDetectMagnetKey = ClipboardLinkWatch::kAutoDetectMagnetKey;
-    static inline const QString &kAutoDetectShareLinkKey = ClipboardLinkWatch::kAutoDetectShareLinkKey;
     static inline const QString &kAppearanceKey = kAppearanceDefaultsKey;
-    static inline const QString &kAutoCheckUpdateKey = AutoUpdatePresenter::kAutoCheckUpdateKey;
     static inline const QString kSkippedUpdateVersionKey = UpdateCheckModel::kSkippedVersionKey;
 
     // What the window takes from the program (defaults: the real desktop) and the seams of the

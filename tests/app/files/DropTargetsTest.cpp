@@ -113,17 +113,17 @@ TEST(FilesFolderRowDropDelegate, TearingDownADropZoneRemovesItFromAWindowThatSti
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
     for (const QUuid &id : {first, second})
-        interceptor->setFinderDropZone(id, {QRectF(0, 0, 100, 100), {}, {}});
-    interceptor->setActiveFinderDropZone(first);
+        interceptor->setDropZone(id, {QRectF(0, 0, 100, 100), {}, {}});
+    interceptor->setActiveDropZone(first);
 
     QPointer<QWindow> registered(window);
-    dismantleFinderDropZone(registered, first);
+    dismantleDropZone(registered, first);
     EXPECT_EQ(registered, nullptr);
-    EXPECT_EQ(interceptor->finderDropZones().keys(), QList<QUuid>{second});
-    EXPECT_EQ(interceptor->activeFinderDropZoneId(), std::nullopt);
+    EXPECT_EQ(interceptor->dropZones().keys(), QList<QUuid>{second});
+    EXPECT_EQ(interceptor->activeDropZoneId(), std::nullopt);
 
     registered = window;
     delete window;
-    dismantleFinderDropZone(registered, second);
+    dismantleDropZone(registered, second);
     EXPECT_EQ(registered, nullptr);
 }

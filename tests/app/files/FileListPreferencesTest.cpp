@@ -50,9 +50,9 @@ TEST_F(FileListPreferencesTest, UploadFilterAndFolderNameClickAction)
               (QStringList{QStringLiteral(".DS_Store"), QStringLiteral("Thumbs.db"), QStringLiteral("*.tmp\n")}));
 
     EXPECT_EQ(folderNameClickAction(defaults), FolderNameClickAction::open);
-    defaults.set(FileListPreferences::kFolderNameClickActionKey, QStringLiteral("select"));
+    defaults.set(FileListPreferences::kFolderNameClickAction.key(), QStringLiteral("select"));
     EXPECT_EQ(folderNameClickAction(defaults), FolderNameClickAction::select);
-    defaults.set(FileListPreferences::kFolderNameClickActionKey, QStringLiteral("Select"));
+    defaults.set(FileListPreferences::kFolderNameClickAction.key(), QStringLiteral("Select"));
     EXPECT_EQ(folderNameClickAction(defaults), FolderNameClickAction::open);
 }
 

@@ -142,8 +142,8 @@ TEST_F(FilesDropRoutingTest, FilesReachTheWindowsDropZoneAndAreUploadedOnceIntoT
 {
     auto *interceptor = new WindowCloseInterceptor(m_h->window());
     // The zone finds the interceptor installed after it appeared, with the content's frame.
-    ASSERT_TRUE(waitUntil([&] { return interceptor->finderDropZones().size() == 1; }));
-    EXPECT_EQ(interceptor->finderDropZones().first().frame, m_h->sceneRect(m_h->require(QStringLiteral("contentArea"))));
+    ASSERT_TRUE(waitUntil([&] { return interceptor->dropZones().size() == 1; }));
+    EXPECT_EQ(interceptor->dropZones().first().frame, m_h->sceneRect(m_h->require(QStringLiteral("contentArea"))));
 
     const QByteArray spaced = localFile(QStringLiteral("a b.txt"));
     const QByteArray chinese = localFile(QStringLiteral("报告 100%.txt"));
@@ -178,7 +178,7 @@ TEST_F(FilesDropRoutingTest, FilesReachTheWindowsDropZoneAndAreUploadedOnceIntoT
 
     // A hidden pane leaves the window's zones.
     m_h->require(QStringLiteral("filesView"))->setVisible(false);
-    EXPECT_TRUE(interceptor->finderDropZones().isEmpty());
+    EXPECT_TRUE(interceptor->dropZones().isEmpty());
 }
 
 TEST_F(FilesDropRoutingTest, ThePanesOwnDropAreaCountsTheDroppedItemsAndSaysWhenNoneCanBeRead)

@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/shell/mainwindow/AccountViewModel.h"
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
@@ -32,7 +33,7 @@ TEST_F(MainWindowTest, ClipboardDownloadLinksOpenCloudDownloadOncePerChange)
     EXPECT_EQ(w.screens().cloudModel()->autoAddPrefill(), *clipboardText);
 
     // Switched off, a download link is tried as a share link and, having none, ignored.
-    m_defaults->set(MainWindowModel::kAutoDetectMagnetKey, false);
+    m_defaults->set(GeneralPreferences::kAutoDetectMagnet.key(), false);
     w.setRoute(SidebarRoute::allFiles);
     clipboardCount = 3;
     clipboardText = QStringLiteral("magnet:?xt=urn:btih:def");
@@ -72,8 +73,8 @@ TEST_F(MainWindowTest, ClipboardShareLinksOpenTheReceiveSheet)
     EXPECT_FALSE(w.shareReceive().shown());
 
     // Both switches off: nothing reacts, the change is still recorded.
-    m_defaults->set(MainWindowModel::kAutoDetectShareLinkKey, false);
-    m_defaults->set(MainWindowModel::kAutoDetectMagnetKey, false);
+    m_defaults->set(GeneralPreferences::kAutoDetectShareLink.key(), false);
+    m_defaults->set(GeneralPreferences::kAutoDetectMagnet.key(), false);
     clipboardCount = 13;
     w.checkClipboardForLinks();
     EXPECT_FALSE(w.shareReceive().shown());
@@ -236,7 +237,7 @@ TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
     makeEnvironment();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offered.toStdString());
-        m_defaults->set(MainWindowModel::kAutoCheckUpdateKey, c.setting);
+        m_defaults->set(GeneralPreferences::kAutoCheckUpdate.key(), c.setting);
         m_defaults->set(MainWindowModel::kSkippedUpdateVersionKey, c.skipped.isEmpty() ? QVariant() : c.skipped);
         updateAnswer = c.offered;
         updateChecks = 0;

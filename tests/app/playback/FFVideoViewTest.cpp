@@ -2,7 +2,7 @@
 // compared with what ffmpeg decodes, with the CPU tone mapping, and in their placement.
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
-#include "CoreZarnKit/playback/HDRMetalToneMapper.h"
+#include "CoreZarnKit/playback/HDRToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
 #include "Quorvel/foundation/playback/FFVideoView.h"
 #include "Quorvel/features/player/video/VideoPlayerSettings.h"
@@ -88,7 +88,7 @@ TEST(FFVideoView, HdrPicturesMatchTheCpuConversion)
     const Frame frame = decode(QStringLiteral("hdr10_patches.mkv"), 0);
     ASSERT_TRUE(frame.picture);
     ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
-    auto mapper = HDRMetalToneMapper::create();
+    auto mapper = HDRToneMapper::create();
     const auto table = mapper->lookupTable(frame.color, 10);
     for (const bool mapped : {true, false}) {
         SCOPED_TRACE(mapped ? "tone map" : "matrix");
@@ -278,7 +278,7 @@ TEST(FFVideoViewSoftware, DrawsConvertedPictures)
     EXPECT_GT(psnr(shown, reference), 35.0);
 
     const Frame hdr = decode(QStringLiteral("hdr10_patches.mkv"), 0);
-    auto mapper = HDRMetalToneMapper::create();
+    auto mapper = HDRToneMapper::create();
     stage.picture->flushAndRemoveImage();
     stage.picture->enqueue({hdr.picture, 0, -1, mapper->lookupTable(hdr.color, 10)});
     const QImage mapped = stage.grab();

@@ -2,6 +2,7 @@
 // association switches acting through the application delegate on a real mimeapps.list.
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
+#include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/shell/app/DefaultHandlers.h"
 #include "Quorvel/foundation/ui/DesktopEntry.h"
 #include "Quorvel/features/settings/SettingsViewModel.h"
@@ -54,7 +55,7 @@ TEST_F(SettingsRouteTest, TheLinkSwitchGivesUpOnlyWhatTheProgramHolds)
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("x-scheme-handler/ed2k")), DesktopEntry::kDesktopId);
     settings.general()->setAssociateDownloadLinks(false);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("x-scheme-handler/ed2k")), std::nullopt);
-    EXPECT_FALSE(m_defaults->boolValue(SettingsGeneral::kAssociateDownloadLinksKey));
+    EXPECT_FALSE(m_defaults->boolValue(GeneralPreferences::kAssociateDownloadLinks.key()));
 
     settings.general()->setAssociateTorrentFiles(true);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("application/x-bittorrent")), DesktopEntry::kDesktopId);

@@ -3,6 +3,7 @@
 // caches measured and cleared on real folders.
 #include "tests/app/settings/SettingsFixture.h"
 
+#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
@@ -283,14 +284,14 @@ TEST_F(SettingsTest, TheFilterEditorStoresWhatWasTyped)
     sheetAnswers = {std::nullopt};
     model().transfer()->editUploadFilter();
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(m_defaults->hasStoredValue(SettingsTransfer::kUploadFilterKey)) << "cancelled";
+    EXPECT_FALSE(m_defaults->hasStoredValue(kUploadFilter.key())) << "cancelled";
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].properties.value("text"), QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini"));
 
     sheetAnswers = {QVariant(QStringLiteral(" .ds_store ,, *.log\nx"))};
     model().transfer()->editUploadFilter();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(m_defaults->string(SettingsTransfer::kUploadFilterKey), QStringLiteral(" .ds_store ,, *.log\nx"));
+    EXPECT_EQ(m_defaults->string(kUploadFilter.key()), QStringLiteral(" .ds_store ,, *.log\nx"));
     const QStringList patterns = uploadFilterPatterns(*m_defaults);
     EXPECT_FALSE(matchesUploadFilter(QStringLiteral("/a/.DS_Store"), patterns)) << "case matters";
     EXPECT_FALSE(matchesUploadFilter(QStringLiteral("/a/b.log"), patterns)) << "a line break joins two entries";
@@ -496,7 +497,7 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
     EXPECT_FALSE(env().apiClient().eczarnEnabled());
     EXPECT_EQ(m_defaults->object(AppEnvironment::kEczarnEnabledKey), QVariant(false));
     model().about()->setDiagnosticSwitch(QStringLiteral("videoLog"), true);
-    EXPECT_TRUE(m_defaults->boolValue(SettingsAbout::kPlayerDiagLogKey));
+    EXPECT_TRUE(m_defaults->boolValue(czk::kPlayerDiagLogEnabled.key()));
     model().about()->revealLog(QStringLiteral("videoLog"));
     ASSERT_EQ(m_workspace->opened.size() + m_workspace->revealed.size(), 1) << "a log not yet written opens its folder";
 }

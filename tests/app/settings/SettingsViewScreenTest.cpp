@@ -3,6 +3,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/settings/SettingsFixture.h"
 
+#include "Quorvel/foundation/components/UploadFilterPatterns.h"
 #include "Quorvel/foundation/ui/Palette.h"
 
 namespace quorvel::test {
@@ -178,7 +179,7 @@ TEST_F(SettingsViewScreenTest, TheFilterEditorSavesAsTypedAndRestoresOnlyTheDraf
     m_harness->click(m_harness->require("filterRestore"));
     m_harness->click(m_harness->require("filterCancel"));
     EXPECT_TRUE(waitUntil([&] { return m_harness->item("filterDraft") == nullptr; }));
-    EXPECT_FALSE(m_defaults->hasStoredValue(SettingsTransfer::kUploadFilterKey));
+    EXPECT_FALSE(m_defaults->hasStoredValue(kUploadFilter.key()));
 
     // Return in the text breaks the line; Ctrl+Return saves.
     m_harness->click(m_harness->require("editUploadFilter"));
@@ -190,7 +191,7 @@ TEST_F(SettingsViewScreenTest, TheFilterEditorSavesAsTypedAndRestoresOnlyTheDraf
     m_harness->type(QStringLiteral("x"));
     m_harness->key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(waitUntil([&] { return m_harness->item("filterDraft") == nullptr; }));
-    EXPECT_EQ(m_defaults->string(SettingsTransfer::kUploadFilterKey),
+    EXPECT_EQ(m_defaults->string(kUploadFilter.key()),
               QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini, *.tmp\nx"));
     m_harness->settle();
     QQuickItem *row = m_harness->require("uploadFilterRow");

@@ -53,10 +53,10 @@ TEST_F(WatchEditTest, TheFormStartsFromTheDetail)
     EXPECT_FALSE(m.errorMessage());
     EXPECT_FALSE(m.validationMessage());
 
-    // The text of a failure: the service's user message, else the error's own.
+    // The text of a failure: the service's user message, else the program's generic sentence.
     EXPECT_EQ(MediaEditModel::errorText(std::make_exception_ptr(czk::APIError::server(20001, QStringLiteral("忙")))),
               czk::APIError::server(20001, QStringLiteral("忙")).userMessage());
-    EXPECT_EQ(MediaEditModel::errorText(std::make_exception_ptr(std::runtime_error("磁盘已满"))), QStringLiteral("磁盘已满"));
+    EXPECT_EQ(MediaEditModel::errorText(std::make_exception_ptr(std::runtime_error("disk full"))), QStringLiteral("操作失败"));
 }
 
 TEST_F(WatchEditTest, ASaveSendsTheFormInItsOrderAndTheEntryReadsEveryFieldBack)

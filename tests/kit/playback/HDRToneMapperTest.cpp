@@ -1,4 +1,4 @@
-#include "CoreZarnKit/playback/HDRMetalToneMapper.h"
+#include "CoreZarnKit/playback/HDRToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
 
 #include "PlaybackFixtures.h"
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-using czk::HDRMetalToneMapper;
+using czk::HDRToneMapper;
 using czk::ToneMapLookupTable;
 using playbacktest::decodeFrame;
 using playbacktest::mediaPath;
@@ -55,7 +55,7 @@ TEST(HDRToneMapper, PatchesOfKnownLevelsMapInOrderAndKeepGrey)
     const auto frame = decodeFrame(mediaPath(QStringLiteral("hdr10_patches.mkv")));
     ASSERT_TRUE(frame.picture);
     ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
-    auto mapper = HDRMetalToneMapper::create();
+    auto mapper = HDRToneMapper::create();
     const auto out = mapper->render(frame.picture, frame.color);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->format, FF_PIXFMT_BGRA);
@@ -84,7 +84,7 @@ TEST(HDRToneMapper, PatchesOfKnownLevelsMapInOrderAndKeepGrey)
 
 TEST(HDRToneMapper, RefusesOnePlanePicturesAndReusesItsPool)
 {
-    auto mapper = HDRMetalToneMapper::create();
+    auto mapper = HDRToneMapper::create();
     FFVideoColor color{};
     color.mode = 1;
     color.trc = 16;
@@ -142,7 +142,7 @@ TEST(HDRToneMapper, DolbyVisionFramesMapThroughTheirReshaping)
     const auto frame = decodeFrame(mediaPath(QStringLiteral("dovi_p8.mkv")));
     ASSERT_TRUE(frame.picture);
     ASSERT_EQ(frame.color.mode, 2);
-    auto mapper = HDRMetalToneMapper::create();
+    auto mapper = HDRToneMapper::create();
     const auto out = mapper->render(frame.picture, frame.color);
     ASSERT_TRUE(out);
     // The picture comes through its (synthetic) reshaping and matrices: a fair part of it is
@@ -192,7 +192,7 @@ TEST(HDRToneMapper, TheDecodersPlanesConvertAsTheirP010CopyDoes)
     p010->matrix = planar.matrix;
     EXPECT_EQ(czk::PictureConversion::bitDepth(*p010.get()), czk::PictureConversion::bitDepth(planar));
 
-    const auto table = HDRMetalToneMapper::create()->lookupTable(frame.color, 10);
+    const auto table = HDRToneMapper::create()->lookupTable(frame.color, 10);
     const czk::PictureConversion::ColourFunction ways[] = {
         [table](float y, float cb, float cr) { return table->lookup(y, cb, cr); },
         czk::PictureConversion::standardColour(planar)};

@@ -29,12 +29,12 @@ TEST(PlayerDiagLog, WritesOnlyWhileSwitchedOn)
     auto &defaults = platform::UserDefaults::standard();
     auto &log = czk::videoDiagnosticLog();
     QFile::remove(log.filePath());
-    defaults.set(czk::kPlayerDiagLogEnabledKey, false);
+    defaults.set(czk::kPlayerDiagLogEnabled.key(), false);
     czk::playerDiagLog(QStringLiteral("hidden line"));
     log.flush();
     EXPECT_FALSE(QFile::exists(log.filePath()));
 
-    defaults.set(czk::kPlayerDiagLogEnabledKey, true);
+    defaults.set(czk::kPlayerDiagLogEnabled.key(), true);
     czk::playerDiagLog(QStringLiteral("open ok"));
     log.flush();
     QFile file(log.filePath());
@@ -42,7 +42,7 @@ TEST(PlayerDiagLog, WritesOnlyWhileSwitchedOn)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.endsWith(QStringLiteral("] open ok\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("hidden line")));
-    defaults.remove(czk::kPlayerDiagLogEnabledKey);
+    defaults.remove(czk::kPlayerDiagLogEnabled.key());
 }
 
 TEST(VideoLanguageCatalog, AudioTrackNames)

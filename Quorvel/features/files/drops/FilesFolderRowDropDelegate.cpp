@@ -78,11 +78,11 @@ bool FilesFolderRowDropDelegate::drop(const QStringList &formats, const QList<QU
     return taken;
 }
 
-void dismantleFinderDropZone(QPointer<QWindow> &registeredWindow, const QUuid &zoneId)
+void dismantleDropZone(QPointer<QWindow> &registeredWindow, const QUuid &zoneId)
 {
     if (registeredWindow) {
         if (auto *interceptor = WindowCloseInterceptor::of(registeredWindow))
-            interceptor->removeFinderDropZone(zoneId);
+            interceptor->removeDropZone(zoneId);
     }
     registeredWindow = nullptr;
 }

@@ -68,6 +68,6 @@ private:
 
 // The teardown of the screen's file drop zone when its view goes: the zone leaves its
 // window's interceptor (when the window still exists) and the window is forgotten.
-void dismantleFinderDropZone(QPointer<QWindow> &registeredWindow, const QUuid &zoneId);
+void dismantleDropZone(QPointer<QWindow> &registeredWindow, const QUuid &zoneId);
 
 } // namespace quorvel

@@ -2,7 +2,7 @@ import QtQuick
 import Quorvel
 
 // The pane's two drop receivers behind its content, in this order: the window's file drop
-// zone (`NativeFinderDropZone`), which takes files from the file manager wherever Qt Quick's
+// zone (`FileManagerDropZone`), which takes files from the file manager wherever Qt Quick's
 // drop areas are, and the pane's drop delegate (`FilesPaneDropDelegate`) for cloud entries
 // dragged in this program and files that reach it. Folder rows above them take their own drags
 // first. Both feed the screen's drop state and handlers.
@@ -11,8 +11,8 @@ Item {
 
     required property FilesScreen view
 
-    NativeFinderDropZone {
-        objectName: "finderDropZone"
+    FileManagerDropZone {
+        objectName: "fileManagerDropZone"
         anchors.fill: parent
         isTargeted: root.view.drops.isDropTargeted
         performDrop: (urls) => root.view.drops.handleNativeFinderDrop(urls)

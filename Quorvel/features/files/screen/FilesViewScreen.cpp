@@ -17,6 +17,7 @@
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QQuickWindow>
@@ -190,7 +191,7 @@ bool FilesView::canGenerateCovers(const QList<czk::FileItem> &items)
 bool FilesView::listCheckboxesPreference() const
 {
     const FilesServices *services = m_model ? m_model->services() : nullptr;
-    return services && services->screen.defaults.boolValue(QStringLiteral("showListCheckboxes"));
+    return services && FileListPreferences::kShowListCheckboxes.read(services->screen.defaults);
 }
 
 int FilesView::folderNameClickActionValue() const

@@ -1,5 +1,6 @@
 #include "Quorvel/features/player/audio/AudioPlayerModel.h"
 
+#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "Quorvel/foundation/chrome/AppLogs.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/player/video/EngineFailureText.h"
@@ -29,8 +30,6 @@
 namespace quorvel {
 
 namespace {
-
-const QString kDebugLogKey = QStringLiteral("audioDebugLogEnabled");
 
 QString localText(const char16_t *key)
 {
@@ -488,7 +487,7 @@ void AudioPlayerModel::flipStoredSwitch(bool &value, const QString &key, void (A
 void AudioPlayerModel::playItem(int index)
 {
     const bool valid = m_queue->contains(index);
-    if (platform::UserDefaults *d = defaults(); d && d->boolValue(kDebugLogKey))
+    if (platform::UserDefaults *d = defaults(); d && czk::kAudioDebugLogEnabled.read(*d))
         audioDiagnosticLog().write(QStringLiteral("playItem index=%1 valid=%2").arg(index).arg(valid ? u"true" : u"false"));
     if (!valid)
         return;

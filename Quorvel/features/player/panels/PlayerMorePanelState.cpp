@@ -104,7 +104,7 @@ void PlayerMorePanelState::setModel(VideoPlayerModel *model)
         if (const std::optional<PlayerServices> services = model->services())
             m_connections << connect(&services->screen.defaults, &platform::UserDefaults::valueChanged, this,
                                      [this](const QString &key) {
-                                         if (key == VideoPlaylist::kPlayModeKey || key == kBottomProgressKey)
+                                         if (key == VideoPlaylist::kPlayModeKey || kVideoBottomProgress.isKey(key))
                                              emit settingsChanged();
                                      });
         m_shownFileId = model->currentItem() ? model->currentItem()->id : QString();
@@ -413,14 +413,13 @@ QString PlayerMorePanelState::storedPlayMode() const
 bool PlayerMorePanelState::bottomProgressOn() const
 {
     const std::optional<PlayerServices> services = m_model ? m_model->services() : std::nullopt;
-    return !services || !services->screen.defaults.contains(kBottomProgressKey)
-           || services->screen.defaults.boolValue(kBottomProgressKey);
+    return !services || kVideoBottomProgress.read(services->screen.defaults);
 }
 
 void PlayerMorePanelState::setBottomProgressOn(bool on)
 {
     if (const std::optional<PlayerServices> services = m_model ? m_model->services() : std::nullopt)
-        services->screen.defaults.set(kBottomProgressKey, on);
+        kVideoBottomProgress.write(services->screen.defaults, on);
 }
 
 QVariantList PlayerMorePanelState::playModeChips() const

@@ -54,8 +54,6 @@ class PlayerMorePanelState : public QObject {
     Q_PROPERTY(bool showRemarkEditor READ showRemarkEditor NOTIFY presentationsChanged FINAL)
     Q_PROPERTY(QString remarkInitialText READ remarkInitialText NOTIFY presentationsChanged FINAL)
 public:
-    static inline const QString kBottomProgressKey = QStringLiteral("player.bottomProgress");
-
     explicit PlayerMorePanelState(QObject *parent = nullptr);
     ~PlayerMorePanelState() override;
 

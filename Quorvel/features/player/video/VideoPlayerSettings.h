@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
+#include "platform/defaults/Preference.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,11 +11,11 @@
 #include <array>
 #include <optional>
 
-namespace platform {
-class UserDefaults;
-}
-
 namespace quorvel {
+
+// The progress line along the bottom of the video while its controls are hidden: on unless
+// switched off (the "more" panel's switch; the window draws it).
+inline const platform::Preference<bool> kVideoBottomProgress{QStringLiteral("player.bottomProgress"), true};
 
 // The video player's equaliser presets; the raw values are the case names, stored as the user
 // default "player.eqPreset".

@@ -68,11 +68,8 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
             m_modelConnections.append(
                 connect(settings, &SubtitleDisplaySettings::changed, this, &VideoPlayerWindowState::bumpRevision));
         if (model->services())
-            m_modelConnections.append(connect(&model->services()->screen.defaults, &platform::UserDefaults::valueChanged, this,
-                                              [this](const QString &key) {
-                                                  if (key == kBottomProgressKey)
-                                                      bumpRevision();
-                                              }));
+            m_modelConnections.append(
+                kVideoBottomProgress.onChange(model->services()->screen.defaults, this, [this] { bumpRevision(); }));
         model->panels()->setControlsVisible(m_controls.visible());
     }
     emit modelChanged();
@@ -137,7 +134,7 @@ bool VideoPlayerWindowState::bottomProgressOn() const
     if (!m_model || !m_model->services())
         return true;
     const platform::UserDefaults &defaults = m_model->services()->screen.defaults;
-    return !defaults.hasStoredValue(kBottomProgressKey) || defaults.boolValue(kBottomProgressKey);
+    return kVideoBottomProgress.read(defaults);
 }
 
 void VideoPlayerWindowState::bumpRevision()

@@ -66,7 +66,6 @@ public:
     static constexpr double kHideDelay = 3;
     static constexpr double kResumeToastSeconds = 3;
     static constexpr double kFullScreenTimeout = 2;
-    static inline const QString kBottomProgressKey = QStringLiteral("player.bottomProgress");
     // The speed keys' ladder.
     static constexpr std::array<float, 9> kRates = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f, 4.0f};
 

@@ -60,8 +60,8 @@ std::optional<FolderNameClickAction> folderNameClickActionFromRaw(const QString 
 
 FolderNameClickAction folderNameClickAction(const platform::UserDefaults &defaults)
 {
-    const auto raw = defaults.string(FileListPreferences::kFolderNameClickActionKey);
-    return (raw ? folderNameClickActionFromRaw(*raw) : std::nullopt).value_or(FolderNameClickAction::open);
+    return folderNameClickActionFromRaw(FileListPreferences::kFolderNameClickAction.read(defaults))
+        .value_or(FolderNameClickAction::open);
 }
 
 } // namespace quorvel

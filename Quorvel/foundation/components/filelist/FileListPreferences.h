@@ -1,27 +1,28 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QString>
 
 #include <array>
 #include <optional>
-
-namespace platform {
-class UserDefaults;
-}
 
 namespace quorvel {
 
 class AppEvents;
 
 // The preferences every file list follows, global to the installation: paged or scrolling
-// lists, the page size, and what a click on a folder's name does. A change of the first two
-// is announced by `AppEvents::filesPagingSettingsChanged`. (The upload filter:
-// UploadFilterPatterns.h.)
+// lists, the page size, what a click on a folder's name does and whether the rows show their
+// selection check boxes. A change of the first two is announced by
+// `AppEvents::filesPagingSettingsChanged`. (The upload filter: UploadFilterPatterns.h.)
 namespace FileListPreferences {
 
 inline const QString kPagingModeKey = QStringLiteral("filesPagingMode");
 inline const QString kPageSizeKey = QStringLiteral("filesPageSize");
-inline const QString kFolderNameClickActionKey = QStringLiteral("folderNameClickAction");
+// The raw text of a FolderNameClickAction (folderNameClickAction() reads it).
+inline const platform::Preference<QString> kFolderNameClickAction{QStringLiteral("folderNameClickAction")};
+// Off unless switched on (the settings' General page); the lists follow a change at once.
+inline const platform::Preference<bool> kShowListCheckboxes{QStringLiteral("showListCheckboxes")};
 // The page sizes a user can choose, ascending; the settings and the pager bar offer these.
 inline constexpr std::array<qint64, 5> kPageSizeOptions{30, 50, 120, 200, 1150};
 inline constexpr qint64 kDefaultPageSize = 200;

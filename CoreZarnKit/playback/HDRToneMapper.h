@@ -13,13 +13,13 @@ namespace czk {
 // bit depth changes; the video item applies the table on the GPU, render() on the CPU. No
 // lock: each owner calls it from one thread or serial queue at a time (the session from its
 // playback queue, seek previews from the provider's queue).
-class HDRMetalToneMapper {
+class HDRToneMapper {
 public:
-    // Never fails here (the name and the optional result are those of its callers' contract).
-    static std::unique_ptr<HDRMetalToneMapper> create();
-    ~HDRMetalToneMapper();
-    HDRMetalToneMapper(const HDRMetalToneMapper &) = delete;
-    HDRMetalToneMapper &operator=(const HDRMetalToneMapper &) = delete;
+    // Never fails here (the optional result is its callers' contract).
+    static std::unique_ptr<HDRToneMapper> create();
+    ~HDRToneMapper();
+    HDRToneMapper(const HDRToneMapper &) = delete;
+    HDRToneMapper &operator=(const HDRToneMapper &) = delete;
 
     // The table of a colour record at a bit depth; the same table while both are unchanged.
     std::shared_ptr<const ToneMapLookupTable> lookupTable(const FFVideoColor &color, int bitDepth);
@@ -31,7 +31,7 @@ public:
     PixelBufferRef render(const PixelBufferRef &picture, const FFVideoColor &color, int targetWidth);
 
 private:
-    HDRMetalToneMapper() = default;
+    HDRToneMapper() = default;
     FFPixelBufferPool *outputPool(int width, int height);
 
     std::shared_ptr<const ToneMapLookupTable> m_table;

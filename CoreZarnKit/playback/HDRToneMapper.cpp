@@ -1,20 +1,20 @@
-#include "CoreZarnKit/playback/HDRMetalToneMapper.h"
+#include "CoreZarnKit/playback/HDRToneMapper.h"
 
 #include "CoreZarnKit/playback/PictureConversion.h"
 
 namespace czk {
 
-std::unique_ptr<HDRMetalToneMapper> HDRMetalToneMapper::create()
+std::unique_ptr<HDRToneMapper> HDRToneMapper::create()
 {
-    return std::unique_ptr<HDRMetalToneMapper>(new HDRMetalToneMapper);
+    return std::unique_ptr<HDRToneMapper>(new HDRToneMapper);
 }
 
-HDRMetalToneMapper::~HDRMetalToneMapper()
+HDRToneMapper::~HDRToneMapper()
 {
     ffcore_pool_release(m_pool);
 }
 
-std::shared_ptr<const ToneMapLookupTable> HDRMetalToneMapper::lookupTable(const FFVideoColor &color, int bitDepth)
+std::shared_ptr<const ToneMapLookupTable> HDRToneMapper::lookupTable(const FFVideoColor &color, int bitDepth)
 {
     if (!m_table || bitDepth != m_tableDepth || std::memcmp(&color, &m_tableColor, sizeof color) != 0) {
         m_table = ToneMapLookupTable::build(color, bitDepth);
@@ -24,7 +24,7 @@ std::shared_ptr<const ToneMapLookupTable> HDRMetalToneMapper::lookupTable(const 
     return m_table;
 }
 
-FFPixelBufferPool *HDRMetalToneMapper::outputPool(int width, int height)
+FFPixelBufferPool *HDRToneMapper::outputPool(int width, int height)
 {
     if (!m_pool || width != m_poolW || height != m_poolH) {
         FFPixelBufferPool *pool = ffcore_pool_create(FF_PIXFMT_BGRA, width, height);
@@ -38,12 +38,12 @@ FFPixelBufferPool *HDRMetalToneMapper::outputPool(int width, int height)
     return m_pool;
 }
 
-PixelBufferRef HDRMetalToneMapper::render(const PixelBufferRef &picture, const FFVideoColor &color)
+PixelBufferRef HDRToneMapper::render(const PixelBufferRef &picture, const FFVideoColor &color)
 {
     return render(picture, color, 0);
 }
 
-PixelBufferRef HDRMetalToneMapper::render(const PixelBufferRef &picture, const FFVideoColor &color, int targetWidth)
+PixelBufferRef HDRToneMapper::render(const PixelBufferRef &picture, const FFVideoColor &color, int targetWidth)
 {
     if (!picture || picture->plane_count < 2)
         return {};

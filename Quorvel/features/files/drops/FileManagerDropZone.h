@@ -14,7 +14,7 @@ class QWindow;
 namespace quorvel {
 
 // A rectangle of a window that takes files dragged in from the file manager
-// (`NativeFinderDropZone`), whatever Qt Quick's own drop areas do: the item draws nothing and
+// (`FileManagerDropZone`), whatever Qt Quick's own drop areas do: the item draws nothing and
 // registers its frame (window coordinates) with the window's WindowCloseInterceptor, which
 // hit-tests every file drag against its zones and calls back the one under the pointer. The
 // registration follows the item's size, place, visibility and window; while the window has no
@@ -24,7 +24,7 @@ namespace quorvel {
 // (`targetChangeRequested`, for the owner's flag bound to `isTargeted`; `dropSessionStarted`
 // first when a drag enters), and the dropped files go to `performDrop`, a function answering
 // whether it took them. Main thread.
-class NativeFinderDropZone : public QQuickItem {
+class FileManagerDropZone : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isTargeted READ isTargeted WRITE setIsTargeted NOTIFY isTargetedChanged FINAL)
@@ -33,8 +33,8 @@ class NativeFinderDropZone : public QQuickItem {
 public:
     static constexpr int kRetryInterval = 50;
 
-    explicit NativeFinderDropZone(QQuickItem *parent = nullptr);
-    ~NativeFinderDropZone() override;
+    explicit FileManagerDropZone(QQuickItem *parent = nullptr);
+    ~FileManagerDropZone() override;
 
     bool isTargeted() const { return m_isTargeted; }
     void setIsTargeted(bool targeted);

@@ -1,4 +1,4 @@
-#include "Quorvel/features/files/drops/NativeFinderDropZone.h"
+#include "Quorvel/features/files/drops/FileManagerDropZone.h"
 
 #include "Quorvel/features/files/drops/FilesFolderRowDropDelegate.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-NativeFinderDropZone::NativeFinderDropZone(QQuickItem *parent) : QQuickItem(parent)
+FileManagerDropZone::FileManagerDropZone(QQuickItem *parent) : QQuickItem(parent)
 {
     m_retry.setInterval(kRetryInterval);
     connect(&m_retry, &QTimer::timeout, this, [this] {
@@ -22,39 +22,39 @@ NativeFinderDropZone::NativeFinderDropZone(QQuickItem *parent) : QQuickItem(pare
     });
 }
 
-NativeFinderDropZone::~NativeFinderDropZone()
+FileManagerDropZone::~FileManagerDropZone()
 {
     // The owner clears its own flags when its view goes; nothing is called back from here.
     m_dismantling = true;
     disconnect(m_frameConnection);
-    dismantleFinderDropZone(m_registeredWindow, m_id);
+    dismantleDropZone(m_registeredWindow, m_id);
 }
 
-void NativeFinderDropZone::setIsTargeted(bool targeted)
+void FileManagerDropZone::setIsTargeted(bool targeted)
 {
     if (setIfChanged(m_isTargeted, targeted))
         emit isTargetedChanged();
 }
 
-void NativeFinderDropZone::setPerformDrop(const QJSValue &function)
+void FileManagerDropZone::setPerformDrop(const QJSValue &function)
 {
     m_performDrop = function;
     emit performDropChanged();
 }
 
-QRectF NativeFinderDropZone::anchorFrame() const
+QRectF FileManagerDropZone::anchorFrame() const
 {
     if (!window() || !isVisible())
         return {};
     return mapRectToScene(boundingRect());
 }
 
-void NativeFinderDropZone::refresh()
+void FileManagerDropZone::refresh()
 {
     attach(isVisible() ? window() : nullptr, anchorFrame());
 }
 
-void NativeFinderDropZone::attach(QWindow *window, const QRectF &frame)
+void FileManagerDropZone::attach(QWindow *window, const QRectF &frame)
 {
     if (!m_registeredWindow && !window)
         return;
@@ -71,13 +71,13 @@ void NativeFinderDropZone::attach(QWindow *window, const QRectF &frame)
         m_retry.start();
 }
 
-bool NativeFinderDropZone::registerEntry(QWindow *window, const QRectF &frame)
+bool FileManagerDropZone::registerEntry(QWindow *window, const QRectF &frame)
 {
     WindowCloseInterceptor *interceptor = WindowCloseInterceptor::of(window);
     if (!interceptor)
         return false;
-    QPointer<NativeFinderDropZone> self(this);
-    interceptor->setFinderDropZone(m_id, {frame,
+    QPointer<FileManagerDropZone> self(this);
+    interceptor->setDropZone(m_id, {frame,
                                           [self](bool targeted) {
                                               if (self)
                                                   self->targetChanged(targeted);
@@ -86,16 +86,16 @@ bool NativeFinderDropZone::registerEntry(QWindow *window, const QRectF &frame)
     return true;
 }
 
-void NativeFinderDropZone::leaveWindow()
+void FileManagerDropZone::leaveWindow()
 {
     m_retry.stop();
     if (m_registeredWindow)
         if (auto *interceptor = WindowCloseInterceptor::of(m_registeredWindow))
-            interceptor->removeFinderDropZone(m_id);
+            interceptor->removeDropZone(m_id);
     m_registeredWindow = nullptr;
 }
 
-void NativeFinderDropZone::targetChanged(bool targeted)
+void FileManagerDropZone::targetChanged(bool targeted)
 {
     if (m_dismantling)
         return;
@@ -105,7 +105,7 @@ void NativeFinderDropZone::targetChanged(bool targeted)
         emit targetChangeRequested(targeted);
 }
 
-bool NativeFinderDropZone::dropped(const QList<QUrl> &urls)
+bool FileManagerDropZone::dropped(const QList<QUrl> &urls)
 {
     if (m_dismantling || !m_performDrop.isCallable())
         return false;
@@ -115,20 +115,20 @@ bool NativeFinderDropZone::dropped(const QList<QUrl> &urls)
     return m_performDrop.call({engine->toScriptValue(urls)}).toBool();
 }
 
-void NativeFinderDropZone::componentComplete()
+void FileManagerDropZone::componentComplete()
 {
     QQuickItem::componentComplete();
     refresh();
 }
 
-void NativeFinderDropZone::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void FileManagerDropZone::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (isComponentComplete())
         refresh();
 }
 
-void NativeFinderDropZone::itemChange(ItemChange change, const ItemChangeData &value)
+void FileManagerDropZone::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
