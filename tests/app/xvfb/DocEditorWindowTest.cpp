@@ -320,8 +320,8 @@ TEST_F(DocEditorShareDialogTest, ManageAsksTheMainWindowForTheShareListOnce)
     item.id = QStringLiteral("9007199254741005");
     item.name = QStringLiteral("计划.docx");
     item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(env().screenServices(), item, item.name, kPage, std::nullopt);
-    DocEditorWindowController *editor = DocEditorWindowController::current();
+    DocEditorWindowController::open(m_documents, env().screenServices(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController *editor = m_documents.open();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
