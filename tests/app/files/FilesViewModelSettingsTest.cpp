@@ -211,7 +211,7 @@ TEST_F(FilesSettingsTest, AChangeOfThePagingSettingsGoesBackToPageOneAndReloadsO
     markRequests();
     platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
     EXPECT_EQ(empty->page(), 1);
-    EXPECT_EQ(empty->lastPagingContext(), empty->pagingContext());
+    EXPECT_EQ(empty->listing()->lastPagingContext(), empty->listing()->pagingContext());
     ASSERT_TRUE(waitUntil([&] { return listings().size() == 1; }));
     settle();
     EXPECT_EQ(listings().size(), 1u) << "the empty pane loads nothing";

@@ -100,7 +100,7 @@ TEST_F(PhotoViewerWindowTest, DeletingTheOnlyPhotoClosesTheWindow)
     const QString folder = makeFolder(kPhotos, QStringLiteral("one"), 0);
     addPhotos(QStringLiteral("small.jpg"), QStringLiteral("only.jpg"), 1, folder);
     auto pane = paneShowing(folder, 1);
-    PhotoViewerWindowController::present(photoServices(), pane.get(), pane->items(), 0);
+    PhotoViewerWindowController::present(photoServices(), pane->photoPane(), pane->items(), 0);
     PhotoViewerWindowController *viewer = PhotoViewerWindowController::current();
     ASSERT_TRUE(viewer && viewer->window());
     viewer->viewState()->openDeleteConfirm();
