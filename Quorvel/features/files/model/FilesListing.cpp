@@ -612,11 +612,6 @@ QCoro::Task<void> FilesListing::revalidateIfStale()
     co_await refreshInBackground();
 }
 
-QCoro::Task<void> FilesListing::refreshStaleThumbnails()
-{
-    co_await refreshInBackground();
-}
-
 QCoro::Task<ListingChunk> FilesListing::fetchListingChunk(qint64 offset)
 {
     if (m_isHistoryList) {
