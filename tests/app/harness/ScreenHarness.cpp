@@ -4,6 +4,7 @@
 
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/chrome/FontScaled.h"
+#include "Quorvel/foundation/chrome/HelpTooltips.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -335,6 +336,32 @@ bool ScreenHarness::settleAnimations(QStringList *running)
     if (running)
         *running = endingAnimations(m_window.get());
     return ended;
+}
+
+bool ScreenHarness::settleHelpTooltips()
+{
+    if (!m_window)
+        return true;
+    // An AppHelp's tooltip takes its text only while the pointer is on the control; it opens
+    // after its delay unless a press put it away or a container silences it.
+    const auto pending = [this] {
+        QList<QObject *> waiting;
+        QList<QQuickItem *> items{m_window->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *help = items.takeFirst();
+            items.append(help->childItems());
+            QObject *tip = help->findChild<QObject *>(QStringLiteral("appHelpToolTip"), Qt::FindDirectChildrenOnly);
+            if (!tip || !help->isVisible() || tip->property("text").toString().isEmpty()
+                || help->property("dismissed").toBool() || HelpTooltips::isSilenced(help))
+                continue;
+            if (!tip->property("opened").toBool())
+                waiting << tip;
+        }
+        return waiting;
+    };
+    if (pending().isEmpty())
+        return true;
+    return settleUntil([&] { return pending().isEmpty(); });
 }
 
 bool ScreenHarness::settleLayout()
@@ -1188,6 +1215,7 @@ QString ScreenHarness::writePng(const QString &name)
         folder += QLatin1Char('/') + subfolder;
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    settleHelpTooltips();
     EXPECT_TRUE(grab().save(path)) << path.toStdString();
     return path;
 }
@@ -1899,6 +1927,7 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     const ColorScheme scheme = Colors::scheme(m_window.get());
     const bool sweeping = qEnvironmentVariable("QUORVEL_SWEEP") != QLatin1String("off");
     const QString asked = qEnvironmentVariable("QUORVEL_SWEEP_PNG");
+    settleHelpTooltips();
     const QStringList askedVariants = asked.split(QLatin1Char(','));
     // A state written while something still slides or fades in (a drawer, a toast) would read
     // differently from one run to the next: the sweep starts once two reads 50 ms apart agree.

@@ -83,6 +83,11 @@ public:
     // Settles until no item of the window has moved or changed size for 120 ms (at most five
     // seconds): for a state whose heights animate to a new language's or text size's layout.
     bool settleLayout();
+    // Settles until every help tooltip that the pointer resting on its control has asked for
+    // is open (at most five seconds): it opens after its delay by itself, and a sweep or a
+    // picture taken meanwhile caught it in some variants and not in others, as fast as the
+    // machine went. writeVariants and writePng call it first.
+    bool settleHelpTooltips();
 
     // The size in pixels FontScaled draws a text at; 0, with a test failure, for a text that
     // takes no size from it.

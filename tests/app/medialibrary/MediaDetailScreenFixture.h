@@ -33,7 +33,7 @@ protected:
         m_model = std::make_unique<Model>(env().screenServices(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
         m_harness = std::make_unique<ScreenHarness>();
         const QString view = m_library.left(1).toUpper() + m_library.mid(1) + QStringLiteral("DetailView.qml");
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/%1/%2").arg(m_library, view)),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/features/%1/%2").arg(m_library, view)),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
                                            {.size = size});
         if (waitForLoad)

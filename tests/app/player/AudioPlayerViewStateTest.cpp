@@ -52,8 +52,8 @@ TEST_F(AudioPlayerViewStateTest, EscapeClosesOneLayerAtATimeThenFullScreenThenTh
     EXPECT_FALSE(state.showMore()) << "the file card closes the drawer before it opens";
     state.setShowMore(true);
     state.setShowPlaylist(true);
-    state.setShowEqualizer(true);
-    state.setShowSleepSelect(true);
+    state.equalizer()->setShown(true);
+    state.sleep()->setShown(true);
     state.setShowSpeedMenu(true);
     window.showFullScreen();
     ASSERT_TRUE(state.isFullScreen());
@@ -72,8 +72,8 @@ TEST_F(AudioPlayerViewStateTest, EscapeClosesOneLayerAtATimeThenFullScreenThenTh
         EXPECT_TRUE(state.handleKey(Key::escape));
         const int press = int(&s - steps) + 1;
         EXPECT_EQ(state.showSpeedMenu(), s.speed) << "press " << press;
-        EXPECT_EQ(state.showSleepSelect(), s.sleep) << "press " << press;
-        EXPECT_EQ(state.showEqualizer(), s.equalizer) << "press " << press;
+        EXPECT_EQ(state.sleep()->shown(), s.sleep) << "press " << press;
+        EXPECT_EQ(state.equalizer()->shown(), s.equalizer) << "press " << press;
         EXPECT_EQ(state.showFileProps(), s.fileProps) << "press " << press;
         EXPECT_EQ(state.showMore(), s.more) << "press " << press;
         EXPECT_EQ(state.showPlaylist(), s.playlist) << "press " << press;
@@ -169,34 +169,34 @@ TEST_F(AudioPlayerViewStateTest, CustomSleepMinutes)
         {tooLarge.constData(), {}},       {"99999999999999999999999", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AudioPlayerViewState::parseCustomMinutes(QString::fromUtf8(c.text)), c.minutes) << c.text;
+        EXPECT_EQ(AudioSleepPickerState::parseCustomMinutes(QString::fromUtf8(c.text)), c.minutes) << c.text;
 
     AudioPlayerModel &m = model({});
     AudioPlayerViewState state;
     state.setModel(&m);
     state.setShowMore(true);
-    state.setSleepCustomText(QStringLiteral("12"));
-    state.openSleepPicker();
-    EXPECT_TRUE(state.sleepCustomText().isEmpty()) << "the picker opens with an empty field";
-    EXPECT_TRUE(state.showSleepSelect());
-    state.setSleepCustomText(QStringLiteral("4.5"));
-    state.applyCustomSleepMinutes();
-    EXPECT_FALSE(state.showSleepSelect());
+    state.sleep()->setCustomText(QStringLiteral("12"));
+    state.sleep()->open();
+    EXPECT_TRUE(state.sleep()->customText().isEmpty()) << "the picker opens with an empty field";
+    EXPECT_TRUE(state.sleep()->shown());
+    state.sleep()->setCustomText(QStringLiteral("4.5"));
+    state.sleep()->applyCustom();
+    EXPECT_FALSE(state.sleep()->shown());
     EXPECT_TRUE(state.showMore()) << "the drawer stays under the picker";
     EXPECT_EQ(m.sleepMinutes(), 0);
     EXPECT_EQ(m.toast(), std::nullopt) << "invalid input gives no message";
-    EXPECT_EQ(state.sleepCustomText(), QStringLiteral("4.5"));
+    EXPECT_EQ(state.sleep()->customText(), QStringLiteral("4.5"));
 
-    state.openSleepPicker();
-    state.setSleepCustomText(QStringLiteral(" +45 "));
-    state.applyCustomSleepMinutes();
+    state.sleep()->open();
+    state.sleep()->setCustomText(QStringLiteral(" +45 "));
+    state.sleep()->applyCustom();
     EXPECT_EQ(m.sleepMinutes(), 45);
     EXPECT_EQ(m.sleepRemaining(), 45 * 60);
-    state.openSleepPicker();
-    state.chooseSleepMinutes(0);
+    state.sleep()->open();
+    state.sleep()->choose(0);
     EXPECT_EQ(m.sleepMinutes(), 0);
     EXPECT_EQ(m.toast(), QStringLiteral("已取消定时关闭"));
-    EXPECT_FALSE(state.showSleepSelect());
+    EXPECT_FALSE(state.sleep()->shown());
 }
 
 TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
@@ -259,43 +259,43 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     EXPECT_FALSE(state.showSpeedMenu());
 
     // The more drawer's subtitles and countdown.
-    EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("音效与频段调节"));
+    EXPECT_EQ(state.equalizer()->subtitle(), QStringLiteral("音效与频段调节"));
     m.selectEqualizerPreset(QStringLiteral("流行"));
-    EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("音效与频段调节")) << "off whatever the preset";
+    EXPECT_EQ(state.equalizer()->subtitle(), QStringLiteral("音效与频段调节")) << "off whatever the preset";
     m.toggleEqualizer();
-    EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("已开启 · 流行"));
+    EXPECT_EQ(state.equalizer()->subtitle(), QStringLiteral("已开启 · 流行"));
     // The preset's name is read in the language of the rest of the line.
     const std::pair<const char *, const char *> translated[] = {{"en", "On · Custom"}, {"zh-Hant", "已開啟 · 自訂"}};
     m.setEqualizerGain(0, 3);
     ASSERT_EQ(m.sound()->eqPresetName(), QStringLiteral("自定义"));
     for (const auto &[language, line] : translated) {
         czk::AppLanguageBundle::setLanguage(QString::fromLatin1(language));
-        EXPECT_EQ(state.equalizerSubtitle(), QString::fromUtf8(line)) << language;
+        EXPECT_EQ(state.equalizer()->subtitle(), QString::fromUtf8(line)) << language;
     }
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
     m.selectEqualizerPreset(QStringLiteral("流行"));
-    EXPECT_EQ(state.sleepSubtitle(), QStringLiteral("快速选择或自定义时长"));
-    EXPECT_EQ(state.sleepRemainingText(), QString());
-    state.chooseSleepMinutes(30);
-    EXPECT_EQ(state.sleepSubtitle(), QStringLiteral("30 分钟后停止播放"));
-    EXPECT_EQ(state.sleepRemainingText(), QStringLiteral("30:00"));
+    EXPECT_EQ(state.sleep()->subtitle(), QStringLiteral("快速选择或自定义时长"));
+    EXPECT_EQ(state.sleep()->remainingText(), QString());
+    state.sleep()->choose(30);
+    EXPECT_EQ(state.sleep()->subtitle(), QStringLiteral("30 分钟后停止播放"));
+    EXPECT_EQ(state.sleep()->remainingText(), QStringLiteral("30:00"));
     advance(1);
-    EXPECT_EQ(state.sleepRemainingText(), QStringLiteral("29:59"));
-    state.chooseSleepMinutes(90);
-    EXPECT_EQ(state.sleepRemainingText(), QStringLiteral("90:00"));
-    EXPECT_EQ(state.sleepChoiceText(0), QStringLiteral("关闭"));
+    EXPECT_EQ(state.sleep()->remainingText(), QStringLiteral("29:59"));
+    state.sleep()->choose(90);
+    EXPECT_EQ(state.sleep()->remainingText(), QStringLiteral("90:00"));
+    EXPECT_EQ(state.sleep()->choiceText(0), QStringLiteral("关闭"));
     czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
-    EXPECT_EQ(state.sleepChoiceText(0), QStringLiteral("Off")) << "a choice, not the window's Close";
+    EXPECT_EQ(state.sleep()->choiceText(0), QStringLiteral("Off")) << "a choice, not the window's Close";
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
-    EXPECT_EQ(state.sleepChoiceText(30), QStringLiteral("30 分钟"));
+    EXPECT_EQ(state.sleep()->choiceText(30), QStringLiteral("30 分钟"));
 
     // The equaliser: a band beyond the gains reads 0; reset and "无" zero the gains, keep the
     // equaliser on and show no toast.
-    EXPECT_EQ(state.equalizerGain(10), 0);
-    EXPECT_EQ(state.equalizerGain(-1), 0);
-    EXPECT_NE(state.equalizerGain(0), 0);
+    EXPECT_EQ(state.equalizer()->gain(10), 0);
+    EXPECT_EQ(state.equalizer()->gain(-1), 0);
+    EXPECT_NE(state.equalizer()->gain(0), 0);
     m.showToast(UiText());
-    state.resetEqualizer();
+    state.equalizer()->reset();
     EXPECT_EQ(m.sound()->eqGains(), std::vector<float>(10, 0.f));
     EXPECT_EQ(m.sound()->eqPresetName(), QStringLiteral("无"));
     EXPECT_TRUE(m.sound()->eqEnabled());
@@ -318,17 +318,17 @@ TEST_F(AudioPlayerViewStateTest, StatusTagsAndSliderFigures)
     EXPECT_DOUBLE_EQ(AudioPlayerViewState::volumeAtPointer(0, 0), 0) << "no height";
 
     // dB slider 300 high.
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainAtPointer(0, 300), 12);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainAtPointer(300, 300), -12);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainAtPointer(150, 300), 0);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainAtPointer(-40, 300), 12);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainKnobY(12, 300), 8);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainKnobY(-12, 300), 292);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainKnobY(0, 300), 150);
-    EXPECT_DOUBLE_EQ(AudioPlayerViewState::gainKnobY(0, 10), 8) << "a short slider puts the knob at 8";
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainAtPointer(0, 300), 12);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainAtPointer(300, 300), -12);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainAtPointer(150, 300), 0);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainAtPointer(-40, 300), 12);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainKnobY(12, 300), 8);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainKnobY(-12, 300), 292);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainKnobY(0, 300), 150);
+    EXPECT_DOUBLE_EQ(AudioEqualizerState::gainKnobY(0, 10), 8) << "a short slider puts the knob at 8";
     const std::pair<double, const char *> bubbles[] = {{2.6, "+3"}, {-6.5, "-7"}, {0.4, "0"}, {0.5, "+1"}, {-0.4, "0"}, {12, "+12"}};
     for (const auto &[gain, text] : bubbles)
-        EXPECT_EQ(AudioPlayerViewState::gainText(gain), QString::fromUtf8(text)) << gain;
+        EXPECT_EQ(AudioEqualizerState::gainText(gain), QString::fromUtf8(text)) << gain;
 
     EXPECT_DOUBLE_EQ(AudioPlayerViewState::seekFractionAt(30, 100), 0.3);
     EXPECT_DOUBLE_EQ(AudioPlayerViewState::seekFractionAt(130, 100), 1);
@@ -390,11 +390,13 @@ TEST_F(AudioPlayerViewStateTest, DurationZeroSeeksNothingAndTheLyricsAndPopovers
     state.setShowSpeedMenu(true);
     EXPECT_FALSE(state.isOverlayOpen());
     EXPECT_EQ(overlay.size(), 0);
-    for (auto set : {&AudioPlayerViewState::setShowMore, &AudioPlayerViewState::setShowFileProps,
-                     &AudioPlayerViewState::setShowEqualizer, &AudioPlayerViewState::setShowSleepSelect}) {
-        (state.*set)(true);
+    const std::vector<std::function<void(bool)>> covers{
+        [&](bool on) { state.setShowMore(on); }, [&](bool on) { state.setShowFileProps(on); },
+        [&](bool on) { state.equalizer()->setShown(on); }, [&](bool on) { state.sleep()->setShown(on); }};
+    for (const auto &set : covers) {
+        set(true);
         EXPECT_TRUE(state.isOverlayOpen());
-        (state.*set)(false);
+        set(false);
         EXPECT_FALSE(state.isOverlayOpen());
     }
     EXPECT_EQ(overlay.size(), 8);

@@ -374,7 +374,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(m.toast(), QStringLiteral("已开启跳过所有静音"));
 
     h.click(h.require(QStringLiteral("audioSleepRow")));
-    ASSERT_TRUE(state().showSleepSelect());
+    ASSERT_TRUE(state().sleep()->shown());
     h.click(h.require(QStringLiteral("audioSleepChoice30")));
     EXPECT_EQ(m.sleepMinutes(), 30);
     EXPECT_TRUE(state().showMore());
@@ -387,9 +387,9 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     h.type(QStringLiteral("m 20"));
     EXPECT_FALSE(m.muted());
     EXPECT_TRUE(m.isPlaying());
-    EXPECT_EQ(state().sleepCustomText(), QStringLiteral("m 20"));
+    EXPECT_EQ(state().sleep()->customText(), QStringLiteral("m 20"));
     h.key(Qt::Key_Return);
-    EXPECT_FALSE(state().showSleepSelect());
+    EXPECT_FALSE(state().sleep()->shown());
     EXPECT_EQ(m.sleepMinutes(), 30) << "not a number: nothing changes";
 
     h.click(h.require(QStringLiteral("audioFilePropsRow")));
@@ -404,7 +404,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     state().setShowMore(true);
     drawerInPlace(QStringLiteral("audioMoreDrawer"), true);
     h.click(h.require(QStringLiteral("audioEqualizerRow")));
-    ASSERT_TRUE(state().showEqualizer());
+    ASSERT_TRUE(state().equalizer()->shown());
     // The more drawer slides away as the equalizer comes: the sweep reads the panel once it has.
     EXPECT_TRUE(h.settleUntil([&] { return !h.require(QStringLiteral("audioMoreDrawer"))->isVisible(); }));
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-off"), {}, {QStringLiteral("zh-Hans")});
@@ -423,7 +423,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(m.sound()->eqPresetName(), both);
     EXPECT_EQ(h.require(QStringLiteral("audioEqualizerPresetName"))->property("text").toString(), both);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("audioEqualizerPreset"))), both);
-    EXPECT_EQ(state().equalizerSubtitle(), QStringLiteral("已开启 · ") + both);
+    EXPECT_EQ(state().equalizer()->subtitle(), QStringLiteral("已开启 · ") + both);
     m.selectEqualizerPreset(QStringLiteral("流行"));
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-pop"), {}, {QStringLiteral("zh-Hans")});
     // Screen readers read each band's gain and its range in dB.
@@ -521,13 +521,13 @@ TEST_F(AudioPlayerWindowTest, EscapeClosesThePopoverOrPanelOnTopAndNotThePlayer)
              slides();
              h.click(h.require(QStringLiteral("audioEqualizerRow")));
          },
-         [&] { return state().showEqualizer(); }},
+         [&] { return state().equalizer()->shown(); }},
         {"sleep picker",
          [&] {
-             state().openSleepPicker();
+             state().sleep()->open();
              h.click(h.require(QStringLiteral("audioSleepCustomField")));
          },
-         [&] { return state().showSleepSelect(); }},
+         [&] { return state().sleep()->shown(); }},
     };
     for (const Case &c : cases) {
         c.open();

@@ -79,6 +79,13 @@ protected:
         control(QStringLiteral("/__test/cdn/faults"), QJsonObject{{"name", name}, {"faults", list}});
     }
 
+    // Every answer for the resource sends its first 64 KiB and then nothing until the test releases
+    // the resource (or the engine lets the request go).
+    static void holdAfterFirstBytes(const QString &name)
+    {
+        faults(name, QJsonArray{QJsonObject{{"kind", "hold"}, {"after", 65536}, {"times", 100}}});
+    }
+
     static std::vector<LogEntry> cdnLog(const QString &name)
     {
         const QByteArray answer = service().testControl("GET", kCDN, QStringLiteral("/__test/cdn/log"));
@@ -857,14 +864,20 @@ TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
     EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
 }
 
+// The network threads receive the bytes and the engine's thread throttles after them: an answer
+// held after its first bytes is still under way when the limit takes hold, however late the
+// engine's thread gets to those bytes (on a loaded machine the network threads had fetched the
+// whole file before it did, and no request was left to hold back).
 TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefills)
 {
     const Resource r = resource(QStringLiteral("limited"), 3 * 1'048'576);
+    holdAfterFirstBytes(r.name);
     m_engine->setSpeedLimitBytesPerSec(1'048'576);
     const QString id = add(r);
     ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::rateSuspended(*m_engine) > 0; }));
     EXPECT_EQ(DownloadEngineProbe::rateSuspended(*m_engine), DownloadEngineProbe::requests(*m_engine));
     EXPECT_EQ(status(id), Status::running);
+    control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}});
     for (int i = 0; i < 40 && status(id) != Status::completed; ++i) {
         advance(0.5);
         waitUntil([&] { return status(id) == Status::completed || DownloadEngineProbe::rateSuspended(*m_engine) > 0; }, 2000);
@@ -878,6 +891,7 @@ TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefi
 TEST_F(DownloadTransferTest, APausedTaskStaysPausedWhenTheSpeedLimitChanges)
 {
     const Resource r = resource(QStringLiteral("held"), 3 * 1'048'576);
+    holdAfterFirstBytes(r.name);
     m_engine->setSpeedLimitBytesPerSec(1'048'576);
     const QString id = add(r);
     ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::rateSuspended(*m_engine) > 0; }));

@@ -75,6 +75,28 @@ TEST(PulseAudioOutput, PlaysIntoTheServerAndNoticesItGoing)
     EXPECT_FALSE(output.start(&why));
 }
 
+// The suite's tests share one session bus: a second private server beside the first keeps
+// serving (on the bus it found the first's name taken and quit).
+TEST(PulseAudioOutput, TwoPrivateServersServeSideBySide)
+{
+    playbacktest::PrivatePulse first;
+    if (!first.ready())
+        GTEST_SKIP() << "no pulseaudio daemon";
+    playbacktest::PrivatePulse second;
+    ASSERT_TRUE(second.ready());
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 1};
+    for (const auto *pulse : {&first, &second}) {
+        int error = 0;
+        pa_simple *monitor = pa_simple_new(pulse->server().constData(), "test", PA_STREAM_RECORD, "null.monitor",
+                                           "monitor", &format, nullptr, nullptr, &error);
+        ASSERT_TRUE(monitor) << pa_strerror(error);
+        std::vector<float> recorded(4800);
+        EXPECT_EQ(pa_simple_read(monitor, recorded.data(), recorded.size() * sizeof(float), &error), 0)
+            << pa_strerror(error);
+        pa_simple_free(monitor);
+    }
+}
+
 // Sound without a picture: the server is asked to hold several times more ahead (and says it
 // holds it), and the render thread is woken several times less often than with the short buffer. What it holds is
 // dropped by discard(): a paused output then fills it all again when it starts.
@@ -113,9 +135,13 @@ TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
         // Paused, what the server holds stays (nothing is asked for again on starting) ...
         output.pause();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // ... beyond what playing takes off meanwhile: on a loaded machine this thread reads the
+        // count some tens of milliseconds after the start, and the server asked for those.
+        const auto started = std::chrono::steady_clock::now();
         qint64 held = rendered;
         EXPECT_TRUE(output.start(nullptr));
-        result.refillKept = rendered - held;
+        const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result.refillKept = rendered - held - qint64(played * 48000);
         // ... and once discarded, all of it is asked for again.
         output.pause();
         output.discard();

@@ -11,8 +11,8 @@ AudioModalCard {
     required property AudioPlayerViewState viewState
     signal closed()
 
-    readonly property var bandLabels: root.viewState.equalizerBandLabels
-    readonly property var presetNames: root.viewState.equalizerPresetNames
+    readonly property var bandLabels: root.viewState.equalizer.bandLabels
+    readonly property var presetNames: root.viewState.equalizer.presetNames
 
     objectName: "audioEqualizerPanel"
     dim: 0.6
@@ -135,7 +135,7 @@ AudioModalCard {
                     id: band
 
                     required property int index
-                    readonly property real gain: (root.viewState.revision >= 0 ? root.viewState.equalizerGain(index) : 0)
+                    readonly property real gain: (root.viewState.revision >= 0 ? root.viewState.equalizer.gain(index) : 0)
                     width: (parent.width - 48) / 10
                     spacing: 10
 
@@ -146,7 +146,7 @@ AudioModalCard {
                         width: parent.width
                         height: 300
                         property bool dragging: false
-                        readonly property real knobY: root.viewState.gainKnobY(band.gain, height)
+                        readonly property real knobY: root.viewState.equalizer.gainKnobY(band.gain, height)
                         // The value interface screen readers read: the gain in dB.
                         readonly property real value: band.gain
                         readonly property real minimumValue: -12
@@ -181,12 +181,12 @@ AudioModalCard {
                             y: Math.max(slider.knobY - 30, 0)
                             width: bubble.implicitWidth + 16; height: bubble.implicitHeight + 6; radius: height / 2
                             color: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1)
-                            Text { id: bubble; anchors.centerIn: parent; text: root.viewState.gainText(band.gain); color: "white"; font.family: "monospace"; font.weight: Font.DemiBold; FontScaled.size: 12 }
+                            Text { id: bubble; anchors.centerIn: parent; text: root.viewState.equalizer.gainText(band.gain); color: "white"; font.family: "monospace"; font.weight: Font.DemiBold; FontScaled.size: 12 }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onPressed: (mouse) => { slider.dragging = true; root.model.setEqualizerGain(band.index, root.viewState.gainAtPointer(mouse.y, slider.height)) }
-                            onPositionChanged: (mouse) => root.model.setEqualizerGain(band.index, root.viewState.gainAtPointer(mouse.y, slider.height))
+                            onPressed: (mouse) => { slider.dragging = true; root.model.setEqualizerGain(band.index, root.viewState.equalizer.gainAtPointer(mouse.y, slider.height)) }
+                            onPositionChanged: (mouse) => root.model.setEqualizerGain(band.index, root.viewState.equalizer.gainAtPointer(mouse.y, slider.height))
                             onReleased: slider.dragging = false
                             onCanceled: slider.dragging = false
                         }
@@ -206,7 +206,7 @@ AudioModalCard {
             text: qsTr("重置")
             Accessible.name: text
             leftPadding: 24; rightPadding: 24; topPadding: 8; bottomPadding: 8
-            onClicked: root.viewState.resetEqualizer()
+            onClicked: root.viewState.equalizer.reset()
             contentItem: Text { text: qsTr("重置"); color: "white"; FontScaled.size: 14 }
             background: Rectangle { radius: height / 2; color: "transparent"; border.width: parent.activeFocus ? 2 : 1; border.color: Qt.rgba(1, 1, 1, parent.activeFocus ? 0.8 : 0.2) }
         }

@@ -109,15 +109,15 @@ AudioDrawer {
         MoreRow {
             objectName: "audioEqualizerRow"
             asset: "client_manage"; text: qsTr("均衡器")
-            subtitle: (root.viewState.revision >= 0 ? root.viewState.equalizerSubtitle() : "")
+            subtitle: (root.viewState.revision >= 0 ? root.viewState.equalizer.subtitle() : "")
             onClicked: root.viewState.openMoreEqualizer()
         }
         MoreRow {
             objectName: "audioSleepRow"
             asset: "client_time"; text: qsTr("定时关闭")
-            subtitle: (root.viewState.revision >= 0 ? root.viewState.sleepSubtitle() : "")
-            trailingText: (root.viewState.revision >= 0 ? root.viewState.sleepRemainingText() : "")
-            onClicked: root.viewState.openSleepPicker()
+            subtitle: (root.viewState.revision >= 0 ? root.viewState.sleep.subtitle() : "")
+            trailingText: (root.viewState.revision >= 0 ? root.viewState.sleep.remainingText() : "")
+            onClicked: root.viewState.sleep.open()
         }
         MoreRow {
             objectName: "audioFilePropsRow"

@@ -18,7 +18,6 @@
 #include <QQuickWindow>
 
 #include <cmath>
-#include <limits>
 
 namespace quorvel {
 
@@ -31,20 +30,14 @@ QString orDash(const QString &text)
     return text.isEmpty() ? kDash : text;
 }
 
-constexpr double kGainLimit = 12;
-constexpr double kGainKnobInset = 8;
-
 } // namespace
 
-const QList<int> &AudioPlayerViewState::sleepChoices()
-{
-    static const QList<int> choices = {0, 15, 30, 45, 60, 90};
-    return choices;
-}
-
 AudioPlayerViewState::AudioPlayerViewState(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_sleep(new AudioSleepPickerState(this)), m_equalizer(new AudioEqualizerState(this))
 {
+    // The parts' cards cover the player as the drawers do: their changes are the state's.
+    connect(m_sleep, &AudioSleepPickerState::changed, this, &AudioPlayerViewState::stateChanged);
+    connect(m_equalizer, &AudioEqualizerState::changed, this, &AudioPlayerViewState::stateChanged);
     connect(this, &AudioPlayerViewState::stateChanged, this, &AudioPlayerViewState::watchOverlay);
     // The texts made here (the file card, the rows' subtitles) read the new language at once.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &AudioPlayerViewState::bumpRevision);
@@ -60,6 +53,8 @@ void AudioPlayerViewState::setModel(AudioPlayerModel *model)
         disconnect(c);
     m_modelConnections.clear();
     m_model = model;
+    m_sleep->setModel(model);
+    m_equalizer->setModel(model);
     if (model) {
         m_modelConnections.append(connect(model, &AudioPlayerModel::needsVIPChanged, this, &AudioPlayerViewState::watchOverlay));
         // Every published change of the model and its sound (not the clock's ticks) refreshes
@@ -101,30 +96,14 @@ void AudioPlayerViewState::setFlag(bool &flag, bool on)
         emit stateChanged();
 }
 
-void AudioPlayerViewState::setSleepCustomText(const QString &text)
-{
-    if (setIfChanged(m_sleepCustomText, text))
-        emit stateChanged();
-}
-
 bool AudioPlayerViewState::isFullScreen() const
 {
     return m_hostWindow && (m_hostWindow->windowStates() & Qt::WindowFullScreen);
 }
 
-QStringList AudioPlayerViewState::equalizerBandLabels()
-{
-    return czk::equalizerBandLabels();
-}
-
-QStringList AudioPlayerViewState::equalizerPresetNames()
-{
-    return czk::equalizerPresetNames();
-}
-
 bool AudioPlayerViewState::isOverlayOpen() const
 {
-    return m_showPlaylist || m_showMore || m_showFileProps || m_showEqualizer || m_showSleepSelect
+    return m_showPlaylist || m_showMore || m_showFileProps || m_equalizer->shown() || m_sleep->shown()
         || (m_model && m_model->needsVIP());
 }
 
@@ -150,9 +129,9 @@ bool AudioPlayerViewState::handleKey(Key key, const QString &text)
                             {
                                 {m_showSpeedMenu, [this] { setShowSpeedMenu(false); }},
                                 {m_showVolume, [this] { setShowVolume(false); }},
-                                {m_showSleepSelect, [this] { setShowSleepSelect(false); }},
+                                {m_sleep->shown(), [this] { m_sleep->setShown(false); }},
                                 {m_model && m_model->needsVIP(), [this] { closeVIPPrompt(); }},
-                                {m_showEqualizer, [this] { setShowEqualizer(false); }},
+                                {m_equalizer->shown(), [this] { m_equalizer->setShown(false); }},
                                 {m_showFileProps, [this] { setShowFileProps(false); }},
                                 {m_showMore, [this] { setShowMore(false); }},
                                 {m_showPlaylist, [this] { setShowPlaylist(false); }},
@@ -197,67 +176,13 @@ bool AudioPlayerViewState::handleKey(Key key, const QString &text)
 void AudioPlayerViewState::openMoreEqualizer()
 {
     setShowMore(false);
-    setShowEqualizer(true);
+    m_equalizer->setShown(true);
 }
 
 void AudioPlayerViewState::openMoreFileProps()
 {
     setShowMore(false);
     setShowFileProps(true);
-}
-
-void AudioPlayerViewState::openSleepPicker()
-{
-    setSleepCustomText(QString());
-    setShowSleepSelect(true);
-}
-
-void AudioPlayerViewState::chooseSleepMinutes(int minutes)
-{
-    if (m_model)
-        m_model->setSleepTimer(minutes);
-    setShowSleepSelect(false);
-}
-
-std::optional<qint64> AudioPlayerViewState::parseCustomMinutes(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    const QStringView number = QStringView(text).sliced(from, to - from);
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < number.size() && (number[i] == u'+' || number[i] == u'-')) {
-        negative = number[i] == u'-';
-        ++i;
-    }
-    if (i == number.size())
-        return std::nullopt;
-    // Seconds must fit 64 bits, so minutes stop at the largest value divided by 60.
-    constexpr qint64 largest = std::numeric_limits<qint64>::max() / 60;
-    qint64 value = 0;
-    for (; i < number.size(); ++i) {
-        const QChar c = number[i];
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c.unicode() - u'0';
-        if (value > (largest - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (negative || value <= 0)
-        return std::nullopt;
-    return value;
-}
-
-void AudioPlayerViewState::applyCustomSleepMinutes()
-{
-    if (const auto minutes = parseCustomMinutes(m_sleepCustomText); minutes && m_model)
-        m_model->setSleepTimer(*minutes);
-    setShowSleepSelect(false);
 }
 
 void AudioPlayerViewState::chooseSpeed(int index)
@@ -296,13 +221,6 @@ void AudioPlayerViewState::seekToFraction(double fraction)
         return;
     const double f = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
     m_model->seek(f * m_model->duration());
-}
-
-void AudioPlayerViewState::resetEqualizer()
-{
-    // "无" is the flat preset: zero gains, applied and stored, no toast.
-    if (m_model)
-        m_model->selectEqualizerPreset(QStringLiteral("无"));
 }
 
 QString AudioPlayerViewState::vipTitle()
@@ -403,37 +321,6 @@ QString AudioPlayerViewState::speedRowText(int index)
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@倍"), czk::audioSpeedText(czk::kAudioSpeedRates[size_t(index)]));
 }
 
-QString AudioPlayerViewState::equalizerSubtitle() const
-{
-    if (m_model && m_model->sound()->eqEnabled())
-        // The preset's name is a key of the tables as well ("自定义", "流行").
-        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启 · %@"),
-                                                       czk::AppLanguageBundle::localized(m_model->sound()->eqPresetName()));
-    return czk::AppLanguageBundle::localized(QStringLiteral("音效与频段调节"));
-}
-
-QString AudioPlayerViewState::sleepSubtitle() const
-{
-    const qint64 minutes = m_model ? m_model->sleepMinutes() : 0;
-    if (minutes < 1)
-        return czk::AppLanguageBundle::localized(QStringLiteral("快速选择或自定义时长"));
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 分钟后停止播放"), minutes);
-}
-
-QString AudioPlayerViewState::sleepRemainingText() const
-{
-    if (!m_model || !m_model->sleepRemaining())
-        return {};
-    return czk::formatAudioTime(double(*m_model->sleepRemaining()));
-}
-
-QString AudioPlayerViewState::sleepChoiceText(int minutes) const
-{
-    if (minutes == 0)
-        return czk::AppLanguageBundle::localized(QStringLiteral("关闭（选项）"));
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 分钟"), qint64(minutes));
-}
-
 QVariantList AudioPlayerViewState::filePropertySections() const
 {
     const auto row = [](const QString &label, const QString &value) {
@@ -481,13 +368,6 @@ QString AudioPlayerViewState::playlistItemDetail(int index) const
     return item.ext.toUpper() + QStringLiteral(" · ") + formatFileSize(item.size);
 }
 
-double AudioPlayerViewState::equalizerGain(int band) const
-{
-    if (!m_model || band < 0 || size_t(band) >= m_model->sound()->eqGains().size())
-        return 0;
-    return m_model->sound()->eqGains()[size_t(band)];
-}
-
 double AudioPlayerViewState::volumeAtPointer(double p, double height)
 {
     const double a = p / height;
@@ -496,25 +376,6 @@ double AudioPlayerViewState::volumeAtPointer(double p, double height)
     if (a < 0)
         return 1;
     return 1 - a;
-}
-
-double AudioPlayerViewState::gainAtPointer(double y, double height)
-{
-    double t = y / height;
-    t = std::isnan(t) ? 0 : std::clamp(t, 0.0, 1.0);
-    return kGainLimit - t * 2 * kGainLimit;
-}
-
-double AudioPlayerViewState::gainKnobY(double gain, double height)
-{
-    const double y = (kGainLimit - gain) / (2 * kGainLimit) * height;
-    return std::max(std::min(y, height - kGainKnobInset), kGainKnobInset);
-}
-
-QString AudioPlayerViewState::gainText(double gain)
-{
-    const auto n = qint64(std::round(gain));
-    return n >= 1 ? QStringLiteral("+%1").arg(n) : QString::number(n);
 }
 
 QString AudioPlayerViewState::formatTime(double seconds)

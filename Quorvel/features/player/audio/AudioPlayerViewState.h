@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/player/EngineState.h"
+#include "Quorvel/features/player/audio/AudioEqualizerState.h"
+#include "Quorvel/features/player/audio/AudioSleepPickerState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +11,6 @@
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
-#include <optional>
 
 class QWindow;
 
@@ -17,8 +18,9 @@ namespace quorvel {
 
 class AudioPlayerModel;
 
-// The full audio player's own state: which panels, drawers, cards and popovers are open, the
-// sleep picker's custom text, the host window and its full-screen state, and the keys. Made
+// The full audio player's own state: which panels, drawers, cards and popovers are open (the
+// sleep picker and the equaliser are parts of their own), the host window and its full-screen
+// state, and the keys. Made
 // fresh each time the host shows the full player, so reopening it starts with the lyrics open
 // and everything else closed. Playback itself is read from and sent to the model. Main thread.
 class AudioPlayerViewState : public QObject {
@@ -33,26 +35,21 @@ class AudioPlayerViewState : public QObject {
     Q_PROPERTY(bool showPlaylist READ showPlaylist WRITE setShowPlaylist NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showMore READ showMore WRITE setShowMore NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showFileProps READ showFileProps WRITE setShowFileProps NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool showEqualizer READ showEqualizer WRITE setShowEqualizer NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showLyrics READ showLyrics WRITE setShowLyrics NOTIFY stateChanged FINAL)
-    Q_PROPERTY(bool showSleepSelect READ showSleepSelect WRITE setShowSleepSelect NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showVolume READ showVolume WRITE setShowVolume NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showSpeedMenu READ showSpeedMenu WRITE setShowSpeedMenu NOTIFY stateChanged FINAL)
-    Q_PROPERTY(QString sleepCustomText READ sleepCustomText WRITE setSleepCustomText NOTIFY stateChanged FINAL)
+    // The sleep-timer picker and the equaliser card, parts of their own.
+    Q_PROPERTY(quorvel::AudioSleepPickerState *sleep READ sleep CONSTANT FINAL)
+    Q_PROPERTY(quorvel::AudioEqualizerState *equalizer READ equalizer CONSTANT FINAL)
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY hostWindowChanged FINAL)
     Q_PROPERTY(bool isOverlayOpen READ isOverlayOpen NOTIFY overlayChanged FINAL)
     // Counts the model's published changes: the view's texts read it to follow the model.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
-    Q_PROPERTY(QStringList equalizerBandLabels READ equalizerBandLabels CONSTANT FINAL)
-    Q_PROPERTY(QStringList equalizerPresetNames READ equalizerPresetNames CONSTANT FINAL)
 public:
     // What a key press is once read: the four keys the player takes whatever the modifiers,
     // the keys that only arrive through the focused view, and a typed character.
     enum class Key { space, escape, left, right, up, down, home, end, shiftLeft, shiftRight, character };
     Q_ENUM(Key)
-
-    // The sleep picker's fixed choices in minutes (0 is off).
-    static const QList<int> &sleepChoices();
 
     explicit AudioPlayerViewState(QObject *parent = nullptr);
     ~AudioPlayerViewState() override;
@@ -68,23 +65,18 @@ public:
     void setShowMore(bool on) { setFlag(m_showMore, on); }
     bool showFileProps() const { return m_showFileProps; }
     void setShowFileProps(bool on) { setFlag(m_showFileProps, on); }
-    bool showEqualizer() const { return m_showEqualizer; }
-    void setShowEqualizer(bool on) { setFlag(m_showEqualizer, on); }
     bool showLyrics() const { return m_showLyrics; }
     void setShowLyrics(bool on) { setFlag(m_showLyrics, on); }
-    bool showSleepSelect() const { return m_showSleepSelect; }
-    void setShowSleepSelect(bool on) { setFlag(m_showSleepSelect, on); }
     bool showVolume() const { return m_showVolume; }
     void setShowVolume(bool on) { setFlag(m_showVolume, on); }
     bool showSpeedMenu() const { return m_showSpeedMenu; }
     void setShowSpeedMenu(bool on) { setFlag(m_showSpeedMenu, on); }
-    const QString &sleepCustomText() const { return m_sleepCustomText; }
-    void setSleepCustomText(const QString &text);
+
+    AudioSleepPickerState *sleep() const { return m_sleep; }
+    AudioEqualizerState *equalizer() const { return m_equalizer; }
 
     bool isFullScreen() const;
     int revision() const { return m_revision; }
-    static QStringList equalizerBandLabels();
-    static QStringList equalizerPresetNames();
     // A drawer, card, the equaliser, the sleep picker or the members-only prompt covers the
     // player (the lyrics panel and the popovers do not); the cover and the bars hold still.
     bool isOverlayOpen() const;
@@ -94,18 +86,15 @@ public:
     Q_INVOKABLE bool handleKey(quorvel::AudioPlayerViewState::Key key, const QString &text = {});
 
     // Panels and their rows.
+    // The more drawer's rows that open a card in its place.
     Q_INVOKABLE void openMoreEqualizer();
     Q_INVOKABLE void openMoreFileProps();
-    Q_INVOKABLE void openSleepPicker();
-    Q_INVOKABLE void chooseSleepMinutes(int minutes);
-    Q_INVOKABLE void applyCustomSleepMinutes();
     Q_INVOKABLE void chooseSpeed(int index);
     Q_INVOKABLE void choosePlaylistItem(int index);
     // A clicked lyric line: seek to it, and play on when the player was not playing.
     Q_INVOKABLE void lyricClicked(int index);
     // The seek bar's fraction at the end of a drag.
     Q_INVOKABLE void seekToFraction(double fraction);
-    Q_INVOKABLE void resetEqualizer();
     static QString vipTitle();
     static QString vipDesc();
     static QString vipPrimary();
@@ -121,32 +110,18 @@ public:
     Q_INVOKABLE bool volumeShowsMute() const;
     Q_INVOKABLE double volumeSliderValue() const;
     Q_INVOKABLE QString speedButtonText() const;
-    Q_INVOKABLE QString equalizerSubtitle() const;
-    Q_INVOKABLE QString sleepSubtitle() const;
-    Q_INVOKABLE QString sleepRemainingText() const;
-    Q_INVOKABLE QString sleepChoiceText(int minutes) const;
     // Label and value of each row of the file card, section by section: [[title, [label, value]...]...].
     Q_INVOKABLE QVariantList filePropertySections() const;
     Q_INVOKABLE QString playlistCountText() const;
     Q_INVOKABLE QString playlistItemName(int index) const;
     Q_INVOKABLE QString playlistItemDetail(int index) const;
-    // Band i's gain, 0 beyond the model's gains.
-    Q_INVOKABLE double equalizerGain(int band) const;
 
-    // The custom sleep minutes read from the field: a whole decimal number with an optional
-    // sign, blanks trimmed, greater than 0 and small enough that its seconds fit 64 bits.
-    static std::optional<qint64> parseCustomMinutes(const QString &text);
     // The status tag of an engine state.
     static QString statusText(czk::EngineState::Kind kind);
     // A speed rate's row text ("1.25倍") and the text of the rate alone.
     Q_INVOKABLE static QString speedRowText(int index);
     // The volume slider's value for a press p points from the top of a slider H high.
     Q_INVOKABLE static double volumeAtPointer(double p, double height);
-    // The dB slider: the gain for a press y from the top of a slider H high, the knob's centre
-    // for a gain, and the bubble's text.
-    Q_INVOKABLE static double gainAtPointer(double y, double height);
-    Q_INVOKABLE static double gainKnobY(double gain, double height);
-    Q_INVOKABLE static QString gainText(double gain);
     // The seek bar's fraction for a press x points into a bar W wide.
     Q_INVOKABLE static double seekFractionAt(double x, double width);
     // A position as minutes and seconds ("62:05").
@@ -179,13 +154,12 @@ private:
     bool m_showPlaylist = false;
     bool m_showMore = false;
     bool m_showFileProps = false;
-    bool m_showEqualizer = false;
     bool m_showLyrics = true;
-    bool m_showSleepSelect = false;
     bool m_showVolume = false;
     bool m_showSpeedMenu = false;
-    QString m_sleepCustomText;
     bool m_lastOverlay = false;
+    AudioSleepPickerState *m_sleep;
+    AudioEqualizerState *m_equalizer;
 };
 
 // Stands in for a key monitor of the application while the full player is shown: key presses

@@ -369,12 +369,12 @@ FocusScope {
     }
     Loader {
         anchors.fill: parent
-        active: viewState.showEqualizer
+        active: viewState.equalizer.shown
         // qmllint disable unqualified
         sourceComponent: AudioEqualizerPanel {
             model: root.model
             viewState: root.state
-            onClosed: root.state.showEqualizer = false
+            onClosed: root.state.equalizer.shown = false
         }
         // qmllint enable unqualified
     }
@@ -394,7 +394,7 @@ FocusScope {
     }
     Loader {
         anchors.fill: parent
-        active: viewState.showSleepSelect
+        active: viewState.sleep.shown
         sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state } // qmllint disable unqualified
     }
 

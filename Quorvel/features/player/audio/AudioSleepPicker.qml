@@ -11,7 +11,7 @@ AudioModalCard {
 
     objectName: "audioSleepPicker"
     cardWidth: 280
-    onCloseRequested: root.viewState.showSleepSelect = false
+    onCloseRequested: root.viewState.sleep.shown = false
 
     Column {
         width: parent.width
@@ -24,7 +24,7 @@ AudioModalCard {
                 objectName: "audioSleepClose"
                 anchors { right: parent.right; rightMargin: 18; verticalCenter: parent.verticalCenter }
                 diameter: 28
-                onClicked: root.viewState.showSleepSelect = false
+                onClicked: root.viewState.sleep.shown = false
             }
         }
         Repeater {
@@ -42,9 +42,9 @@ AudioModalCard {
                 rightPadding: 18
                 topPadding: 9
                 bottomPadding: 9
-                text: (root.viewState.revision >= 0 ? root.viewState.sleepChoiceText(modelData) : "")
+                text: (root.viewState.revision >= 0 ? root.viewState.sleep.choiceText(modelData) : "")
                 Accessible.name: text
-                onClicked: root.viewState.chooseSleepMinutes(modelData)
+                onClicked: root.viewState.sleep.choose(modelData)
                 background: Rectangle { color: choice.activeFocus ? Qt.rgba(1, 1, 1, 0.06) : "transparent" }
                 contentItem: Item {
                     implicitHeight: label.implicitHeight
@@ -94,9 +94,9 @@ AudioModalCard {
                     placeholderTextColor: Qt.rgba(1, 1, 1, 0.7)
                     color: "white"
                     FontScaled.size: 14
-                    text: root.viewState.sleepCustomText
-                    onTextEdited: root.viewState.sleepCustomText = text
-                    onAccepted: root.viewState.applyCustomSleepMinutes()
+                    text: root.viewState.sleep.customText
+                    onTextEdited: root.viewState.sleep.customText = text
+                    onAccepted: root.viewState.sleep.applyCustom()
                     Accessible.name: qsTr("分钟")
                     background: Rectangle { radius: 8; color: Qt.rgba(1, 1, 1, 0.1); border.width: field.activeFocus ? 1 : 0; border.color: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1) }
                 }
@@ -107,7 +107,7 @@ AudioModalCard {
                     rightPadding: 14
                     text: qsTr("确定")
                     Accessible.name: text
-                    onClicked: root.viewState.applyCustomSleepMinutes()
+                    onClicked: root.viewState.sleep.applyCustom()
                     contentItem: Text { text: qsTr("确定"); color: "white"; font.weight: Font.DemiBold; FontScaled.size: 13; verticalAlignment: Text.AlignVCenter }
                     background: Rectangle { radius: 8; color: Qt.darker(Colors.audioProgressStart, 1.15); border.width: parent.activeFocus ? 1 : 0; border.color: "white" }
                 }

@@ -12,6 +12,7 @@ Test controls (CDN host cdn.zarncdn.example, JSON bodies):
         request of a resource: the Range asked (empty without one), the status answered and
         the body bytes written before the answer ended; with "until", those written up to T
         on the machine's monotonic clock (Python's time.monotonic in any process).
+    POST /__test/cdn/release {"name"}: the resource's held answers ("hold" below) go on.
     POST /__test/cdn/tlsreset  {"port"}: a listener on 127.0.0.1 that resets every connection
         after its first bytes (a reset in the TLS handshake).
 
@@ -22,7 +23,8 @@ Content-Length 100 bytes longer than the body, then the connection closes); "sho
 range's Content-Range with a body, and Content-Length, 100 bytes shorter); "drop" with
 "after": N (N body bytes, then a reset); "cut" with "after": N (N body bytes of the announced
 length, then an orderly close: a truncated answer); "stall" with "after": N (N body bytes,
-then nothing until the client leaves); "changed" (the asked bytes with their first byte altered:
+then nothing until the client leaves); "hold" with "after": N (N body bytes, then nothing until
+the test releases the resource, then the rest); "changed" (the asked bytes with their first byte altered:
 a body that does not match the file's digest).
 
 GET /gen/<name>[?t=<expiry>]: the bytes (Range bytes=a-b and bytes=a-), only with the
@@ -52,6 +54,8 @@ _resources: Dict[str, dict] = {}
 _faults: Dict[str, List[dict]] = {}
 _log: List[dict] = []
 _reset_server: Optional[asyncio.AbstractServer] = None
+# Per resource: set once the test releases its held answers.
+_released: Dict[str, asyncio.Event] = {}
 
 
 @on_reset
@@ -59,6 +63,7 @@ def _reset(settings):
     _resources.clear()
     _faults.clear()
     _log.clear()
+    _released.clear()
 
 
 def _file_id(name: str) -> int:
@@ -84,6 +89,25 @@ async def faults(request: web.Request) -> web.StreamResponse:
     for fault in payload["faults"]:
         queue.append(dict(fault, times=int(fault.get("times", 1))))
     return web.json_response({"queued": len(queue)})
+
+
+@route(CDN, "POST", "/__test/cdn/release")
+async def release(request: web.Request) -> web.StreamResponse:
+    payload = json.loads(await request.text())
+    _released.setdefault(payload["name"], asyncio.Event()).set()
+    return web.json_response({})
+
+
+async def _held(request: web.Request, name: str) -> None:
+    """Waits, sending nothing, until the resource is released; ends if the client leaves."""
+    released = _released.setdefault(name, asyncio.Event())
+    while not released.is_set():
+        if wire.client_gone(request):
+            raise wire.ClientGone()
+        try:
+            await asyncio.wait_for(released.wait(), timeout=wire.POLL_INTERVAL)
+        except asyncio.TimeoutError:
+            pass
 
 
 @route(CDN, "GET", "/__test/cdn/log")
@@ -183,9 +207,13 @@ async def generated(request: web.Request) -> web.StreamResponse:
         limit = min(limit, int(fault.get("after", 0)))
     pace = resource.get("pace")
     sent = 0
+    hold_after = int(fault.get("after", 0)) if kind == "hold" else None
     for piece in downcontent.chunks(_file_id(name), start, start + limit, CHUNK):
         if wire.client_gone(request):
             raise wire.ClientGone()
+        if hold_after is not None and sent >= hold_after:
+            await _held(request, name)
+            hold_after = None
         if kind == "changed" and sent == 0 and piece:
             piece = bytes([piece[0] ^ 0xFF]) + piece[1:]
         await response.write(piece)
