@@ -15,14 +15,19 @@ void FilesPaneSelection::set(QSet<QString> ids)
     emit changed();
 }
 
-void FilesPaneSelection::selectAll()
+QSet<QString> FilesPaneSelection::shownIds() const
 {
     const QList<czk::FileItem> &rows = m_rows();
-    QSet<QString> all;
-    all.reserve(rows.size());
+    QSet<QString> shown;
+    shown.reserve(rows.size());
     for (const auto &item : rows)
-        all.insert(item.id);
-    set(std::move(all));
+        shown.insert(item.id);
+    return shown;
+}
+
+void FilesPaneSelection::selectAll()
+{
+    set(shownIds());
 }
 
 void FilesPaneSelection::clear()
@@ -33,13 +38,8 @@ void FilesPaneSelection::clear()
 
 void FilesPaneSelection::prune()
 {
-    const QList<czk::FileItem> &rows = m_rows();
-    QSet<QString> shown;
-    shown.reserve(rows.size());
-    for (const auto &item : rows)
-        shown.insert(item.id);
     QSet<QString> kept = m_ids;
-    kept.intersect(shown);
+    kept.intersect(shownIds());
     set(std::move(kept));
 }
 

@@ -46,6 +46,8 @@ signals:
     void changed();
 
 private:
+    QSet<QString> shownIds() const;
+
     std::function<const QList<czk::FileItem> &()> m_rows;
     QSet<QString> m_ids;
     std::optional<QString> m_anchorId;

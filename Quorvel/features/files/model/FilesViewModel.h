@@ -4,17 +4,13 @@
 #include "CoreZarnKit/files/FileLabel.h"
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/files/BlankDocType.h"
-#include "CoreZarnKit/files/CachedFileList.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FileListCacheKey.h"
-#include "CoreZarnKit/files/FilePage.h"
 #include "CoreZarnKit/files/FileSearchResults.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/files/FilesViewModePreference.h"
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/foundation/components/FilesToast.h"
-#include "Quorvel/features/files/model/FileItemListModel.h"
 #include "Quorvel/features/files/model/FilesDeletion.h"
 #include "Quorvel/features/files/model/FilesFamilyShare.h"
 #include "Quorvel/features/files/model/FilesFolderDurations.h"
@@ -42,7 +38,6 @@
 #include "Quorvel/foundation/ui/ScreenServicesSource.h"
 #include "platform/async/CancelToken.h"
 
-#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
