@@ -13,11 +13,13 @@ The rules:
 - The kit's areas (CoreZarnKit/<area>/) include one another without a cycle; the kit includes
   nothing of the program, the platform nothing of either.
 
-Every form of include counts: the path from the root in quotes or angle brackets, a path from
-the including file's folder ("../player/X.h"), and a file name alone that some include folder
-would find. The build refuses most of them already (each library's include folders hold only
-what its tier may include: cmake/IncludeTrees.cmake); this check is the second line, and the only
-one for a relative path, which a compiler always finds.
+Every form of include counts, found as the compiler finds it (Headers): in quotes from the
+including file's folder first, then from the include folders of its library, in angle brackets from
+those folders alone; a ".." and a link followed to the real file, which is the one judged (one the
+build does not find is judged by the file it names). The build refuses most crossings already (each
+library's include folders hold only what its tier may include: cmake/IncludeTrees.cmake); this check
+is the second line, and the only one for a path relative to the including file, which a compiler
+always finds, and for one that climbs out of the build's include folders.
 
 Crossings still to be mended are listed in known-crossings.txt beside this file (a file and
 what it includes, no line). The check fails on a crossing the list does not hold and on an
@@ -96,34 +98,157 @@ def unplaced_folders(quorvel, tiers):
 
 
 class Headers:
-    """Where an include of any form lands in the repository: the path from the root
-    ("Quorvel/features/player/X.h", with or without angle brackets), the path from the including file's
-    folder ("X.h", "../player/X.h"), or a file name alone that only some include folder finds
-    ("VideoPlayerModel.h" from elsewhere). Returns the header's path from the root, or None for a
-    header that is no file of the modules (Qt's, the standard library's, moc's output)."""
+    """Where an include lands, found as the compiler finds it: in quotes the including file's own
+    folder first, then the include folders of the file's library in order; in angle brackets the
+    include folders alone. The folders are those the build gives each library
+    (Quorvel/CMakeLists.txt, cmake/IncludeTrees.cmake): a tree of links to the headers of the
+    folders its floor may include, the tree's folders of its own sources (the registrations Qt
+    generates name headers by file name), the trees of what it links; the shell and main.cpp see
+    the whole repository. A ".." from a source folder climbs the source tree, and every file found
+    is followed to the real file, which is judged. An include the build would not find is judged
+    by the file of the modules it names, if one: a crossing that also fails to compile is reported.
+    Returns the real file's path from the root, or None for a header that is no file of the
+    modules (Qt's, the standard library's, moc's output)."""
 
-    def __init__(self, root):
-        self.root = root
+    def __init__(self, root, tiers=None, bases=None):
+        self.root = os.path.realpath(root)
         self.by_name = collections.defaultdict(list)
+        self.source_folders = collections.defaultdict(set)
         for module in MODULES:
-            for dirpath, _, names in os.walk(os.path.join(root, module)):
+            for dirpath, _, names in os.walk(os.path.join(self.root, module)):
                 for name in names:
+                    rel = os.path.relpath(os.path.join(dirpath, name), self.root)
                     if name.endswith('.h'):
-                        rel = os.path.relpath(os.path.join(dirpath, name), root)
                         self.by_name[name].append(rel)
+                    if name.endswith(SOURCES):
+                        self.source_folders[library_of(rel)].add(os.path.dirname(rel))
+        if tiers is None:
+            readme = os.path.join(self.root, 'Quorvel', 'README.md')
+            tiers, bases = read_tiers(readme) if os.path.exists(readme) else ({}, {})
+        self.tiers, self.bases = tiers, bases or {}
+        self.folders = {}
+
+    def own_tree(self, library):
+        """The folders (from the root) whose headers the library's own tree holds."""
+        if library == 'below':
+            return ['platform', 'eczarn', 'ffcore', 'CoreZarnKit']
+        if library == 'QuorvelWebEngine':
+            return ['Quorvel/foundation/webengine', 'Quorvel/foundation/webwindow']
+        if library == 'QuorvelFoundation':
+            return [f'Quorvel/foundation/{a}' for a, t in self.tiers.items() if t == 'foundation' and a != 'webengine']
+        return [f'Quorvel/features/{library[len("QuorvelFeature_"):]}']
+
+    def tree_links(self, library):
+        """The folders (from the root) whose headers the library's tree holds, with those of the
+        trees of the libraries it links (the trees' roots alike, one folder for the search)."""
+        if library in ('below', 'QuorvelWebEngine'):
+            return self.own_tree(library)
+        links = self.own_tree('below') + self.own_tree('QuorvelFoundation')
+        if library.startswith('QuorvelFeature_'):
+            seen, stack = set(), [library[len('QuorvelFeature_'):]]
+            while stack:
+                area = stack.pop()
+                if area not in seen:
+                    seen.add(area)
+                    stack.extend(self.bases.get(area, ()))
+            links += [f'Quorvel/features/{a}' for a in sorted(seen)]
+        return links
+
+    def include_folders(self, library):
+        """The library's include folders in the compiler's order: ('tree', folders) for the trees'
+        roots, ('tree folder', path) for a folder of the library's own tree, ('folder', path from
+        the root) for a folder of the repository."""
+        if library not in self.folders:
+            if library == 'QuorvelApp':
+                folders = [('folder', '')] + [('folder', d) for d in sorted(self.source_folders[library])]
+            elif library in ('QuorvelWebEngine', 'below'):
+                folders = [('tree', self.tree_links(library))]
+            else:
+                # The tree's folders of the library's own sources: a path from one of them is a
+                # path from the tree's root with the folder before it.
+                folders = [('tree', self.tree_links(library))]
+                folders += [('tree folder', d) for d in sorted(self.source_folders[library])]
+            self.folders[library] = folders
+        return self.folders[library]
+
+    def real(self, path):
+        """The file a path of the repository's folders leads to, following links and "..", as a
+        path from the root; None where it is no file or leaves the repository."""
+        real = os.path.realpath(os.path.join(self.root, path))
+        if not os.path.isfile(real):
+            return None
+        rel = os.path.relpath(real, self.root)
+        return None if rel.startswith('..') else rel
+
+    def in_tree(self, folders, written):
+        """Where a path written from a library's tree lands. The tree's folders are its own and
+        only its headers link to the sources, so ".." climbs the tree. A path that climbs out of
+        the tree reaches the build folder (other libraries' trees, and above it whatever holds
+        the build): it is judged by the file of the modules that its rest names."""
+        parts = [p for p in written.split('/') if p not in ('', '.')]
+        here = []
+        for i, part in enumerate(parts):
+            if part != '..':
+                here.append(part)
+            elif here:
+                here.pop()
+            else:
+                rest = next((parts[j:] for j in range(i + 1, len(parts)) if parts[j] in MODULES), None)
+                return self.real('/'.join(rest)) if rest else None
+        path = '/'.join(here)
+        if path.endswith('.h') and any(path.startswith(folder + '/') for folder in folders):
+            return self.real(path)
+        return None
+
+    def find(self, including, bracket, written):
+        """Where the compiler finds the include, or None where it finds no file of the modules."""
+        if bracket == '"':
+            found = self.real(os.path.join(os.path.dirname(including), written))
+            if found:
+                return found
+        library = library_of(including)
+        for kind, folder in self.include_folders(library):
+            if kind == 'tree':
+                found = self.in_tree(folder, written)
+            elif kind == 'tree folder':
+                found = self.in_tree(self.own_tree(library), f'{folder}/{written}')
+            else:
+                found = self.real(os.path.join(folder, written))
+            if found:
+                return found
+        return None
 
     def resolve(self, including, bracket, written):
-        if written.split('/')[0] in MODULES and os.path.isfile(os.path.join(self.root, written)):
-            return written
-        if bracket == '"':
-            beside = os.path.normpath(os.path.join(os.path.dirname(including), written))
-            if not beside.startswith('..') and os.path.isfile(os.path.join(self.root, beside)):
-                return beside if beside.split('/')[0] in MODULES else None
-        found = self.by_name.get(os.path.basename(written), [])
-        matching = [rel for rel in found if rel.endswith('/' + written) or rel == written]
-        if len(matching) == 1:
-            return matching[0]
-        return None
+        found = self.find(including, bracket, written) or self.named(including, written)
+        return found if found and found.split('/')[0] in MODULES else None
+
+    def named(self, including, written):
+        """The file of the modules an include names that the build does not find: the path from the
+        root followed through its "..", the path from one of the library's source folders, or the
+        one header of that name."""
+        candidates = [written] if written.split('/')[0] in MODULES else []
+        candidates += [os.path.join(d, written) for d in sorted(self.source_folders[library_of(including)])]
+        for candidate in candidates:
+            found = self.real(candidate)
+            if found:
+                return found
+        matching = [rel for rel in self.by_name.get(os.path.basename(written), [])
+                    if rel.endswith('/' + written) or rel == written]
+        return matching[0] if len(matching) == 1 else None
+
+
+def library_of(rel):
+    """The library a file of the modules is compiled in (Quorvel/CMakeLists.txt): the foundation's
+    (its web engine area a module of its own), a feature's, the shell's (main.cpp beside the floors
+    too), or 'below' for the modules below the program, which share one tree."""
+    parts = rel.split('/')
+    if parts[0] != 'Quorvel':
+        return 'below'
+    if len(parts) > 3 and parts[1] == 'foundation':
+        return 'QuorvelWebEngine' if parts[2] == 'webengine' else 'QuorvelFoundation'
+    if len(parts) > 3 and parts[1] == 'features':
+        return f'QuorvelFeature_{parts[2]}'
+    return 'QuorvelApp'
 
 
 def includes(root, module, headers=None):
@@ -149,13 +274,20 @@ def includes(root, module, headers=None):
 
 def form_of(target, written):
     """The include's form where it is not the one the layout asks for ("Quorvel/<area>/X.h" in
-    quotes), which the build's include folders refuse across tiers; the relative forms only
-    this check sees."""
+    quotes), which the build's include folders refuse across tiers; the relative forms, and a
+    ".." through a link of the trees, only this check sees."""
     if written == f'"{target}"':
         return None
-    if written.startswith('<'):
-        return 'in angle brackets'
-    return 'by a relative path' if '/' in written else 'by its file name alone'
+    path = written[1:-1]
+    forms = ['in angle brackets'] if written.startswith('<') else []
+    if '/' not in path:
+        forms.append('by its file name alone')
+    elif path.split('/')[0] in MODULES:
+        if path != target:
+            forms.append('from the root through ".."')
+    else:
+        forms.append('by a relative path')
+    return ', '.join(forms)
 
 
 def program_crossings(root, tiers, bases, headers=None):
@@ -283,7 +415,7 @@ def main():
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
-    headers = Headers(root)
+    headers = Headers(root, tiers, bases)
     found = program_crossings(root, tiers, bases, headers)
     found += foundation_order_crossings(root, tiers, headers)
     found += kit_crossings(root, headers)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """check_includes.py on small planted trees: one crossing of each include form fails, naming
-its file and line; the same tree without it passes."""
+its file and line and judged by the file it reaches; the same tree without it passes."""
 import os, subprocess, sys, tempfile, unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_includes.py')
@@ -30,6 +30,8 @@ BASE = {
     'Quorvel/features/player/VideoPlayerModel.h': '#pragma once\n#include "Quorvel/foundation/ui/Base.h"\n',
     'Quorvel/features/files/FilesView.h': '#pragma once\n#include "Quorvel/foundation/ui/Base.h"\n#include <QObject>\n',
     'Quorvel/features/files/FilesView.cpp': '#include "FilesView.h"\n#include "FilesView.moc"\n',
+    # A source folder one level deeper, which the files library's include folders hold.
+    'Quorvel/features/files/list/FileListRow.h': '#pragma once\n#include "Quorvel/features/files/FilesView.h"\n',
     'Quorvel/shell/app/Shell.cpp': '#include "Quorvel/features/player/VideoPlayerModel.h"\n#include "Quorvel/features/files/FilesView.h"\n',
     'CoreZarnKit/net/Call.h': '#pragma once\n',
     'platform/async/Task.h': '#pragma once\n',
@@ -62,6 +64,36 @@ class PlantedCrossings(unittest.TestCase):
                               'features area files/ includes features area player/', out)
                 if form:
                     self.assertIn(form, out)
+
+    def test_a_path_through_dot_dot_is_judged_by_the_file_it_reaches(self):
+        # Through ".." from the root or from one of the library's source folders (which the
+        # build's trees refuse, and links to folders or the source folders on its path would let
+        # through), or out of the tree into the build folder, which the compiler does reach.
+        cases = [
+            ('Quorvel/features/files/Opener.cpp', '"Quorvel/features/files/../player/VideoPlayerModel.h"',
+             'Quorvel/features/player/VideoPlayerModel.h', 'from the root through ".."'),
+            ('Quorvel/features/files/Opener.cpp', '<../../player/VideoPlayerModel.h>',
+             'Quorvel/features/player/VideoPlayerModel.h', 'in angle brackets, by a relative path'),
+            # From the files/ folder itself "../../player" is no file: files/list/ finds it.
+            ('Quorvel/features/files/Opener.cpp', '"../../player/VideoPlayerModel.h"',
+             'Quorvel/features/player/VideoPlayerModel.h', 'by a relative path'),
+            # Out of the tree into the build folder, whose other trees (and, for a build inside
+            # the checkout, the sources above it) the compiler reaches.
+            ('Quorvel/features/files/Opener.cpp', '"../QuorvelFeature_player/Quorvel/features/player/VideoPlayerModel.h"',
+             'Quorvel/features/player/VideoPlayerModel.h', 'by a relative path'),
+            ('Quorvel/foundation/ui/Widget.cpp', '"Quorvel/foundation/ui/../../features/files/list/FileListRow.h"',
+             'Quorvel/features/files/list/FileListRow.h', 'from the root through ".."'),
+            ('CoreZarnKit/net/Call.cpp', '"CoreZarnKit/../Quorvel/foundation/ui/Base.h"',
+             'Quorvel/foundation/ui/Base.h', 'the kit includes the program'),
+        ]
+        for rel, written, target, form in cases:
+            with self.subTest(written=written), tempfile.TemporaryDirectory() as root:
+                plant(root, BASE)
+                plant(root, {rel: f'#include <QObject>\n#include {written}\n'})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:2: includes {target}: ', out)
+                self.assertIn(form, out)
 
     def test_the_foundation_and_the_kit_reach_up_by_no_form(self):
         cases = {

@@ -11,15 +11,23 @@ floors (the folders and the ```tiers block of Quorvel/README.md, read as check_i
 A type of the module is a QML file (its file name is the type, its folder the area) or a C++ class
 under Quorvel/ that carries QML_ELEMENT or QML_NAMED_ELEMENT(Name). A use is an object declaration
 (`Name {`, `Name on x {`), a typed property (`property Name x`, `required property Name x`,
-`list<Name>`), a cast (`as Name`), or an attached property, enum or singleton member (`Name.x`).
-A type declared in the file itself (an inline `component Name:`) is the file's own.
+`list<Name>`), a cast (`as Name`, `instanceof Name`), an attached property, enum or singleton
+member (`Name.x`), or a type a signature names (`function f(model: Name): Other`,
+`signal s(x: Name)`, `signal s(Name x)`); `Q.Name` under `import Quorvel as Q` is Name. A type
+declared in the file itself (an inline `component Name:`) is the file's own.
+
+A file of the module is also reached by its address, which the same floors hold: a Loader's
+`source`, `setSource(...)`, `Qt.createComponent(...)` and `Qt.resolvedUrl(...)` with a qrc:
+address or one relative to the file, a qrc:/Quorvel/ address or a view's file name anywhere, and
+`import "folder"` or `import "script.js"`. A feature shows another's view through an interface of
+the foundation that the shell fills, or the view moves to the foundation.
 
 Crossings still to be mended are listed in known-qml-crossings.txt beside this file (a file and the
 type it uses, no line). The check fails on a crossing the list does not hold and on an entry that no
 longer crosses, so the list only shrinks.
 
 usage: check_qml.py [--root DIR] [--known FILE] [--write-known]"""
-import argparse, collections, os, re, sys
+import argparse, collections, os, posixpath, re, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_includes import area_of, compare_with_known, read_tiers  # noqa: E402
@@ -31,6 +39,23 @@ USES = (
     ('cast', re.compile(r'\bas\s+(' + IDENT + r')\b')),
     ('object declaration', re.compile(r'(?<![\w.])(' + IDENT + r')\s*(?:on\s+[\w.]+\s*)?\{')),
     ('attached or member use', re.compile(r'(?<![\w.])(' + IDENT + r')\s*\.\s*[A-Za-z_]')),
+    ('instanceof', re.compile(r'\binstanceof\s+(' + IDENT + r')\b')),
+)
+FUNCTION = re.compile(r'\bfunction\s*[\w$]*\s*\(([^()]*)\)(?:\s*:\s*(' + IDENT + r')\b)?')
+SIGNAL = re.compile(r'\bsignal\s+\w+\s*\(([^()]*)\)')
+ANNOTATION = re.compile(r'\w\s*:\s*(' + IDENT + r')\b')
+OLD_SIGNAL_PARAMETER = re.compile(r'(?:^|,)\s*(' + IDENT + r')\s+[a-z_]\w*\s*(?=,|$)')
+MODULE_QUALIFIER = re.compile(r'^\s*import\s+Quorvel(?:\.[\w.]+)?(?:\s+[\d.]+)?\s+as\s+(\w+)', re.M)
+# A string literal, and the module's files by their qrc address (qrc:/Quorvel/..., qrc:///Quorvel/...).
+STRING = re.compile(r'(["\'`])((?:\\.|(?!\1)[^\\\n])*)\1')
+QRC = re.compile(r'qrc:/+(Quorvel/[^?#]*)')
+# What loads the file named by the string that follows it (the string's last 40 characters before).
+LOADS = (
+    ('import', re.compile(r'^\s*import\s*$', re.M)),
+    ('Loader source', re.compile(r'\bsource\s*:\s*$')),
+    ('setSource', re.compile(r'\bsetSource\s*\(\s*$')),
+    ('Qt.createComponent', re.compile(r'\bcreateComponent\s*\(\s*$')),
+    ('Qt.resolvedUrl', re.compile(r'\bresolvedUrl\s*\(\s*$')),
 )
 INLINE_COMPONENT = re.compile(r'\bcomponent\s+(' + IDENT + r')\s*:')
 ENUM = re.compile(r'\benum\s+(' + IDENT + r')\s*\{')
@@ -39,8 +64,9 @@ QML_NAMED = re.compile(r'\bQML_NAMED_ELEMENT\s*\(\s*(\w+)\s*\)')
 ELEMENT_MACRO = re.compile(r'^\s*#\s*define\s+(\w+)\b.*\bQML_ELEMENT\b')
 
 
-def blank_comments_and_strings(text):
-    """The text with comments and string literals replaced by spaces, lines kept in place."""
+def blank_comments_and_strings(text, strings=True):
+    """The text with comments and string literals (or comments alone) replaced by spaces, lines
+    kept in place."""
     out, i, n = [], 0, len(text)
     while i < n:
         c = text[i]
@@ -55,6 +81,10 @@ def blank_comments_and_strings(text):
             while j < n and text[j] != c:
                 j += 2 if text[j] == '\\' else 1
             j = min(j + 1, n)
+            if not strings:
+                out.append(text[i:j])
+                i = j
+                continue
         else:
             out.append(c)
             i += 1
@@ -96,10 +126,32 @@ def module_types(root):
     return types
 
 
+def line_at(text, offset):
+    return text.count('\n', 0, offset) + 1
+
+
+def signature_types(text):
+    """(offset, form, name) of each type a function or signal signature names, over several lines
+    too: `function f(model: M): R`, `signal s(x: T)` and the older `signal s(T x)`."""
+    for m in FUNCTION.finditer(text):
+        for t in ANNOTATION.finditer(m.group(1)):
+            yield m.start(1) + t.start(1), 'parameter type', t.group(1)
+        if m.group(2):
+            yield m.start(2), 'return type', m.group(2)
+    for m in SIGNAL.finditer(text):
+        for t in ANNOTATION.finditer(m.group(1)):
+            yield m.start(1) + t.start(1), 'signal parameter type', t.group(1)
+        for t in OLD_SIGNAL_PARAMETER.finditer(m.group(1)):
+            yield m.start(1) + t.start(1), 'signal parameter type', t.group(1)
+
+
 def uses(path):
     """(line, form, type name) of each use in a QML file, the file's own inline types left out."""
     text = blank_comments_and_strings(open(path, encoding='utf-8', errors='replace').read())
     own = set(INLINE_COMPONENT.findall(text))
+    # `import Quorvel as Q`: `Q.Name` is Name.
+    for qualifier in MODULE_QUALIFIER.findall(text):
+        text = re.sub(r'\b' + qualifier + r'\s*\.\s*(?=[A-Z])', lambda m: ' ' * len(m.group(0)), text)
     lines = text.split('\n')
     for number, line in enumerate(lines, 1):
         stripped = line.strip()
@@ -114,6 +166,34 @@ def uses(path):
                     continue
                 seen.add((m.start(1), name))
                 yield number, form, name
+    for offset, form, name in signature_types(text):
+        if name not in own:
+            yield line_at(text, offset), form, name
+
+
+def addresses(path, rel):
+    """(line, form, file from the root) of each file of the module a QML file loads or imports by
+    its address: a qrc: address of the module, or one relative to the file in a Loader's `source`,
+    `setSource(...)`, `Qt.createComponent(...)`, `Qt.resolvedUrl(...)` or a view's file name
+    anywhere; the folder or script of an `import "..."`."""
+    text = blank_comments_and_strings(open(path, encoding='utf-8', errors='replace').read(), strings=False)
+    folder = posixpath.dirname(rel)
+    for m in STRING.finditer(text):
+        value, before = m.group(2), text[max(0, m.start() - 40):m.start()]
+        qrc = QRC.match(value)
+        if qrc:
+            yield line_at(text, m.start()), 'qrc address', qrc.group(1)
+            continue
+        if not value or ':' in value or value.startswith('/'):
+            continue  # another scheme (image:, http:), or no address
+        form = next((name for name, pattern in LOADS if pattern.search(before)), None)
+        if form is None and value.endswith('.qml'):
+            form = 'address of a view'
+        if form is None:
+            continue
+        target = posixpath.normpath(posixpath.join(folder, value.split('?')[0].split('#')[0]))
+        if target.startswith('Quorvel/'):
+            yield line_at(text, m.start()), form, target
 
 
 def allowed(mine_area, their_area, tiers, bases):
@@ -146,6 +226,14 @@ def crossings(root, tiers, bases):
                 found.append((rel, line, type_name, there,
                               f'{form} of {type_name} ({defined_in}): {tiers[here]} area {here}/ '
                               f'uses {tiers[there]} area {there}/'))
+            for line, form, target in addresses(path, os.path.relpath(path, root).replace(os.sep, '/')):
+                there = area_of(target if posixpath.splitext(target)[1] else target + '/')
+                if allowed(here, there, tiers, bases):
+                    continue
+                found.append((rel, line, posixpath.basename(target), there,
+                              f'{form} loads {target}: {tiers[here]} area {here}/ reaches {tiers[there]} area '
+                              f'{there}/ by an address; take the view through an interface of the foundation '
+                              f'that the shell fills, or move a shared view to the foundation'))
     return found
 
 

@@ -62,6 +62,22 @@ CLEAN = {
             Rectangle { color: Qt.rgba(0, 0, 0, 1) }
             /* ShellModel.x
                BetaScreen { } */
+            signal picked(item: SharedButton, count: int)
+            signal pickedOld(SharedButton item)
+            function take(button: SharedButton, n: int): SharedButton { return button instanceof SharedButton ? button : null }
+            readonly property string signature: "function f(m: BetaModel): BetaButton"
+            // Loader { source: "../beta/BetaButton.qml" }
+            Loader { source: "../../foundation/components/SharedButton.qml" }
+            Image { source: "image://icons/../beta/x" }
+        }
+        """),
+    'Quorvel/features/alpha/sub/AlphaPart.qml': textwrap.dedent("""\
+        import QtQuick
+        import Quorvel
+        Item {
+            Loader { source: Qt.resolvedUrl("../AlphaView.qml") }
+            Component.onCompleted: Qt.createComponent("qrc:/Quorvel/foundation/components/SharedButton.qml")
+            property var later: loader.setSource("../../../foundation/components/SharedButton.qml", {})
         }
         """),
     'Quorvel/features/listen/ListenView.qml': 'import QtQuick\nimport Quorvel\nItem {\n    MediaRow { }\n    ListenChip { }\n}\n',
@@ -109,13 +125,65 @@ class CheckQml(unittest.TestCase):
             ('Quorvel/features/alpha/Use.qml', '    required property BetaPanel panel', 'BetaPanel'),
             ('Quorvel/foundation/components/Use.qml', '    ListenChip { }', 'ListenChip'),
             ('Quorvel/features/media/Use.qml', '    ListenChip { }', 'ListenChip'),
+            # Types a signature names, the type on the body's first line, reported by their form.
+            ('Quorvel/features/alpha/Use.qml', '    function take(model: BetaModel) {}', 'BetaModel', 'parameter type'),
+            ('Quorvel/features/alpha/Use.qml', '    function make(n: int): BetaButton { return null }', 'BetaButton', 'return type'),
+            ('Quorvel/features/alpha/Use.qml', '    function take(model: BetaModel,\n                  n: int) {}', 'BetaModel', 'parameter type'),
+            ('Quorvel/features/alpha/Use.qml', '    signal picked(model: BetaModel)', 'BetaModel', 'signal parameter type'),
+            ('Quorvel/features/alpha/Use.qml', '    signal picked(int n, BetaModel model)', 'BetaModel', 'signal parameter type'),
+            ('Quorvel/features/alpha/Use.qml', '    function isBeta(x) { return x instanceof BetaModel }', 'BetaModel', 'instanceof'),
         ]
-        for rel, body, type_name in cases:
+        for rel, body, type_name, *form in cases:
+            with self.subTest(body=body, file=rel):
+                code, out = self.run_check({rel: f'import QtQuick\nimport Quorvel\nItem {{\n{body}\n}}\n'})
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:4: {form[0] if form else ""}', out)
+                self.assertIn(f' of {type_name} ', out)
+
+    def test_a_use_on_a_later_line_of_a_signature_fails_at_its_own_line(self):
+        rel = 'Quorvel/features/alpha/Use.qml'
+        code, out = self.run_check({rel: 'import QtQuick\nimport Quorvel\nItem {\n    function take(n: int,\n'
+                                         '                  model: BetaModel): int { return n }\n}\n'})
+        self.assertEqual(code, 1, out)
+        self.assertIn(f'{rel}:5: parameter type of BetaModel ', out)
+
+    def test_the_module_under_a_qualifier_is_the_module(self):
+        rel = 'Quorvel/features/alpha/Use.qml'
+        code, out = self.run_check({rel: 'import QtQuick\nimport Quorvel as Q\nItem {\n    Q.BetaButton { }\n'
+                                         '    property Q.BetaModel m\n}\n'})
+        self.assertEqual(code, 1, out)
+        self.assertIn(f'{rel}:4: object declaration of BetaButton ', out)
+        self.assertIn(f'{rel}:5: typed property of BetaModel ', out)
+
+    def test_each_way_of_loading_another_areas_view_fails_with_its_file_and_line(self):
+        beta = 'Quorvel/features/beta/BetaButton.qml'
+        cases = [
+            # (file, its text with the load on line 4, what it loads)
+            ('Quorvel/features/alpha/Use.qml', '    Loader { source: "qrc:/Quorvel/features/beta/BetaButton.qml" }', beta),
+            ('Quorvel/features/alpha/Use.qml', '    Loader { source: "qrc:///Quorvel/features/beta/BetaButton.qml" }', beta),
+            ('Quorvel/features/alpha/Use.qml', '    Loader { source: "../beta/BetaButton.qml" }', beta),
+            ('Quorvel/features/alpha/Use.qml', "    Loader { source: root.wide ? 'AlphaView.qml' : '../beta/BetaButton.qml' }", beta),
+            ('Quorvel/features/alpha/Use.qml', '    function open() { loader.setSource("../beta/BetaButton.qml", {}) }', beta),
+            ('Quorvel/features/alpha/Use.qml', '    property var c: Qt.createComponent("../beta/BetaButton.qml")', beta),
+            ('Quorvel/features/alpha/Use.qml', '    property url u: Qt.resolvedUrl("../beta/BetaButton.qml")', beta),
+            ('Quorvel/features/alpha/deep/Use.qml', '    Loader { source: "../../beta/BetaButton.qml" }', beta),
+            ('Quorvel/foundation/components/Use.qml', '    Loader { source: "../../features/listen/ListenChip.qml" }',
+             'Quorvel/features/listen/ListenChip.qml'),
+            ('Quorvel/features/alpha/Use.qml', '    Loader { source: "../../shell/app/Root.qml" }', 'Quorvel/shell/app/Root.qml'),
+        ]
+        for rel, body, target in cases:
             with self.subTest(body=body, file=rel):
                 code, out = self.run_check({rel: f'import QtQuick\nimport Quorvel\nItem {{\n{body}\n}}\n'})
                 self.assertEqual(code, 1, out)
                 self.assertIn(f'{rel}:4: ', out)
-                self.assertIn(f' of {type_name} ', out)
+                self.assertIn(f' loads {target}: ', out)
+        # A folder or a script of another area imported by its path.
+        for imported, target in (('"../beta"', 'Quorvel/features/beta'), ('"../beta/tools.js" as Tools', 'Quorvel/features/beta/tools.js')):
+            with self.subTest(imported=imported):
+                rel = 'Quorvel/features/alpha/Use.qml'
+                code, out = self.run_check({rel: f'import QtQuick\nimport Quorvel\nimport {imported}\nItem {{}}\n'})
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:3: import loads {target}: ', out)
 
     def test_known_list_holds_what_it_lists_and_no_more(self):
         planted = {'Quorvel/features/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n}\n'}

@@ -291,7 +291,7 @@ QCoro::Task<void> LoginWindowModel::presentCaptcha(QPointer<LoginWindowModel> se
         co_return;
     LoginViewModel *model = self->m_model.get();
     const std::optional<QVariant> answer = co_await self->presentPageWhile(
-        QUrl(QStringLiteral("qrc:/Quorvel/features/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
+        QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
         changes(model, &LoginViewModel::showCaptchaChanged), [model] { return model->showCaptcha(); }, true);
     if (!self || !self->m_model->showCaptcha())
         co_return;
@@ -309,7 +309,7 @@ QCoro::Task<void> LoginWindowModel::presentTwoStepCaptcha(QPointer<LoginWindowMo
     // Asked for from the two-step card, whose view was given this model: it opens over the card,
     // and goes when the card goes.
     const std::optional<QVariant> answer = co_await self->presentPageWhile(
-        QUrl(QStringLiteral("qrc:/Quorvel/features/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
+        QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
         changes(model->twoStep(), &LoginTwoStep::showTwoStepCaptchaChanged), [model] { return model->twoStep()->showTwoStepCaptcha(); }, true, model);
     if (!self || !self->m_model->twoStep()->showTwoStepCaptcha())
         co_return;

@@ -154,7 +154,7 @@ Item {
             else if (captcha.item === null && !WebPages.mayOpen())
                 root.model.captchaFinished(password.text, "") // the user is told why no page can open
             else if (captcha.item === null)
-                captcha.setSource("../login/CaptchaSheet.qml", {url: root.model.captchaURL})
+                captcha.setSource("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml", {url: root.model.captchaURL})
         }
 
         anchors.centerIn: parent

@@ -59,7 +59,7 @@ Window {
             // Where web pages cannot open the user is told why and the check ends unanswered.
             Component.onCompleted: {
                 if (WebPages.mayOpen())
-                    sheet.setSource("../login/CaptchaSheet.qml", {url: root.panel.url});
+                    sheet.setSource("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml", {url: root.panel.url});
                 else
                     root.panel.close();
             }

@@ -3,7 +3,7 @@
 // layout reports are clamped, a foreign frame is not heard and the close button answers none; the
 // page lies in a window of its own over the sheet's page area.
 // The stand-in's route and CA are set for the whole binary (WebProfileTest.cpp).
-#include "Quorvel/features/login/CaptchaSheetModel.h"
+#include "Quorvel/foundation/components/captcha/CaptchaSheetModel.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -26,7 +26,7 @@ protected:
     void load(const QString &url)
     {
         StandInService::shared().reset();
-        root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/login/CaptchaSheet.qml")), {{QStringLiteral("url"), QUrl(url)}});
+        root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml")), {{QStringLiteral("url"), QUrl(url)}});
         ASSERT_NE(root, nullptr);
         bridge = root->property("bridge").value<CaptchaSheetModel *>();
         ASSERT_NE(bridge, nullptr);

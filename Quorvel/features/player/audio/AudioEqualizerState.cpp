@@ -20,6 +20,11 @@ constexpr double kGainKnobInset = 8;
 
 AudioEqualizerState::AudioEqualizerState(QObject *parent) : QObject(parent) {}
 
+void AudioEqualizerState::setModel(AudioPlayerModel *model)
+{
+    m_model = model;
+}
+
 void AudioEqualizerState::setShown(bool shown)
 {
     if (setIfChanged(m_shown, shown))

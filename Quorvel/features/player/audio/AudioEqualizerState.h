@@ -22,7 +22,7 @@ class AudioEqualizerState : public QObject {
 public:
     explicit AudioEqualizerState(QObject *parent = nullptr);
 
-    void setModel(AudioPlayerModel *model) { m_model = model; }
+    void setModel(AudioPlayerModel *model);
     bool shown() const { return m_shown; }
     void setShown(bool shown);
     static QStringList bandLabels();

@@ -18,6 +18,11 @@ const QList<int> &AudioSleepPickerState::choices()
 
 AudioSleepPickerState::AudioSleepPickerState(QObject *parent) : QObject(parent) {}
 
+void AudioSleepPickerState::setModel(AudioPlayerModel *model)
+{
+    m_model = model;
+}
+
 void AudioSleepPickerState::setShown(bool shown)
 {
     if (setIfChanged(m_shown, shown))

@@ -28,7 +28,7 @@ public:
 
     explicit AudioSleepPickerState(QObject *parent = nullptr);
 
-    void setModel(AudioPlayerModel *model) { m_model = model; }
+    void setModel(AudioPlayerModel *model);
     bool shown() const { return m_shown; }
     void setShown(bool shown);
     const QString &customText() const { return m_customText; }

@@ -11,8 +11,8 @@ Item {
     required property VideoPlayerModel model
     required property VideoPlayerWindowState viewState
     readonly property int revision: root.viewState.revision
-    readonly property string cueText: root.revision >= 0 ? root.viewState.overlayCueText() : ""
-    readonly property var look: root.revision >= 0 ? root.viewState.overlayLook() : ({})
+    readonly property string cueText: root.revision >= 0 ? root.viewState.texts.overlayCueText() : ""
+    readonly property var look: root.revision >= 0 ? root.viewState.texts.overlayLook() : ({})
     // A SubtitleDisplaySettings.Placement and EdgeEffect.
     readonly property int position: root.look.position
     readonly property int effect: root.look.effect

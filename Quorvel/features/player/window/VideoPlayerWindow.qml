@@ -101,21 +101,21 @@ Item {
         objectName: "centreStatus"
         anchors.fill: parent
         visible: !root.mini
-        kind: root.revision >= 0 ? root.viewState.centreStatus() : ""
+        kind: root.revision >= 0 ? root.viewState.texts.centreStatus() : ""
         engineBuffering: root.model.engineState === "buffering"
         discProgress: root.model.disc.discProgress
-        discProgressText: root.revision >= 0 ? root.viewState.discProgressText() : ""
-        discWaitText: root.revision >= 0 ? root.viewState.discWaitText() : ""
-        bufferText: root.revision >= 0 ? root.viewState.bufferText() : ""
-        loadingWaitText: root.revision >= 0 ? root.viewState.loadingWaitText() : ""
-        message: root.revision >= 0 ? root.viewState.statusMessage() : ""
+        discProgressText: root.revision >= 0 ? root.viewState.texts.discProgressText() : ""
+        discWaitText: root.revision >= 0 ? root.viewState.texts.discWaitText() : ""
+        bufferText: root.revision >= 0 ? root.viewState.texts.bufferText() : ""
+        loadingWaitText: root.revision >= 0 ? root.viewState.texts.loadingWaitText() : ""
+        message: root.revision >= 0 ? root.viewState.texts.statusMessage() : ""
     }
     MiniVideoStatus {
         objectName: "miniStatus"
         anchors.fill: parent
         visible: root.mini
-        kind: root.revision >= 0 ? root.viewState.miniStatus() : ""
-        message: root.revision >= 0 ? root.viewState.statusMessage() : ""
+        kind: root.revision >= 0 ? root.viewState.texts.miniStatus() : ""
+        message: root.revision >= 0 ? root.viewState.texts.statusMessage() : ""
         onRestore: root.viewState.toggleMiniPlayer()
     }
 
@@ -123,16 +123,16 @@ Item {
     Loader {
         objectName: "transcodeLayer"
         anchors.fill: parent
-        active: !root.mini && root.revision >= 0 && root.viewState.showsTranscodePanel()
+        active: !root.mini && root.revision >= 0 && root.viewState.texts.showsTranscodePanel()
         // qmllint disable unqualified
         sourceComponent: TranscodePanel {
-            card: root.revision >= 0 ? root.viewState.transcodeCard() : ""
-            queueText: root.revision >= 0 ? root.viewState.queueText() : ""
-            etaLine: root.revision >= 0 ? root.viewState.etaLine() : ""
-            showsEta: root.revision >= 0 && root.viewState.transcodingShowsEta()
-            accelerated: root.revision >= 0 && root.viewState.transcodeAccelerated()
+            card: root.revision >= 0 ? root.viewState.texts.transcodeCard() : ""
+            queueText: root.revision >= 0 ? root.viewState.texts.queueText() : ""
+            etaLine: root.revision >= 0 ? root.viewState.texts.etaLine() : ""
+            showsEta: root.revision >= 0 && root.viewState.texts.transcodingShowsEta()
+            accelerated: root.revision >= 0 && root.viewState.texts.transcodeAccelerated()
             supportsOriginFile: root.model.streams.supportsOriginFile
-            originFailureText: root.revision >= 0 ? root.viewState.originFailureText() : ""
+            originFailureText: root.revision >= 0 ? root.viewState.texts.originFailureText() : ""
             onPlayOrigin: root.viewState.chooseOrigin()
             onAccelerate: root.viewState.accelerateTranscode()
             onDismissUpgrade: root.viewState.dismissUpgrade()
@@ -247,7 +247,7 @@ Item {
         objectName: "autoNextCard"
         anchors { bottom: parent.bottom; bottomMargin: 80; horizontalCenter: parent.horizontalCenter }
         shown: root.model.playlist.autoNextCountdown >= 0
-        text: root.revision >= 0 ? root.viewState.countdownText() : ""
+        text: root.revision >= 0 ? root.viewState.texts.countdownText() : ""
         onCancelled: root.viewState.cancelAutoNext()
     }
 
@@ -258,8 +258,8 @@ Item {
         active: root.viewState.definitionMenuPresented && !root.mini
         // qmllint disable unqualified
         sourceComponent: DefinitionMenu {
-            tiles: root.revision >= 0 ? root.viewState.definitionTiles() : []
-            originSelected: root.revision >= 0 && root.viewState.originSelected()
+            tiles: root.revision >= 0 ? root.viewState.texts.definitionTiles() : []
+            originSelected: root.revision >= 0 && root.viewState.texts.originSelected()
             originLocked: !root.model.streams.supportsOriginFile
             vipTitle: root.viewState.vipTitle
             vipDesc: root.viewState.vipDesc

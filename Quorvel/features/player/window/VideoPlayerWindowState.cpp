@@ -44,6 +44,7 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
         disconnect(c);
     m_modelConnections.clear();
     m_model = model;
+    m_texts->setModel(model);
     if (model) {
         const QMetaMethod bump = metaObject()->method(metaObject()->indexOfSlot("bumpRevision()"));
         // Every change of the model or of one of its parts may change a text the view reads.
@@ -315,106 +316,6 @@ void VideoPlayerWindowState::onResumeToastChanged()
 }
 
 // ---- Texts, read with the revision
-
-QString VideoPlayerWindowState::centreStatus() const
-{
-    return VideoWindowTexts::centreStatus(m_model);
-}
-
-QString VideoPlayerWindowState::miniStatus() const
-{
-    return VideoWindowTexts::miniStatus(m_model);
-}
-
-QString VideoPlayerWindowState::statusMessage() const
-{
-    return VideoWindowTexts::statusMessage(m_model);
-}
-
-QString VideoPlayerWindowState::discProgressText() const
-{
-    return VideoWindowTexts::discProgressText(m_model);
-}
-
-QString VideoPlayerWindowState::discWaitText() const
-{
-    return VideoWindowTexts::discWaitText(m_model);
-}
-
-QString VideoPlayerWindowState::bufferText() const
-{
-    return VideoWindowTexts::bufferText(m_model);
-}
-
-QString VideoPlayerWindowState::loadingWaitText() const
-{
-    return VideoWindowTexts::loadingWaitText(m_model);
-}
-
-QString VideoPlayerWindowState::countdownText() const
-{
-    return VideoWindowTexts::countdownText(m_model);
-}
-
-QString VideoPlayerWindowState::speedText() const
-{
-    return VideoWindowTexts::speedText(m_model);
-}
-
-bool VideoPlayerWindowState::showsTranscodePanel() const
-{
-    return VideoWindowTexts::showsTranscodePanel(m_model);
-}
-
-QString VideoPlayerWindowState::transcodeCard() const
-{
-    return VideoWindowTexts::transcodeCard(m_model);
-}
-
-QString VideoPlayerWindowState::queueText() const
-{
-    return VideoWindowTexts::queueText(m_model);
-}
-
-QString VideoPlayerWindowState::etaLine() const
-{
-    return VideoWindowTexts::etaLine(m_model);
-}
-
-bool VideoPlayerWindowState::transcodingShowsEta() const
-{
-    return VideoWindowTexts::transcodingShowsEta(m_model);
-}
-
-bool VideoPlayerWindowState::transcodeAccelerated() const
-{
-    return VideoWindowTexts::transcodeAccelerated(m_model);
-}
-
-QString VideoPlayerWindowState::originFailureText() const
-{
-    return VideoWindowTexts::originFailureText(m_model);
-}
-
-QString VideoPlayerWindowState::overlayCueText() const
-{
-    return VideoWindowTexts::overlayCueText(m_model);
-}
-
-QVariantMap VideoPlayerWindowState::overlayLook() const
-{
-    return VideoWindowTexts::overlayLook(m_model);
-}
-
-QVariantList VideoPlayerWindowState::definitionTiles() const
-{
-    return VideoWindowTexts::definitionTiles(m_model);
-}
-
-bool VideoPlayerWindowState::originSelected() const
-{
-    return VideoWindowTexts::originSelected(m_model);
-}
 
 bool VideoPlayerWindowState::controlsShowing() const
 {

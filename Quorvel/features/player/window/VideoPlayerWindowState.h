@@ -51,8 +51,11 @@ class VideoPlayerWindowState : public QObject, public KeyPressHandler {
     Q_PROPERTY(bool subtitlePopupPresented READ subtitlePopupPresented WRITE setSubtitlePopupPresented NOTIFY flagsChanged FINAL)
     Q_PROPERTY(bool progressBarHovering READ progressBarHovering WRITE setProgressBarHovering NOTIFY flagsChanged FINAL)
     Q_PROPERTY(bool bottomProgressOn READ bottomProgressOn NOTIFY revisionChanged FINAL)
-    // Counts the model's published changes and the language's: the texts below follow it.
+    // Counts the model's published changes and the language's: the texts follow it.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
+    // The texts and choices of the status layers, the transcode panel, the overlay and the
+    // definition menu, read with `revision`.
+    Q_PROPERTY(quorvel::VideoWindowTexts *texts READ texts CONSTANT FINAL)
     // The definition menu's members-only prompt for the file as uploaded.
     Q_PROPERTY(QString vipTitle READ vipTitle CONSTANT FINAL)
     Q_PROPERTY(QString vipDesc READ vipDesc CONSTANT FINAL)
@@ -149,29 +152,8 @@ public:
     // A press the user gave pauses and reports the position at once.
     void pauseFromUser();
     VideoWindowControls &controls() { return m_controls; }
+    VideoWindowTexts *texts() const { return m_texts; }
 
-    // Texts and choices of the layers, read with `revision`.
-    Q_INVOKABLE QString centreStatus() const;
-    Q_INVOKABLE QString miniStatus() const;
-    Q_INVOKABLE QString statusMessage() const;
-    Q_INVOKABLE QString discProgressText() const;
-    Q_INVOKABLE QString discWaitText() const;
-    Q_INVOKABLE QString bufferText() const;
-    Q_INVOKABLE QString loadingWaitText() const;
-    Q_INVOKABLE QString countdownText() const;
-    Q_INVOKABLE QString speedText() const;
-    Q_INVOKABLE bool showsTranscodePanel() const;
-    Q_INVOKABLE QString transcodeCard() const;
-    Q_INVOKABLE QString queueText() const;
-    Q_INVOKABLE QString etaLine() const;
-    Q_INVOKABLE bool transcodingShowsEta() const;
-    Q_INVOKABLE bool transcodeAccelerated() const;
-    Q_INVOKABLE QString originFailureText() const;
-    Q_INVOKABLE QString overlayCueText() const;
-    // {position, effect, color, outline, fontSize} of the overlay from the display settings.
-    Q_INVOKABLE QVariantMap overlayLook() const;
-    Q_INVOKABLE QVariantList definitionTiles() const;
-    Q_INVOKABLE bool originSelected() const;
     // The control bar shows (no side panel over it).
     Q_INVOKABLE bool controlsShowing() const;
 
@@ -213,6 +195,7 @@ private:
     VideoWindowKeys m_keys{*this};
     VideoWindowClicks m_clicks{*this};
     VideoWindowSubtitlePicker m_subtitlePicker{*this};
+    VideoWindowTexts *m_texts = new VideoWindowTexts(this);
 };
 
 } // namespace quorvel

@@ -32,7 +32,7 @@ Item {
             width: 76
             rightPadding: 2
             horizontalAlignment: Text.AlignRight
-            text: root.viewState.revision >= 0 ? root.viewState.speedText() : ""
+            text: root.viewState.revision >= 0 ? root.viewState.texts.speedText() : ""
             color: Qt.rgba(1, 1, 1, 0.85)
             font.weight: Font.Medium
             FontScaled.size: 12

@@ -6,6 +6,13 @@
 
 namespace quorvel {
 
+VideoWindowTexts::VideoWindowTexts(QObject *parent) : QObject(parent) {}
+
+void VideoWindowTexts::setModel(VideoPlayerModel *model)
+{
+    m_model = model;
+}
+
 namespace {
 
 using Kind = czk::EngineState::Kind;
@@ -30,8 +37,9 @@ QString centreStatusName(Rules::CentreStatus status)
 
 } // namespace
 
-QString VideoWindowTexts::centreStatus(VideoPlayerModel *model)
+QString VideoWindowTexts::centreStatus() const
 {
+    VideoPlayerModel *const model = m_model;
     if (!model)
         return QString();
     return centreStatusName(Rules::centreStatus(model->engineState(), model->disc()->isDiscLoading(),
@@ -39,8 +47,9 @@ QString VideoWindowTexts::centreStatus(VideoPlayerModel *model)
                                                 model->needsUpgrade()));
 }
 
-QString VideoWindowTexts::miniStatus(VideoPlayerModel *model)
+QString VideoWindowTexts::miniStatus() const
 {
+    VideoPlayerModel *const model = m_model;
     if (!model)
         return QString();
     switch (Rules::miniStatus(model->engineState(), Rules::showsTranscodePanel(*model), model->disc()->isDiscLoading(),
@@ -57,50 +66,59 @@ QString VideoWindowTexts::miniStatus(VideoPlayerModel *model)
     return QString();
 }
 
-QString VideoWindowTexts::statusMessage(VideoPlayerModel *model)
+QString VideoWindowTexts::statusMessage() const
 {
+    VideoPlayerModel *const model = m_model;
     return model ? Rules::statusMessage(model->engineState(), model->errorMessage()) : QString();
 }
 
-QString VideoWindowTexts::discProgressText(VideoPlayerModel *model)
+QString VideoWindowTexts::discProgressText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model ? Rules::discProgressText(model->disc()->discProgress()) : QString();
 }
 
-QString VideoWindowTexts::discWaitText(VideoPlayerModel *model)
+QString VideoWindowTexts::discWaitText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model ? Rules::discWaitText(model->disc()->discElapsed()) : QString();
 }
 
-QString VideoWindowTexts::bufferText(VideoPlayerModel *model)
+QString VideoWindowTexts::bufferText() const
 {
+    VideoPlayerModel *const model = m_model;
     if (!model || model->engineState().kind != Kind::buffering)
         return QString();
     return Rules::bufferText(model->buffering()->bufferProgress());
 }
 
-QString VideoWindowTexts::loadingWaitText(VideoPlayerModel *model)
+QString VideoWindowTexts::loadingWaitText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model ? Rules::loadingWaitText(model->buffering()->loadingElapsed()) : QString();
 }
 
-QString VideoWindowTexts::countdownText(VideoPlayerModel *model)
+QString VideoWindowTexts::countdownText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->playlist()->autoNextCountdown() ? Rules::countdownText(*model->playlist()->autoNextCountdown()) : QString();
 }
 
-QString VideoWindowTexts::speedText(VideoPlayerModel *model)
+QString VideoWindowTexts::speedText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model ? Rules::speedText(model->buffering()->downloadBytesPerSec()) : QString();
 }
 
-bool VideoWindowTexts::showsTranscodePanel(VideoPlayerModel *model)
+bool VideoWindowTexts::showsTranscodePanel() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && Rules::showsTranscodePanel(*model);
 }
 
-QString VideoWindowTexts::transcodeCard(VideoPlayerModel *model)
+QString VideoWindowTexts::transcodeCard() const
 {
+    VideoPlayerModel *const model = m_model;
     if (!model)
         return QString();
     switch (Rules::transcodeCard(model->needsUpgrade(), model->streams()->transcodeFailed(), model->streams()->transcodeStatus())) {
@@ -120,33 +138,39 @@ QString VideoWindowTexts::transcodeCard(VideoPlayerModel *model)
     return QString();
 }
 
-QString VideoWindowTexts::queueText(VideoPlayerModel *model)
+QString VideoWindowTexts::queueText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->streams()->transcodeStatus() ? Rules::queueText(model->streams()->transcodeStatus()->queueCount) : QString();
 }
 
-QString VideoWindowTexts::etaLine(VideoPlayerModel *model)
+QString VideoWindowTexts::etaLine() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->streams()->transcodeStatus() ? Rules::etaLine(model->streams()->transcodeStatus()->etaSeconds) : QString();
 }
 
-bool VideoWindowTexts::transcodingShowsEta(VideoPlayerModel *model)
+bool VideoWindowTexts::transcodingShowsEta() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->streams()->transcodeStatus() && model->streams()->transcodeStatus()->etaSeconds >= 1;
 }
 
-bool VideoWindowTexts::transcodeAccelerated(VideoPlayerModel *model)
+bool VideoWindowTexts::transcodeAccelerated() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->streams()->transcodeStatus() && model->streams()->transcodeStatus()->accelerated;
 }
 
-QString VideoWindowTexts::originFailureText(VideoPlayerModel *model)
+QString VideoWindowTexts::originFailureText() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->streams()->originFallbackNote() ? Rules::originFailureText(*model->streams()->originFallbackNote()) : QString();
 }
 
-QString VideoWindowTexts::overlayCueText(VideoPlayerModel *model)
+QString VideoWindowTexts::overlayCueText() const
 {
+    VideoPlayerModel *const model = m_model;
     if (!model)
         return QString();
     const double offset = model->subtitles()->subtitleSettings() ? model->subtitles()->subtitleSettings()->syncOffset() : 0;
@@ -154,8 +178,9 @@ QString VideoWindowTexts::overlayCueText(VideoPlayerModel *model)
     return cue ? cue->text : QString();
 }
 
-QVariantMap VideoWindowTexts::overlayLook(VideoPlayerModel *model)
+QVariantMap VideoWindowTexts::overlayLook() const
 {
+    VideoPlayerModel *const model = m_model;
     const SubtitleDisplaySettings *settings = model ? model->subtitles()->subtitleSettings() : nullptr;
     const int color = settings ? settings->colorHex() : SubtitleDisplaySettings::kDefaultColor;
     return {{QStringLiteral("position"), settings ? settings->position() : 0},
@@ -167,13 +192,15 @@ QVariantMap VideoWindowTexts::overlayLook(VideoPlayerModel *model)
                                                     model && model->panels()->isMiniPlayer())}};
 }
 
-QVariantList VideoWindowTexts::definitionTiles(VideoPlayerModel *model)
+QVariantList VideoWindowTexts::definitionTiles() const
 {
+    VideoPlayerModel *const model = m_model;
     return model ? Rules::definitionTiles(model->streams()->definitions(), model->streams()->currentDefinition()) : QVariantList();
 }
 
-bool VideoWindowTexts::originSelected(VideoPlayerModel *model)
+bool VideoWindowTexts::originSelected() const
 {
+    VideoPlayerModel *const model = m_model;
     return model && model->streams()->currentDefinition().origin;
 }
 

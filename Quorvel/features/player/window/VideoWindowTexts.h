@@ -1,41 +1,54 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqml.h>
 
 namespace quorvel {
 
 class VideoPlayerModel;
 
 // The texts and choices the video window's status layers, transcode panel, subtitle overlay
-// and definition menu show, read from the player's model (none without one). The window's
-// state hands them to the view, which reads them again on every change of the model.
-class VideoWindowTexts {
+// and definition menu show, read from the player's model (none without one): a part of the
+// window's state, which hands it the model; the view reads them again on every change of the
+// model. Main thread.
+class VideoWindowTexts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the video window's state makes it")
 public:
+    explicit VideoWindowTexts(QObject *parent = nullptr);
+    void setModel(VideoPlayerModel *model);
+
     // Which centre layer shows ("disc", "buffering", "failure", "idle", or none).
-    static QString centreStatus(VideoPlayerModel *model);
+    Q_INVOKABLE QString centreStatus() const;
     // Which mini layer shows ("back", "spinner", "message", or none).
-    static QString miniStatus(VideoPlayerModel *model);
-    static QString statusMessage(VideoPlayerModel *model);
-    static QString discProgressText(VideoPlayerModel *model);
-    static QString discWaitText(VideoPlayerModel *model);
-    static QString bufferText(VideoPlayerModel *model);
-    static QString loadingWaitText(VideoPlayerModel *model);
-    static QString countdownText(VideoPlayerModel *model);
-    static QString speedText(VideoPlayerModel *model);
-    static bool showsTranscodePanel(VideoPlayerModel *model);
-    static QString transcodeCard(VideoPlayerModel *model);
-    static QString queueText(VideoPlayerModel *model);
-    static QString etaLine(VideoPlayerModel *model);
-    static bool transcodingShowsEta(VideoPlayerModel *model);
-    static bool transcodeAccelerated(VideoPlayerModel *model);
-    static QString originFailureText(VideoPlayerModel *model);
-    static QString overlayCueText(VideoPlayerModel *model);
+    Q_INVOKABLE QString miniStatus() const;
+    Q_INVOKABLE QString statusMessage() const;
+    Q_INVOKABLE QString discProgressText() const;
+    Q_INVOKABLE QString discWaitText() const;
+    Q_INVOKABLE QString bufferText() const;
+    Q_INVOKABLE QString loadingWaitText() const;
+    Q_INVOKABLE QString countdownText() const;
+    Q_INVOKABLE QString speedText() const;
+    Q_INVOKABLE bool showsTranscodePanel() const;
+    Q_INVOKABLE QString transcodeCard() const;
+    Q_INVOKABLE QString queueText() const;
+    Q_INVOKABLE QString etaLine() const;
+    Q_INVOKABLE bool transcodingShowsEta() const;
+    Q_INVOKABLE bool transcodeAccelerated() const;
+    Q_INVOKABLE QString originFailureText() const;
+    Q_INVOKABLE QString overlayCueText() const;
     // {position, effect, color, outline, fontSize} of the overlay from the display settings.
-    static QVariantMap overlayLook(VideoPlayerModel *model);
-    static QVariantList definitionTiles(VideoPlayerModel *model);
-    static bool originSelected(VideoPlayerModel *model);
+    Q_INVOKABLE QVariantMap overlayLook() const;
+    Q_INVOKABLE QVariantList definitionTiles() const;
+    Q_INVOKABLE bool originSelected() const;
+
+private:
+    QPointer<VideoPlayerModel> m_model;
 };
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
-#include "Quorvel/features/login/CaptchaBridge.h"
+#include "Quorvel/foundation/components/captcha/CaptchaBridge.h"
 
-#include "Quorvel/features/login/CaptchaSheetModel.h"
+#include "Quorvel/foundation/components/captcha/CaptchaSheetModel.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
-#include "Quorvel/features/login/CaptchaSheetModel.h"
+#include "Quorvel/foundation/components/captcha/CaptchaSheetModel.h"
 
 #include "Quorvel/foundation/log/AppLog.h"
-#include "Quorvel/features/login/CaptchaBridge.h"
+#include "Quorvel/foundation/components/captcha/CaptchaBridge.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/webwindow/PageMessages.h"
 

@@ -1,7 +1,7 @@
 // The captcha sheet's decisions: which messages count (the sheet's secret, an https page of the
 // captcha host), the ticket delivered once, failed attempts ignored, the clamped heights and the
 // close button's empty answer. The page itself in a web view needs a display (tests/app/xvfb).
-#include "Quorvel/features/login/CaptchaSheetModel.h"
+#include "Quorvel/foundation/components/captcha/CaptchaSheetModel.h"
 
 #include <QSignalSpy>
 
