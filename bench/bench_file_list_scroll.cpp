@@ -32,8 +32,8 @@ namespace quorvel {
 struct FilesViewModelBenchAccess {
     static void applyPage(FilesViewModel &pane, const QList<czk::FileItem> &items)
     {
-        pane.setItems(items);
-        pane.m_totalCount = items.size();
+        pane.listing()->setItems(items);
+        pane.listing()->setTotalCount(items.size());
     }
     // The pane shows a search result of these entries (its first page).
     static void showSearchResult(FilesViewModel &pane, const QList<czk::FileItem> &items)
@@ -45,7 +45,7 @@ struct FilesViewModelBenchAccess {
         result.availableCount = items.size();
         result.scrollID = pane.m_search->results()->scrollID();
         pane.m_search->restoreQuery(result);
-        pane.showSearchPage(0, true);
+        pane.m_searchListing->showSearchPage(0, true);
         pane.m_search->raiseResult(result);
     }
 };

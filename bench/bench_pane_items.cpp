@@ -28,9 +28,9 @@ namespace quorvel {
 struct FilesViewModelBenchAccess {
     static void applyPage(FilesViewModel &pane, const QList<czk::FileItem> &items)
     {
-        pane.setItems(items);
-        pane.m_totalCount = items.size();
-        pane.pruneSelection();
+        pane.listing()->setItems(items);
+        pane.listing()->setTotalCount(items.size());
+        pane.m_selection->prune();
     }
 
     // What the pane does with one chunk of scroll mode's load-more: its rows grow and the
@@ -38,10 +38,10 @@ struct FilesViewModelBenchAccess {
     static void appendChunk(FilesViewModel &pane, czk::FileListCache &cache, const czk::FileListCacheKey &key,
                             const QList<czk::FileItem> &chunk, qint64 totalCount)
     {
-        pane.appendItems(chunk);
-        pane.m_totalCount = totalCount;
-        if (!cache.append(key, chunk, totalCount, pane.m_path, 0, QDateTime::currentDateTimeUtc()))
-            cache.put(key, czk::CachedFileList{pane.m_items, pane.m_totalCount, pane.m_path, 0, QDateTime::currentDateTimeUtc()});
+        pane.listing()->appendItems(chunk);
+        pane.listing()->setTotalCount(totalCount);
+        if (!cache.append(key, chunk, totalCount, pane.path(), 0, QDateTime::currentDateTimeUtc()))
+            cache.put(key, czk::CachedFileList{pane.items(), pane.totalCount(), pane.path(), 0, QDateTime::currentDateTimeUtc()});
     }
 };
 

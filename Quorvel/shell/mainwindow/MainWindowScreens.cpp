@@ -53,7 +53,7 @@ MainWindowScreens::MainWindowScreens(AppEnvironment &env, Dependencies dependenc
                 openFolder(folderId);
         };
         m_recentPage->onLocate = m_recyclePage->onLocate;
-        m_recentPage->filesModel = [self]() -> PhotoPane * { return self ? self->allFilesPanes()[0] : nullptr; };
+        m_recentPage->filesModel = [self]() -> PhotoPane * { return self ? self->allFilesPanes()[0]->photoPane() : nullptr; };
     }
     m_shareModel = new ShareViewModel(env.screenServices(), this);
     m_familyShareModel = new FamilyShareViewModel(env.familyShareServices(), this);

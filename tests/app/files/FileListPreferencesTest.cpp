@@ -60,17 +60,17 @@ TEST(FilesViewModelListingCheck, AFolderAnsweredWithTheRootIsGone)
 {
     czk::FilePage page;
     page.directoryId = QStringLiteral("0");
-    EXPECT_NO_THROW(FilesViewModel::verifyListingPage(page, QStringLiteral("0")));
+    EXPECT_NO_THROW(FilesListing::verifyListingPage(page, QStringLiteral("0")));
     try {
-        FilesViewModel::verifyListingPage(page, QStringLiteral("123"));
+        FilesListing::verifyListingPage(page, QStringLiteral("123"));
         ADD_FAILURE() << "no error";
     } catch (const FilesViewModel::DirectoryGoneError &error) {
         EXPECT_EQ(error.directoryId, QStringLiteral("123"));
     }
     page.directoryId = QStringLiteral("456");
-    EXPECT_NO_THROW(FilesViewModel::verifyListingPage(page, QStringLiteral("123")));
+    EXPECT_NO_THROW(FilesListing::verifyListingPage(page, QStringLiteral("123")));
     page.directoryId.reset();
-    EXPECT_NO_THROW(FilesViewModel::verifyListingPage(page, QStringLiteral("123")));
+    EXPECT_NO_THROW(FilesListing::verifyListingPage(page, QStringLiteral("123")));
     EXPECT_EQ(FilesHiddenMode::safeKeyDigest(QStringLiteral("123456")),
               QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
     const QString progress = FilesOperationRunner::makeMoveProgressId();

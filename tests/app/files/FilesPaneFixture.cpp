@@ -150,7 +150,7 @@ QString FilesPaneTest::makeFolder(const QString &parent, const QString &name, in
 
 bool FilesPaneTest::settled(FilesViewModel &pane)
 {
-    return waitUntil([&] { return !pane.isLoading() && pane.revalidatingCount() == 0; });
+    return waitUntil([&] { return !pane.isLoading() && pane.listing()->revalidatingCount() == 0; });
 }
 
 QList<czk::FileItem> FilesPaneTest::itemsIn(const QString &folder)

@@ -8,11 +8,11 @@ namespace quorvel {
 
 // The pane's friend for tests and benchmarks.
 struct FilesViewModelBenchAccess {
-    static void setLoading(FilesViewModel &pane, bool loading) { pane.setLoading(loading); }
+    static void setLoading(FilesViewModel &pane, bool loading) { pane.listing()->setLoading(loading); }
     static void setItems(FilesViewModel &pane, QList<czk::FileItem> items, qint64 totalCount)
     {
-        pane.m_totalCount = totalCount;
-        pane.setItems(std::move(items));
+        pane.listing()->setTotalCount(totalCount);
+        pane.listing()->setItems(std::move(items));
     }
     static void setMovingProgress(FilesViewModel &pane, std::optional<MoveProgressState> progress)
     {

@@ -273,7 +273,7 @@ TEST_F(FilesFoldersTest, AListingAskedForBeforeAChangeDoesNotUndoIt)
     run(pane->edits()->setShowsPlayDuration(true, folder));
     ASSERT_TRUE(waitUntil([&] {
         const auto sent = requestsAt(QStringLiteral("/files"));
-        return !sent.empty() && sent.front().completed && !pane->isLoading() && pane->revalidatingCount() == 0;
+        return !sent.empty() && sent.front().completed && !pane->isLoading() && pane->listing()->revalidatingCount() == 0;
     }));
     settle();
     EXPECT_TRUE(shown()) << "the late listing put the old flag back";

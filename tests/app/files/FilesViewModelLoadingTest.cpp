@@ -79,9 +79,9 @@ TEST_F(FilesLoadingTest, PagedModePagesThroughTheFolderAndFallsBackToPageOneWhen
 
     // A stored page size that is no option counts as 200; 30 is one.
     m_defaults->set(QStringLiteral("filesPageSize"), 100);
-    EXPECT_EQ(pane->configuredPageSize(), 200);
+    EXPECT_EQ(pane->listing()->configuredPageSize(), 200);
     m_defaults->set(QStringLiteral("filesPageSize"), 30);
-    EXPECT_EQ(pane->configuredPageSize(), 30);
+    EXPECT_EQ(pane->listing()->configuredPageSize(), 30);
     EXPECT_EQ(pane->pageCount(), 5);
 }
 
@@ -160,13 +160,13 @@ TEST_F(FilesLoadingTest, ARevalidationFetchesAsManyEntriesAsTheCacheHeldAndRepor
     EXPECT_EQ(listings()[2].value("offset"), "400");
     EXPECT_EQ(pane->items().size(), 600);
     EXPECT_EQ(pane->totalCount(), 700);
-    EXPECT_EQ(pane->revalidatingCount(), 0);
+    EXPECT_EQ(pane->listing()->revalidatingCount(), 0);
 }
 
 TEST_F(FilesLoadingTest, TheRootsPagingContextAndTheListingsItSends)
 {
     auto pane = makePane();
-    EXPECT_EQ(pane->pagingContext(), QStringLiteral("0|||0|false|user_utime|false|true|all|"));
+    EXPECT_EQ(pane->listing()->pagingContext(), QStringLiteral("0|||0|false|user_utime|false|true|all|"));
     EXPECT_EQ(pane->pageCount(), 1) << "an empty list has one page";
 
     // A suffix filter drops the folders from the shown list but not from the total.
@@ -199,7 +199,7 @@ TEST_F(FilesLoadingTest, AGoneFolderAndAnUnloadableRestoredFolderLeadToTheRootSi
     m_defaults->set(QStringLiteral("lastDirectory_%1").arg(kDemoUserId), QStringLiteral("123456"));
     auto pane = makePane();
     EXPECT_EQ(pane->currentDirectoryId(), QStringLiteral("123456"));
-    EXPECT_TRUE(pane->restoringLastDirectory());
+    EXPECT_TRUE(pane->listing()->restoringLastDirectory());
     load(*pane);
     ASSERT_TRUE(settled(*pane));
     EXPECT_EQ(pane->currentDirectoryId(), QStringLiteral("0"));

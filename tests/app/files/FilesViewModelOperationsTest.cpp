@@ -368,7 +368,7 @@ TEST_F(FilesOperationsTest, RatingsRemarksAndStarsChangeTheShownItemAndItsCached
 {
     setScrollMode(true);
     auto pane = paneIn(kDocs);
-    const czk::FileListCacheKey key = pane->currentCacheKey();
+    const czk::FileListCacheKey key = pane->listing()->currentCacheKey();
     ASSERT_TRUE(env().filesServices().listCache.get(key));
     const auto file2 = named(*pane, QStringLiteral("file2.txt"));
     run(pane->edits()->setScore(3, file2));

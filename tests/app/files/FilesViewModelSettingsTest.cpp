@@ -208,7 +208,7 @@ TEST_F(FilesSettingsTest, AChangeOfThePagingSettingsGoesBackToPageOneAndReloadsO
     markRequests();
     emit env().events().filesPagingSettingsChanged();
     EXPECT_EQ(empty->page(), 1);
-    EXPECT_EQ(empty->lastPagingContext(), empty->pagingContext());
+    EXPECT_EQ(empty->listing()->lastPagingContext(), empty->listing()->pagingContext());
     ASSERT_TRUE(waitUntil([&] { return listings().size() == 1; }));
     settle();
     EXPECT_EQ(listings().size(), 1u) << "the empty pane loads nothing";

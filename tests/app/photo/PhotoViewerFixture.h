@@ -48,7 +48,8 @@ protected:
     std::unique_ptr<PhotoViewerModel> viewer(QList<czk::FileItem> items, qsizetype index = 0, FilesViewModel *pane = nullptr,
                                              std::optional<QString> shareId = std::nullopt)
     {
-        return std::make_unique<PhotoViewerModel>(photoServices(), pane, std::move(items), index, std::move(shareId));
+        return std::make_unique<PhotoViewerModel>(photoServices(), pane ? pane->photoPane() : nullptr, std::move(items), index,
+                                                  std::move(shareId));
     }
 
     // The original's decode (a 12-megapixel JPEG) runs on the worker pool, which a busy machine

@@ -102,7 +102,7 @@ TEST_F(PhotoViewerWindowTest, DeletingTheOnlyPhotoClosesTheWindow)
     const QString folder = makeFolder(kPhotos, QStringLiteral("one"), 0);
     addPhotos(QStringLiteral("small.jpg"), QStringLiteral("only.jpg"), 1, folder);
     auto pane = paneShowing(folder, 1);
-    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), pane.get(), pane->items(), 0);
+    PhotoViewerWindowController::present(env().viewerWindows().photos, photoServices(), pane->photoPane(), pane->items(), 0);
     PhotoViewerWindowController *viewer = env().viewerWindows().photos.open();
     ASSERT_TRUE(viewer && viewer->window());
     viewer->viewState()->openDeleteConfirm();

@@ -17,7 +17,7 @@ QCoro::Task<HistoryPage> FilesHistoryLists::fetchPage(qint64 offset)
     FilesViewModel &pane = m_pane;
     if (!pane.m_historyKind || !pane.m_fileService)
         co_return HistoryPage{};
-    const qint64 size = pane.usesPagedLists() ? pane.configuredPageSize() : kScrollPageSize;
+    const qint64 size = pane.m_listing->usesPagedLists() ? pane.m_listing->configuredPageSize() : kScrollPageSize;
     QPointer<FilesViewModel> self(&pane);
     auto service = pane.m_fileService;
     const bool received = *pane.m_historyKind == FilesViewModel::HistoryKind::receive;
@@ -62,7 +62,7 @@ void FilesHistoryLists::resolveParentNames()
         return;
     if (*pane.m_historyKind == FilesViewModel::HistoryKind::receive && !pane.m_search->isSearchResult())
         return;
-    const QSet<QString> missing = pane.m_folderNames->missing(pane.m_items);
+    const QSet<QString> missing = pane.m_folderNames->missing(pane.items());
     if (missing.isEmpty())
         return;
     QPointer<FilesFolderNames> names(pane.m_folderNames.get());
@@ -78,11 +78,11 @@ void FilesHistoryLists::returnToList()
     if (!pane.m_historyKind)
         return;
     pane.setHistoryReturnPending(false);
-    pane.setCurrentDirectoryId(kRoot);
+    pane.m_listing->setCurrentDirectoryId(kRoot);
     pane.setSelection({});
     pane.setIsHistoryList(true);
     pane.m_sorting->setExtFilter(QString());
-    pane.startReloadTask();
+    pane.m_listing->startReloadTask();
 }
 
 QString FilesHistoryLists::emptyText(bool isReceive)
@@ -122,7 +122,7 @@ QCoro::Task<void> FilesHistoryLists::clear(bool deletingSourceFiles)
         co_return;
     QPointer<FilesViewModel> self(&pane);
     auto service = pane.m_fileService;
-    pane.setLoading(true);
+    pane.m_listing->setLoading(true);
     // A failure to read the records or to delete them stops the clearing and is shown.
     std::exception_ptr failure;
     bool cleared = false;
@@ -154,7 +154,7 @@ QCoro::Task<void> FilesHistoryLists::clear(bool deletingSourceFiles)
                     }
                     if (!self)
                         co_return;
-                    pane.invalidate(it.key());
+                    pane.m_listing->invalidate(it.key());
                 }
             }
             QStringList recordIds;
@@ -174,7 +174,7 @@ QCoro::Task<void> FilesHistoryLists::clear(bool deletingSourceFiles)
     if (failure)
         pane.showPrefixedError(QStringLiteral("操作失败："), failure);
     if (!cleared) {
-        pane.setLoading(false);
+        pane.m_listing->setLoading(false);
         co_return;
     }
     pane.setSelection({});
@@ -184,7 +184,7 @@ QCoro::Task<void> FilesHistoryLists::clear(bool deletingSourceFiles)
     pane.showToast(UiText::key(deletingSourceFiles ? QStringLiteral("已清空历史记录并删除源文件")
                                                    : QStringLiteral("已清空历史记录")),
                    false);
-    pane.setLoading(false);
+    pane.m_listing->setLoading(false);
 }
 
 } // namespace quorvel

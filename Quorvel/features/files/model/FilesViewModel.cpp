@@ -8,7 +8,6 @@
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
@@ -20,7 +19,6 @@
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/log/LogCaught.h"
 
 #include <QMetaObject>
 
@@ -30,8 +28,7 @@ namespace {
 const QString kRoot = QStringLiteral("0");
 } // namespace
 
-FilesViewModel::FilesViewModel(QObject *parent)
-    : QObject(parent), m_itemModel(new FileItemListModel(this)), m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
+FilesViewModel::FilesViewModel(QObject *parent) : QObject(parent)
 {
     makeParts();
 }
@@ -39,18 +36,16 @@ FilesViewModel::FilesViewModel(QObject *parent)
 FilesViewModel::FilesViewModel(FilesServices services, bool starredOnly, std::optional<HistoryKind> historyKind,
                                bool participatesInUploadCalibration, bool remembersLastDirectory, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
-      m_fileService(std::make_shared<czk::FileService>(m_services->screen.api)),
-      m_itemModel(new FileItemListModel(this)), m_starredOnly(starredOnly),
+      m_fileService(std::make_shared<czk::FileService>(m_services->screen.api)), m_starredOnly(starredOnly),
       m_participatesInUploadCalibration(participatesInUploadCalibration),
-      m_remembersLastDirectory(remembersLastDirectory), m_historyKind(historyKind),
-      m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
+      m_remembersLastDirectory(remembersLastDirectory), m_historyKind(historyKind)
 {
     // The program's shutdown ends the list's timers and waits (its parts take the token).
     m_lifetime = m_services->screen.lifetime.child();
     makeParts();
     m_search->history()->load();
-    restoreLastDirectory();
-    m_sorting->applyRememberedSort(m_currentDirectoryId);
+    m_listing->restoreLastDirectory();
+    m_sorting->applyRememberedSort(currentDirectoryId());
     if (auto stored = czk::FilesViewModePreference::load(userId(), *defaults()))
         m_sorting->setViewMode(*stored);
     m_events->listen();
@@ -66,6 +61,9 @@ FilesViewModel::FilesViewModel(FilesServices services, bool starredOnly, std::op
 
 void FilesViewModel::makeParts()
 {
+    auto rows = [this]() -> const QList<czk::FileItem> & { return m_listing->items(); };
+    m_selection = std::make_unique<FilesPaneSelection>(rows);
+    m_durations = std::make_unique<FilesFolderDurations>(rows, m_fileService);
     FilesSortingHost &sortingHost = *this;
     m_sorting = std::make_unique<FilesSorting>(sortingHost, !m_starredOnly && !m_historyKind, m_fileService,
                                                [this] { return defaults(); }, [this] { return userId(); },
@@ -100,9 +98,6 @@ void FilesViewModel::makeParts()
     m_labels = std::make_unique<FilesLabels>(host, editsHost, m_fileService);
     m_deletion = std::make_unique<FilesDeletion>(host, editsHost, m_fileService,
                                                  [this](const std::exception_ptr &error) { handleError(error); });
-    m_events = std::make_unique<FilesPaneEvents>(
-        *this, FilesPaneEvents::Actions{[this](const QString &directoryId) { invalidate(directoryId); },
-                                        [this] { startReloadTask(); }});
     m_hiddenMode = std::make_unique<FilesHiddenMode>(
         host, m_fileService,
         [this](std::function<QCoro::Task<void>(czk::FileService &)> call, std::optional<QString> failurePrefix) {
@@ -111,8 +106,42 @@ void FilesViewModel::makeParts()
         [this] {
             if (auto *cache = listingCache())
                 cache->clear();
-            return reload(false);
+            return m_listing->reload(false);
         });
+    FilesListingHost &listingHost = *this;
+    m_listing = std::make_unique<FilesListing>(
+        listingHost,
+        FilesListing::Parts{*m_sorting, *m_search, *m_labels, *m_hiddenMode, *m_history, *m_selection, *m_durations},
+        m_fileService, FilesListing::Kind{m_starredOnly, m_remembersLastDirectory, m_historyKind.has_value()});
+    m_searchListing = std::make_unique<FilesSearchListing>(
+        FilesSearchListing::Parts{*m_listing, *m_search, *m_sorting, *m_selection, *m_history},
+        FilesSearchListing::Pane{[this]() -> const std::optional<QString> & { return m_errorMessage; },
+                                 [this](std::optional<QString> message) { setErrorMessage(std::move(message)); },
+                                 [this] {
+                                     if (willNavigateDirectory)
+                                         willNavigateDirectory(currentDirectoryId());
+                                 }},
+        m_fileService, m_lifetime, m_starredOnly);
+    m_familyShare = std::make_unique<FilesFamilyShare>(
+        [this] { return services(); }, host, editsHost, [this](const std::exception_ptr &error) { handleError(error); });
+    m_photoPane = std::make_unique<FilesPhotoPane>(*this, *m_listing, *m_deletion, *m_edits);
+    m_events = std::make_unique<FilesPaneEvents>(
+        *this, FilesPaneEvents::Actions{[this](const QString &directoryId) { m_listing->invalidate(directoryId); },
+                                        [this] { m_listing->startReloadTask(); }});
+
+    // The pane publishes its parts' fields as its own.
+    FilesListing *listing = m_listing.get();
+    connect(listing, &FilesListing::itemsChanged, this, &FilesViewModel::itemsChanged);
+    connect(listing, &FilesListing::pathChanged, this, &FilesViewModel::pathChanged);
+    connect(listing, &FilesListing::isLoadingChanged, this, &FilesViewModel::isLoadingChanged);
+    connect(listing, &FilesListing::thumbnailReloadTokenChanged, this, &FilesViewModel::thumbnailReloadTokenChanged);
+    connect(listing, &FilesListing::currentDirectoryIdChanged, this, &FilesViewModel::currentDirectoryIdChanged);
+    connect(listing, &FilesListing::pageChanged, this, &FilesViewModel::pageChanged);
+    connect(listing, &FilesListing::isHistoryListChanged, this, &FilesViewModel::isHistoryListChanged);
+    connect(listing, &FilesListing::historyReturnPendingChanged, this, &FilesViewModel::historyReturnPendingChanged);
+    connect(m_selection.get(), &FilesPaneSelection::changed, this, &FilesViewModel::selectionChanged);
+    connect(m_durations.get(), &FilesFolderDurations::changed, this, &FilesViewModel::folderDurationsChanged);
+    connect(m_familyShare.get(), &FilesFamilyShare::requestChanged, this, &FilesViewModel::manageShareRequestChanged);
 }
 
 FilesViewModel::~FilesViewModel()
@@ -123,93 +152,9 @@ FilesViewModel::~FilesViewModel()
 
 // ---- published fields
 
-void FilesViewModel::setSelection(QSet<QString> selection)
-{
-    publish(m_selection, std::move(selection), &FilesViewModel::selectionChanged);
-}
-
 void FilesViewModel::setErrorMessage(std::optional<QString> message)
 {
     publish(m_errorMessage, std::move(message), &FilesViewModel::errorMessageChanged);
-}
-
-void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> request)
-{
-    publish(m_manageShareRequest, std::move(request), &FilesViewModel::manageShareRequestChanged);
-}
-
-void FilesViewModel::setIsHistoryList(bool history)
-{
-    publish(m_isHistoryList, history, &FilesViewModel::isHistoryListChanged);
-}
-
-void FilesViewModel::setHistoryReturnPending(bool pending)
-{
-    publish(m_historyReturnPending, pending, &FilesViewModel::historyReturnPendingChanged);
-}
-
-void FilesViewModel::setItems(QList<czk::FileItem> items)
-{
-    m_items = std::move(items);
-    m_itemModel->apply(m_items);
-    emit itemsChanged();
-}
-
-void FilesViewModel::appendItems(const QList<czk::FileItem> &chunk)
-{
-    m_itemModel->append(m_items, chunk);
-    emit itemsChanged();
-}
-
-void FilesViewModel::updateItemAt(qsizetype row, const czk::FileItem &item)
-{
-    m_itemModel->update(m_items, row, item);
-    emit itemsChanged();
-}
-
-void FilesViewModel::setPath(QList<czk::PathNode> path)
-{
-    // The breadcrumb shows the folders below the root.
-    if (!path.isEmpty() && path.first().id == kRoot)
-        path.removeFirst();
-    publish(m_path, std::move(path), &FilesViewModel::pathChanged);
-}
-
-void FilesViewModel::setLoading(bool loading)
-{
-    publish(m_isLoading, loading, &FilesViewModel::isLoadingChanged);
-}
-
-void FilesViewModel::bumpThumbnailReloadToken()
-{
-    publish(m_thumbnailReloadToken, m_thumbnailReloadToken + 1, &FilesViewModel::thumbnailReloadTokenChanged);
-}
-
-void FilesViewModel::setPage(qint64 page)
-{
-    publish(m_page, page, &FilesViewModel::pageChanged);
-}
-
-void FilesViewModel::setCurrentDirectoryId(const QString &id)
-{
-    publish(m_currentDirectoryId, id, &FilesViewModel::currentDirectoryIdChanged);
-}
-
-void FilesViewModel::pruneSelection()
-{
-    QSet<QString> shown;
-    shown.reserve(m_items.size());
-    for (const auto &item : std::as_const(m_items))
-        shown.insert(item.id);
-    QSet<QString> kept = m_selection;
-    kept.intersect(shown);
-    setSelection(std::move(kept));
-}
-
-void FilesViewModel::selectNothing()
-{
-    setSelection({});
-    m_selectionAnchorId.reset();
 }
 
 // ---- service helpers
@@ -301,12 +246,6 @@ void FilesViewModel::handleError(const std::exception_ptr &error)
     setErrorMessage(errorText(error));
 }
 
-void FilesViewModel::invalidate(const QString &directoryId)
-{
-    if (auto *cache = listingCache())
-        cache->invalidate(directoryId);
-}
-
 QString FilesViewModel::userScopedKey(const QString &prefix) const
 {
     return prefix + QString::number(userId());
@@ -329,33 +268,13 @@ QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(cz
             handleError(failure);
         co_return false;
     }
-    supersedeListingInFlight();
+    m_listing->supersedeListingInFlight();
     co_return true;
-}
-
-void FilesViewModel::supersedeListingInFlight()
-{
-    // A listing asked for before this change would land after it and put the old state back
-    // (a flag just set, play durations just shown). It is dropped and the list read again.
-    if (!m_isLoading && m_revalidatingCount == 0)
-        return;
-    startReloadTask(++m_reloadEpoch);
 }
 
 void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)
 {
     startQueuedTask(this, std::move(body));
-}
-
-void FilesViewModel::startReloadTask(std::optional<qint64> epoch, std::function<bool()> condition)
-{
-    startTask([this, epoch, condition = std::move(condition)]() -> QCoro::Task<void> {
-        if (epoch && m_reloadEpoch != *epoch)
-            co_return;
-        if (condition && !condition())
-            co_return;
-        co_await reload(false);
-    });
 }
 
 // ---- navigation
@@ -366,23 +285,23 @@ void FilesViewModel::navigate(const QString &requested)
     const QString directoryId = requested;
     const bool wasSearch = m_search->isSearchResult();
     if (wasSearch)
-        m_search->keepForReturn(makeSearchReturnState());
-    if (m_isHistoryList) {
+        m_search->keepForReturn(m_searchListing->makeReturnState());
+    if (m_listing->isHistoryList()) {
         setHistoryReturnPending(true);
         setIsHistoryList(false);
     }
-    if ((directoryId != m_currentDirectoryId || wasSearch) && willNavigateDirectory)
-        willNavigateDirectory(m_currentDirectoryId);
-    setCurrentDirectoryId(directoryId);
-    saveLastDirectory();
+    if ((directoryId != currentDirectoryId() || wasSearch) && willNavigateDirectory)
+        willNavigateDirectory(currentDirectoryId());
+    m_listing->setCurrentDirectoryId(directoryId);
+    m_listing->saveLastDirectory();
     m_sorting->applyRememberedSort(directoryId);
-    selectNothing();
+    m_selection->clear();
     m_search->leave();
-    const qint64 epoch = ++m_reloadEpoch;
+    const qint64 epoch = m_listing->supersede();
     startTask([this, epoch, directoryId]() -> QCoro::Task<void> {
-        if (m_reloadEpoch != epoch || m_currentDirectoryId != directoryId || m_search->isSearchResult())
+        if (m_listing->reloadEpoch() != epoch || currentDirectoryId() != directoryId || m_search->isSearchResult())
             co_return;
-        co_await reload(true);
+        co_await m_listing->reload(true);
     });
 }
 
@@ -409,78 +328,6 @@ QCoro::Task<QList<czk::FileItem>> FilesViewModel::fetchSubfolders(QString folder
 
 // ---- selection and toasts
 
-void FilesViewModel::selectAll()
-{
-    QSet<QString> all;
-    all.reserve(m_items.size());
-    for (const auto &item : std::as_const(m_items))
-        all.insert(item.id);
-    setSelection(std::move(all));
-}
-
-QList<czk::FileItem> FilesViewModel::selectedItems() const
-{
-    QList<czk::FileItem> selected;
-    for (const auto &item : std::as_const(m_items)) {
-        if (m_selection.contains(item.id))
-            selected.append(item);
-    }
-    return selected;
-}
-
-std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
-{
-    if (m_items.isEmpty() || step == 0)
-        return std::nullopt;
-    const qsizetype count = m_items.size();
-    auto rowOf = [&](const std::optional<QString> &id) -> std::optional<qsizetype> {
-        if (!id)
-            return std::nullopt;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (m_items.at(i).id == *id)
-                return i;
-        }
-        return std::nullopt;
-    };
-    if (m_selection.isEmpty()) {
-        const QString target = step < 0 ? m_items.constLast().id : m_items.constFirst().id;
-        setSelection({target});
-        m_selectionAnchorId = target;
-        return target;
-    }
-    const auto anchorRow = rowOf(m_selectionAnchorId);
-    qsizetype start = 0;
-    if (!extending && anchorRow) {
-        start = *anchorRow;
-    } else {
-        std::optional<qsizetype> edge;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!m_selection.contains(m_items.at(i).id))
-                continue;
-            if (!edge || (step < 0 ? i < *edge : i > *edge))
-                edge = i;
-        }
-        start = edge.value_or(0);
-    }
-    const qsizetype target = std::clamp<qsizetype>(start + step, 0, count - 1);
-    if (!extending) {
-        setSelection({m_items.at(target).id});
-        m_selectionAnchorId = m_items.at(target).id;
-        return m_items.at(target).id;
-    }
-    qsizetype rangeStart = start;
-    if (anchorRow) {
-        rangeStart = *anchorRow;
-    } else if (!m_selectionAnchorId) {
-        m_selectionAnchorId = m_items.at(start).id;
-    }
-    QSet<QString> range;
-    for (qsizetype i = std::min(rangeStart, target); i <= std::max(rangeStart, target); ++i)
-        range.insert(m_items.at(i).id);
-    setSelection(std::move(range));
-    return m_items.at(target).id;
-}
-
 void FilesViewModel::showToast(UiText text, bool isError)
 {
     m_toast->show(std::move(text), isError);
@@ -495,15 +342,15 @@ bool FilesViewModel::isSearchResult() const
 
 bool FilesViewModel::showsFolderListing() const
 {
-    return !m_search->isSearchResult() && !m_isHistoryList && !activeLabelFilter();
+    return !m_search->isSearchResult() && !m_listing->isHistoryList() && !m_listing->activeLabelFilter();
 }
 
 void FilesViewModel::orderDidChange()
 {
     if (m_search->isSearchResult())
-        resortSearchResults(true, 0, true);
+        m_searchListing->resortSearchResults(true, 0, true);
     else if (services())
-        startReloadTask();
+        m_listing->startReloadTask();
 }
 
 void FilesViewModel::filterDidChange()
@@ -511,64 +358,20 @@ void FilesViewModel::filterDidChange()
     if (m_search->isSearchResult())
         m_search->runSearch();
     else if (services())
-        startReloadTask();
-}
-
-void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk)
-{
-    if (resetPage) {
-        setPage(1);
-        selectNothing();
-    }
-    m_lastPagingContext = pagingContext();
-    if (!m_search->results()->items())
-        return;
-    m_search->results()->resort(m_sorting->folderPin(), m_sorting->sort());
-    showSearchPage(visibleCount, firstChunk);
-}
-
-// ---- last folder
-
-void FilesViewModel::restoreLastDirectory()
-{
-    if (!services() || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
-        return;
-    const auto stored = defaults()->string(userScopedKey(QStringLiteral("lastDirectory_")));
-    if (stored && !stored->isEmpty() && *stored != kRoot) {
-        setCurrentDirectoryId(*stored);
-        m_restoringLastDirectory = true;
-    }
-}
-
-void FilesViewModel::saveLastDirectory()
-{
-    if (!services() || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
-        return;
-    defaults()->set(userScopedKey(QStringLiteral("lastDirectory_")), m_currentDirectoryId);
-}
-
-QCoro::Task<void> FilesViewModel::recoverFromGoneDirectory(QString directoryId)
-{
-    invalidate(directoryId);
-    m_restoringLastDirectory = false;
-    setCurrentDirectoryId(kRoot);
-    saveLastDirectory();
-    m_sorting->applyRememberedSort(kRoot);
-    selectNothing();
-    co_await reload(false);
+        m_listing->startReloadTask();
 }
 
 // ---- folder creation and rename
 
 QCoro::Task<void> FilesViewModel::createFolder(QString name)
 {
-    const QString parent = m_currentDirectoryId;
+    const QString parent = currentDirectoryId();
     QString created;
     if (!co_await changeFiles([&](czk::FileService &service) -> QCoro::Task<void> {
             created = co_await service.createFolder(parent, name);
         }))
         co_return;
-    invalidate(parent);
+    m_listing->invalidate(parent);
     emit services()->screen.events.folderContentsChanged({parent}, this);
     navigate(created);
 }
@@ -599,16 +402,16 @@ QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList 
 
 QCoro::Task<void> FilesViewModel::fileDidLand(QString folderId)
 {
-    invalidate(folderId);
-    if (!isSpecialListing() && m_currentDirectoryId == folderId)
-        co_await reload(false);
+    m_listing->invalidate(folderId);
+    if (!isSpecialListing() && currentDirectoryId() == folderId)
+        co_await m_listing->reload(false);
 }
 
 // ---- directory-tree export
 
 bool FilesViewModel::isSpecialListing() const
 {
-    return m_starredOnly || m_search->isSearchResult() || m_isHistoryList || m_labels->filter().has_value();
+    return m_starredOnly || m_search->isSearchResult() || m_listing->isHistoryList() || m_labels->filter().has_value();
 }
 
 void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
@@ -616,7 +419,7 @@ void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
     if (m_operations->exportingTree() || items.isEmpty() || (items.size() == 1 && !items.first().isFolder))
         return;
     if (!isSpecialListing()) {
-        m_operations->setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, m_currentDirectoryId, currentFolderName()});
+        m_operations->setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, currentDirectoryId(), currentFolderName()});
         return;
     }
     QSet<QString> parents;
@@ -661,7 +464,7 @@ QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(
     czk::FileService::BlankDocument document;
     if (!co_await changeFiles(
             [&](czk::FileService &service) -> QCoro::Task<void> {
-                document = co_await service.createBlankDocument(m_currentDirectoryId, name, kind);
+                document = co_await service.createBlankDocument(currentDirectoryId(), name, kind);
             },
             QStringLiteral("新建失败：")))
         co_return std::nullopt;
@@ -673,72 +476,30 @@ QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(
     co_return CreatedDocument{document.fileId, document.pickCode, ext, document.fileName};
 }
 
-void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
-{
-    if (!services())
-        return;
-    if (!services()->screen.account.isVIP()) {
-        services()->screen.membership.setMembershipGuide(MembershipGuideConfig::sharedFolder());
-        return;
-    }
-    startTask([this, folder]() -> QCoro::Task<void> {
-        QPointer<FilesViewModel> self(this);
-        czk::FamilyShareService service(services()->screen.api);
-        AppEvents &events = services()->screen.events;
-        std::exception_ptr failure;
-        QString shareId;
-        try {
-            shareId = co_await service.createShare(folder.id, czk::FamilyShareService::kShareFolder, true);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!failure) {
-            // The folder's row now shows it shared, in every pane on its parent.
-            emit events.folderContentsChanged({folder.parentId});
-            if (self)
-                setManageShareRequest(ManageShareRequest{shareId, folder.name, folder.id});
-            co_return;
-        }
-        // The folder may be shared already: open the share it has.
-        QString existing;
-        try {
-            existing = (co_await service.fetchShareInfo(std::nullopt, folder.id)).shareId;
-        } catch (...) {
-            platform::logCaught("FilesViewModel：读取文件夹分享");
-        }
-        if (!self)
-            co_return;
-        if (!existing.isEmpty())
-            setManageShareRequest(ManageShareRequest{existing, folder.name, folder.id});
-        else
-            handleError(failure);
-    });
-}
-
 std::optional<QString> FilesViewModel::parentDirectoryId() const
 {
-    if (m_search->isSearchResult() || m_isHistoryList || m_currentDirectoryId == kRoot)
+    if (m_search->isSearchResult() || m_listing->isHistoryList() || currentDirectoryId() == kRoot)
         return std::nullopt;
-    if (m_path.size() < 2)
+    if (path().size() < 2)
         return kRoot;
-    return m_path[m_path.size() - 2].id;
+    return path()[path().size() - 2].id;
 }
 
 QString FilesViewModel::currentFolderName() const
 {
-    if (m_path.isEmpty())
+    if (path().isEmpty())
         return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
-    return m_path.last().name;
+    return path().last().name;
 }
 
 QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
 {
-    invalidate(m_currentDirectoryId);
+    m_listing->invalidate(currentDirectoryId());
     for (const auto &id : invalidating) {
-        if (id != m_currentDirectoryId)
-            invalidate(id);
+        if (id != currentDirectoryId())
+            m_listing->invalidate(id);
     }
-    co_await reload(false);
+    co_await m_listing->reload(false);
 }
 
 // ---- the label's listing
@@ -746,59 +507,36 @@ QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
 void FilesViewModel::showLabel(const QString &id, const QString &name)
 {
     m_labels->setFilter(LabelFilter{id, name});
-    setCurrentDirectoryId(kRoot);
+    m_listing->setCurrentDirectoryId(kRoot);
     setSelection({});
     m_search->leave();
-    startReloadTask();
+    m_listing->startReloadTask();
 }
 
 void FilesViewModel::clearLabelFilter()
 {
     m_labels->setFilter(std::nullopt);
-    setCurrentDirectoryId(kRoot);
+    m_listing->setCurrentDirectoryId(kRoot);
     m_sorting->applyRememberedSort(kRoot);
-    selectNothing();
-    startReloadTask();
-}
-
-// ---- family share
-
-QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
-{
-    if (!services())
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    czk::FamilyShareService service(services()->screen.api);
-    std::exception_ptr failure;
-    try {
-        co_await service.createShare(folder.id, czk::FamilyShareService::kEndShare, true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
-    showToast(UiText::key(QStringLiteral("已取消家庭共享")), false);
-    co_await refresh(folder.parentId.isEmpty() ? QStringList() : QStringList{folder.parentId});
+    m_selection->clear();
+    m_listing->startReloadTask();
 }
 
 // ---- rows changed in place
 
 QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
 {
-    return item.parentId.isEmpty() ? m_currentDirectoryId : item.parentId;
+    return item.parentId.isEmpty() ? currentDirectoryId() : item.parentId;
 }
 
 void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change)
 {
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).id == item.id) {
-            czk::FileItem changed = m_items.at(i);
+    const QList<czk::FileItem> &rows = m_listing->items();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).id == item.id) {
+            czk::FileItem changed = rows.at(i);
             change(changed);
-            updateItemAt(i, changed);
+            m_listing->updateItemAt(i, changed);
             break;
         }
     }
@@ -806,15 +544,10 @@ void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::
         cache->updateItem(itemDirectory(item), item.id, change);
 }
 
-void FilesViewModel::playDurationShownDidChange(const QString &folderId, bool shown)
+void FilesViewModel::contentDidChange(const QString &directoryId)
 {
-    if (shown) {
-        refreshFolderDurations();
-        return;
-    }
-    QMap<QString, qint64> durations = m_folderDurations;
-    durations.remove(folderId);
-    publish(m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
+    if (directoryContentDidChange)
+        directoryContentDidChange(directoryId);
 }
 
 // ---- the text of a file

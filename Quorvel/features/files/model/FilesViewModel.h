@@ -4,40 +4,40 @@
 #include "CoreZarnKit/files/FileLabel.h"
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/files/BlankDocType.h"
-#include "CoreZarnKit/files/CachedFileList.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FileListCacheKey.h"
-#include "CoreZarnKit/files/FilePage.h"
 #include "CoreZarnKit/files/FileSearchResults.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/files/FilesViewModePreference.h"
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/foundation/components/FilesToast.h"
-#include "Quorvel/features/files/model/FileItemListModel.h"
 #include "Quorvel/features/files/model/FilesDeletion.h"
+#include "Quorvel/features/files/model/FilesFamilyShare.h"
+#include "Quorvel/features/files/model/FilesFolderDurations.h"
 #include "Quorvel/features/files/model/FilesFileText.h"
 #include "Quorvel/features/files/model/FilesFolderNames.h"
 #include "Quorvel/features/files/model/FilesHiddenMode.h"
 #include "Quorvel/features/files/model/FilesHistoryLists.h"
 #include "Quorvel/features/files/model/FilesItemEdits.h"
 #include "Quorvel/features/files/model/FilesLabels.h"
+#include "Quorvel/features/files/model/FilesListing.h"
 #include "Quorvel/features/files/model/FilesListingRecords.h"
 #include "Quorvel/features/files/model/FilesOperationRunner.h"
 #include "Quorvel/features/files/model/FilesPaneEvents.h"
 #include "Quorvel/features/files/model/FilesPaneHost.h"
 #include "Quorvel/features/files/model/FilesPaneRequests.h"
+#include "Quorvel/features/files/model/FilesPaneSelection.h"
+#include "Quorvel/features/files/model/FilesPhotoPane.h"
 #include "Quorvel/features/files/model/FilesSearch.h"
+#include "Quorvel/features/files/model/FilesSearchListing.h"
 #include "Quorvel/features/files/model/FilesServices.h"
 #include "Quorvel/features/files/model/FilesSorting.h"
 #include "Quorvel/features/files/model/FilesUploads.h"
 #include "Quorvel/foundation/ui/LabelDialogHost.h"
-#include "Quorvel/foundation/ui/PhotoPane.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "Quorvel/foundation/ui/ScreenServicesSource.h"
 #include "platform/async/CancelToken.h"
 
-#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -69,16 +69,17 @@ class FileService;
 
 namespace quorvel {
 
-// The model of one file-list pane: the folder it shows and its path, the listing in paged or
-// scroll mode with the per-user listing cache and its revalidation, selection, the history
-// lists, and the parts it owns: the order and filters (sorting), the search (search), toasts,
-// hidden mode, item edits, labels, deletion, moves, the history lists (history), the text of
-// files (fileText), uploads (uploads), and the reactions to changes made elsewhere. Main
-// thread only.
+// The model of one file-list pane, a coordinator over the parts that own its state: the listing
+// (the folder shown and its path, the rows in paged or scroll mode, the per-user listing cache
+// and its revalidation, the reload epoch), the selection, the order and filters (sorting), the
+// search and its listing side, toasts, hidden mode, item edits, labels, deletion, moves, the
+// history lists (history), the text of files (fileText), uploads (uploads), folder play
+// durations, family sharing with the shared folder to manage, the pane a photo viewer reads
+// (photoPane), and the reactions to changes made elsewhere. The pane itself holds its error,
+// navigation and the pane's own actions, and wires its parts. Main thread only.
 //
-// Every published field announces every assignment. Answers are applied only while `reloadEpoch` still has
-// the value their load took; later loads, navigation and search runs move it on. Every wait
-// goes through the environment's clock.
+// Every published field announces every assignment. Every wait goes through the environment's
+// clock.
 //
 // A pane made without an environment is detached: it publishes and sorts but reaches no
 // service, store or event.
@@ -88,8 +89,8 @@ class FilesViewModel : public QObject,
                        private FilesSortingHost,
                        private FilesSearchHost,
                        private FilesItemEditsHost,
-                       public ScreenServicesSource,
-                       public PhotoPane {
+                       private FilesListingHost,
+                       public ScreenServicesSource {
     Q_OBJECT
     Q_INTERFACES(quorvel::ScreenServicesSource)
     QML_ELEMENT
@@ -119,7 +120,7 @@ public:
     using ListingChunk = quorvel::ListingChunk;
 
     // Requests of scroll mode, revalidations and background refreshes.
-    static constexpr qint64 kChunkSize = 200;
+    static constexpr qint64 kChunkSize = FilesListing::kChunkSize;
 
     // A detached pane (no services).
     explicit FilesViewModel(QObject *parent = nullptr);
@@ -127,27 +128,30 @@ public:
                    bool participatesInUploadCalibration, bool remembersLastDirectory, QObject *parent = nullptr);
     ~FilesViewModel() override;
 
-    // ---- published state
-    const QList<czk::FileItem> &items() const override { return m_items; }
-    QAbstractItemModel *itemModel() const { return m_itemModel; }
-    const QList<czk::PathNode> &path() const override { return m_path; }
-    bool isLoading() const { return m_isLoading; }
-    int thumbnailReloadToken() const { return m_thumbnailReloadToken; }
-    const QSet<QString> &selection() const { return m_selection; }
-    void setSelection(QSet<QString> selection) override;
+    // ---- published state (the listing's and the selection's, and what the pane's sheets show)
+    const QList<czk::FileItem> &items() const override { return m_listing->items(); }
+    QAbstractItemModel *itemModel() const { return m_listing->itemModel(); }
+    const QList<czk::PathNode> &path() const { return m_listing->path(); }
+    bool isLoading() const { return m_listing->isLoading(); }
+    int thumbnailReloadToken() const { return m_listing->thumbnailReloadToken(); }
+    const QSet<QString> &selection() const { return m_selection->ids(); }
+    void setSelection(QSet<QString> selection) override { m_selection->set(std::move(selection)); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     void setErrorMessage(std::optional<QString> message);
-    const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
-    void setManageShareRequest(std::optional<ManageShareRequest> request);
-    bool isHistoryList() const { return m_isHistoryList; }
-    void setIsHistoryList(bool history);
-    bool historyReturnPending() const { return m_historyReturnPending; }
-    void setHistoryReturnPending(bool pending);
-    const QString &currentDirectoryId() const override { return m_currentDirectoryId; }
-    int page() const { return int(m_page); }
-    const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
+    // The shared folder whose management the screen opens (the family share's).
+    const std::optional<ManageShareRequest> &manageShareRequest() const { return m_familyShare->request(); }
+    void setManageShareRequest(std::optional<ManageShareRequest> request) { m_familyShare->setRequest(std::move(request)); }
+    bool isHistoryList() const { return m_listing->isHistoryList(); }
+    void setIsHistoryList(bool history) { m_listing->setIsHistoryList(history); }
+    bool historyReturnPending() const { return m_listing->historyReturnPending(); }
+    void setHistoryReturnPending(bool pending) { m_listing->setHistoryReturnPending(pending); }
+    const QString &currentDirectoryId() const override { return m_listing->currentDirectoryId(); }
+    int page() const { return int(m_listing->page()); }
+    const QMap<QString, qint64> &folderDurations() const { return m_durations->durations(); }
 
     // ---- the parts the pane owns: callers reach their state, requests and signals there
+    // The folder shown, its rows, their loading, pages and cache.
+    FilesListing *listing() const { return m_listing.get(); }
     FilesSorting *sorting() const { return m_sorting.get(); }
     // Moves with their confirmation, conflicts and progress; tree exports.
     FilesOperationRunner *operations() const { return m_operations.get(); }
@@ -168,41 +172,19 @@ public:
     FilesFileText *fileText() const { return m_fileText.get(); }
     // Where the pane takes uploads, the local items handed to it, and the re-reads while they run.
     FilesUploads *uploads() const { return m_uploads.get(); }
-
-    // ---- what a photo viewer opened from the pane does through it
-    bool deleteFromViewer(const czk::FileItem &item) override
-    {
-        if (!m_deletion || m_deletion->isDeleting())
-            return false;
-        m_deletion->deleteItems({item}, false);
-        return m_deletion->isDeleting();
-    }
-    void showStarred(const QString &id, bool starred) override
-    {
-        if (m_edits)
-            m_edits->applyStarredLocally(id, starred);
-    }
-    QMetaObject::Connection onItemsChanged(QObject *context, std::function<void()> changed) override
-    {
-        return connect(this, &FilesViewModel::itemsChanged, context, std::move(changed), Qt::QueuedConnection);
-    }
-    QObject *paneObject() override { return this; }
+    // What a photo viewer opened from the pane reads and does through it.
+    PhotoPane *photoPane() const { return m_photoPane.get(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
     bool participatesInUploadCalibration() const { return m_participatesInUploadCalibration; }
     bool remembersLastDirectory() const { return m_remembersLastDirectory; }
     const std::optional<HistoryKind> &historyKind() const { return m_historyKind; }
-    const QStringList &draggingIds() const { return m_draggingIds; }
-    void setDraggingIds(QStringList ids) { m_draggingIds = std::move(ids); }
-    const std::optional<QString> &selectionAnchorId() const { return m_selectionAnchorId; }
-    void setSelectionAnchorId(std::optional<QString> id) { m_selectionAnchorId = std::move(id); }
-    qint64 totalCount() const override { return m_totalCount; }
-    const QString &lastPagingContext() const { return m_lastPagingContext; }
-    const QDateTime &lastLoadedAt() const { return m_lastLoadedAt; }
-    int revalidatingCount() const { return m_revalidatingCount; }
-    qint64 reloadEpoch() const { return m_reloadEpoch; }
-    bool restoringLastDirectory() const { return m_restoringLastDirectory; }
+    const QStringList &draggingIds() const { return m_selection->draggingIds(); }
+    void setDraggingIds(QStringList ids) { m_selection->setDraggingIds(std::move(ids)); }
+    const std::optional<QString> &selectionAnchorId() const { return m_selection->anchorId(); }
+    void setSelectionAnchorId(std::optional<QString> id) { m_selection->setAnchorId(std::move(id)); }
+    qint64 totalCount() const { return m_listing->totalCount(); }
     // The pane's services, for its parts and its screen; none for a detached pane and once they
     // have gone.
     const FilesServices *services() const;
@@ -229,63 +211,38 @@ public:
     void navigate(const QString &directoryId);
     QCoro::Task<QList<czk::FileItem>> fetchSubfolders(QString folderId);
 
-    // ---- loading, paging, revalidation
-    QCoro::Task<void> reload(bool recordOpenTime);
-    QCoro::Task<void> load(bool recordOpenTime);
-    void loadMoreIfNeeded(const QString &itemId) override;
-    QCoro::Task<void> loadNextChunk(qint64 epoch);
-    void goToPage(qint64 page);
-    qint64 pageCount() const;
-    QCoro::Task<void> revalidateIfStale();
-    QCoro::Task<void> refreshInBackground() override;
-    QCoro::Task<ListingChunk> fetchListingChunk(qint64 offset);
-    void handlePagingSettingsDidChange();
-    void saveToCache(qint64 serverUtime);
-    void saveChunkToCache(const QList<czk::FileItem> &chunk, qint64 serverUtime);
-    bool cachesListing() const;
-    void handleError(const std::exception_ptr &error);
-    void refreshFolderDurations();
-    QCoro::Task<std::optional<qint64>> fetchFolderPlayDuration(QString folderId);
-    QCoro::Task<void> refreshStaleThumbnails() override;
-    // The page, or DirectoryGoneError when a folder other than the root was answered with the
-    // root's listing.
-    static const czk::FilePage &verifyListingPage(const czk::FilePage &page, const QString &requested);
+    // ---- loading, paging, revalidation (the listing's)
+    QCoro::Task<void> reload(bool recordOpenTime) { return m_listing->reload(recordOpenTime); }
+    void loadMoreIfNeeded(const QString &itemId) { m_listing->loadMoreIfNeeded(itemId); }
+    void goToPage(qint64 page) { m_listing->goToPage(page); }
+    qint64 pageCount() const { return m_listing->pageCount(); }
+    bool usesPagedLists() const { return m_listing->usesPagedLists(); }
+    QCoro::Task<void> revalidateIfStale() { return m_listing->revalidateIfStale(); }
+    QCoro::Task<void> refreshInBackground() override { return m_listing->refreshInBackground(); }
+    QCoro::Task<void> refreshStaleThumbnails() override { return m_listing->refreshInBackground(); }
+    void handlePagingSettingsDidChange() { m_listing->handlePagingSettingsDidChange(); }
+    void handleError(const std::exception_ptr &error) override;
+    QCoro::Task<std::optional<qint64>> fetchFolderPlayDuration(QString folderId) { return m_durations->fetch(std::move(folderId)); }
 
-    bool usesPagedLists() const;
-    qint64 configuredPageSize() const;
-    qint64 pageOffset() const;
-    std::optional<LabelFilter> activeLabelFilter() const;
-    czk::FileSort listingSort() const;
-    QString pagingContext() const;
-    czk::FileListCacheKey currentCacheKey() const;
-
-    // ---- selection and toasts
-    void selectAll();
-    QList<czk::FileItem> selectedItems() const;
-    std::optional<QString> moveSelection(int step, bool extending);
+    // ---- selection (the selection's) and toasts
+    void selectAll() { m_selection->selectAll(); }
+    QList<czk::FileItem> selectedItems() const { return m_selection->selectedItems(); }
+    std::optional<QString> moveSelection(int step, bool extending) { return m_selection->move(step, extending); }
     void showToast(UiText text, bool isError) override;
-
-    // ---- the order's effects on the shown list
-    void resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk);
 
     // ---- opening files and pane actions
     QCoro::Task<std::optional<CreatedDocument>> createBlankDocument(czk::BlankDocType kind);
-    void shareFolderWithFamily(const czk::FileItem &folder);
+    void shareFolderWithFamily(const czk::FileItem &folder) { m_familyShare->shareFolder(folder); }
     std::optional<QString> parentDirectoryId() const;
     QString currentFolderName() const;
     QCoro::Task<void> refresh(QStringList invalidating) override;
 
-    // ---- the search's results: loading them, their pages and the way back to a result
-    QCoro::Task<void> performSearch(qint64 epoch, std::optional<qint64> visibleCount, bool firstChunk);
-    void showSearchPage(qint64 visibleCount, bool firstChunk);
-    void returnToSearchResult();
-    QString userScopedKey(const QString &prefix) const;
+    // ---- the way back to a search result
+    void returnToSearchResult() { m_searchListing->returnToSearchResult(); }
+    QString userScopedKey(const QString &prefix) const override;
 
-    // ---- directory events, last folder, folder creation and rename; uploads (the uploads part's)
+    // ---- folder creation and rename; uploads (the uploads part's)
     bool canUploadHere() const { return m_uploads->canUploadHere(); }
-    void restoreLastDirectory();
-    void saveLastDirectory();
-    QCoro::Task<void> recoverFromGoneDirectory(QString directoryId);
     void uploadLocalItems(const QList<QUrl> &urls, std::optional<QString> directoryId = std::nullopt)
     {
         m_uploads->uploadLocalItems(urls, std::move(directoryId));
@@ -296,7 +253,7 @@ public:
     // ---- the label's listing, family share
     void showLabel(const QString &id, const QString &name);
     void clearLabelFilter();
-    QCoro::Task<void> cancelFamilyShare(czk::FileItem folder);
+    QCoro::Task<void> cancelFamilyShare(czk::FileItem folder) { return m_familyShare->cancelShare(std::move(folder)); }
 
     // ---- tree export
     void requestTreeExport(const QList<czk::FileItem> &items);
@@ -337,25 +294,11 @@ private:
                                   std::optional<QString> failurePrefix = std::nullopt) override;
     // Starts the body at the next turn of the event loop, unless the pane is gone by then.
     void startTask(std::function<QCoro::Task<void>()> body);
-    // A reload started at the next turn; it does nothing once reloadEpoch moved past `epoch`
-    // (when given) or `condition` (when given) answers false.
-    void startReloadTask(std::optional<qint64> epoch = std::nullopt, std::function<bool()> condition = {});
-
-    void setItems(QList<czk::FileItem> items);
-    void appendItems(const QList<czk::FileItem> &chunk);
-    void updateItemAt(qsizetype row, const czk::FileItem &item);
-    void setPath(QList<czk::PathNode> path);
-    void setLoading(bool loading);
-    void supersedeListingInFlight();
-    void bumpThumbnailReloadToken();
-    void setPage(qint64 page);
-    void setCurrentDirectoryId(const QString &id);
-    void pruneSelection();
-    void selectNothing();
 
     qint64 userId() const;
-    platform::UserDefaults *defaults() const;
-    czk::FileListCache *listingCache() const;
+    bool hasServices() const override { return services() != nullptr; }
+    platform::UserDefaults *defaults() const override;
+    czk::FileListCache *listingCache() const override;
     std::shared_ptr<platform::Clock> clock() const override;
     AppEvents *appEvents() const override;
     void announceFolderContentsChanged(const QStringList &folders) override;
@@ -365,12 +308,6 @@ private:
     // "prefix" followed by the error's user text; signs out instead for an expired login and
     // stays silent for a cancellation.
     void showPrefixedError(const QString &prefix, const std::exception_ptr &error);
-    void invalidate(const QString &directoryId);
-    QCoro::Task<czk::FilePage> listFolder(QString directoryId, qint64 offset, qint64 limit, czk::FileSort sort,
-                                          bool filtered, bool recordOpenTime, qint64 lastUtime, bool serverOrder);
-    QCoro::Task<void> directListing(qint64 epoch, bool recordOpenTime, bool serverOrder);
-    QCoro::Task<void> cachedListing(qint64 epoch, bool recordOpenTime, czk::CachedFileList cached);
-    QCoro::Task<void> handleLoadFailure(qint64 epoch, std::exception_ptr error);
     QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) override;
     QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) override;
     QCoro::Task<void> fileDidLand(QString folderId) override;
@@ -378,58 +315,47 @@ private:
     bool showsFolderListing() const override;
     void orderDidChange() override;
     void filterDidChange() override;
-    void willLeaveListing() override;
-    void supersedeListing() override;
-    void searchWillStart() override;
-    void searchRunDidStart() override;
-    void searchDidClear() override;
-    // Makes the parts.
+    // What the search asks of the listing, its listing side's.
+    void willLeaveListing() override { m_searchListing->willLeaveListing(); }
+    void supersedeListing() override { m_searchListing->supersedeListing(); }
+    void searchWillStart() override { m_searchListing->searchWillStart(); }
+    void searchRunDidStart() override { m_searchListing->searchRunDidStart(); }
+    void searchDidClear() override { m_searchListing->searchDidClear(); }
+    QCoro::Task<void> loadSearchResults(qint64 epoch, std::optional<qint64> visibleCount, bool firstChunk) override
+    {
+        return m_searchListing->performSearch(epoch, visibleCount, firstChunk);
+    }
+    void showSearchPage(qint64 visibleCount, bool firstChunk) override { m_searchListing->showSearchPage(visibleCount, firstChunk); }
+    void contentDidChange(const QString &directoryId) override;
+    // Makes the parts and wires them.
     void makeParts();
-    QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
-    QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
-    FilesSearchReturnState makeSearchReturnState() const;
     // The cached pages changed are those of the item's folder (the shown folder for an item
     // that does not name its own).
     void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change) override;
-    void playDurationShownDidChange(const QString &folderId, bool shown) override;
+    void playDurationShownDidChange(const QString &folderId, bool shown) override { m_durations->shownDidChange(folderId, shown); }
     QString itemDirectory(const czk::FileItem &item) const;
 
     std::optional<FilesServices> m_services;
     std::shared_ptr<czk::FileService> m_fileService;
-    FileItemListModel *m_itemModel = nullptr;
 
-    QList<czk::FileItem> m_items;
-    QList<czk::PathNode> m_path;
-    bool m_isLoading = false;
-    int m_thumbnailReloadToken = 0;
-    QSet<QString> m_selection;
     std::optional<QString> m_errorMessage;
-    std::optional<ManageShareRequest> m_manageShareRequest;
-    QStringList m_draggingIds;
     bool m_starredOnly = false;
     bool m_participatesInUploadCalibration = false;
     bool m_remembersLastDirectory = false;
     std::optional<HistoryKind> m_historyKind;
-    bool m_isHistoryList = false;
-    bool m_historyReturnPending = false;
-    QString m_currentDirectoryId = QStringLiteral("0");
-    qint64 m_totalCount = 0;
-    qint64 m_page = 1;
-    QString m_lastPagingContext;
-    QDateTime m_lastLoadedAt;
-    int m_revalidatingCount = 0;
-    qint64 m_reloadEpoch = 0;
-    bool m_restoringLastDirectory = false;
-    QMap<QString, qint64> m_folderDurations;
-    std::optional<QString> m_selectionAnchorId;
 
     // Cancelled when the pane goes: every wait of its tasks ends.
     platform::CancelToken m_lifetime;
 
-    // The parts, made by both constructors. Declared last, they go first when the pane goes.
+    // The parts, made by both constructors. Declared last, they go first when the pane goes;
+    // the listing and the selection, which the others read, go last of them.
+    std::unique_ptr<FilesPaneSelection> m_selection;
+    std::unique_ptr<FilesListing> m_listing;
+    std::unique_ptr<FilesFolderDurations> m_durations;
     std::unique_ptr<FilesSorting> m_sorting;
     std::unique_ptr<FilesToast> m_toast;
     std::unique_ptr<FilesSearch> m_search;
+    std::unique_ptr<FilesSearchListing> m_searchListing;
     std::unique_ptr<FilesFolderNames> m_folderNames;
     std::unique_ptr<FilesOperationRunner> m_operations;
     std::unique_ptr<FilesHiddenMode> m_hiddenMode;
@@ -439,6 +365,8 @@ private:
     std::unique_ptr<FilesHistoryLists> m_history;
     std::unique_ptr<FilesFileText> m_fileText;
     std::unique_ptr<FilesUploads> m_uploads;
+    std::unique_ptr<FilesFamilyShare> m_familyShare;
+    std::unique_ptr<FilesPhotoPane> m_photoPane;
     std::unique_ptr<FilesPaneEvents> m_events;
 };
 

@@ -83,7 +83,7 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         if (services)
-            services->destinations.openImages(images, index, m_pane, requestingWindow());
+            services->destinations.openImages(images, index, m_pane->photoPane(), requestingWindow());
     } else if (kind == PreviewKind::audio) {
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);

@@ -1,19 +1,25 @@
-// The pane's listing: the load every refresh goes through, paging, the listing cache and its
-// revalidation, load-more, background refreshes and the error reporting of loads; and the
-// listing side of the search: clearing the list for a run, loading the results with their
-// order and pages, and putting a kept result back.
-#include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/features/files/model/FilesListing.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/CachedFileList.h"
-#include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
-#include "Quorvel/features/files/model/FilesSearchReturnState.h"
+#include "Quorvel/foundation/ui/CallHelpers.h"
+#include "Quorvel/features/files/model/FilesFolderDurations.h"
+#include "Quorvel/features/files/model/FilesHiddenMode.h"
+#include "Quorvel/features/files/model/FilesHistoryLists.h"
+#include "Quorvel/features/files/model/FilesLabels.h"
+#include "Quorvel/features/files/model/FilesPaneSelection.h"
+#include "Quorvel/features/files/model/FilesSearch.h"
+#include "Quorvel/features/files/model/FilesSearchResults.h"
+#include "Quorvel/features/files/model/FilesSorting.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
+
+#include <QPointer>
+#include <QStringList>
 
 namespace quorvel {
 
@@ -65,73 +71,205 @@ bool idsOrNamesDiffer(const QList<czk::FileItem> &a, const QList<czk::FileItem> 
 }
 } // namespace
 
+FilesListing::FilesListing(FilesListingHost &host, Parts parts, std::shared_ptr<czk::FileService> service, Kind kind,
+                           QObject *parent)
+    : QObject(parent), m_host(host), m_parts(parts), m_service(std::move(service)), m_kind(kind),
+      m_itemModel(new FileItemListModel(this)), m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
+{
+}
+
+// ---- published fields
+
+void FilesListing::setItems(QList<czk::FileItem> items)
+{
+    m_items = std::move(items);
+    m_itemModel->apply(m_items);
+    emit itemsChanged();
+}
+
+void FilesListing::appendItems(const QList<czk::FileItem> &chunk)
+{
+    m_itemModel->append(m_items, chunk);
+    emit itemsChanged();
+}
+
+void FilesListing::updateItemAt(qsizetype row, const czk::FileItem &item)
+{
+    m_itemModel->update(m_items, row, item);
+    emit itemsChanged();
+}
+
+void FilesListing::setPath(QList<czk::PathNode> path)
+{
+    if (!path.isEmpty() && path.first().id == kRoot)
+        path.removeFirst();
+    publish(m_path, std::move(path), &FilesListing::pathChanged);
+}
+
+void FilesListing::setLoading(bool loading)
+{
+    publish(m_isLoading, loading, &FilesListing::isLoadingChanged);
+}
+
+void FilesListing::bumpThumbnailReloadToken()
+{
+    publish(m_thumbnailReloadToken, m_thumbnailReloadToken + 1, &FilesListing::thumbnailReloadTokenChanged);
+}
+
+void FilesListing::setPage(qint64 page)
+{
+    publish(m_page, page, &FilesListing::pageChanged);
+}
+
+void FilesListing::setCurrentDirectoryId(const QString &id)
+{
+    publish(m_currentDirectoryId, id, &FilesListing::currentDirectoryIdChanged);
+}
+
+void FilesListing::setIsHistoryList(bool history)
+{
+    publish(m_isHistoryList, history, &FilesListing::isHistoryListChanged);
+}
+
+void FilesListing::setHistoryReturnPending(bool pending)
+{
+    publish(m_historyReturnPending, pending, &FilesListing::historyReturnPendingChanged);
+}
+
+QDateTime FilesListing::now() const
+{
+    return m_host.clock()->now();
+}
+
+void FilesListing::markLoaded()
+{
+    m_lastLoadedAt = now();
+}
+
+// ---- reloads
+
+void FilesListing::startReloadTask(std::optional<qint64> epoch, std::function<bool()> condition)
+{
+    startQueuedTask(this, [this, epoch, condition = std::move(condition)]() -> QCoro::Task<void> {
+        if (epoch && m_reloadEpoch != *epoch)
+            co_return;
+        if (condition && !condition())
+            co_return;
+        co_await reload(false);
+    });
+}
+
+void FilesListing::supersedeListingInFlight()
+{
+    if (!m_isLoading && m_revalidatingCount == 0)
+        return;
+    startReloadTask(++m_reloadEpoch);
+}
+
+void FilesListing::invalidate(const QString &directoryId)
+{
+    if (auto *cache = m_host.listingCache())
+        cache->invalidate(directoryId);
+}
+
+// ---- last folder
+
+void FilesListing::restoreLastDirectory()
+{
+    if (!m_host.hasServices() || !m_kind.remembersLastDirectory || m_kind.starredOnly || m_kind.historyList)
+        return;
+    const auto stored = m_host.defaults()->string(m_host.userScopedKey(QStringLiteral("lastDirectory_")));
+    if (stored && !stored->isEmpty() && *stored != kRoot) {
+        setCurrentDirectoryId(*stored);
+        m_restoringLastDirectory = true;
+    }
+}
+
+void FilesListing::saveLastDirectory()
+{
+    if (!m_host.hasServices() || !m_kind.remembersLastDirectory || m_kind.starredOnly || m_kind.historyList)
+        return;
+    m_host.defaults()->set(m_host.userScopedKey(QStringLiteral("lastDirectory_")), m_currentDirectoryId);
+}
+
+QCoro::Task<void> FilesListing::recoverFromGoneDirectory(QString directoryId)
+{
+    invalidate(directoryId);
+    m_restoringLastDirectory = false;
+    setCurrentDirectoryId(kRoot);
+    saveLastDirectory();
+    m_parts.sorting.applyRememberedSort(kRoot);
+    m_parts.selection.clear();
+    co_await reload(false);
+}
+
 // ---- derived values
 
-bool FilesViewModel::usesPagedLists() const
+bool FilesListing::usesPagedLists() const
 {
-    return services() ? usesPagedFileLists(*defaults()) : true;
+    return m_host.hasServices() ? usesPagedFileLists(*m_host.defaults()) : true;
 }
 
-qint64 FilesViewModel::configuredPageSize() const
+qint64 FilesListing::configuredPageSize() const
 {
-    return services() ? effectivePageSize(*defaults()) : FileListPreferences::kDefaultPageSize;
+    return m_host.hasServices() ? effectivePageSize(*m_host.defaults()) : FileListPreferences::kDefaultPageSize;
 }
 
-qint64 FilesViewModel::pageOffset() const
+qint64 FilesListing::pageOffset() const
 {
     return usesPagedLists() ? (m_page - 1) * configuredPageSize() : 0;
 }
 
-qint64 FilesViewModel::pageCount() const
+qint64 FilesListing::pageCount() const
 {
     const qint64 size = configuredPageSize();
     return std::max<qint64>(1, (m_totalCount + size - 1) / size);
 }
 
-std::optional<FilesViewModel::LabelFilter> FilesViewModel::activeLabelFilter() const
+std::optional<LabelFilter> FilesListing::activeLabelFilter() const
 {
-    return m_currentDirectoryId == kRoot ? m_labels->filter() : std::nullopt;
+    return m_currentDirectoryId == kRoot ? m_parts.labels.filter() : std::nullopt;
 }
 
-czk::FileSort FilesViewModel::listingSort() const
+czk::FileSort FilesListing::listingSort() const
 {
-    if (m_starredOnly && m_currentDirectoryId != kRoot && m_sorting->sort().field == czk::FileSort::Field::starTime)
+    if (m_kind.starredOnly && m_currentDirectoryId != kRoot && m_parts.sorting.sort().field == czk::FileSort::Field::starTime)
         return {czk::FileSort::Field::updateTime, false};
-    return m_sorting->sort();
+    return m_parts.sorting.sort();
 }
 
-QString FilesViewModel::pagingContext() const
+QString FilesListing::pagingContext() const
 {
     const QStringList parts{
         m_currentDirectoryId,
-        m_search->isSearchResult() ? m_search->activeSearchKeyword() : QString(),
-        m_labels->filter() ? m_labels->filter()->id : QString(),
-        m_search->isSearchResult() ? m_search->searchDirectoryId() : m_currentDirectoryId,
+        m_parts.search.isSearchResult() ? m_parts.search.activeSearchKeyword() : QString(),
+        m_parts.labels.filter() ? m_parts.labels.filter()->id : QString(),
+        m_parts.search.isSearchResult() ? m_parts.search.searchDirectoryId() : m_currentDirectoryId,
         boolText(m_isHistoryList),
-        czk::FileSort::toRaw(m_sorting->sort().field),
-        boolText(m_sorting->sort().ascending),
-        boolText(m_sorting->folderPin()),
-        typeFilterName(m_sorting->typeFilter()),
-        m_sorting->extFilter(),
+        czk::FileSort::toRaw(m_parts.sorting.sort().field),
+        boolText(m_parts.sorting.sort().ascending),
+        boolText(m_parts.sorting.folderPin()),
+        typeFilterName(m_parts.sorting.typeFilter()),
+        m_parts.sorting.extFilter(),
     };
     return parts.join(u'|');
 }
 
-czk::FileListCacheKey FilesViewModel::currentCacheKey() const
+czk::FileListCacheKey FilesListing::currentCacheKey() const
 {
-    return {m_currentDirectoryId, czk::FileSort::toRaw(m_sorting->sort().field), m_sorting->sort().ascending, m_sorting->folderPin()};
+    return {m_currentDirectoryId, czk::FileSort::toRaw(m_parts.sorting.sort().field), m_parts.sorting.sort().ascending, m_parts.sorting.folderPin()};
 }
 
-const czk::FilePage &FilesViewModel::verifyListingPage(const czk::FilePage &page, const QString &requested)
+const czk::FilePage &FilesListing::verifyListingPage(const czk::FilePage &page, const QString &requested)
 {
     if (requested != kRoot && page.directoryId && *page.directoryId == kRoot)
         throw DirectoryGoneError(requested);
     return page;
 }
 
-QList<czk::FileItem> FilesViewModel::withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const
+QList<czk::FileItem> FilesListing::withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const
 {
-    if (!m_sorting->hasActiveFilter())
+    if (!m_parts.sorting.hasActiveFilter())
         return items;
     QList<czk::FileItem> files;
     files.reserve(items.size());
@@ -142,15 +280,15 @@ QList<czk::FileItem> FilesViewModel::withoutFoldersWhenFiltered(const QList<czk:
     return files;
 }
 
-QCoro::Task<czk::FilePage> FilesViewModel::listFolder(QString directoryId, qint64 offset, qint64 limit,
+QCoro::Task<czk::FilePage> FilesListing::listFolder(QString directoryId, qint64 offset, qint64 limit,
                                                       czk::FileSort sort, bool filtered, bool recordOpenTime,
                                                       qint64 lastUtime, bool serverOrder)
 {
-    auto service = m_fileService;
-    const bool star = m_starredOnly && directoryId == kRoot;
-    const czk::FileTypeFilter type = filtered ? m_sorting->typeFilter() : czk::FileTypeFilter::all;
-    const QString suffix = filtered ? m_sorting->extFilter() : QString();
-    czk::FilePage page = co_await service->listDirectory(directoryId, offset, limit, sort, type, suffix, star, m_sorting->folderPin(),
+    auto service = m_service;
+    const bool star = m_kind.starredOnly && directoryId == kRoot;
+    const czk::FileTypeFilter type = filtered ? m_parts.sorting.typeFilter() : czk::FileTypeFilter::all;
+    const QString suffix = filtered ? m_parts.sorting.extFilter() : QString();
+    czk::FilePage page = co_await service->listDirectory(directoryId, offset, limit, sort, type, suffix, star, m_parts.sorting.folderPin(),
                                                          recordOpenTime, lastUtime, serverOrder);
     verifyListingPage(page, directoryId);
     co_return page;
@@ -158,11 +296,11 @@ QCoro::Task<czk::FilePage> FilesViewModel::listFolder(QString directoryId, qint6
 
 // ---- the load
 
-QCoro::Task<void> FilesViewModel::reload(bool recordOpenTime)
+QCoro::Task<void> FilesListing::reload(bool recordOpenTime)
 {
-    if (!services())
+    if (!m_host.hasServices())
         co_return;
-    QPointer<FilesViewModel> self(this);
+    QPointer<FilesListing> self(this);
     if (usesPagedLists()) {
         const QString context = pagingContext();
         if (context != m_lastPagingContext) {
@@ -180,29 +318,29 @@ QCoro::Task<void> FilesViewModel::reload(bool recordOpenTime)
     }
 }
 
-QCoro::Task<void> FilesViewModel::load(bool recordOpenTime)
+QCoro::Task<void> FilesListing::load(bool recordOpenTime)
 {
-    if (!services())
+    if (!m_host.hasServices())
         co_return;
-    QPointer<FilesViewModel> self(this);
+    QPointer<FilesListing> self(this);
     setLoading(true);
     const qint64 epoch = ++m_reloadEpoch;
     std::exception_ptr failure;
     try {
-        if (m_search->isSearchResult()) {
-            co_await performSearch(epoch, std::nullopt, true);
+        if (m_parts.search.isSearchResult()) {
+            co_await m_host.loadSearchResults(epoch, std::nullopt, true);
         } else if (m_isHistoryList) {
-            const HistoryPage page = co_await m_history->fetchPage(pageOffset());
+            const HistoryPage page = co_await m_parts.history.fetchPage(pageOffset());
             if (self && m_reloadEpoch == epoch) {
                 setItems(page.items);
                 m_totalCount = page.totalCount;
                 setPath({});
-                setSelection({});
-                m_history->resolveParentNames();
+                m_parts.selection.set({});
+                m_parts.history.resolveParentNames();
                 m_lastLoadedAt = now();
             }
         } else if (const auto label = activeLabelFilter()) {
-            auto service = m_fileService;
+            auto service = m_service;
             const czk::FilePage page = co_await service->filesWithLabel(label->id, pageOffset(), configuredPageSize());
             if (self && m_reloadEpoch == epoch) {
                 setItems(page.items);
@@ -211,10 +349,10 @@ QCoro::Task<void> FilesViewModel::load(bool recordOpenTime)
                 m_lastLoadedAt = now();
             }
         } else {
-            const bool serverOrder = m_sorting->needsServerSortFetch();
+            const bool serverOrder = m_parts.sorting.needsServerSortFetch();
             std::optional<czk::CachedFileList> cached;
-            if (!serverOrder && !usesPagedLists() && !m_starredOnly && !m_sorting->hasActiveFilter())
-                cached = listingCache()->get(currentCacheKey());
+            if (!serverOrder && !usesPagedLists() && !m_kind.starredOnly && !m_parts.sorting.hasActiveFilter())
+                cached = m_host.listingCache()->get(currentCacheKey());
             if (cached && !cached->items.isEmpty())
                 co_await cachedListing(epoch, recordOpenTime, std::move(*cached));
             else
@@ -233,16 +371,16 @@ QCoro::Task<void> FilesViewModel::load(bool recordOpenTime)
     }
 }
 
-QCoro::Task<void> FilesViewModel::directListing(qint64 epoch, bool recordOpenTime, bool serverOrder)
+QCoro::Task<void> FilesListing::directListing(qint64 epoch, bool recordOpenTime, bool serverOrder)
 {
-    QPointer<FilesViewModel> self(this);
+    QPointer<FilesListing> self(this);
     const QString directory = m_currentDirectoryId;
     czk::FilePage page = co_await listFolder(directory, pageOffset(), configuredPageSize(), listingSort(), true,
                                              recordOpenTime, 0, serverOrder);
     if (!self || m_reloadEpoch != epoch || m_currentDirectoryId != directory)
         co_return;
     if (serverOrder) {
-        const bool ordered = m_sorting->applyServerSort(page);
+        const bool ordered = m_parts.sorting.applyServerSort(page);
         // The folder's own order defines the shown list from now on: a later reload must not
         // take it for a new list and go back to the first page.
         m_lastPagingContext = pagingContext();
@@ -259,12 +397,12 @@ QCoro::Task<void> FilesViewModel::directListing(qint64 epoch, bool recordOpenTim
     m_lastLoadedAt = now();
     m_restoringLastDirectory = false;
     saveToCache(page.serverUtime);
-    refreshFolderDurations();
+    m_parts.durations.refresh();
 }
 
-QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTime, czk::CachedFileList cached)
+QCoro::Task<void> FilesListing::cachedListing(qint64 epoch, bool recordOpenTime, czk::CachedFileList cached)
 {
-    QPointer<FilesViewModel> self(this);
+    QPointer<FilesListing> self(this);
     const QString directory = m_currentDirectoryId;
     setItems(cached.items);
     m_totalCount = cached.totalCount;
@@ -272,7 +410,7 @@ QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTim
     m_lastLoadedAt = cached.savedAt;
     setLoading(false);
     ++m_revalidatingCount;
-    refreshFolderDurations();
+    m_parts.durations.refresh();
 
     // Every way out of the revalidation gives its count back once.
     bool counted = true;
@@ -286,7 +424,7 @@ QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTim
         const double age = double(cached.savedAt.msecsTo(now())) / 1000;
         const qint64 lastUtime = age < kRevalidateWithUtimeAge ? cached.serverUtime : 0;
         const czk::FilePage first =
-            co_await listFolder(directory, 0, kChunkSize, m_sorting->sort(), false, recordOpenTime, lastUtime, false);
+            co_await listFolder(directory, 0, kChunkSize, m_parts.sorting.sort(), false, recordOpenTime, lastUtime, false);
         if (!self)
             co_return;
         if (m_reloadEpoch != epoch) {
@@ -305,7 +443,7 @@ QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTim
         const qint64 wanted = std::max<qint64>(kChunkSize, cached.items.size());
         qint64 loaded = first.items.size();
         while (loaded < total && loaded < wanted) {
-            const czk::FilePage chunk = co_await listFolder(directory, loaded, kChunkSize, m_sorting->sort(), false, false, 0, false);
+            const czk::FilePage chunk = co_await listFolder(directory, loaded, kChunkSize, m_parts.sorting.sort(), false, false, 0, false);
             if (!self)
                 co_return;
             if (m_reloadEpoch != epoch) {
@@ -324,20 +462,20 @@ QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTim
         setItems(std::move(gathered));
         m_totalCount = total;
         setPath(std::move(path));
-        pruneSelection();
+        m_parts.selection.prune();
         m_lastLoadedAt = now();
-        refreshFolderDurations();
+        m_parts.durations.refresh();
         saveToCache(utime);
         release();
-        if (changed && directoryContentDidChange)
-            directoryContentDidChange(directory);
+        if (changed)
+            m_host.contentDidChange(directory);
     } catch (...) {
         release();
         throw;
     }
 }
 
-QCoro::Task<void> FilesViewModel::handleLoadFailure(qint64 epoch, std::exception_ptr error)
+QCoro::Task<void> FilesListing::handleLoadFailure(qint64 epoch, std::exception_ptr error)
 {
     if (m_reloadEpoch != epoch)
         co_return;
@@ -353,52 +491,52 @@ QCoro::Task<void> FilesViewModel::handleLoadFailure(qint64 epoch, std::exception
         co_return;
     }
     if (platform::isCancellation(error)) {
-        handleError(error);
+        m_host.handleError(error);
         co_return;
     }
     if (m_restoringLastDirectory && m_currentDirectoryId != kRoot) {
         m_restoringLastDirectory = false;
         setCurrentDirectoryId(kRoot);
         saveLastDirectory();
-        m_sorting->applyRememberedSort(kRoot);
+        m_parts.sorting.applyRememberedSort(kRoot);
         co_await reload(false);
         co_return;
     }
-    handleError(error);
+    m_host.handleError(error);
 }
 
 // ---- scroll mode: load more
 
-void FilesViewModel::loadMoreIfNeeded(const QString &itemId)
+void FilesListing::loadMoreIfNeeded(const QString &itemId)
 {
-    if (!services() || usesPagedLists() || m_items.size() >= m_totalCount || m_isLoading || m_revalidatingCount != 0
+    if (!m_host.hasServices() || usesPagedLists() || m_items.size() >= m_totalCount || m_isLoading || m_revalidatingCount != 0
         || m_items.isEmpty() || m_items.constLast().id != itemId)
         return;
-    if (m_search->isSearchResult()) {
-        showSearchPage(m_items.size() + kChunkSize, false);
+    if (m_parts.search.isSearchResult()) {
+        m_host.showSearchPage(m_items.size() + kChunkSize, false);
         return;
     }
     setLoading(true);
     const qint64 epoch = m_reloadEpoch;
-    startTask([this, epoch]() -> QCoro::Task<void> { co_await loadNextChunk(epoch); });
+    startQueuedTask(this, [this, epoch]() -> QCoro::Task<void> { co_await loadNextChunk(epoch); });
 }
 
-QCoro::Task<void> FilesViewModel::loadNextChunk(qint64 epoch)
+QCoro::Task<void> FilesListing::loadNextChunk(qint64 epoch)
 {
-    QPointer<FilesViewModel> self(this);
+    QPointer<FilesListing> self(this);
     const qint64 offset = m_items.size();
     const QString directory = m_currentDirectoryId;
     std::exception_ptr failure;
     try {
         if (m_isHistoryList) {
-            const HistoryPage page = co_await m_history->fetchPage(offset);
+            const HistoryPage page = co_await m_parts.history.fetchPage(offset);
             if (self && m_reloadEpoch == epoch) {
                 appendItems(page.items);
                 m_totalCount = page.totalCount;
-                m_history->resolveParentNames();
+                m_parts.history.resolveParentNames();
             }
         } else if (const auto label = activeLabelFilter()) {
-            auto service = m_fileService;
+            auto service = m_service;
             const czk::FilePage page = co_await service->filesWithLabel(label->id, offset, kChunkSize);
             if (self && m_reloadEpoch == epoch) {
                 appendItems(page.items);
@@ -430,7 +568,7 @@ QCoro::Task<void> FilesViewModel::loadNextChunk(qint64 epoch)
         if (gone)
             co_await recoverFromGoneDirectory(m_currentDirectoryId);
         else
-            handleError(failure);
+            m_host.handleError(failure);
     }
     if (self && m_reloadEpoch == epoch)
         setLoading(false);
@@ -438,7 +576,7 @@ QCoro::Task<void> FilesViewModel::loadNextChunk(qint64 epoch)
 
 // ---- paged mode
 
-void FilesViewModel::goToPage(qint64 page)
+void FilesListing::goToPage(qint64 page)
 {
     if (!usesPagedLists())
         return;
@@ -446,47 +584,42 @@ void FilesViewModel::goToPage(qint64 page)
     if (target == m_page)
         return;
     setPage(target);
-    setSelection({});
-    if (m_search->isSearchResult() && m_search->results()->items())
-        showSearchPage(0, true);
-    else if (services())
+    m_parts.selection.set({});
+    if (m_parts.search.isSearchResult() && m_parts.search.results()->items())
+        m_host.showSearchPage(0, true);
+    else if (m_host.hasServices())
         startReloadTask();
 }
 
-void FilesViewModel::handlePagingSettingsDidChange()
+void FilesListing::handlePagingSettingsDidChange()
 {
     setPage(1);
     m_lastPagingContext = pagingContext();
-    if (m_search->isSearchResult() && m_search->results()->items())
-        showSearchPage(0, true);
+    if (m_parts.search.isSearchResult() && m_parts.search.results()->items())
+        m_host.showSearchPage(0, true);
     else if (!m_items.isEmpty())
         startReloadTask();
 }
 
 // ---- background refresh
 
-QCoro::Task<void> FilesViewModel::revalidateIfStale()
+QCoro::Task<void> FilesListing::revalidateIfStale()
 {
-    if (!services() || m_items.isEmpty() || m_isLoading || m_revalidatingCount != 0)
+    if (!m_host.hasServices() || m_items.isEmpty() || m_isLoading || m_revalidatingCount != 0)
         co_return;
     if (double(m_lastLoadedAt.msecsTo(now())) / 1000 <= kStaleAfter)
         co_return;
     co_await refreshInBackground();
 }
 
-QCoro::Task<void> FilesViewModel::refreshStaleThumbnails()
-{
-    co_await refreshInBackground();
-}
-
-QCoro::Task<FilesViewModel::ListingChunk> FilesViewModel::fetchListingChunk(qint64 offset)
+QCoro::Task<ListingChunk> FilesListing::fetchListingChunk(qint64 offset)
 {
     if (m_isHistoryList) {
-        HistoryPage page = co_await m_history->fetchPage(offset);
+        HistoryPage page = co_await m_parts.history.fetchPage(offset);
         co_return ListingChunk{std::move(page.items), page.totalCount, std::nullopt, 0};
     }
     if (const auto label = activeLabelFilter()) {
-        auto service = m_fileService;
+        auto service = m_service;
         czk::FilePage page = co_await service->filesWithLabel(label->id, offset, configuredPageSize());
         co_return ListingChunk{std::move(page.items), page.totalCount, std::nullopt, 0};
     }
@@ -495,16 +628,16 @@ QCoro::Task<FilesViewModel::ListingChunk> FilesViewModel::fetchListingChunk(qint
     co_return ListingChunk{std::move(page.items), page.totalCount, std::move(page.path), page.serverUtime};
 }
 
-QCoro::Task<void> FilesViewModel::refreshInBackground()
+QCoro::Task<void> FilesListing::refreshInBackground()
 {
-    if (!services())
+    if (!m_host.hasServices())
         co_return;
-    QPointer<FilesViewModel> self(this);
-    if (m_search->isSearchResult()) {
+    QPointer<FilesListing> self(this);
+    if (m_parts.search.isSearchResult()) {
         const qint64 epoch = ++m_reloadEpoch;
         ++m_revalidatingCount;
         try {
-            co_await performSearch(epoch, m_items.size(), false);
+            co_await m_host.loadSearchResults(epoch, m_items.size(), false);
         } catch (...) {
             platform::logCaught("FilesViewModel：后台刷新搜索");
         }
@@ -550,11 +683,11 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
         m_totalCount = total;
         if (path)
             setPath(*path);
-        pruneSelection();
+        m_parts.selection.prune();
         if (history)
-            m_history->resolveParentNames();
+            m_parts.history.resolveParentNames();
         else
-            refreshFolderDurations();
+            m_parts.durations.refresh();
         m_lastLoadedAt = now();
         if (!usesPagedLists())
             saveToCache(utime);
@@ -569,231 +702,27 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
 }
 
 // What the listing cache keeps: plain folder listings of the normal mode.
-bool FilesViewModel::cachesListing() const
+bool FilesListing::cachesListing() const
 {
-    return services() && !m_starredOnly && !m_sorting->hasActiveFilter() && !m_search->isSearchResult() && !m_isHistoryList && !m_labels->filter()
-           && !usesPagedLists() && m_hiddenMode->show() != 1;
+    return m_host.hasServices() && !m_kind.starredOnly && !m_parts.sorting.hasActiveFilter() && !m_parts.search.isSearchResult() && !m_isHistoryList && !m_parts.labels.filter()
+           && !usesPagedLists() && m_parts.hiddenMode.show() != 1;
 }
 
-void FilesViewModel::saveToCache(qint64 serverUtime)
+void FilesListing::saveToCache(qint64 serverUtime)
 {
     if (!cachesListing())
         return;
-    listingCache()->put(currentCacheKey(), czk::CachedFileList{m_items, m_totalCount, m_path, serverUtime, now()});
+    m_host.listingCache()->put(currentCacheKey(), czk::CachedFileList{m_items, m_totalCount, m_path, serverUtime, now()});
 }
 
 // The cached list grows by the chunk alone: storing the whole list again would share it with
 // the pane, whose next chunk would then copy every entry.
-void FilesViewModel::saveChunkToCache(const QList<czk::FileItem> &chunk, qint64 serverUtime)
+void FilesListing::saveChunkToCache(const QList<czk::FileItem> &chunk, qint64 serverUtime)
 {
     if (!cachesListing())
         return;
-    if (!listingCache()->append(currentCacheKey(), chunk, m_totalCount, m_path, serverUtime, now()))
+    if (!m_host.listingCache()->append(currentCacheKey(), chunk, m_totalCount, m_path, serverUtime, now()))
         saveToCache(serverUtime);
-}
-
-// ---- play durations
-
-void FilesViewModel::refreshFolderDurations()
-{
-    QStringList folders;
-    for (const auto &item : std::as_const(m_items)) {
-        if (item.isFolder && item.showsPlayDuration)
-            folders.append(item.id);
-    }
-    if (folders.isEmpty()) {
-        publish(m_folderDurations, {}, &FilesViewModel::folderDurationsChanged);
-        return;
-    }
-    if (!m_fileService)
-        return;
-    auto service = m_fileService;
-    QPointer<FilesViewModel> self(this);
-    auto task = [](QPointer<FilesViewModel> self, std::shared_ptr<czk::FileService> service,
-                   QStringList folders) -> QCoro::Task<void> {
-        try {
-            const QMap<QString, qint64> durations = co_await service->folderPlayLengths(folders);
-            if (self)
-                self->publish(self->m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
-        } catch (...) {
-            platform::logCaught("FilesViewModel：读取各文件夹播放时长");
-        }
-    }(self, service, folders);
-    Q_UNUSED(task);
-}
-
-QCoro::Task<std::optional<qint64>> FilesViewModel::fetchFolderPlayDuration(QString folderId)
-{
-    if (!m_fileService)
-        co_return std::nullopt;
-    auto service = m_fileService;
-    try {
-        const QMap<QString, qint64> durations = co_await service->folderPlayLengths({folderId});
-        if (durations.contains(folderId))
-            co_return durations.value(folderId);
-    } catch (...) {
-        platform::logCaught("FilesViewModel：读取文件夹播放时长");
-    }
-    co_return std::nullopt;
-}
-
-// ---- what the search asks of the listing
-
-void FilesViewModel::willLeaveListing()
-{
-    if (willNavigateDirectory)
-        willNavigateDirectory(m_currentDirectoryId);
-}
-
-void FilesViewModel::supersedeListing()
-{
-    ++m_reloadEpoch;
-}
-
-void FilesViewModel::searchWillStart()
-{
-    m_sorting->leaveOpenedTime();
-}
-
-void FilesViewModel::searchRunDidStart()
-{
-    setPage(1);
-    setItems({});
-    m_totalCount = 0;
-    selectNothing();
-    setErrorMessage(std::nullopt);
-    m_lastPagingContext = pagingContext();
-    setLoading(true);
-    const qint64 epoch = m_reloadEpoch;
-    startReloadTask(epoch, [this] { return m_search->isSearchResult(); });
-}
-
-void FilesViewModel::searchDidClear()
-{
-    m_sorting->applyRememberedSort(m_currentDirectoryId);
-    startReloadTask(m_reloadEpoch, [this] { return !m_search->isSearchResult(); });
-}
-
-// ---- the results
-
-QCoro::Task<void> FilesViewModel::performSearch(qint64 epoch, std::optional<qint64> visibleCount, bool firstChunk)
-{
-    if (!m_fileService)
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    const platform::CancelToken token = m_search->results()->begin(m_lifetime);
-    auto service = m_fileService;
-    std::exception_ptr failure;
-    czk::FileSearchResults results;
-    try {
-        results = co_await service->searchAll(m_search->activeSearchKeyword(), m_search->searchDirectoryId(), m_sorting->typeFilter(), m_sorting->extFilter(),
-                                              FilesSearchResults::kMaxResults, token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (!failure && m_reloadEpoch == epoch && m_search->isSearchResult()) {
-        QList<czk::FileItem> items = co_await fillStarTimes(std::move(results.items));
-        if (!self)
-            co_return;
-        if (m_reloadEpoch == epoch && m_search->isSearchResult()) {
-            const qint64 available = items.size();
-            m_search->results()->setItems(std::move(items));
-            setErrorMessage(std::nullopt);
-            m_search->results()->setCounts(results.totalCount, available);
-            resortSearchResults(false, visibleCount.value_or(0), firstChunk);
-            m_lastLoadedAt = now();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void FilesViewModel::showSearchPage(qint64 visibleCount, bool firstChunk)
-{
-    if (!m_search->results()->items())
-        return;
-    const QList<czk::FileItem> &all = *m_search->results()->items();
-    m_totalCount = all.size();
-    setPage(std::min(m_page, pageCount()));
-    QList<czk::FileItem> shown;
-    if (usesPagedLists()) {
-        shown = all.mid(pageOffset(), configuredPageSize());
-    } else {
-        const qint64 count = firstChunk ? kChunkSize : visibleCount;
-        shown = all.mid(0, std::min<qint64>(count, all.size()));
-    }
-    setItems(std::move(shown));
-    pruneSelection();
-    m_history->resolveParentNames();
-}
-
-QCoro::Task<QList<czk::FileItem>> FilesViewModel::fillStarTimes(QList<czk::FileItem> items)
-{
-    if (!m_starredOnly || !m_fileService)
-        co_return items;
-    QHash<QString, QDateTime> known;
-    for (const auto &item : std::as_const(m_items)) {
-        if (item.starTime)
-            known.insert(item.id, *item.starTime);
-    }
-    QSet<QString> missing;
-    for (auto &item : items) {
-        if (!item.isStarred || item.starTime)
-            continue;
-        if (known.contains(item.id))
-            item.starTime = known.value(item.id);
-        else
-            missing.insert(item.id);
-    }
-    if (missing.isEmpty())
-        co_return items;
-    auto service = m_fileService;
-    const QHash<QString, QDateTime> found = co_await service->fetchStarTimes(missing, m_lifetime);
-    for (auto &item : items) {
-        if (!item.starTime && found.contains(item.id))
-            item.starTime = found.value(item.id);
-    }
-    co_return items;
-}
-
-FilesSearchReturnState FilesViewModel::makeSearchReturnState() const
-{
-    const FilesSearchResults &results = *m_search->results();
-    return FilesSearchReturnState{
-        m_search->activeSearchKeyword(), m_search->searchText(), m_search->searchScope(), m_currentDirectoryId,
-        m_path, results.items(), m_items, results.reportedCount(), results.availableCount(), m_totalCount,
-        m_sorting->snapshot(), m_page, m_selection, m_selectionAnchorId, m_isHistoryList, m_historyReturnPending,
-        m_errorMessage, results.scrollID(),
-    };
-}
-
-void FilesViewModel::returnToSearchResult()
-{
-    if (!m_search->returnState())
-        return;
-    willLeaveListing();
-    const std::unique_ptr<FilesSearchReturnState> kept = m_search->takeReturnState();
-    const FilesSearchReturnState &state = *kept;
-    ++m_reloadEpoch;
-    setCurrentDirectoryId(state.directoryId);
-    saveLastDirectory();
-    m_search->restoreQuery(state);
-    setPath(state.path);
-    setItems(state.visibleItems);
-    m_totalCount = state.totalCount;
-    m_sorting->restore(state.order);
-    setPage(state.page);
-    setSelection(state.selection);
-    m_selectionAnchorId = state.selectionAnchorId;
-    setIsHistoryList(state.isHistoryList);
-    setHistoryReturnPending(state.historyReturnPending);
-    setErrorMessage(state.errorMessage);
-    m_search->raiseResult(state);
-    m_lastPagingContext = pagingContext();
-    setLoading(false);
-    m_lastLoadedAt = now();
 }
 
 } // namespace quorvel
