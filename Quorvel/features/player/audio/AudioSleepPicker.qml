@@ -28,7 +28,7 @@ AudioModalCard {
             }
         }
         Repeater {
-            model: [0, 15, 30, 45, 60, 90]
+            model: root.viewState.sleep.choices
             // qmllint disable deferred-property-id unqualified
             Button {
                 id: choice

@@ -10,10 +10,9 @@
 
 namespace quorvel {
 
-const QList<int> &AudioSleepPickerState::choices()
+QList<int> AudioSleepPickerState::choices() const
 {
-    static const QList<int> choices = {0, 15, 30, 45, 60, 90};
-    return choices;
+    return {0, 15, 30, 45, 60, 90};
 }
 
 AudioSleepPickerState::AudioSleepPickerState(QObject *parent) : QObject(parent) {}

@@ -19,9 +19,9 @@ class AudioSleepPickerState : public QObject {
     QML_UNCREATABLE("the audio player's view state makes it")
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed FINAL)
     Q_PROPERTY(QString customText READ customText WRITE setCustomText NOTIFY changed FINAL)
-public:
     // The fixed choices in minutes (0 is off).
-    static const QList<int> &choices();
+    Q_PROPERTY(QList<int> choices READ choices CONSTANT FINAL)
+public:
     // The custom minutes read from the field: a whole decimal number with an optional sign,
     // blanks trimmed, greater than 0 and small enough that its seconds fit 64 bits.
     static std::optional<qint64> parseCustomMinutes(const QString &text);
@@ -32,6 +32,7 @@ public:
     bool shown() const { return m_shown; }
     void setShown(bool shown);
     const QString &customText() const { return m_customText; }
+    QList<int> choices() const;
     void setCustomText(const QString &text);
 
     // Opens the picker with an empty field.
