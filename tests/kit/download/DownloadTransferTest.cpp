@@ -1050,7 +1050,8 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
     struct Row {
         const char *name;
         QJsonObject fault;
-        // Requests whose range starts at or after this take the fault: the last block's.
+        // Requests whose range holds this byte take the fault: the last block's, and after a
+        // reset the block that holds it however the engine plans again (from the speed it saw).
         qint64 from = 6'291'456;
         int times = 1;
         // A lasting fault's text; none for a fault that passes.
@@ -1092,7 +1093,7 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         SCOPED_TRACE(row.name);
         const Resource r = resource(QString::fromLatin1(row.name), kSize);
         QJsonObject fault = row.fault;
-        fault.insert("from", row.from);
+        fault.insert("reaching", row.from);
         fault.insert("times", row.times);
         faults(r.name, {fault});
         DownloadInfo info = address(r);

@@ -7,7 +7,8 @@ Test controls (CDN host cdn.zarncdn.example, JSON bodies):
         "sha1"}. Its bytes are those of a drive file whose id is derived from the name.
     POST /__test/cdn/faults {"name", "faults": [fault, ...]} queues faults for the resource;
         each request takes the first fault left (a fault with "times" answers that many
-        requests, default 1; "from": only requests whose range starts at or after it).
+        requests, default 1; "from": only requests whose range starts at or after it;
+        "reaching": only requests whose range holds that byte, however the client cut its ranges).
     GET  /__test/cdn/log[?until=T]  [{"name", "range", "status", "sent"}] one entry per
         request of a resource: the Range asked (empty without one), the status answered and
         the body bytes written before the answer ended; with "until", those written up to T
@@ -147,9 +148,10 @@ async def tls_reset(request: web.Request) -> web.StreamResponse:
     return web.json_response({"port": _reset_server.sockets[0].getsockname()[1]})
 
 
-def _take_fault(name: str, start: int) -> Optional[dict]:
+def _take_fault(name: str, start: int, end: int) -> Optional[dict]:
+    """The first fault left that this request's range [start, end) takes."""
     for fault in _faults.get(name, []):
-        if fault["times"] > 0 and start >= int(fault.get("from", 0)):
+        if fault["times"] > 0 and start >= int(fault.get("from", 0)) and end > int(fault.get("reaching", -1)):
             fault["times"] -= 1
             return fault
     return None
@@ -180,7 +182,7 @@ async def generated(request: web.Request) -> web.StreamResponse:
             entry["status"] = 416
             return web.Response(status=416, headers={"Content-Range": f"bytes */{size}"})
         start, end = wanted
-    fault = _take_fault(name, start)
+    fault = _take_fault(name, start, end)
     kind = fault["kind"] if fault else None
     if fault and fault.get("delay"):
         await wire.wait(request, float(fault["delay"]))
