@@ -4,13 +4,13 @@ namespace czk {
 
 namespace {
 
-std::optional<QByteArray> utf8(const RequestHeaders &headers, const QString &name)
+std::optional<QByteArray> headerBytes(const RequestHeaders &headers, const QString &name)
 {
     const std::optional<QString> value = headerIfPresent(headers, name);
     return value ? std::optional<QByteArray>(value->toUtf8()) : std::nullopt;
 }
 
-const char *text(const std::optional<QByteArray> &value)
+const char *headerText(const std::optional<QByteArray> &value)
 {
     return value ? value->constData() : nullptr;
 }
@@ -18,16 +18,16 @@ const char *text(const std::optional<QByteArray> &value)
 } // namespace
 
 SeekOpenHeaders::SeekOpenHeaders(const RequestHeaders &headers)
-    : m_userAgent(utf8(headers, QStringLiteral("User-Agent"))), m_cookie(utf8(headers, QStringLiteral("Cookie"))),
-      m_referer(utf8(headers, QStringLiteral("Referer")))
+    : m_userAgent(headerBytes(headers, QStringLiteral("User-Agent"))), m_cookie(headerBytes(headers, QStringLiteral("Cookie"))),
+      m_referer(headerBytes(headers, QStringLiteral("Referer")))
 {
 }
 
 void SeekOpenHeaders::applyTo(FFOpenOptions &options) const
 {
-    options.user_agent = text(m_userAgent);
-    options.cookie = text(m_cookie);
-    options.referer = text(m_referer);
+    options.user_agent = headerText(m_userAgent);
+    options.cookie = headerText(m_cookie);
+    options.referer = headerText(m_referer);
 }
 
 } // namespace czk
