@@ -275,7 +275,7 @@ VideoSeekThumbnails::fetchOriginThumbnailSource(QPointer<VideoSeekThumbnails> se
     service.applyHeaders(request, info->cdnCookies);
     OriginAddress address;
     address.url = info->url.toString();
-    for (const QByteArray name : {QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Cookie")})
+    for (const char *name : {"User-Agent", "Cookie"})
         if (const std::optional<QByteArray> value = request.value(name))
             address.headers.emplace(QString::fromLatin1(name), QString::fromUtf8(*value));
     co_return address;
