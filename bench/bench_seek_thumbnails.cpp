@@ -112,7 +112,7 @@ int main(int argc, char **argv)
 
     SeekThumbnailSourceConfig config;
     config.urlString = url;
-    config.userAgent = QStringLiteral("QuorvelBench");
+    config.headers = {{QStringLiteral("User-Agent"), QStringLiteral("QuorvelBench")}};
     config.duration = kDuration;
     SeekThumbnailSourceConfig cached = config;
     cached.cachePath = cachePath;

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/playback/PlaylistFetch.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/seekthumbnail/SeekFrameRead.h"
+#include "CoreZarnKit/seekthumbnail/SeekOpenHeaders.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ QString hostOf(const QUrl &url)
 
 } // namespace
 
-HLSSeekThumbnailBackend::HLSSeekThumbnailBackend(QUrl masterURL, std::map<QString, QString> headers)
+HLSSeekThumbnailBackend::HLSSeekThumbnailBackend(QUrl masterURL, RequestHeaders headers)
     : m_masterURL(std::move(masterURL)), m_headers(std::move(headers))
 {
 }
@@ -31,12 +32,6 @@ HLSSeekThumbnailBackend::~HLSSeekThumbnailBackend()
 {
     // The provider closes first; a backend released without that still frees its session.
     close();
-}
-
-std::optional<QString> HLSSeekThumbnailBackend::headerValue(const QString &name) const
-{
-    const auto it = m_headers.find(name);
-    return it == m_headers.end() ? std::nullopt : std::optional<QString>(it->second);
 }
 
 const std::vector<HLSSeekThumbnailPlaylist::Segment> *HLSSeekThumbnailBackend::loadSegments()
@@ -75,18 +70,13 @@ bool HLSSeekThumbnailBackend::openCore()
     FFSession *core = ffcore_create();
     if (!core)
         return false;
-    // Names matched exactly; the cookie goes only to the service's own hosts.
-    const auto userAgent = headerValue(QStringLiteral("User-Agent"));
-    auto cookie = headerValue(QStringLiteral("Cookie"));
+    // The cookie goes only to the service's own hosts.
+    RequestHeaders sent = m_headers;
     if (!PlaylistFetch::isServiceHost(m_playURL->host()))
-        cookie.reset();
-    const auto referer = headerValue(QStringLiteral("Referer"));
-    const QByteArray ua = userAgent.value_or(QString()).toUtf8(), ck = cookie.value_or(QString()).toUtf8(),
-                     ref = referer.value_or(QString()).toUtf8();
+        sent.erase(QStringLiteral("Cookie"));
+    const SeekOpenHeaders headers(sent);
     FFOpenOptions options{};
-    options.user_agent = userAgent ? ua.constData() : nullptr;
-    options.cookie = cookie ? ck.constData() : nullptr;
-    options.referer = referer ? ref.constData() : nullptr;
+    headers.applyTo(options);
     options.probesize = kProbeSize;
     options.analyzeduration = kAnalyzeDurationUs;
     options.force_software_decode = 1;

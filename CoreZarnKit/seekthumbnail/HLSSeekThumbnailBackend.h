@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/player/RequestHeaders.h"
 #include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailPlaylist.h"
 #include "CoreZarnKit/seekthumbnail/SeekCoreSlot.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailFrameBackend.h"
@@ -7,7 +8,6 @@
 
 #include <QUrl>
 
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,7 +24,7 @@ public:
     static constexpr int kTries = 64;
     static constexpr double kPreroll = 4;
 
-    HLSSeekThumbnailBackend(QUrl masterURL, std::map<QString, QString> headers);
+    HLSSeekThumbnailBackend(QUrl masterURL, RequestHeaders headers);
     ~HLSSeekThumbnailBackend() override;
 
     SeekFrameResult decodeFrame(qint64 bucket, double duration,
@@ -45,10 +45,9 @@ private:
     bool openCore();
     SeekFrameResult frameDecode(qint64 bucket, double duration,
                                 const std::function<void(PixelBufferRef, double)> &onCoarse);
-    std::optional<QString> headerValue(const QString &name) const;
 
     const QUrl m_masterURL;
-    const std::map<QString, QString> m_headers;
+    const RequestHeaders m_headers;
     std::optional<QUrl> m_playURL;
     std::optional<std::vector<HLSSeekThumbnailPlaylist::Segment>> m_segments;
     SeekCoreSlot m_core;

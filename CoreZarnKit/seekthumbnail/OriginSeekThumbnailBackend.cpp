@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/seekthumbnail/SeekFrameRead.h"
+#include "CoreZarnKit/seekthumbnail/SeekOpenHeaders.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ QString addressSummary(const QString &address)
 } // namespace
 
 OriginSeekThumbnailBackend::OriginSeekThumbnailBackend(SeekThumbnailSourceConfig config)
-    : m_config(std::move(config)), m_currentURL(m_config.urlString)
+    : m_config(std::move(config)), m_currentURL(m_config.urlString), m_currentHeaders(m_config.headers)
 {
 }
 
@@ -51,14 +52,10 @@ FFSession *OriginSeekThumbnailBackend::openSession()
     FFSession *core = ffcore_create();
     if (!core)
         return nullptr;
-    const std::optional<QString> cookie = m_refreshedCookie ? m_refreshedCookie : m_config.cookie;
-    const QByteArray ua = m_config.userAgent.value_or(QString()).toUtf8(), ck = cookie.value_or(QString()).toUtf8(),
-                     ref = m_config.referer.value_or(QString()).toUtf8(),
-                     cache = m_config.cachePath.value_or(QString()).toUtf8();
+    const SeekOpenHeaders headers(m_currentHeaders);
+    const QByteArray cache = m_config.cachePath.value_or(QString()).toUtf8();
     FFOpenOptions options{};
-    options.user_agent = m_config.userAgent ? ua.constData() : nullptr;
-    options.cookie = cookie ? ck.constData() : nullptr;
-    options.referer = m_config.referer ? ref.constData() : nullptr;
+    headers.applyTo(options);
     options.threaded = 0; // frames are pulled synchronously
     if (m_config.cachePath) {
         options.cache_path = cache.constData();
@@ -147,11 +144,15 @@ bool OriginSeekThumbnailBackend::refreshSource()
 {
     if (!refreshURL)
         return false;
-    const auto fresh = refreshURL();
-    if (!fresh || fresh->first.isEmpty())
+    const std::optional<SeekThumbnailOriginAddress> fresh = refreshURL();
+    if (!fresh || fresh->url.isEmpty())
         return false;
-    m_currentURL = fresh->first;
-    m_refreshedCookie = fresh->second;
+    m_currentURL = fresh->url;
+    // Each refresh starts again from the configured headers: a cookie an earlier address
+    // brought does not stay with a later one that brings none.
+    m_currentHeaders = m_config.headers;
+    for (const auto &[name, value] : fresh->headers)
+        m_currentHeaders.insert_or_assign(name, value);
     close();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/player/RequestHeaders.h"
 #include "CoreZarnKit/seekthumbnail/SeekCoreSlot.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailFrameBackend.h"
 #include "ffcore/FFCore.h"
@@ -8,7 +9,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 namespace czk {
 
@@ -17,16 +17,23 @@ namespace czk {
 // write) when the preview serves the local fast path.
 struct SeekThumbnailSourceConfig {
     QString urlString;
-    std::optional<QString> userAgent;
-    std::optional<QString> cookie;
-    std::optional<QString> referer;
+    // User-Agent, Cookie and Referer go with the core's requests; any other name is not sent.
+    RequestHeaders headers;
     double duration = 0;
     bool isISO = false;
     std::optional<QString> cachePath;
 };
 
-// A fresh address of the original file (and the cookie that goes with it), or none.
-using SeekThumbnailURLRefresh = std::function<std::optional<std::pair<QString, std::optional<QString>>>()>;
+// An address of the original file and the headers that go with it.
+struct SeekThumbnailOriginAddress {
+    QString url;
+    RequestHeaders headers;
+    bool operator==(const SeekThumbnailOriginAddress &) const = default;
+};
+
+// A fresh address of the original file, or none. Its headers stand over the configured ones,
+// name by name: a header it does not carry keeps the configured value.
+using SeekThumbnailURLRefresh = std::function<std::optional<SeekThumbnailOriginAddress>()>;
 
 // Seek previews decoded straight from the original video file through a session of the
 // playback core of its own: no reader thread, a small probe, an accurate seek to the bucket's
@@ -60,7 +67,7 @@ private:
 
     const SeekThumbnailSourceConfig m_config;
     QString m_currentURL;
-    std::optional<QString> m_refreshedCookie;
+    RequestHeaders m_currentHeaders;
     SeekCoreSlot m_core;
 };
 

@@ -27,7 +27,7 @@ std::shared_ptr<SeekThumbnailProvider> SeekThumbnailProvider::makeOrigin(const S
     auto provider = make(backend, source.duration);
     // The backend asks its provider for a fresh address, without keeping it alive.
     backend->refreshURL = [weak = std::weak_ptr<SeekThumbnailProvider>(provider)]()
-        -> std::optional<std::pair<QString, std::optional<QString>>> {
+        -> std::optional<SeekThumbnailOriginAddress> {
         const auto self = weak.lock();
         if (!self || !self->refreshURL)
             return std::nullopt;
@@ -37,7 +37,7 @@ std::shared_ptr<SeekThumbnailProvider> SeekThumbnailProvider::makeOrigin(const S
 }
 
 std::shared_ptr<SeekThumbnailProvider> SeekThumbnailProvider::makeHLS(const QUrl &masterURL,
-                                                                      std::map<QString, QString> headers,
+                                                                      RequestHeaders headers,
                                                                       std::optional<LocalOriginSource> localOrigin,
                                                                       double duration)
 {
@@ -274,9 +274,8 @@ std::shared_ptr<SeekThumbnailFrameBackend> SeekThumbnailProvider::localBackend()
         playerDiagLog(QStringLiteral("thumb local 快通道取址失败 → 全程走 HLS"));
         return nullptr;
     }
-    m_localBackend = m_localBackends(SeekThumbnailSourceConfig{source->url, source->userAgent, source->cookie,
-                                                               std::nullopt, m_duration, m_localOrigin->isISO,
-                                                               m_localOrigin->cachePath});
+    m_localBackend = m_localBackends(SeekThumbnailSourceConfig{source->url, source->headers, m_duration,
+                                                               m_localOrigin->isISO, m_localOrigin->cachePath});
     std::lock_guard lock(m_lock);
     m_localBackendForAbort = m_localBackend;
     return m_localBackend;

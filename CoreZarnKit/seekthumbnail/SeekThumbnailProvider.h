@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,11 +47,7 @@ public:
     static constexpr int kFailureLimit = 3;
 
     // The original file behind the player's stream cache, for an HLS provider.
-    struct OriginAddress {
-        QString url;
-        std::optional<QString> cookie;
-        std::optional<QString> userAgent;
-    };
+    using OriginAddress = SeekThumbnailOriginAddress;
     struct LocalOriginSource {
         QString cachePath; // its block map is cachePath + ".map"
         bool isISO = false;
@@ -64,7 +59,7 @@ public:
     // Over the original file.
     static std::shared_ptr<SeekThumbnailProvider> makeOrigin(const SeekThumbnailSourceConfig &source);
     // Over the transcoded playlist, with the original file's local cache when there is one.
-    static std::shared_ptr<SeekThumbnailProvider> makeHLS(const QUrl &masterURL, std::map<QString, QString> headers,
+    static std::shared_ptr<SeekThumbnailProvider> makeHLS(const QUrl &masterURL, RequestHeaders headers,
                                                           std::optional<LocalOriginSource> localOrigin, double duration);
     // Over a backend of the caller's; `localBackends` makes the local backend (the original-file
     // backend when not given).

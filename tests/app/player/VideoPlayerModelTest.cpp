@@ -1749,15 +1749,15 @@ TEST(VideoPlayerSubtitleTest, LanguageScoresAndTheBestTrack)
     };
     for (const Case &c : {Case{"中英双语", 3}, Case{"简体", 2}, Case{"English", 1}, Case{"chi&en", 3}, Case{"Forced", 0},
                           Case{"Golden", 0}, Case{"繁體", 2}, Case{"[en] signs", 1}})
-        EXPECT_EQ(VideoSubtitles::subtitleLanguageScore(QString::fromUtf8(c.title)), c.score) << c.title;
+        EXPECT_EQ(SubtitleTrackList::subtitleLanguageScore(QString::fromUtf8(c.title)), c.score) << c.title;
     const auto track = [](const char *title) {
         czk::SubtitleTrack t;
         t.sid = QString::fromUtf8(title);
         t.title = QString::fromUtf8(title);
         return t;
     };
-    EXPECT_EQ(VideoSubtitles::bestSubtitle({track("English"), track("中英"), track("中英 2")})->title, QStringLiteral("中英"));
-    EXPECT_FALSE(VideoSubtitles::bestSubtitle({track("Forced"), track("Signs")})) << "score 0 is never chosen";
+    EXPECT_EQ(SubtitleTrackList::bestSubtitle({track("English"), track("中英"), track("中英 2")})->title, QStringLiteral("中英"));
+    EXPECT_FALSE(SubtitleTrackList::bestSubtitle({track("Forced"), track("Signs")})) << "score 0 is never chosen";
 }
 
 TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAndChoicesAreRemembered)

@@ -65,6 +65,16 @@ TEST(HLSSeekThumbnailBackend, DecodesABucketWithItsCoarseFrameFirst)
     ASSERT_EQ(coarse.size(), 1u);
     EXPECT_EQ(coarse[0].first, 320);
     EXPECT_DOUBLE_EQ(coarse[0].second, 1.575);
+    // The core's own requests (the media playlist and its segments) carry them the same way.
+    int coreRequests = 0;
+    for (const auto &r : s.requests()) {
+        if (!r.path.startsWith(QStringLiteral("/__media/hls/")) || r.path.endsWith(QStringLiteral(".m3u8")))
+            continue;
+        ++coreRequests;
+        EXPECT_EQ(r.header("User-Agent"), QByteArray("QuorvelTest")) << r.path.toStdString();
+        EXPECT_FALSE(r.hasHeader("Cookie")) << r.path.toStdString();
+    }
+    EXPECT_GT(coreRequests, 0);
 
     // A first frame already at the target (0.01 s, bucket 0 of 0.4 s) is the answer at once.
     coarse.clear();

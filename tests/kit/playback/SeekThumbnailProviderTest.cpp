@@ -78,20 +78,25 @@ SeekThumbnailSourceConfig mediaSource(const QString &path, double duration)
 {
     SeekThumbnailSourceConfig config;
     config.urlString = standIn().httpUrl(path).toString();
-    config.userAgent = QStringLiteral("QuorvelTest");
-    config.cookie = QStringLiteral("A=1");
+    config.headers = {{QStringLiteral("User-Agent"), QStringLiteral("QuorvelTest")}, {QStringLiteral("Cookie"), QStringLiteral("A=1")}};
     config.duration = duration;
     return config;
 }
 
-QList<QByteArray> cookiesSentFor(const QString &path)
+// The header `name` of every request the stand-in saw for `path`.
+QList<QByteArray> sentFor(const QString &path, const char *name)
 {
-    QList<QByteArray> cookies;
+    QList<QByteArray> values;
     for (const auto &r : quorvel::test::StandInService::shared().requests()) {
         if (r.path == path)
-            cookies.append(r.header("Cookie"));
+            values.append(r.header(name));
     }
-    return cookies;
+    return values;
+}
+
+QList<QByteArray> cookiesSentFor(const QString &path)
+{
+    return sentFor(path, "Cookie");
 }
 
 } // namespace
@@ -174,9 +179,11 @@ TEST(OriginSeekThumbnailBackend, AFreshAddressReopensWithItsOwnCookieOrTheConfig
     backend.refreshURL = [] { return std::nullopt; };
     EXPECT_FALSE(backend.refreshSource());
 
+    // The fresh address brings its own cookie; the configured agent stays.
     const QString second = QStringLiteral("/k2/media/long.mp4");
     backend.refreshURL = [&] {
-        return std::make_pair(standIn().httpUrl(second).toString(), std::optional<QString>(QStringLiteral("B=2")));
+        return std::optional<czk::SeekThumbnailOriginAddress>(
+            {standIn().httpUrl(second).toString(), {{QStringLiteral("Cookie"), QStringLiteral("B=2")}}});
     };
     ASSERT_EQ(backend.decodeFrame(1, 20, {}).kind, Kind::ok);
     ASSERT_TRUE(backend.refreshSource());
@@ -184,18 +191,25 @@ TEST(OriginSeekThumbnailBackend, AFreshAddressReopensWithItsOwnCookieOrTheConfig
     ASSERT_FALSE(cookiesSentFor(second).isEmpty());
     for (const QByteArray &cookie : cookiesSentFor(second))
         EXPECT_EQ(cookie, QByteArray("B=2"));
+    for (const QByteArray &agent : sentFor(second, "User-Agent"))
+        EXPECT_EQ(agent, QByteArray("QuorvelTest"));
 
-    // A fresh address without a cookie goes back to the configured one.
+    // A fresh address without a cookie goes back to the configured one, not the one before it;
+    // a Referer it brings goes along.
     const QString third = QStringLiteral("/k3/media/long.mp4");
     backend.refreshURL = [&] {
-        return std::make_pair(quorvel::test::StandInService::shared().httpUrl(third).toString(),
-                              std::optional<QString>());
+        return std::optional<czk::SeekThumbnailOriginAddress>(
+            {quorvel::test::StandInService::shared().httpUrl(third).toString(),
+             {{QStringLiteral("Referer"), QStringLiteral("https://ref.example/")}}});
     };
     ASSERT_TRUE(backend.refreshSource());
     ASSERT_EQ(backend.decodeFrame(1, 20, {}).kind, Kind::ok);
     ASSERT_FALSE(cookiesSentFor(third).isEmpty());
     for (const QByteArray &cookie : cookiesSentFor(third))
         EXPECT_EQ(cookie, QByteArray("A=1"));
+    for (const QByteArray &referer : sentFor(third, "Referer"))
+        EXPECT_EQ(referer, QByteArray("https://ref.example/"));
+    EXPECT_TRUE(sentFor(second, "Referer").first().isEmpty()) << "no Referer where none was given";
 }
 
 // ---- the provider over scripted backends
@@ -466,8 +480,7 @@ TEST(SeekThumbnailProvider, MomentsInTheLocalStreamCacheAreDecodedFromDisk)
     SeekThumbnailProvider::LocalOriginSource local{cachePath, false, [&] {
                                                        ++fetches;
                                                        return std::optional<SeekThumbnailProvider::OriginAddress>(
-                                                           {QStringLiteral("http://origin/v.mkv"), std::nullopt,
-                                                            std::nullopt});
+                                                           {QStringLiteral("http://origin/v.mkv"), {}});
                                                    }};
     auto localBackend = std::make_shared<ScriptedBackend>();
     localBackend->rangeCached = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/player/RequestHeaders.h"
+
 #include <QMap>
 #include <QString>
 #include <QUrl>
@@ -53,9 +55,8 @@ QString resumeMessage(qint64 seconds);
 // joined with "; ".
 QString playbackCookieHeader(const QString &base, const QMap<QString, QString> &cdnCookies);
 
-// The request headers of a player's stream, by name: in this one form from the address's
-// choice to the engine, the seek thumbnails and the disc probe.
-using RequestHeaders = std::map<QString, QString>;
+// The request headers of a player's stream, the kit's one form.
+using RequestHeaders = czk::RequestHeaders;
 
 // The request headers of a stream address: the client's User-Agent always; a Cookie of the
 // address's CDN cookies, preceded by the session's cookies only when the address is on one of

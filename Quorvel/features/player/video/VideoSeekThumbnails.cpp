@@ -196,12 +196,7 @@ void VideoSeekThumbnails::installSeekThumbnailProvider(std::shared_ptr<czk::Seek
     };
     if (!hls) {
         const std::weak_ptr<OriginBroker> broker = m_sources;
-        provider->refreshURL = [self, broker]() -> std::optional<std::pair<QString, std::optional<QString>>> {
-            const std::optional<OriginAddress> address = requestOriginSource(broker, self, std::nullopt);
-            if (!address)
-                return std::nullopt;
-            return std::make_pair(address->url, address->cookie);
-        };
+        provider->refreshURL = [self, broker] { return requestOriginSource(broker, self, std::nullopt); };
     }
     m_provider = provider;
     provider->warmUp();
@@ -253,7 +248,7 @@ std::optional<OriginAddress> VideoSeekThumbnails::requestOriginSource(const std:
     });
 }
 
-std::optional<std::pair<QString, std::optional<QString>>> VideoSeekThumbnails::refreshThumbnailURL()
+std::optional<OriginAddress> VideoSeekThumbnails::refreshThumbnailURL()
 {
     if (m_provider && m_provider->refreshURL)
         return m_provider->refreshURL();
@@ -278,12 +273,11 @@ VideoSeekThumbnails::fetchOriginThumbnailSource(QPointer<VideoSeekThumbnails> se
     czk::URLRequest request;
     request.url = info->url;
     service.applyHeaders(request, info->cdnCookies);
-    czk::SeekThumbnailProvider::OriginAddress address;
+    OriginAddress address;
     address.url = info->url.toString();
-    if (const auto agent = request.value("User-Agent"))
-        address.userAgent = QString::fromUtf8(*agent);
-    if (const auto cookie = request.value("Cookie"))
-        address.cookie = QString::fromUtf8(*cookie);
+    for (const char *name : {"User-Agent", "Cookie"})
+        if (const std::optional<QByteArray> value = request.value(name))
+            address.headers.emplace(QString::fromLatin1(name), QString::fromUtf8(*value));
     co_return address;
 }
 
@@ -309,8 +303,7 @@ QCoro::Task<void> VideoSeekThumbnails::fetchThumbnailSourceTask(QPointer<VideoSe
     }
     czk::SeekThumbnailSourceConfig config;
     config.urlString = source->url;
-    config.userAgent = source->userAgent;
-    config.cookie = source->cookie;
+    config.headers = source->headers;
     config.duration = self->m_player.duration();
     config.isISO = self->m_player.disc()->isDiscMode();
     config.cachePath = self->streamCachePath();

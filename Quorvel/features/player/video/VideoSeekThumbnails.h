@@ -83,7 +83,7 @@ public:
     // fetched on the main thread while they wait. None on the main thread, in share mode, for
     // a pick code the load no longer serves, and once the model stops or loads another stream.
     std::optional<czk::SeekThumbnailProvider::OriginAddress> originThumbnailSourceBlocking(const QString &pickCode);
-    std::optional<std::pair<QString, std::optional<QString>>> refreshThumbnailURL();
+    std::optional<czk::SeekThumbnailProvider::OriginAddress> refreshThumbnailURL();
     // A download address of the file as uploaded, of its own (not the playing stream's), with
     // its request headers; none when the service gives none.
     static QCoro::Task<std::optional<czk::SeekThumbnailProvider::OriginAddress>>

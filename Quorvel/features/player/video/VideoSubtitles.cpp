@@ -1,16 +1,13 @@
-// The video player's subtitle tracks: the five sources (the service's list, files of the
-// video's folder, the media's own streams, local files attached earlier and drive files added
-// while the video is open) merged into one list, the track chosen when a video opens, switching
-// from the panel, the keyboard and by itself, and the choice remembered per video; adding
-// subtitle files (a local file, a drive file, saving a listed track).
+// The video player's subtitles: the track chosen when a video opens, switching from the panel,
+// the keyboard and by itself, and the choice remembered per video; adding subtitle files (a
+// local file, a drive file, saving a listed track). The list, the loading and what a track shows
+// are parts of their own.
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/player/video/VideoSubtitles.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
-#include "CoreZarnKit/player/PlayerDiagLog.h"
-#include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
@@ -28,9 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
-#include <algorithm>
 #include <thread>
 
 namespace quorvel {
@@ -38,80 +33,84 @@ namespace quorvel {
 namespace {
 
 constexpr qint64 kFolderScanLimit = 1000;
-const QString kEmbeddedPrefix = QStringLiteral("embedded:");
 
-bool sameIdentity(const std::optional<czk::SubtitleTrack> &a, const czk::SubtitleTrack &b)
-{
-    return a && a->identity() == b.identity();
-}
-
-// The stream number of an "embedded:N" sid; none for other sids or a rest that is no number.
-std::optional<int> embeddedStream(const czk::SubtitleTrack &track)
-{
-    if (!track.sid.startsWith(kEmbeddedPrefix))
-        return std::nullopt;
-    bool ok = false;
-    const int n = track.sid.mid(kEmbeddedPrefix.size()).toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
+using Tracks = SubtitleTrackList;
 
 } // namespace
 
-VideoSubtitles::VideoSubtitles(VideoPlayerModel &player) : QObject(&player), m_player(player)
+VideoSubtitles::VideoSubtitles(VideoPlayerModel &player)
+    : QObject(&player), m_player(player), m_tracks([this] { emit subtitlesChanged(); }),
+      m_content(std::make_unique<SubtitleContent>(static_cast<SubtitleContentHost &>(*this), nullptr)),
+      m_loading(std::make_unique<SubtitleLoading>(static_cast<SubtitleLoadingHost &>(*this), *m_content))
 {
+    connect(m_content.get(), &SubtitleContent::cuesChanged, this, &VideoSubtitles::currentCuesChanged);
+    connect(m_content.get(), &SubtitleContent::imageChanged, this, &VideoSubtitles::externalSubtitleImageChanged);
     if (const std::optional<PlayerServices> services = player.services())
         m_subtitleSettings = new SubtitleDisplaySettings(services->screen.defaults, this);
 }
 
 VideoSubtitles::~VideoSubtitles() = default;
 
-bool VideoSubtitles::isServerBuiltinSubtitle(const czk::SubtitleTrack &track)
+std::optional<std::pair<int, int>> VideoSubtitles::videoPixelSize() const
 {
-    return track.source == czk::SubtitleTrack::Source::builtin || track.title.startsWith(QStringLiteral("[内置字幕]"))
-           || track.sid.toLower().endsWith(QLatin1String("builtin"));
+    if (!m_player.currentEngine())
+        return std::nullopt;
+    return m_player.currentEngine()->videoPixelSize();
 }
 
-bool VideoSubtitles::isPictureSubtitle(const QString &type, const std::optional<QUrl> &url)
+std::shared_ptr<platform::Clock> VideoSubtitles::rendererClock() const
 {
-    const QString lower = type.toLower();
-    return lower == QLatin1String("sup") || lower == QLatin1String("pgs")
-           || (url && QFileInfo(url->path()).suffix().toLower() == QLatin1String("sup"));
+    // The renderers run on the clock the engine's timebase runs on.
+    if (m_player.engines().clock)
+        return m_player.engines().clock;
+    return m_player.services() ? m_player.services()->screen.clock : nullptr;
 }
 
-int VideoSubtitles::subtitleLanguageScore(const QString &title)
+double VideoSubtitles::mediaTime() const
 {
-    static const QRegularExpression englishWord(QStringLiteral("\\ben\\b"));
-    const QString lower = title.toLower();
-    bool chinese = false;
-    for (const char16_t *mark : {u"chi", u"zh", u"中", u"简", u"繁", u"cn"})
-        chinese = chinese || lower.contains(QStringView(mark));
-    const bool english = lower.contains(QLatin1String("eng")) || lower.contains(QStringLiteral("英"))
-                         || englishWord.match(lower).hasMatch();
-    return (chinese ? 2 : 0) + (english ? 1 : 0);
+    return m_player.currentTime();
 }
 
-std::optional<czk::SubtitleTrack> VideoSubtitles::bestSubtitle(const QList<czk::SubtitleTrack> &tracks)
+double VideoSubtitles::playingRate() const
 {
-    std::optional<czk::SubtitleTrack> best;
-    int bestScore = 0;
-    for (const czk::SubtitleTrack &track : tracks) {
-        const int score = subtitleLanguageScore(track.title);
-        if (score > bestScore) {
-            best = track;
-            bestScore = score;
-        }
-    }
-    return best;
+    return m_player.engineState().kind == czk::EngineState::Kind::playing ? double(m_player.sound()->rate()) : 0;
 }
 
-QVariantList VideoSubtitles::subtitlesList() const
+void VideoSubtitles::showToast(UiText text)
 {
-    QVariantList out;
-    for (const czk::SubtitleTrack &track : m_subtitles)
-        out.append(QVariantMap{{QStringLiteral("title"), track.title},
-                               {QStringLiteral("label"), PlayerControlRules::subtitleLabel(track)},
-                               {QStringLiteral("current"), sameIdentity(m_currentSubtitle, track)}});
-    return out;
+    m_player.showToast(std::move(text));
+}
+
+const std::optional<PlayerServices> &VideoSubtitles::services() const
+{
+    return m_player.services();
+}
+
+std::shared_ptr<czk::FileService> VideoSubtitles::files() const
+{
+    return m_player.kit()->files;
+}
+
+bool VideoSubtitles::isCurrentLoad(qint64 generation) const
+{
+    return m_player.isCurrentLoad(generation);
+}
+
+bool VideoSubtitles::isShareMode() const
+{
+    return m_player.isShareMode();
+}
+
+QString VideoSubtitles::videoFolderId() const
+{
+    return m_player.currentItem() ? m_player.currentItem()->parentId : QString();
+}
+
+std::optional<QString> VideoSubtitles::preferredEncoding() const
+{
+    if (!m_player.services())
+        return std::nullopt;
+    return czk::SubtitleParser::encoding(m_player.services()->screen.defaults.string(kSubtitleEncodingKey));
 }
 
 std::optional<qint64> VideoSubtitles::signedInUserId() const
@@ -121,70 +120,76 @@ std::optional<qint64> VideoSubtitles::signedInUserId() const
     return m_player.services()->screen.account.session()->userId;
 }
 
-void VideoSubtitles::setCurrentSubtitle(std::optional<czk::SubtitleTrack> track)
-{
-    if (track == m_currentSubtitle)
-        return;
-    m_currentSubtitle = std::move(track);
-    emit subtitlesChanged();
-}
-
 void VideoSubtitles::clearSubtitleSources()
 {
-    m_serverSubtitles.clear();
-    m_derivedExternalSubtitles.clear();
-    m_driveAddedSubtitles.clear();
-    m_embeddedSubtitles.clear();
     clearSubtitleContent();
-    if (!m_subtitles.isEmpty()) {
-        m_subtitles.clear();
-        emit subtitlesChanged();
-    }
+    m_tracks.clearSources();
 }
 
-void VideoSubtitles::rebuildSubtitleList()
+void VideoSubtitles::clearSubtitleContent()
 {
-    QSet<QString> driveKeys;
-    for (const czk::SubtitleTrack &track : m_driveAddedSubtitles)
-        driveKeys.insert(track.contentKey());
-    QList<czk::SubtitleTrack> list = m_localSubtitles;
-    list += m_driveAddedSubtitles;
-    for (const czk::SubtitleTrack &track : m_serverSubtitles) {
-        // The engine's own streams stand for the service's built-in entries.
-        if (!m_embeddedSubtitles.isEmpty() && isServerBuiltinSubtitle(track))
-            continue;
-        if (driveKeys.contains(track.contentKey()))
-            continue;
-        list.append(track);
-    }
-    list += m_derivedExternalSubtitles;
-    list += m_embeddedSubtitles;
-    m_subtitles = std::move(list);
-    if (m_currentSubtitle) {
-        for (const czk::SubtitleTrack &track : m_subtitles)
-            if (track.identity() == m_currentSubtitle->identity()) {
-                if (track.language != m_currentSubtitle->language)
-                    m_currentSubtitle = track;
-                break;
-            }
-    }
-    emit subtitlesChanged();
+    m_loading->cancel();
+    m_content->clear();
+}
+
+void VideoSubtitles::loadCurrentSubtitle(qint64 generation)
+{
+    clearSubtitleContent();
+    const std::optional<czk::SubtitleTrack> &current = m_tracks.current();
+    if (!current || (!current->url && current->pickCode.isEmpty()))
+        return;
+    m_loading->load(*current, generation);
+}
+
+void VideoSubtitles::reloadSubtitleWithEncoding()
+{
+    if (!m_content->raw())
+        return;
+    const auto [bytes, type] = *m_content->raw();
+    const std::optional<czk::SubtitleTrack> &current = m_tracks.current();
+    if (Tracks::isPictureSubtitle(type, current ? current->url : std::nullopt) || SubtitleLoading::looksLikeVobSub(bytes))
+        return;
+    // Nothing more is said about a text that still gives no cue.
+    m_content->applyText(czk::SubtitleParser::decodeText(bytes, preferredEncoding()), type);
+}
+
+void VideoSubtitles::localFileUnreadable(const czk::SubtitleTrack &track)
+{
+    if (const std::optional<qint64> user = signedInUserId(); track.url && user && !m_player.currentPickCode().isEmpty())
+        czk::LocalSubtitleStore::remove(track.url->toLocalFile(), *user, m_player.currentPickCode(), m_player.services()->screen.defaults);
+    m_tracks.dropLocal(track);
+    if (m_tracks.current() && m_tracks.current()->identity() == track.identity())
+        m_tracks.setCurrent(std::nullopt);
+    m_tracks.rebuild();
+    m_player.showToast(UiText::key(QStringLiteral("字幕读取失败")));
+}
+
+void VideoSubtitles::fetchFailed(const czk::SubtitleTrack &track)
+{
+    if (!m_tracks.current() || m_tracks.current()->identity() != track.identity())
+        return;
+    // Nothing of it shows, so the list does not mark it as the track shown; a track the player
+    // chose by itself (the service's proposal on opening) gives way to the media's own stream.
+    m_tracks.setCurrent(std::nullopt);
+    if (!m_tracks.userPicked())
+        if (const std::optional<czk::SubtitleTrack> best = Tracks::bestSubtitle(m_tracks.embeddedTracks()))
+            selectSubtitle(*best, false);
 }
 
 std::optional<czk::SubtitleTrack> VideoSubtitles::loadLocalSubtitles()
 {
-    m_localSubtitles.clear();
+    QList<czk::SubtitleTrack> local;
     std::optional<QString> selected;
     if (const std::optional<qint64> user = signedInUserId(); user && !m_player.currentPickCode().isEmpty()) {
         const czk::LocalSubtitleStore::Video video = czk::LocalSubtitleStore::prunedVideo(
             *user, m_player.currentPickCode(), [](const QString &path) { return QFileInfo::exists(path); }, m_player.services()->screen.defaults);
         for (auto it = video.entries.crbegin(); it != video.entries.crend(); ++it)
-            m_localSubtitles.append(czk::LocalSubtitleStore::track(it->path, it->type));
+            local.append(czk::LocalSubtitleStore::track(it->path, it->type));
         selected = video.selectedPath;
     }
-    rebuildSubtitleList();
+    m_tracks.setLocalTracks(std::move(local));
     if (selected)
-        for (const czk::SubtitleTrack &track : m_localSubtitles)
+        for (const czk::SubtitleTrack &track : m_tracks.localTracks())
             if (track.url && track.url->toLocalFile() == *selected)
                 return track;
     return std::nullopt;
@@ -194,12 +199,11 @@ void VideoSubtitles::applyServerSubtitles(const std::optional<czk::VideoSubtitle
                                             const std::optional<czk::SubtitleTrack> &remembered, qint64 generation)
 {
     if (answer) {
-        m_serverSubtitles = answer->tracks;
-        rebuildSubtitleList();
-        setCurrentSubtitle(answer->autoload);
+        m_tracks.setServerTracks(answer->tracks);
+        m_tracks.setCurrent(answer->autoload);
     }
-    if (!m_currentSubtitle && remembered)
-        setCurrentSubtitle(remembered);
+    if (!m_tracks.current() && remembered)
+        m_tracks.setCurrent(remembered);
     if (m_player.currentItem() && !m_player.currentItem()->parentId.isEmpty())
         scanFolderSubtitles(this, m_player.currentItem()->parentId, answer && answer->autoload, generation, m_player.currentPickCode());
 }
@@ -209,7 +213,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
 {
     czk::FilePage page;
     try {
-        const std::shared_ptr<czk::FileService> service = self->m_player.kit()->files;
+        const std::shared_ptr<czk::FileService> service = self->files();
         page = co_await service->listDirectory(parentId, 0, kFolderScanLimit,
                                               czk::FileSort{czk::FileSort::Field::updateTime, false},
                                               czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
@@ -220,7 +224,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
     if (!self || !self->m_player.isCurrentLoad(generation))
         co_return;
     QSet<QString> known;
-    for (const czk::SubtitleTrack &track : self->m_serverSubtitles)
+    for (const czk::SubtitleTrack &track : self->m_tracks.serverTracks())
         known.insert(track.contentKey());
     // A folder of several videos holds their subtitles side by side: another video's are not
     // this one's.
@@ -234,17 +238,16 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
     for (const czk::FileItem &file : page.items) {
         const std::optional<czk::SubtitleTrack> track = czk::SubtitleTrack::fromCloudFile(file);
         // The first of several equal files wins.
-        if (!track || known.contains(track->contentKey()) || namesAnotherVideo(file.name, playingName, videoNames))
+        if (!track || known.contains(track->contentKey()) || Tracks::namesAnotherVideo(file.name, playingName, videoNames))
             continue;
         known.insert(track->contentKey());
         found.append(*track);
     }
     if (found.isEmpty())
         co_return;
-    self->m_derivedExternalSubtitles = found;
-    self->rebuildSubtitleList();
+    self->m_tracks.setFolderTracks(found);
     const std::optional<qint64> user = self->signedInUserId();
-    if (hasAutoload || self->m_userPickedSubtitle || !user)
+    if (hasAutoload || self->m_tracks.userPicked() || !user)
         co_return;
     // A picture subtitle chosen earlier from this folder is chosen again.
     const std::optional<QString> key = czk::SubtitleLocalMemory::rememberedKey(*user, pickCode, self->m_player.services()->screen.defaults);
@@ -257,70 +260,29 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
         }
 }
 
-bool VideoSubtitles::namesAnotherVideo(const QString &subtitleName, const QString &playingName, const QStringList &videoNames)
-{
-    const auto stem = [](const QString &name) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        return dot > 0 ? name.left(dot) : name;
-    };
-    QString owner;
-    for (const QString &video : videoNames) {
-        const QString base = stem(video);
-        if (!base.isEmpty() && base.size() > stem(owner).size() && subtitleName.startsWith(base, Qt::CaseInsensitive))
-            owner = video;
-    }
-    return !owner.isEmpty() && owner.compare(playingName, Qt::CaseInsensitive) != 0;
-}
-
 void VideoSubtitles::refreshEmbeddedSubtitles()
 {
     const bool throughEngine = m_player.currentKind() == czk::PlaybackSource::Kind::originFFmpeg && m_player.currentEngine();
     if (!throughEngine) {
-        if (!m_embeddedSubtitles.isEmpty()) {
-            m_embeddedSubtitles.clear();
-            rebuildSubtitleList();
-        }
+        m_tracks.clearEmbedded();
         return;
     }
-    const std::vector<czk::FFSubtitleTrack> streams = m_player.currentEngine()->subtitleTracks();
-    if (qsizetype(streams.size()) == m_embeddedSubtitles.size())
+    const std::optional<czk::SubtitleTrack> current = m_tracks.current();
+    if (!m_tracks.takeEmbeddedStreams(m_player.currentEngine()->subtitleTracks()))
         return;
-    const std::optional<czk::SubtitleTrack> builtin =
-        m_currentSubtitle && isServerBuiltinSubtitle(*m_currentSubtitle) ? m_currentSubtitle : std::nullopt;
-    m_embeddedSubtitles.clear();
-    for (size_t i = 0; i < streams.size(); ++i) {
-        czk::SubtitleTrack track;
-        track.sid = kEmbeddedPrefix + QString::number(i);
-        track.title = streams[i].name;
-        track.type = streams[i].isBitmap ? QStringLiteral("pgs") : QStringLiteral("ass");
-        track.source = czk::SubtitleTrack::Source::builtin;
-        m_embeddedSubtitles.append(track);
-    }
-    rebuildSubtitleList();
-    if (builtin) {
-        // The service's k-th built-in subtitle is the engine's k-th stream.
-        qsizetype position = 0;
-        for (const czk::SubtitleTrack &track : m_serverSubtitles) {
-            if (!isServerBuiltinSubtitle(track))
-                continue;
-            if (track.identity() == builtin->identity()) {
-                if (position < m_embeddedSubtitles.size())
-                    selectSubtitle(m_embeddedSubtitles[position], false);
-                break;
-            }
-            ++position;
-        }
-    }
-    if (!m_currentSubtitle && !m_userPickedSubtitle)
-        if (const std::optional<czk::SubtitleTrack> best = bestSubtitle(m_embeddedSubtitles))
+    if (current && Tracks::isServerBuiltinSubtitle(*current))
+        if (const std::optional<czk::SubtitleTrack> stream = m_tracks.embeddedStandingFor(*current))
+            selectSubtitle(*stream, false);
+    if (!m_tracks.current() && !m_tracks.userPicked())
+        if (const std::optional<czk::SubtitleTrack> best = Tracks::bestSubtitle(m_tracks.embeddedTracks()))
             selectSubtitle(*best, false);
 }
 
 void VideoSubtitles::selectSubtitle(const std::optional<czk::SubtitleTrack> &track, bool userPicked)
 {
     if (userPicked)
-        m_userPickedSubtitle = true;
-    setCurrentSubtitle(track);
+        m_tracks.markUserPicked();
+    m_tracks.setCurrent(track);
     const bool local = track && track->isLocal();
     if (const std::optional<qint64> user = signedInUserId(); user && !m_player.currentPickCode().isEmpty()) {
         platform::UserDefaults &defaults = m_player.services()->screen.defaults;
@@ -329,20 +291,20 @@ void VideoSubtitles::selectSubtitle(const std::optional<czk::SubtitleTrack> &tra
             path = track->url ? track->url->toLocalFile() : track->sid.mid(czk::SubtitleTrack::localPrefix.size());
         czk::LocalSubtitleStore::select(path, *user, m_player.currentPickCode(), defaults);
         if (track && !local && track->source == czk::SubtitleTrack::Source::external
-            && isPictureSubtitle(track->type, track->url))
+            && Tracks::isPictureSubtitle(track->type, track->url))
             czk::SubtitleLocalMemory::remember(track->contentKey(), m_player.currentPickCode(), *user, defaults);
         else
             czk::SubtitleLocalMemory::forget(*user, m_player.currentPickCode(), defaults);
     }
     if (track) {
-        if (const std::optional<int> stream = embeddedStream(*track)) {
+        if (const std::optional<int> stream = Tracks::embeddedStream(*track)) {
             // The engine's own stream: its cues come from the engine, nothing goes to the service.
             clearSubtitleContent();
             if (m_player.currentEngine()) {
                 m_player.currentEngine()->onEmbeddedTextCues = [self = QPointer<VideoSubtitles>(this)](
                                                           const std::vector<czk::SubtitleCue> &cues) {
                     if (self)
-                        self->setCurrentCues(QList<czk::SubtitleCue>(cues.begin(), cues.end()));
+                        self->m_content->setCues(QList<czk::SubtitleCue>(cues.begin(), cues.end()));
                 };
                 m_player.currentEngine()->selectSubtitleTrack(*stream, userPicked);
             }
@@ -384,32 +346,23 @@ void VideoSubtitles::selectSubtitleAt(int index)
         selectSubtitle(std::nullopt, true);
         return;
     }
-    if (index < m_subtitles.size())
-        selectSubtitle(m_subtitles[index], true);
+    if (index < m_tracks.tracks().size())
+        selectSubtitle(m_tracks.tracks()[index], true);
 }
 
 void VideoSubtitles::selectNextSubtitle()
 {
-    if (m_currentSubtitle) {
-        m_lastSubtitleBeforeOff = m_currentSubtitle;
+    if (m_tracks.current()) {
+        m_tracks.rememberBeforeOff();
         selectSubtitle(std::nullopt, true);
         m_player.showToast(UiText::key(QStringLiteral("字幕已关闭")));
         return;
     }
-    if (m_subtitles.isEmpty()) {
+    const std::optional<czk::SubtitleTrack> next = m_tracks.trackToSwitchOn();
+    if (!next) {
         m_player.showToast(UiText::key(QStringLiteral("暂无可用字幕")));
         return;
     }
-    std::optional<czk::SubtitleTrack> next;
-    for (const czk::SubtitleTrack &track : m_subtitles)
-        if (sameIdentity(m_lastSubtitleBeforeOff, track)) {
-            next = track;
-            break;
-        }
-    if (!next)
-        next = bestSubtitle(m_subtitles);
-    if (!next)
-        next = m_subtitles.front();
     selectSubtitle(next, true);
     m_player.showToast(UiText::composed([track = *next] {
         return czk::AppLanguageBundle::localized(QStringLiteral("字幕：")) + PlayerControlRules::subtitleLabel(track);
@@ -468,9 +421,7 @@ void VideoSubtitles::addLocalSubtitle(const QUrl &url)
             if (const std::optional<qint64> user = self->signedInUserId(); user && !self->m_player.currentPickCode().isEmpty())
                 czk::LocalSubtitleStore::add(path, type, *user, self->m_player.currentPickCode(), self->m_player.services()->screen.defaults);
             const czk::SubtitleTrack track = czk::LocalSubtitleStore::track(path, type);
-            self->m_localSubtitles.removeIf([&](const czk::SubtitleTrack &t) { return t.identity() == track.identity(); });
-            self->m_localSubtitles.prepend(track);
-            self->rebuildSubtitleList();
+            self->m_tracks.putLocalFirst(track);
             self->selectSubtitle(track, true);
             self->m_player.showToast(UiText::composed([name = QFileInfo(path).fileName()] {
                 return czk::AppLanguageBundle::localized(QStringLiteral("已添加本地字幕：")) + name;
@@ -492,9 +443,10 @@ void VideoSubtitles::addCloudSubtitle(const czk::FileItem &file)
 QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> self, czk::FileItem file, qint64 generation)
 {
     const platform::CancelToken token = self->m_player.loadToken();
-    std::optional<FetchedFile> fetched;
+    const QPointer<SubtitleLoading> loading = self->m_loading.get();
+    std::optional<SubtitleLoading::FetchedFile> fetched;
     try {
-        fetched = co_await fetchCloudFileData(self, *file.pickCode, token);
+        fetched = co_await SubtitleLoading::fetchDriveFile(loading, *file.pickCode, token);
     } catch (...) {
         platform::logCaught(AppLog::player(), "VideoSubtitles：下载云端字幕");
     }
@@ -513,39 +465,29 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
     track.source = czk::SubtitleTrack::Source::external;
     track.sha1 = file.sha1.value_or(QString());
     track.pickCode = *file.pickCode;
-    const bool listed = std::any_of(self->m_driveAddedSubtitles.cbegin(), self->m_driveAddedSubtitles.cend(),
-                                    [&](const czk::SubtitleTrack &t) { return t.contentKey() == track.contentKey(); });
-    if (!listed) {
-        self->m_driveAddedSubtitles.prepend(track);
-        self->rebuildSubtitleList();
-    }
+    self->m_tracks.addDriveAdded(track);
     self->clearSubtitleContent();
     self->switchOffEmbeddedSubtitle();
-    self->setCurrentSubtitle(track);
-    self->m_currentSubtitleRaw = std::make_pair(fetched->bytes, track.type);
+    self->m_tracks.setCurrent(track);
+    SubtitleContent &content = *self->m_content;
+    content.keepRaw(fetched->bytes, track.type);
 
     std::optional<QString> indexFileId;
-    if (isPictureSubtitle(track.type, fetched->address)) {
-        if (!self->startExternalPGS(fetched->bytes)) {
-            AppLog::player().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
-            self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+    if (Tracks::isPictureSubtitle(track.type, fetched->address)) {
+        if (!content.startPGS(fetched->bytes))
             co_return;
-        }
         if (const std::optional<qint64> user = self->signedInUserId(); user && !self->m_player.currentPickCode().isEmpty())
             czk::SubtitleLocalMemory::remember(track.contentKey(), self->m_player.currentPickCode(), *user, self->m_player.services()->screen.defaults);
-    } else if (looksLikeVobSub(fetched->bytes)) {
-        const auto index = co_await findVobSubIndex(self, file.name, file.parentId, token);
+    } else if (SubtitleLoading::looksLikeVobSub(fetched->bytes)) {
+        const auto index = co_await SubtitleLoading::findVobSubIndex(loading, file.name, file.parentId, token);
         if (!self || !self->m_player.isCurrentLoad(generation))
             co_return;
-        if (!self->startExternalVobSub(fetched->bytes, index ? std::optional<QByteArray>(index->first) : std::nullopt)) {
-            AppLog::player().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
-            self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+        if (!self->m_content->startVobSub(fetched->bytes, index ? std::optional<QByteArray>(index->first) : std::nullopt))
             co_return;
-        }
         if (index)
             indexFileId = index->second.id;
     } else {
-        self->applySubtitleText(czk::SubtitleParser::decodeText(fetched->bytes, self->preferredSubtitleEncoding()), track.type);
+        content.applyText(czk::SubtitleParser::decodeText(fetched->bytes, self->preferredEncoding()), track.type);
     }
     self->m_player.showToast(UiText::composed([name = file.name] {
         return czk::AppLanguageBundle::localized(QStringLiteral("已添加字幕：")) + name;
@@ -560,7 +502,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
         QStringList ids{file.id};
         if (indexFileId)
             ids << *indexFileId;
-        const std::shared_ptr<czk::FileService> files = self->m_player.kit()->files;
+        const std::shared_ptr<czk::FileService> files = self->files();
         try {
             co_await files->copy(ids, videoFolder);
         } catch (...) {
