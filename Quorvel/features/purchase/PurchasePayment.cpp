@@ -293,7 +293,7 @@ void PurchasePayment::openSecurityKeySetup(const czk::SecurityKeyStatus &status)
 
 void PurchasePayment::openKeySettings()
 {
-    m_center.openPage(QStringLiteral("安全密钥设置"), PurchaseSecurityKey::keySettingsURL());
+    m_center.openPage(QStringLiteral("安全密钥设置"), PurchaseSecurityKey::keySettingsURL(m_services.screen.hosts));
 }
 
 void PurchasePayment::resetPayment()
