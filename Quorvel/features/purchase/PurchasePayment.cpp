@@ -257,7 +257,8 @@ QCoro::Task<std::optional<czk::CashKeyPayload>> PurchasePayment::obtainCashKey()
     requireModel(self);
     if (!key)
         co_return std::nullopt;
-    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_services.screen.clock->now());
+    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_services.screen.clock->now(),
+                                               self->m_services.screen.hosts);
 }
 
 QCoro::Task<std::optional<czk::SafepayForm>> PurchasePayment::safepayForm(Money amount)

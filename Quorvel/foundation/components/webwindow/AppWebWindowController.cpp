@@ -85,7 +85,8 @@ void AppWebWindows::show(const QString &title, const QUrl &url, const std::map<Q
         window->setGeometry(reference->geometry());
     } else {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        window->setGeometry(screen ? webpopup::centred(kDefaultSize, screen->availableGeometry()) : QRect(QPoint(0, 0), kDefaultSize));
+        const QSize size = AppWebWindowController::kDefaultSize;
+        window->setGeometry(screen ? webpopup::centred(size, screen->availableGeometry()) : QRect(QPoint(0, 0), size));
     }
     bringForward(*window);
 
@@ -98,6 +99,11 @@ void AppWebWindows::show(const QString &title, const QUrl &url, const std::map<Q
         if (guard)
             guard->load(url);
     });
+}
+
+AppWebWindowController *AppWebWindows::open() const
+{
+    return m_open;
 }
 
 QList<AppWebWindowController *> AppWebWindows::popups() const

@@ -45,7 +45,7 @@ public:
     // (weblink::mayOpenPages, which tells the user why).
     void show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies);
     // The main web window's controller; none while none is open.
-    AppWebWindowController *open() const { return m_open; }
+    AppWebWindowController *open() const;
     // The pages' pop-ups still open.
     QList<AppWebWindowController *> popups() const;
     // The file chooser of a window's file inputs (Qt Quick Dialogs' unless changed; tests).
@@ -118,7 +118,7 @@ private:
     void close();
     QCoro::Task<void> answerFileDialog(QPointer<QObject> request);
 
-    // The windows it was shown among; gone with them.
+    // The windows it was shown among; none once they are gone.
     QPointer<AppWebWindows> m_windows;
     bool m_popup = false;
     std::optional<QUrl> m_pageURL;
