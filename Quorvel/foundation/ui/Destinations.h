@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 
 #include <memory>
 #include <optional>

@@ -1,13 +1,18 @@
 // The in-app web window over the stand-in's pages in real web views under Xvfb: the session's
 // cookies on the first request, placement over the main window, one main web window at a time,
 // script pop-ups (sized, titled and closed by their pages), file inputs answered by the file
-// chooser, and Quorvel.userProfileDidChange on every close. (The stand-in's route is set up for
-// this binary in WebProfileTest.cpp.)
+// chooser, and Quorvel.userProfileDidChange on every close; a screen's request reaching the
+// windows the environment holds. (The stand-in's route is set up for this binary in
+// WebProfileTest.cpp.)
+#include "tests/app/AppEnvironmentFixture.h"
+
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/SignalLog.h"
 #include "tests/support/StandInService.h"
 
 #include <QScreen>
@@ -218,4 +223,22 @@ TEST_F(AppWebWindowTest, AFileInputIsAnsweredByTheFileChooserAndACancelHandsNoth
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->webView()->property("title").toString().contains(QStringLiteral("a.txt")); },
                                 kWait));
     EXPECT_FALSE(controller->webView()->property("title").toString().contains(QStringLiteral("|")));
+}
+
+// What a screen asks of its destinations opens in the windows the environment holds, and their
+// close is announced on the program's events.
+class ShellWebWindowsTest : public quorvel::test::AppEnvironmentTest {};
+
+TEST_F(ShellWebWindowsTest, AScreensPageOpensInTheEnvironmentsWindowsAndItsCloseIsTheProgramsEvent)
+{
+    makeEnvironment();
+    quorvel::test::SignalLog closes(&env().events(), &quorvel::AppEvents::userProfileChanged);
+    env().screenServices().destinations.openWebPage(QStringLiteral("帮助"),
+                                                    QUrl(QStringLiteral("https://www.zarn.example/life/help")), {});
+    AppWebWindowController *opened = env().webWindows().open();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->window()->title(), QStringLiteral("帮助"));
+    opened->window()->close();
+    EXPECT_EQ(closes.size(), 1u);
+    EXPECT_EQ(env().webWindows().open(), nullptr);
 }
