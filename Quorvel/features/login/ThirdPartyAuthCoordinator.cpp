@@ -1,6 +1,5 @@
 #include "Quorvel/features/login/ThirdPartyAuthCoordinator.h"
 
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
