@@ -18,6 +18,7 @@
 #include "platform/async/Sleep.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -342,9 +343,10 @@ TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)
 {
     DocEditorWindowController *editor = openEditor();
     ASSERT_NE(editor, nullptr);
+    const qsizetype windows = QGuiApplication::topLevelWindows().size();
     click(editor, "popup");
     const QUrl frame(QStringLiteral("https://www.zarn.example/?ct=preview&ac=frame"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->webView()->property("url").toUrl() == frame; }, kWait));
     EXPECT_EQ(m_documents.open(), editor);
-    EXPECT_TRUE(env().webWindows().popups().isEmpty());
+    EXPECT_EQ(QGuiApplication::topLevelWindows().size(), windows) << "no window of its own";
 }
