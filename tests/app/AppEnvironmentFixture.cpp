@@ -60,7 +60,7 @@ AppEnvironment::Dependencies AppEnvironmentTest::environmentDependencies(bool re
     dependencies.downloadsDirectory = m_downloads;
     dependencies.temporaryDirectory = m_folder.filePath(QStringLiteral("tmp"));
     dependencies.version = QStringLiteral("2.3.1");
-    dependencies.hosts = czk::ServiceHosts();
+    dependencies.hosts = m_hosts;
     dependencies.notifications = m_notifications;
     auto pathSource = std::make_unique<ScriptedPathSource>();
     m_pathSource = pathSource.get();

@@ -180,6 +180,9 @@ protected:
     void script(const QString &path, const QByteArray &json, int times = 1, int status = 200);
 
     QTemporaryDir m_folder;
+    // The deployment's hosts the environment is made with: the defaults, which the stand-in
+    // answers, unless a case changes one first (a host the service is not asked at).
+    czk::ServiceHosts m_hosts;
     std::unique_ptr<platform::UserDefaults> m_defaults;
     std::shared_ptr<platform::InMemoryKeychain> m_keychain = std::make_shared<platform::InMemoryKeychain>();
     std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();

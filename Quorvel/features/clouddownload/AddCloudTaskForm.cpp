@@ -146,7 +146,7 @@ void AddCloudTaskForm::chooseTorrent(QQuickWindow *window)
 void AddCloudTaskForm::openAgreement()
 {
     if (m_model)
-        CloudDownloadScreen::openMainSitePage(m_model->services().screen.events, QStringLiteral("Quorvel用户服务协议"),
+        CloudDownloadScreen::openMainSitePage(m_model->services().screen, QStringLiteral("Quorvel用户服务协议"),
                                               kAgreementPath);
 }
 

@@ -1,6 +1,7 @@
 #include "Quorvel/features/clouddownload/CloudDownloadScreen.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/chrome/MainSiteURL.h"
 #include "Quorvel/features/clouddownload/AddCloudTaskForm.h"
 #include "Quorvel/features/clouddownload/AddTaskResultForm.h"
@@ -242,13 +243,13 @@ void CloudDownloadScreen::openQuotaPurchase(AppEvents &events)
 void CloudDownloadScreen::openQuotaHelp()
 {
     if (m_model)
-        openMainSitePage(m_model->services().screen.events, QStringLiteral("云下载配额说明"), kQuotaHelpPath);
+        openMainSitePage(m_model->services().screen, QStringLiteral("云下载配额说明"), kQuotaHelpPath);
 }
 
-void CloudDownloadScreen::openMainSitePage(AppEvents &events, const QString &titleKey, const QString &path)
+void CloudDownloadScreen::openMainSitePage(const ScreenServices &screen, const QString &titleKey, const QString &path)
 {
     // The main window opens it with the session's cookies.
-    emit events.webPageRequested(AppLanguageBundle::localized(titleKey), mainSiteURL(path));
+    emit screen.events.webPageRequested(AppLanguageBundle::localized(titleKey), mainSiteURL(screen.hosts.mainSite, path));
 }
 
 // ---- sheets

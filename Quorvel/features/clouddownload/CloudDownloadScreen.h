@@ -98,8 +98,9 @@ public:
     static void openQuotaPurchase(AppEvents &events);
     // The quota help article in the program's web window, with the session's cookies.
     Q_INVOKABLE void openQuotaHelp();
-    // A page of the service's main site in the program's web window (never the browser).
-    static void openMainSitePage(AppEvents &events, const QString &titleKey, const QString &path);
+    // A page of the service's main site (of the screen's hosts) in the program's web window
+    // (never the browser).
+    static void openMainSitePage(const ScreenServices &screen, const QString &titleKey, const QString &path);
 
 signals:
     void modelChanged();

@@ -171,8 +171,10 @@ public:
     QCoro::Task<void> deliverInvites(QStringList contactIds);
     QCoro::Task<void> openWechatQR();
     QCoro::Task<void> shareInviteToSocial(QString channel);
-    // "weibo" and "qzone" pages with url and title as query values; nothing for other channels.
-    static std::optional<QUrl> socialShareURL(const QString &channel, const QString &url, const QString &title);
+    // "weibo" and "qzone" pages (on the share hosts of `hosts`) with url and title as query
+    // values; nothing for other channels.
+    static std::optional<QUrl> socialShareURL(const QString &channel, const QString &url, const QString &title,
+                                              const czk::ServiceHosts &hosts);
 
 signals:
     void listChanged();

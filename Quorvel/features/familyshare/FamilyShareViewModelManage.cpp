@@ -418,14 +418,13 @@ QCoro::Task<void> FamilyShareViewModel::shareInviteToSocial(QString channel)
     if (!self || !info)
         co_return;
     const QString title = self->inviteText() + info->inviteUrl;
-    if (const auto address = socialShareURL(channel, info->inviteUrl, title))
+    if (const auto address = socialShareURL(channel, info->inviteUrl, title, self->m_services.screen.hosts))
         AppWebWindowController::openExternally(*address);
 }
 
 std::optional<QUrl> FamilyShareViewModel::socialShareURL(const QString &channel, const QString &url,
-                                                         const QString &title)
+                                                         const QString &title, const czk::ServiceHosts &hosts)
 {
-    const czk::ServiceHosts hosts = czk::ServiceHosts::current();
     QString page;
     if (channel == QLatin1String("weibo"))
         page = QStringLiteral("https://") + hosts.weiboShareHost + QStringLiteral("/share/share.php");

@@ -367,7 +367,7 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         return;
     }
     case Route::office:
-        if (const auto url = ShareDetailItems::locateAddress(file, shareId, czk::ServiceHosts::current().mainSite))
+        if (const auto url = ShareDetailItems::locateAddress(file, shareId, m_services.screen.hosts.mainSite))
             m_services.screen.destinations.openSharedDocument(czk::fileItem(file), file.name, *url, window());
         return;
     case Route::unsupported:

@@ -10,6 +10,8 @@ import Quorvel
 FocusScope {
     id: root
 
+    required property LoginViewModel model
+
     signal agree()
     signal decline()
     signal openPage(url url)
@@ -101,14 +103,14 @@ FocusScope {
             width: parent.width - 40
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
-            text: LoginPages.consentText
+            text: root.model.consent.consentText
             color: Colors.textPrimary
             linkColor: Colors.accentText
             lineHeightMode: Text.FixedHeight
             lineHeight: AppFontScale.scaledSize(13, AppFontScale.level) * 1.4 + 6
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
-            Accessible.name: LoginPages.consentSpokenText
+            Accessible.name: root.model.consent.consentSpokenText
             onLinkActivated: link => root.openPage(link)
 
             HoverHandler {

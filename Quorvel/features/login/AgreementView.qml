@@ -79,7 +79,7 @@ Item {
                 id: agreementLink
                 objectName: "agreementLink"
                 title: qsTr("《用户服务协议》")
-                onClicked: root.model.consent.openInfoPage("用户服务协议", String(LoginPages.agreementURL))
+                onClicked: root.model.consent.openInfoPage("用户服务协议", String(root.model.consent.agreementURL))
             }
             Text {
                 id: joiner
@@ -92,7 +92,7 @@ Item {
                 id: privacyLink
                 objectName: "privacyLink"
                 title: qsTr("《隐私政策》")
-                onClicked: root.model.consent.openInfoPage("隐私政策", String(LoginPages.privacyURL))
+                onClicked: root.model.consent.openInfoPage("隐私政策", String(root.model.consent.privacyURL))
             }
         }
     }

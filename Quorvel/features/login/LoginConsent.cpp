@@ -1,12 +1,37 @@
 #include "Quorvel/features/login/LoginConsent.h"
 
 #include "Quorvel/features/login/LoginFlow.h"
+#include "Quorvel/features/login/LoginPages.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <utility>
 
 namespace quorvel {
 
-LoginConsent::LoginConsent(QObject *parent) : QObject(parent) {}
+LoginConsent::LoginConsent(czk::ServiceHosts hosts, QObject *parent) : QObject(parent), m_hosts(std::move(hosts))
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &LoginConsent::consentTextChanged);
+}
+
+QUrl LoginConsent::agreementURL() const
+{
+    return LoginPages::agreementAddress(m_hosts);
+}
+
+QUrl LoginConsent::privacyURL() const
+{
+    return LoginPages::privacyAddress(m_hosts);
+}
+
+QString LoginConsent::consentText() const
+{
+    return LoginPages::consentText(m_hosts);
+}
+
+QString LoginConsent::consentSpokenText() const
+{
+    return LoginPages::consentSpokenText(m_hosts);
+}
 
 void LoginConsent::setAgreedToTerms(bool value)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/api/ServiceHosts.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,7 +15,8 @@ namespace quorvel {
 
 // The terms gate of the sign-in flows and the information pages: whether the user agreed, the
 // consent card with the action it parks, and the page (terms, privacy, account help) shown in
-// the login window's sheet, never the browser. Main thread.
+// the login window's sheet, never the browser; the pages' addresses and the consent card's text
+// are those of the hosts it is given. Main thread.
 class LoginConsent : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +27,12 @@ class LoginConsent : public QObject {
     Q_PROPERTY(bool hasInfoPage READ hasInfoPage NOTIFY infoPageChanged FINAL)
     Q_PROPERTY(QString infoPageTitle READ infoPageTitle NOTIFY infoPageChanged FINAL)
     Q_PROPERTY(QUrl infoPageURL READ infoPageURL NOTIFY infoPageChanged FINAL)
+    Q_PROPERTY(QUrl agreementURL READ agreementURL CONSTANT FINAL)
+    Q_PROPERTY(QUrl privacyURL READ privacyURL CONSTANT FINAL)
+    // The consent card's body (LoginPages::consentText), and as screen readers are told it;
+    // both follow the interface language.
+    Q_PROPERTY(QString consentText READ consentText NOTIFY consentTextChanged FINAL)
+    Q_PROPERTY(QString consentSpokenText READ consentSpokenText NOTIFY consentTextChanged FINAL)
 public:
     struct InfoPage {
         QUuid id;
@@ -32,7 +41,12 @@ public:
         bool operator==(const InfoPage &) const = default;
     };
 
-    explicit LoginConsent(QObject *parent = nullptr);
+    explicit LoginConsent(czk::ServiceHosts hosts, QObject *parent = nullptr);
+
+    QUrl agreementURL() const;
+    QUrl privacyURL() const;
+    QString consentText() const;
+    QString consentSpokenText() const;
 
     bool agreedToTerms() const { return m_agreedToTerms; }
     void setAgreedToTerms(bool value);
@@ -59,10 +73,12 @@ signals:
     void agreedToTermsChanged();
     void showAgreementPromptChanged();
     void infoPageChanged();
+    void consentTextChanged();
 
 private:
     void setInfoPage(std::optional<InfoPage> page);
 
+    czk::ServiceHosts m_hosts;
     bool m_agreedToTerms = false;
     bool m_showAgreementPrompt = false;
     std::function<void()> m_pendingAfterAgree;

@@ -62,11 +62,12 @@ QString LoginPages::companyName()
 namespace {
 
 // The table's consent text, whose links are written as Markdown writes them, [title](address).
-QString consentSource()
+QString consentSource(const czk::ServiceHosts &hosts)
 {
     return czk::AppLanguageBundle::localizedFormat(
         QStringLiteral("欢迎使用Quorvel！%@非常重视你的个人隐私保护，在你使用Quorvel产品和服务前，请认真阅读[《Quorvel用户服务协议》](%@)和[《Quorvel隐私政策》](%@)全部条款，你需同意并接受全部条款后才可开始使用我们的产品和服务。"),
-        LoginPages::companyName(), LoginPages::agreementAddress().toString(QUrl::FullyEncoded), LoginPages::privacyAddress().toString(QUrl::FullyEncoded));
+        LoginPages::companyName(), LoginPages::agreementAddress(hosts).toString(QUrl::FullyEncoded),
+        LoginPages::privacyAddress(hosts).toString(QUrl::FullyEncoded));
 }
 
 const QRegularExpression &consentLink()
@@ -77,16 +78,16 @@ const QRegularExpression &consentLink()
 
 } // namespace
 
-QString LoginPages::consentSpokenText()
+QString LoginPages::consentSpokenText(const czk::ServiceHosts &hosts)
 {
-    return consentSource().replace(consentLink(), QStringLiteral("\\1"));
+    return consentSource(hosts).replace(consentLink(), QStringLiteral("\\1"));
 }
 
-QString LoginPages::consentText()
+QString LoginPages::consentText(const czk::ServiceHosts &hosts)
 {
     // The card draws styled text, whose links take the accent colour: each link becomes an
     // anchor, the rest is escaped.
-    const QString text = consentSource();
+    const QString text = consentSource(hosts);
     const QRegularExpression &link = consentLink();
     QString styled;
     qsizetype last = 0;

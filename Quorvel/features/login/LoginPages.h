@@ -14,20 +14,15 @@ class QJSEngine;
 
 namespace quorvel {
 
-// The service's pages that the login screens link to, on the deployment's hosts, and the
-// consent card's text. QML: `LoginPages.agreementURL`, `LoginPages.openInBrowser(url)`.
+// The service's pages that the login screens link to, on the hosts given, and the consent
+// card's text (the login model's consent publishes those of its hosts). QML:
+// `LoginPages.accountSecurityURL`, `LoginPages.openInBrowser(url)`.
 class LoginPages : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QUrl agreementURL READ agreementURL CONSTANT FINAL)
-    Q_PROPERTY(QUrl privacyURL READ privacyURL CONSTANT FINAL)
     Q_PROPERTY(QUrl accountSecurityURL READ accountSecurityURL CONSTANT FINAL)
-    // The consent card's body, styled text with the two links.
-    Q_PROPERTY(QString consentText READ consentText NOTIFY consentTextChanged FINAL)
-    // The same body as screen readers are told it: plain text, each link its title alone.
-    Q_PROPERTY(QString consentSpokenText READ consentSpokenText NOTIFY consentTextChanged FINAL)
     // Raised at every change of the interface language; views pass it to format() so that
     // their texts follow.
     Q_PROPERTY(int revision READ revision NOTIFY consentTextChanged FINAL)
@@ -46,16 +41,16 @@ public:
     static inline const QString kDefaultAccountSecurityHost = QStringLiteral("safe.zarn.example");
 
     // https://<main site>/agreement.html and /privacy.html; https://<account security host>/.
-    static QUrl agreementAddress(const czk::ServiceHosts &hosts = czk::ServiceHosts::current());
-    static QUrl privacyAddress(const czk::ServiceHosts &hosts = czk::ServiceHosts::current());
+    static QUrl agreementAddress(const czk::ServiceHosts &hosts);
+    static QUrl privacyAddress(const czk::ServiceHosts &hosts);
     static QUrl accountSecurityAddress(const QString &host = accountSecurityHost());
     static QString accountSecurityHost();
     static QString companyName();
-    static QString consentText();
-    static QString consentSpokenText();
+    // The consent card's body, styled text with the two links of `hosts`.
+    static QString consentText(const czk::ServiceHosts &hosts);
+    // The same body as screen readers are told it: plain text, each link its title alone.
+    static QString consentSpokenText(const czk::ServiceHosts &hosts);
 
-    QUrl agreementURL() const { return agreementAddress(); }
-    QUrl privacyURL() const { return privacyAddress(); }
     QUrl accountSecurityURL() const { return accountSecurityAddress(); }
 
     int revision() const { return m_revision; }

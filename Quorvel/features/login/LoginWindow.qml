@@ -250,14 +250,15 @@ Rectangle {
             hoverEnabled: true
             onWheel: wheel => wheel.accepted = true
         }
-        Loader {
+        LoginViewSlot {
             id: consentCard
 
             objectName: "consentCardSlot"
             anchors.centerIn: parent
-            active: consent.visible
+            shown: consent.visible
             focus: true
-            source: root.shell.viewUrl("AgreementPromptView")
+            view: root.shell.viewUrl("AgreementPromptView")
+            model: root.model
             onLoaded: consentCard.forceActiveFocus()
         }
         Connections {

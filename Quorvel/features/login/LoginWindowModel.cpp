@@ -357,7 +357,9 @@ QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowMo
         view = viewUrl(QStringLiteral("ThirdPartyAuthSheet"));
         properties = {{QStringLiteral("provider"), int(model->thirdParty()->thirdPartyProvider())},
                       {QStringLiteral("url"), *url},
-                      {QStringLiteral("grayEnvironment"), self->m_api.grayEnvironment()}};
+                      {QStringLiteral("grayEnvironment"), self->m_api.grayEnvironment()},
+                      {QStringLiteral("serviceDomain"), self->m_api.hosts().serviceDomain},
+                      {QStringLiteral("mainSite"), self->m_api.hosts().mainSite}};
     }
     const std::optional<QVariant> answer =
         co_await self->presentPageWhile(view, properties, changes(model->thirdParty(), &LoginThirdParty::showThirdPartyAuthChanged),

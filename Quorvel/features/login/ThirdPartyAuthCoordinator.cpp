@@ -1,6 +1,5 @@
 #include "Quorvel/features/login/ThirdPartyAuthCoordinator.h"
 
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
@@ -79,6 +78,18 @@ void ThirdPartyAuthCoordinator::setUrl(const QUrl &url)
     scheduleStart();
 }
 
+void ThirdPartyAuthCoordinator::setServiceDomain(const QString &domain)
+{
+    if (setIfChanged(m_serviceDomain, domain))
+        emit hostsChanged();
+}
+
+void ThirdPartyAuthCoordinator::setMainSite(const QString &host)
+{
+    if (setIfChanged(m_mainSite, host))
+        emit hostsChanged();
+}
+
 void ThirdPartyAuthCoordinator::setGrayEnvironment(bool on)
 {
     if (setIfChanged(m_grayEnvironment, on))
@@ -99,10 +110,10 @@ void ThirdPartyAuthCoordinator::scheduleStart()
         QMetaObject::invokeMethod(this, &ThirdPartyAuthCoordinator::start, Qt::QueuedConnection);
 }
 
-QNetworkCookie ThirdPartyAuthCoordinator::grayCookie()
+QNetworkCookie ThirdPartyAuthCoordinator::grayCookie(const QString &serviceDomain)
 {
     QNetworkCookie cookie(kGrayCookieName.toLatin1(), QByteArrayLiteral("1"));
-    cookie.setDomain(QLatin1Char('.') + czk::ServiceHosts::current().serviceDomain);
+    cookie.setDomain(QLatin1Char('.') + serviceDomain);
     cookie.setPath(QStringLiteral("/"));
     return cookie;
 }
@@ -132,9 +143,9 @@ void ThirdPartyAuthCoordinator::start()
         load();
     });
     m_cookieWait->start(kCookieWaitMs);
-    const QUrl origin(QStringLiteral("https://%1/").arg(czk::ServiceHosts::current().mainSite));
+    const QUrl origin(QStringLiteral("https://%1/").arg(m_mainSite));
     if (m_profile)
-        weblink::backend()->setCookie(m_profile, grayCookie(), origin);
+        weblink::backend()->setCookie(m_profile, grayCookie(m_serviceDomain), origin);
 }
 
 void ThirdPartyAuthCoordinator::load()
@@ -181,9 +192,8 @@ void ThirdPartyAuthCoordinator::loadFinished(const QUrl &url)
     if (m_finished)
         return;
     QStringList names;
-    const QString domain = czk::ServiceHosts::current().serviceDomain;
     for (const QNetworkCookie &cookie : std::as_const(m_cookies)) {
-        if (cookie.domain().contains(domain))
+        if (cookie.domain().contains(m_serviceDomain))
             names.append(QString::fromLatin1(cookie.name()) + QLatin1Char('@') + cookie.domain());
     }
     m_log.notice(QStringLiteral("%{public}s didFinish: %{public}s cookiesZarn=[%{public}s]"), czk::toRaw(m_provider),

@@ -42,6 +42,10 @@ class ThirdPartyAuthCoordinator : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int provider READ provider WRITE setProvider NOTIFY providerChanged FINAL)
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged FINAL)
     Q_PROPERTY(bool grayEnvironment READ grayEnvironment WRITE setGrayEnvironment NOTIFY grayEnvironmentChanged FINAL)
+    // The service's domain and main site (of the hosts the login window was given): the grey
+    // cookie's domain and the origin it is set from.
+    Q_PROPERTY(QString serviceDomain READ serviceDomain WRITE setServiceDomain NOTIFY hostsChanged FINAL)
+    Q_PROPERTY(QString mainSite READ mainSite WRITE setMainSite NOTIFY hostsChanged FINAL)
     // The sheet's own QQuickWebEngineProfile (a QObject: qmllint does not know Qt WebEngine's
     // C++ types).
     Q_PROPERTY(QObject *profile READ profileObject CONSTANT FINAL)
@@ -63,12 +67,16 @@ public:
     void setUrl(const QUrl &url);
     bool grayEnvironment() const { return m_grayEnvironment; }
     void setGrayEnvironment(bool on);
+    QString serviceDomain() const { return m_serviceDomain; }
+    void setServiceDomain(const QString &domain);
+    QString mainSite() const { return m_mainSite; }
+    void setMainSite(const QString &host);
     QObject *profile() const { return m_profile; }
     QObject *profileObject() const;
     bool finished() const { return m_finished; }
 
-    // The grey-environment cookie as the sheet puts it in its store.
-    static QNetworkCookie grayCookie();
+    // The grey-environment cookie as the sheet puts it in its store, for the service's domain.
+    static QNetworkCookie grayCookie(const QString &serviceDomain);
     // An address as log lines show it: scheme, host and path, "?" when empty.
     static QString loggable(const QUrl &url);
 
@@ -88,6 +96,7 @@ signals:
     void providerChanged();
     void urlChanged();
     void grayEnvironmentChanged();
+    void hostsChanged();
     void finishedChanged();
     // The credential {"code", "authCode"}, or an invalid QVariant for none. Once per sheet.
     void result(const QVariant &credential);
@@ -108,6 +117,8 @@ private:
     czk::ThirdPartyProvider m_provider = czk::ThirdPartyProvider::wechat;
     QUrl m_url;
     bool m_grayEnvironment = false;
+    QString m_serviceDomain;
+    QString m_mainSite;
     bool m_complete = false;
     bool m_started = false;
     bool m_loaded = false;

@@ -16,6 +16,9 @@ Rectangle {
     required property int provider
     required property url url
     required property bool grayEnvironment
+    // Of the hosts the login window was given.
+    required property string serviceDomain
+    required property string mainSite
     readonly property alias coordinator: coordinator
 
     signal answered(var answer)
@@ -34,6 +37,8 @@ Rectangle {
         provider: root.provider
         url: root.url
         grayEnvironment: root.grayEnvironment
+        serviceDomain: root.serviceDomain
+        mainSite: root.mainSite
         onResult: credential => credential === undefined ? root.cancelled() : root.answered(credential)
     }
 

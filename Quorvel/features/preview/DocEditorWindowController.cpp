@@ -1,5 +1,6 @@
 #include "Quorvel/features/preview/DocEditorWindowController.h"
 
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
@@ -164,7 +165,9 @@ void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> s
     bringForward(*window);
     // The page loads once the session's cookies are in the profile's store.
     QPointer<QObject> view = controller->m_webView;
-    WebProfile::shared().placeSessionCookies(cookies, controller, [view, pageURL] {
+    // Without services there are no cookies to place, and no host is asked for.
+    const czk::ServiceHosts hosts = services ? services->hosts : czk::ServiceHosts();
+    WebProfile::shared().placeSessionCookies(cookies, hosts, controller, [view, pageURL] {
         if (view)
             view->setProperty("url", pageURL);
     });

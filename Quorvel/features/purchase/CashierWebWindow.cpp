@@ -39,11 +39,12 @@ QRect screenArea()
 } // namespace
 
 std::unique_ptr<CashierWindow> makeCashierWebWindow(const QUrl &url, const QMap<QString, QString> &form,
-                                                    const std::map<QString, QString> &cookies, const QString &title)
+                                                    const std::map<QString, QString> &cookies, const QString &title,
+                                                    const QString &serviceDomain)
 {
     if (!weblink::mayOpenPages())
         return nullptr;
-    return std::make_unique<CashierWebWindow>(url, form, cookies, title);
+    return std::make_unique<CashierWebWindow>(url, form, cookies, title, serviceDomain);
 }
 
 QQmlEngine &CashierWebWindow::engine()
@@ -60,8 +61,9 @@ QQmlEngine &CashierWebWindow::engine()
 }
 
 CashierWebWindow::CashierWebWindow(QUrl url, QMap<QString, QString> form, std::map<QString, QString> cookies,
-                                   const QString &title)
-    : m_url(std::move(url)), m_form(std::move(form)), m_cookies(std::move(cookies))
+                                   const QString &title, QString serviceDomain)
+    : m_url(std::move(url)), m_form(std::move(form)), m_cookies(std::move(cookies)),
+      m_serviceDomain(std::move(serviceDomain))
 {
     // Without a storage name the profile is off the record: cookies and cache stay in memory.
     engine();
@@ -145,13 +147,13 @@ void CashierWebWindow::show(QWindow *parent)
     m_window->requestActivate();
 }
 
-QList<QNetworkCookie> CashierWebWindow::cookiesFor(const QUrl &url, const std::map<QString, QString> &cookies)
+QList<QNetworkCookie> CashierWebWindow::cookiesFor(const QUrl &url, const std::map<QString, QString> &cookies,
+                                                   const QString &serviceDomain)
 {
-    const czk::ServiceHosts hosts = czk::ServiceHosts::current();
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
-        || !czk::ServiceHosts::isInDomains(url.host(), {hosts.serviceDomain}))
+        || !czk::ServiceHosts::isInDomains(url.host(), {serviceDomain}))
         return {};
-    return WebProfile::sessionCookies(cookies);
+    return WebProfile::sessionCookies(cookies, serviceDomain);
 }
 
 void CashierWebWindow::startFlow()
@@ -164,7 +166,7 @@ void CashierWebWindow::startFlow()
         m_pendingSubmitScript = formSubmitScript(m_url, m_form);
         first = [this] { loadHtml(kBlankPage, submitBaseURL(m_url)); };
     }
-    const QList<QNetworkCookie> cookies = cookiesFor(m_url, m_cookies);
+    const QList<QNetworkCookie> cookies = cookiesFor(m_url, m_cookies, m_serviceDomain);
     if (cookies.isEmpty())
         return first();
     // The first load waits until the store has reported every cookie (or a while at most).

@@ -50,8 +50,10 @@ public:
     // How long the first load waits for the cookie store to report the session's cookies.
     static constexpr int kCookieWaitMs = 3000;
 
-    // The cashier window; loads nothing before show().
-    CashierWebWindow(QUrl url, QMap<QString, QString> form, std::map<QString, QString> cookies, const QString &title);
+    // The cashier window; loads nothing before show(). `serviceDomain`: the service's own
+    // domain, whose hosts alone get the session's cookies.
+    CashierWebWindow(QUrl url, QMap<QString, QString> form, std::map<QString, QString> cookies, const QString &title,
+                     QString serviceDomain);
     ~CashierWebWindow() override;
 
     void show(QWindow *parent) override;
@@ -66,8 +68,9 @@ public:
     QList<CashierWebWindow *> popups() const;
     QObject *profileObject() const;
 
-    // The cookies a cashier page at `url` gets: the session's, only on the service's hosts.
-    static QList<QNetworkCookie> cookiesFor(const QUrl &url, const std::map<QString, QString> &cookies);
+    // The cookies a cashier page at `url` gets: the session's, only on the hosts of `serviceDomain`.
+    static QList<QNetworkCookie> cookiesFor(const QUrl &url, const std::map<QString, QString> &cookies,
+                                            const QString &serviceDomain);
     // The origin of the cashier address: scheme, host and port with the path "/".
     static QUrl submitBaseURL(const QUrl &url);
     // The script that builds the form (fields in ascending order of name) and submits it.
@@ -105,6 +108,7 @@ private:
     QUrl m_url;
     QMap<QString, QString> m_form;
     std::map<QString, QString> m_cookies;
+    QString m_serviceDomain;
     bool m_popup = false;
     QObject *m_profile = nullptr;
     bool m_ownsProfile = false;

@@ -41,36 +41,33 @@ QString PurchaseAgreements::agreementTitle() const
 
 QUrl PurchaseAgreements::agreementURL() const
 {
-    return serviceURL(czk::ServiceHosts::current().vip, m_center.activeTab() == PurchaseTab::space
-                                                            ? QStringLiteral("/space_card_agreement.html")
-                                                            : QStringLiteral("/agreement.html"));
+    return serviceURL(hosts().vip, m_center.activeTab() == PurchaseTab::space ? QStringLiteral("/space_card_agreement.html")
+                                                                              : QStringLiteral("/agreement.html"));
 }
 
-QUrl PurchaseAgreements::autoRenewAgreementURL()
+QUrl PurchaseAgreements::autoRenewAgreementURL() const
 {
-    static const QUrl url = serviceURL(czk::ServiceHosts::current().vip, QStringLiteral("/autorenewagreement.html"));
-    return url;
+    return serviceURL(hosts().vip, QStringLiteral("/autorenewagreement.html"));
 }
 
-QUrl PurchaseAgreements::regulationURL()
+QUrl PurchaseAgreements::regulationURL() const
 {
-    static const QUrl url = serviceURL(czk::ServiceHosts::current().regulationSite,
-                                       QStringLiteral("/zhengce/zhengceku/2020-11/03/content_5557118.htm"));
-    return url;
+    return serviceURL(hosts().regulationSite, QStringLiteral("/zhengce/zhengceku/2020-11/03/content_5557118.htm"));
 }
 
-QUrl PurchaseAgreements::helpCenterURL()
+QUrl PurchaseAgreements::helpCenterURL() const
 {
-    static const QUrl url = serviceURL(czk::ServiceHosts::current().mainSite,
-                                       QStringLiteral("/community/") + czk::ServiceHosts::current().helpCommunityId);
-    return url;
+    return serviceURL(hosts().mainSite, QStringLiteral("/community/") + hosts().helpCommunityId);
 }
 
-QUrl PurchaseAgreements::cartURL()
+QUrl PurchaseAgreements::cartURL() const
 {
-    static const QUrl url = serviceURL(czk::ServiceHosts::current().vip, QStringLiteral("/"),
-                                       QStringLiteral("ct=tpl&ac=tpl&tpl=h5_wallet_exchange_202503"));
-    return url;
+    return serviceURL(hosts().vip, QStringLiteral("/"), QStringLiteral("ct=tpl&ac=tpl&tpl=h5_wallet_exchange_202503"));
+}
+
+const czk::ServiceHosts &PurchaseAgreements::hosts() const
+{
+    return m_center.services().screen.hosts;
 }
 
 void PurchaseAgreements::openAgreement(const std::optional<QUrl> &url)

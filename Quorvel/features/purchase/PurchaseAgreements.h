@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace czk {
+struct ServiceHosts;
+} // namespace czk
+
 namespace quorvel {
 
 class PurchaseCenterModel;
@@ -28,11 +32,12 @@ public:
     void setAccepted(bool on);
 
     QString agreementTitle() const;
+    // The pages below are on the hosts the centre's services were given.
     QUrl agreementURL() const;
-    static QUrl autoRenewAgreementURL();
-    static QUrl regulationURL();
-    static QUrl helpCenterURL();
-    static QUrl cartURL();
+    QUrl autoRenewAgreementURL() const;
+    QUrl regulationURL() const;
+    QUrl helpCenterURL() const;
+    QUrl cartURL() const;
 
     // The agreement of the tab shown unless another is named.
     void openAgreement(const std::optional<QUrl> &url = std::nullopt);
@@ -45,6 +50,8 @@ signals:
     void acceptedChanged();
 
 private:
+    const czk::ServiceHosts &hosts() const;
+
     PurchaseCenterModel &m_center;
     bool m_accepted = false;
 };

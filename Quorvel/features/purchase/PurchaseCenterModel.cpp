@@ -8,6 +8,7 @@
 #include "Quorvel/features/purchase/PurchasePayment.h"
 #include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
@@ -37,12 +38,21 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
     m_purchaseService = std::make_shared<czk::PurchaseService>(client, m_services.screen.clock);
     m_couponService = std::make_shared<czk::CouponService>(client);
     m_renewalService = std::make_shared<czk::RenewalService>(client);
-    if (!m_hooks.openWebPage)
-        m_hooks.openWebPage = &AppWebWindowController::show;
+    if (!m_hooks.openWebPage) {
+        m_hooks.openWebPage = [&destinations = m_services.screen.destinations](
+                                  const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) {
+            destinations.openWebPage(title, url, cookies);
+        };
+    }
     if (!m_hooks.openExternally)
         m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
-    if (!m_hooks.makeCashierWindow)
-        m_hooks.makeCashierWindow = &makeCashierWebWindow;
+    if (!m_hooks.makeCashierWindow) {
+        m_hooks.makeCashierWindow = [serviceDomain = m_services.screen.hosts.serviceDomain](
+                                        const QUrl &url, const QMap<QString, QString> &form,
+                                        const std::map<QString, QString> &cookies, const QString &title) {
+            return makeCashierWebWindow(url, form, cookies, title, serviceDomain);
+        };
+    }
     m_paymentMethod = new PurchasePaymentMethod(*this);
     connect(m_paymentMethod, &PurchasePaymentMethod::methodChanged, this, &PurchaseCenterModel::methodChanged);
     connect(m_paymentMethod, &PurchasePaymentMethod::bankKindChanged, this, &PurchaseCenterModel::bankKindChanged);

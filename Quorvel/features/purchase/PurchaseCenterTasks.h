@@ -48,6 +48,7 @@ void requireModel(const QPointer<Owner> &model)
 // The program's cashier window (CashierWebWindow); none where web pages cannot open (the user is
 // told why).
 std::unique_ptr<CashierWindow> makeCashierWebWindow(const QUrl &url, const QMap<QString, QString> &form,
-                                                    const std::map<QString, QString> &cookies, const QString &title);
+                                                    const std::map<QString, QString> &cookies, const QString &title,
+                                                    const QString &serviceDomain);
 
 } // namespace quorvel

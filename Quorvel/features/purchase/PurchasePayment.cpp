@@ -257,7 +257,8 @@ QCoro::Task<std::optional<czk::CashKeyPayload>> PurchasePayment::obtainCashKey()
     requireModel(self);
     if (!key)
         co_return std::nullopt;
-    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_services.screen.clock->now());
+    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_services.screen.clock->now(),
+                                               self->m_services.screen.hosts);
 }
 
 QCoro::Task<std::optional<czk::SafepayForm>> PurchasePayment::safepayForm(Money amount)
@@ -293,7 +294,7 @@ void PurchasePayment::openSecurityKeySetup(const czk::SecurityKeyStatus &status)
 
 void PurchasePayment::openKeySettings()
 {
-    m_center.openPage(QStringLiteral("安全密钥设置"), PurchaseSecurityKey::keySettingsURL());
+    m_center.openPage(QStringLiteral("安全密钥设置"), PurchaseSecurityKey::keySettingsURL(m_services.screen.hosts));
 }
 
 void PurchasePayment::resetPayment()

@@ -119,11 +119,11 @@ QString PurchaseSecurityKey::keyDigits(const QString &text)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
 }
 
-QUrl PurchaseSecurityKey::keySettingsURL()
+QUrl PurchaseSecurityKey::keySettingsURL(const czk::ServiceHosts &hosts)
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().mainSite);
+    url.setHost(hosts.mainSite);
     url.setPath(QStringLiteral("/"));
     url.setQuery(QStringLiteral("nav=safe&open=superpwd&mode=my_set"));
     return url;

@@ -63,8 +63,8 @@ public:
     static QString keyValue(const QString &key);
     // The number characters of a typed or pasted text, in order, at most six.
     Q_INVOKABLE static QString keyDigits(const QString &text);
-    // The service's page where the key is set or reset.
-    Q_INVOKABLE static QUrl keySettingsURL();
+    // The service's page where the key is set or reset, on the main site of `hosts`.
+    static QUrl keySettingsURL(const czk::ServiceHosts &hosts);
 
 signals:
     void promptChanged();

@@ -25,7 +25,8 @@ using czk::PurchaseProduct;
 using czk::PurchaseTab;
 
 PurchaseSheetPage::PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent)
-    : QObject(parent), m_model(&model), m_account(new PurchaseSheetAccount(model, *this)),
+    : QObject(parent), m_model(&model), m_reportHotline(model.services().screen.hosts.reportHotline),
+      m_account(new PurchaseSheetAccount(model, *this)),
       m_method(new PurchaseSheetMethod(model, *this)), m_giveSpace(new PurchaseSheetGiveSpace(model, *this)),
       m_price(new PurchaseSheetPrice(model, *this)), m_payment(new PurchaseSheetPayment(model, *this))
 {
@@ -190,7 +191,7 @@ QString PurchaseSheetPage::usageNotice() const
 {
     return AppLanguageBundle::localizedFormat(
         QStringLiteral("【使用须知】Quorvel提供云端存储空间及增值服务，老乡付费获得对应使用权限。严禁存储 / 传播违法侵权内容，举报热线：%@。"),
-        czk::ServiceHosts::current().reportHotline);
+        m_reportHotline);
 }
 
 // ---- actions
@@ -213,7 +214,7 @@ void PurchaseSheetPage::stepCount(int count)
 void PurchaseSheetPage::openAutoRenewAgreement()
 {
     if (m_model)
-        m_model->agreements().openAgreement(PurchaseAgreements::autoRenewAgreementURL());
+        m_model->agreements().openAgreement(m_model->agreements().autoRenewAgreementURL());
 }
 
 void PurchaseSheetPage::openRefundNotice()

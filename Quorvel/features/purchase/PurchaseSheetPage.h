@@ -121,6 +121,8 @@ signals:
 
 private:
     QPointer<PurchaseCenterModel> m_model;
+    // The usage notice's hotline, of the hosts the centre was given.
+    QString m_reportHotline;
     PurchaseSheetAccount *m_account;
     PurchaseSheetMethod *m_method;
     PurchaseSheetGiveSpace *m_giveSpace;

@@ -309,7 +309,7 @@ void RecentOperationsPageModel::open(const czk::FileItem &item, const czk::Recen
 {
     const RecentOperationOpening opening = RecentOperationOpening::decide(
         item, group, {m_services.screen.account.isVIP(), m_services.screen.account.isMonthlyVIPOrAbove()},
-        czk::ServiceHosts::current().mainSite);
+        m_services.screen.hosts.mainSite);
     if (perform)
         perform(opening, item);
     else

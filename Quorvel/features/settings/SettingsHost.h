@@ -53,7 +53,7 @@ struct SettingsDependencies {
     ProgramStarter startProgram;                  // QProcess::startDetached when empty
     std::optional<QString> currentDesktop;        // XDG_CURRENT_DESKTOP when none
     std::shared_ptr<FileChooser> fileChooser;     // Qt Quick's over the view's window when null
-    // AppWebWindowController::show(title, url, cookies).
+    // Destinations::openWebPage(title, url, cookies): the in-app web window.
     std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebWindow;
     // The main window's update window.
     std::function<void()> checkForUpdate;

@@ -390,9 +390,9 @@ void ShareDialogModel::reportFailure(const std::exception &error, const QString 
     showToast(message.isEmpty() ? UiText::key(fallback) : UiText::verbatim(message), true);
 }
 
-QUrl ShareDialogModel::agreementPageUrl()
+QUrl ShareDialogModel::agreementPageUrl() const
 {
-    return sharelinkcommon::agreementPageUrl();
+    return sharelinkcommon::agreementPageUrl(m_services.screen.hosts.staticResources);
 }
 
 void ShareDialogModel::openLink(const QUrl &url)
@@ -406,7 +406,7 @@ void ShareDialogModel::openLink(const QUrl &url)
         AppWebWindowController::openExternally(url);
 }
 
-QString ShareDialogModel::linkedAgreementHtml(const QString &text, const QString &linkColor)
+QString ShareDialogModel::linkedAgreementHtml(const QString &text, const QString &linkColor) const
 {
     static const QString name = QStringLiteral("《Quorvel用户分享服务协议》");
     const qsizetype at = text.indexOf(name);

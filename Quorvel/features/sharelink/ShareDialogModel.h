@@ -243,11 +243,12 @@ public:
     // A link clicked in the dialog: the agreement page opens in its sheet (agreementPageRequested),
     // other http and https addresses in the browser, anything else nowhere.
     Q_INVOKABLE void openLink(const QUrl &url);
-    // "https://<static host>/site/static/plug/public_share/protocol_share.html".
-    static QUrl agreementPageUrl();
+    // "https://<static host>/site/static/plug/public_share/protocol_share.html", on the
+    // static host of the dialog's services.
+    QUrl agreementPageUrl() const;
     // The agreement text as rich text: escaped, its first "《Quorvel用户分享服务协议》" a link to
     // the agreement page in the colour.
-    Q_INVOKABLE static QString linkedAgreementHtml(const QString &text, const QString &linkColor);
+    Q_INVOKABLE QString linkedAgreementHtml(const QString &text, const QString &linkColor) const;
 
     static qint64 parseReceiveLimit(const QString &text) { return ShareReceiveLimit::parse(text); }
     static QString digitsOnly(const QString &text) { return ShareReceiveLimit::digitsOnly(text); }

@@ -120,12 +120,13 @@ QCoro::Task<void> showAgreement(std::shared_ptr<SheetsOfDialog> sheets)
     if (!model || !host)
         co_return;
     const ShareDialogModel *over = model.get();
+    const QUrl agreement = model->agreementPageUrl();
     model.reset();
     if (!weblink::mayOpenPages()) {
         sheets->agreement = false;
         co_return;
     }
-    co_await host->present(kAgreement, {{QStringLiteral("url"), ShareDialogModel::agreementPageUrl()}}, sheets->token,
+    co_await host->present(kAgreement, {{QStringLiteral("url"), agreement}}, sheets->token,
                            SheetHost::Presentation::childWindow, over);
     sheets->agreement = false;
 }

@@ -69,6 +69,11 @@ void ShareGuestDownload::setShowDetails(bool show)
         emit detailsChanged();
 }
 
+QVariantList ShareGuestDownload::detailRows() const
+{
+    return sharelinkcommon::flowDetailRows(m_details, m_dialog.services().screen.hosts.shareLinkDomain);
+}
+
 qint64 ShareGuestDownload::sharedSize() const
 {
     qint64 shared = 0;

@@ -76,7 +76,7 @@ public:
     const QList<czk::SkipDownRecord> &details() const { return m_details; }
     const QString &detailsTotalSize() const { return m_detailsTotalSize; }
     bool detailsLoading() const { return m_detailsLoading; }
-    QVariantList detailRows() const { return detailRows(m_details); }
+    QVariantList detailRows() const;
     QString detailsTotalText() const { return detailsTotalText(m_detailsTotalSize); }
 
     // The switch: turned on only where the traffic left covers the share; the long-term
@@ -99,11 +99,7 @@ public:
     static QCoro::Task<std::optional<czk::ShareSkipInfo>> readInfo(czk::APIClient &client, QString shareCode,
                                                                   platform::CancelToken token);
 
-    // The records sheet's rows and its total: the share-link page shows the same sheet.
-    static QVariantList detailRows(const QList<czk::SkipDownRecord> &records)
-    {
-        return sharelinkcommon::flowDetailRows(records);
-    }
+    // The records sheet's total: the share-link page shows the same sheet.
     static QString detailsTotalText(const QString &totalSize) { return sharelinkcommon::flowDetailsTotalText(totalSize); }
 
 signals:

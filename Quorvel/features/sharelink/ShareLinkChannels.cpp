@@ -86,7 +86,8 @@ void ShareLinkChannels::openWebShare(ShareChannel channel)
     const QString link = m_dialog.texts().shareLink();
     if (link.isEmpty())
         return;
-    const std::optional<QUrl> url = sharechannel::webShareUrl(channel, link, m_dialog.texts().webShareText());
+    const std::optional<QUrl> url = sharechannel::webShareUrl(channel, link, m_dialog.texts().webShareText(),
+                                                                    m_dialog.services().screen.hosts);
     if (!url)
         return;
     m_openUrl(*url);

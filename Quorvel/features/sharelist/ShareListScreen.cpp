@@ -13,7 +13,7 @@
 #include "Quorvel/foundation/ui/ShareErrorAlert.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
-#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -50,7 +50,6 @@ QVariantMap opEntry(ShareBatchOp op)
 ShareListScreen::ShareListScreen(QObject *parent)
     : QObject(parent), m_rows(new ShareLinkRows(this)), m_scroll(new ShareScrollMemory(this))
 {
-    openWebWindow = &AppWebWindowController::show;
     connect(m_rows, &QAbstractItemModel::modelReset, this, &ShareListScreen::bodyChanged);
     // The batch bar's estimate counts the titles as shown at the text size shown.
     connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this, &ShareListScreen::batchChanged);
@@ -246,8 +245,12 @@ void ShareListScreen::choosePageSize(int size)
 
 void ShareListScreen::openAgreementPage()
 {
-    if (m_model && openWebWindow)
-        openWebWindow(localized(kAgreementTitle), sharelinkcommon::agreementPageUrl(), m_model->sessionCookies());
+    if (!m_model)
+        return;
+    const ScreenServices &services = m_model->services();
+    services.destinations.openWebPage(localized(kAgreementTitle),
+                                      sharelinkcommon::agreementPageUrl(services.hosts.staticResources),
+                                      m_model->sessionCookies());
 }
 
 // ---- the batch bar

@@ -76,8 +76,6 @@ public:
     void setHost(QQuickItem *host);
     ShareLinkRows *rows() const { return m_rows; }
     ShareScrollMemory *scroll() const { return m_scroll; }
-    // Opens the agreement page (AppWebWindowController::show unless replaced).
-    std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebWindow;
 
     QString body() const;
     bool paged() const;

@@ -1,6 +1,7 @@
 #include "Quorvel/features/sharelist/ShareViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
@@ -586,6 +587,11 @@ void ShareViewModel::handleError(const std::exception &error)
 void ShareViewModel::showToast(UiText text, bool isError)
 {
     m_toast->show(std::move(text), isError);
+}
+
+QVariantList ShareViewModel::flowDetailRows() const
+{
+    return sharelinkcommon::flowDetailRows(m_flowDetails, m_services.hosts.shareLinkDomain);
 }
 
 std::map<QString, QString> ShareViewModel::sessionCookies() const

@@ -244,7 +244,7 @@ public:
     QString quotaTotalText() const;
     bool hasTrafficPrompt() const { return m_trafficPrompt.has_value(); }
     bool trafficPromptExhausted() const { return m_trafficPrompt && m_trafficPrompt->exhausted; }
-    QVariantList flowDetailRows() const { return sharelinkcommon::flowDetailRows(m_flowDetails); }
+    QVariantList flowDetailRows() const;
     QString flowDetailsTotalText() const { return sharelinkcommon::flowDetailsTotalText(m_flowDetailsTotalSize); }
 
     // The paged page size: the stored "filesPageSize" when it is one of the options, else 200.

@@ -49,10 +49,9 @@ public:
     static constexpr int kMaxOpenConnections = 32;
 
     // `candidatePorts`: the ports tried in order (the kit's three in the program; a 0 lets the
-    // system pick one, for tests).
-    explicit WebLoginAuthBridge(std::vector<quint16> candidatePorts = defaultCandidatePorts(),
-                                std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(),
-                                czk::ServiceHosts hosts = czk::ServiceHosts::current(), QObject *parent = nullptr);
+    // system pick one, for tests). `hosts`: the service's, whose pages may ask.
+    WebLoginAuthBridge(std::vector<quint16> candidatePorts, std::shared_ptr<platform::Clock> clock,
+                       czk::ServiceHosts hosts, QObject *parent = nullptr);
     ~WebLoginAuthBridge() override;
 
     static std::vector<quint16> defaultCandidatePorts();

@@ -1,14 +1,12 @@
 #include "Quorvel/foundation/chrome/MainSiteURL.h"
 
-#include "CoreZarnKit/api/ServiceHosts.h"
-
 namespace quorvel {
 
-QUrl mainSiteURL(const QString &path)
+QUrl mainSiteURL(const QString &mainSite, const QString &path)
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().mainSite);
+    url.setHost(mainSite);
     url.setPath(path);
     return url;
 }

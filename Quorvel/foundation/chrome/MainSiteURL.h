@@ -5,7 +5,7 @@
 
 namespace quorvel {
 
-// The service's main web site with the path.
-QUrl mainSiteURL(const QString &path);
+// The path on the service's main web site `mainSite` (a host name).
+QUrl mainSiteURL(const QString &mainSite, const QString &path);
 
 } // namespace quorvel

@@ -30,11 +30,11 @@ QString id(ShareChannel channel)
     return {};
 }
 
-std::optional<QUrl> webShareUrl(ShareChannel channel, const QString &link, const QString &description)
+std::optional<QUrl> webShareUrl(ShareChannel channel, const QString &link, const QString &description,
+                                const czk::ServiceHosts &hosts)
 {
     if (channel != ShareChannel::qzone && channel != ShareChannel::weibo)
         return std::nullopt;
-    const czk::ServiceHosts hosts = czk::ServiceHosts::current();
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     QList<std::pair<QString, QString>> items;

@@ -1,6 +1,5 @@
 #include "Quorvel/foundation/components/ShareLinkCommon.h"
 
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/filelist/FileTypeIcon.h"
 
@@ -37,15 +36,14 @@ QString flowDetailsTotalText(const QString &totalSize)
     return AppLanguageBundle::localizedFormat(QStringLiteral("共消耗 %@"), totalSize);
 }
 
-QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records)
+QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records, const QString &shareLinkDomain)
 {
     QVariantList rows;
-    const QString host = czk::ServiceHosts::current().shareLinkDomain;
     for (const czk::SkipDownRecord &record : records) {
         QString link = record.shareURL;
         if (link.isEmpty())
             link = record.shareCode.isEmpty() ? QStringLiteral("\u2014")
-                                              : QStringLiteral("https://") + host + QStringLiteral("/s/") + record.shareCode;
+                                              : QStringLiteral("https://") + shareLinkDomain + QStringLiteral("/s/") + record.shareCode;
         rows << QVariantMap{{QStringLiteral("fileName"), record.fileName},     {QStringLiteral("fileType"), record.fileType},
                             {QStringLiteral("link"), link},                    {QStringLiteral("downloadTime"), record.downloadTime},
                             {QStringLiteral("fileSize"), record.fileSize}};
@@ -53,11 +51,11 @@ QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records)
     return rows;
 }
 
-QUrl agreementPageUrl()
+QUrl agreementPageUrl(const QString &staticResourcesHost)
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().staticResources);
+    url.setHost(staticResourcesHost);
     url.setPath(QStringLiteral("/site/static/plug/public_share/protocol_share.html"));
     return url;
 }

@@ -26,9 +26,10 @@ namespace quorvel::sharelinkcommon {
 // The icon asset of one of the user's links: a folder, several files, or the file's type.
 QString iconName(const czk::ShareSnapshot &link);
 
-// The records sheet's rows, {fileName, fileType, link, downloadTime, fileSize} each, and its
-// total ("共消耗 " and the size; empty without one).
-QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records);
+// The records sheet's rows, {fileName, fileType, link, downloadTime, fileSize} each (a record
+// with a code and no address links to the code on `shareLinkDomain`), and its total ("共消耗 "
+// and the size; empty without one).
+QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records, const QString &shareLinkDomain);
 QString flowDetailsTotalText(const QString &totalSize);
 
 // A share's title as the service gives it, in the interface language: for several files the
@@ -36,7 +37,7 @@ QString flowDetailsTotalText(const QString &totalSize);
 // translate. Any other title is the user's own and stays as it is.
 QString shownTitle(const QString &serviceTitle);
 
-// The sharing agreement's page.
-QUrl agreementPageUrl();
+// The sharing agreement's page, among the static resources at `staticResourcesHost`.
+QUrl agreementPageUrl(const QString &staticResourcesHost);
 
 } // namespace quorvel::sharelinkcommon

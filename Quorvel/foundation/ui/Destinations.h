@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 
 #include <memory>
 #include <optional>
@@ -92,6 +93,9 @@ public:
     // (`pageURL` is then the file's location, not loaded).
     virtual void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                               const std::optional<QString> &html, QWindow *from) = 0;
+    // A service page in the program's web window (AppWebWindows::show), titled by `title` in
+    // the interface language and signed in with `cookies`.
+    virtual void openWebPage(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) = 0;
 
     // ---- video library
     // The library's confirmation before an entry is shared with friends from elsewhere (a

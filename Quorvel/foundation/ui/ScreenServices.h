@@ -12,7 +12,8 @@
 // it. Hand-offs to other parts of the program (open a video, download, sign out) go through
 // `destinations`; the signed-in account and its membership through `account`, the membership
 // prompt through `membership`, the events between the rooms of the program through `events`
-// (`AppEvents`). Tests give the struct their environment makes.
+// (`AppEvents`), the service's configured addresses (main site, share-link domain, …) through
+// `hosts`. Tests give the struct their environment makes.
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -20,6 +21,7 @@
 
 namespace czk {
 class APIClient;
+struct ServiceHosts;
 } // namespace czk
 
 namespace platform {
@@ -47,6 +49,9 @@ struct ScreenServices {
     MembershipPrompts &membership;
     Destinations &destinations;
     AppEvents &events;
+    // The hosts the shell configured the services with (the API client's own): whatever a
+    // screen builds an address of the service from.
+    const czk::ServiceHosts &hosts;
 };
 
 } // namespace quorvel

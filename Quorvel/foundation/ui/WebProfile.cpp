@@ -193,9 +193,9 @@ bool WebProfile::allowsBrowserUrl(const QUrl &url)
     return isWebScheme(url);
 }
 
-QList<QNetworkCookie> WebProfile::sessionCookies(const std::map<QString, QString> &cookies)
+QList<QNetworkCookie> WebProfile::sessionCookies(const std::map<QString, QString> &cookies, const QString &serviceDomain)
 {
-    const QString domain = QLatin1Char('.') + czk::ServiceHosts::current().serviceDomain;
+    const QString domain = QLatin1Char('.') + serviceDomain;
     QList<QNetworkCookie> result;
     for (const auto &[name, value] : cookies) {
         if (!isCookieName(name) || !isCookieValue(value))
@@ -222,10 +222,10 @@ QObject *WebProfile::profile()
     return m_profile;
 }
 
-void WebProfile::placeSessionCookies(const std::map<QString, QString> &cookies, QObject *context,
-                                     std::function<void()> ready)
+void WebProfile::placeSessionCookies(const std::map<QString, QString> &cookies, const czk::ServiceHosts &hosts,
+                                     QObject *context, std::function<void()> ready)
 {
-    const QList<QNetworkCookie> list = sessionCookies(cookies);
+    const QList<QNetworkCookie> list = sessionCookies(cookies, hosts.serviceDomain);
     auto pending = std::make_unique<Pending>();
     pending->context = context;
     pending->hasContext = context != nullptr;
@@ -248,7 +248,7 @@ void WebProfile::placeSessionCookies(const std::map<QString, QString> &cookies, 
     }
     raw->timer->start(kCookieWait);
     // Cookies for secure pages are set from a secure origin of their domain.
-    const QUrl origin(QStringLiteral("https://%1/").arg(czk::ServiceHosts::current().mainSite));
+    const QUrl origin(QStringLiteral("https://%1/").arg(hosts.mainSite));
     if (!profile())
         return;
     for (const QNetworkCookie &cookie : list)

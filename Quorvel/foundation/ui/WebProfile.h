@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace czk {
+struct ServiceHosts;
+} // namespace czk
+
 namespace quorvel {
 
 class AppEvents;
@@ -72,20 +76,22 @@ public:
     static bool allowsBrowserUrl(const QUrl &url);
 
     // The session's cookies as the web views get them: for the service's domain and its hosts
-    // (".<service domain>"), path "/", Secure and HttpOnly, without expiry (session cookies).
+    // (".<serviceDomain>"), path "/", Secure and HttpOnly, without expiry (session cookies).
     // Entries with an empty name, or a name or value that a cookie cannot carry, are left out.
-    static QList<QNetworkCookie> sessionCookies(const std::map<QString, QString> &cookies);
+    static QList<QNetworkCookie> sessionCookies(const std::map<QString, QString> &cookies, const QString &serviceDomain);
 
     // The QQuickWebEngineProfile, made (and Qt WebEngine opened) on first use; nullptr
     // without the web engine library.
     QObject *profile();
     QObject *profileObject() { return profile(); }
 
-    // Puts the session's cookies into the profile's store and calls `ready` (on the main thread,
-    // unless `context` is gone by then) once the store has reported every one of them, so the
-    // page asked for afterwards is requested with them. No cookies: `ready` is called at once
-    // (queued). A store that stays silent for kCookieWait lets the page load anyway.
-    void placeSessionCookies(const std::map<QString, QString> &cookies, QObject *context, std::function<void()> ready);
+    // Puts the session's cookies into the profile's store (for the service domain of `hosts`,
+    // set from its main site) and calls `ready` (on the main thread, unless `context` is gone by
+    // then) once the store has reported every one of them, so the page asked for afterwards is
+    // requested with them. No cookies: `ready` is called at once (queued). A store that stays
+    // silent for kCookieWait lets the page load anyway.
+    void placeSessionCookies(const std::map<QString, QString> &cookies, const czk::ServiceHosts &hosts,
+                             QObject *context, std::function<void()> ready);
     // Logout: every cookie of the profile goes.
     void removeAllCookies();
 

@@ -1,5 +1,6 @@
 #include "Quorvel/shell/app/AppDestinations.h"
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/features/player/video/PlayerServices.h"
 #include "Quorvel/features/transfers/DriveDownloads.h"
@@ -31,6 +32,11 @@
 #include <QQuickWindow>
 
 namespace quorvel {
+
+AppDestinations::AppDestinations(AppDestinationServices services)
+    : m_services(std::move(services)), m_webWindows(m_services.events, m_services.api.hosts())
+{
+}
 
 void AppDestinations::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
 {
@@ -126,6 +132,11 @@ void AppDestinations::openDocument(const czk::FileItem &item, const QString &tit
                                    const std::optional<QString> &html, QWindow *from)
 {
     DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, html, from);
+}
+
+void AppDestinations::openWebPage(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies)
+{
+    m_webWindows.show(title, url, cookies);
 }
 
 

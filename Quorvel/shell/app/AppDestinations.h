@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "Quorvel/foundation/ui/WindowSlot.h"
@@ -61,6 +62,8 @@ struct AppDestinationServices {
     platform::UserDefaults &defaults;
     std::shared_ptr<platform::Clock> clock;
     platform::CancelToken lifetime;
+    // Where the web windows announce their closes.
+    AppEvents &events;
 };
 
 // The viewer windows the hand-offs open: one of each kind at a time in the program.
@@ -71,13 +74,14 @@ struct ViewerWindows {
     WindowSlot<DocEditorWindowController> documents;
 };
 
-// The program's hand-offs: the main window's players, the viewers' windows, the downloads and
-// logout. Owned by the environment. Main thread.
+// The program's hand-offs: the main window's players, the viewers' and the web windows, the
+// downloads and logout. Owned by the environment. Main thread.
 class AppDestinations final : public Destinations {
 public:
-    explicit AppDestinations(AppDestinationServices services) : m_services(std::move(services)) {}
+    explicit AppDestinations(AppDestinationServices services);
 
     ViewerWindows &viewerWindows() { return m_viewers; }
+    AppWebWindows &webWindows() { return m_webWindows; }
 
     // The main window's players, which media open in; until they are given (and after they
     // are gone) opening media answers false.
@@ -105,6 +109,7 @@ public:
     void openEbook(const czk::FileItem &item, QWindow *from) override;
     void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                       const std::optional<QString> &html, QWindow *from) override;
+    void openWebPage(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) override;
 
     QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) override;
 
@@ -147,6 +152,7 @@ private:
 
     AppDestinationServices m_services;
     ViewerWindows m_viewers;
+    AppWebWindows m_webWindows;
     QPointer<VideoPlayerCoordinator> m_videoPlayer;
     QPointer<AudioPlayerCoordinator> m_audioPlayer;
 };

@@ -283,7 +283,8 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
                     self->logout(deleteSavedLogin);
             },
             *m_downloads, *m_apiClient, *m_downloadService, *m_downloadEngine, *m_uploadService, *m_keychainQueue,
-            *m_savedLoginStore, *m_authService, *m_extraction, *m_transferFly, defaults, m_clock, m_lifetime});
+            *m_savedLoginStore, *m_authService, *m_extraction, *m_transferFly, defaults, m_clock, m_lifetime,
+            *m_events});
     }
     {
         QPointer<AppEnvironment> self = this;
@@ -334,7 +335,8 @@ AppEnvironment::~AppEnvironment()
 ScreenServices AppEnvironment::screenServices() const
 {
     return ScreenServices{*m_apiClient,  *m_defaults,     m_clock,        m_lifetime,
-                          *m_account,    *m_membership,   *m_destinations, *m_events};
+                          *m_account,    *m_membership,   *m_destinations, *m_events,
+                          m_apiClient->hosts()};
 }
 
 PlayerServices AppEnvironment::playerServices() const
@@ -400,6 +402,11 @@ EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
 ViewerWindows &AppEnvironment::viewerWindows() const
 {
     return m_destinations->viewerWindows();
+}
+
+AppWebWindows &AppEnvironment::webWindows() const
+{
+    return m_destinations->webWindows();
 }
 
 void AppEnvironment::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)

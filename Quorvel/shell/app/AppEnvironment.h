@@ -76,6 +76,7 @@ namespace quorvel {
 
 class AppDestinations;
 struct ViewerWindows;
+class AppWebWindows;
 class AudioPlayerCoordinator;
 struct FamilyShareServices;
 class FloatingUploadBallController;
@@ -212,6 +213,8 @@ public:
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
     // The viewer windows the hand-offs open (the preview, the reader, the photo viewer, the document editor).
     ViewerWindows &viewerWindows() const;
+    // The in-app web windows the hand-offs open.
+    AppWebWindows &webWindows() const;
     platform::UserDefaults &defaults() const { return *m_defaults; }
     // The desktop's handling of local files (none in tests that give none).
     const std::shared_ptr<Workspace> &workspace() const { return m_workspace; }

@@ -13,7 +13,7 @@
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/AppLoginServices.h"
 #include "Quorvel/shell/mainwindow/AppMenuCommands.h"
-#include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/shell/app/LocalizationManager.h"
 #include "Quorvel/shell/app/StartupMigrations.h"
@@ -95,7 +95,6 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
     });
     connect(m_events.get(), &AppEvents::uploadFilesRequested, this, &QuorvelApp::handleUploadFiles);
     WebProfile::clearCookiesAtLogout(*m_events);
-    AppWebWindowController::announceClosesTo(*m_events);
 }
 
 QuorvelApp::~QuorvelApp()
@@ -251,8 +250,12 @@ void QuorvelApp::updateMainWindow()
             m_mainWindowDependencies ? m_mainWindowDependencies() : MainWindowModel::Dependencies{};
         if (!dependencies.localization)
             dependencies.localization = &localization();
-        if (!dependencies.openWebWindow)
-            dependencies.openWebWindow = &AppWebWindowController::show;
+        if (!dependencies.openWebWindow) {
+            dependencies.openWebWindow = [env = &environment()](const QString &title, const QUrl &url,
+                                                                const std::map<QString, QString> &cookies) {
+                env->screenServices().destinations.openWebPage(title, url, cookies);
+            };
+        }
         if (!dependencies.lock)
             dependencies.lock = &lockManager();
         if (!dependencies.openPurchaseCenter) {

@@ -84,7 +84,7 @@ void AppMenuCommands::switchAccount()
 
 void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)
 {
-    emit m_events.webPageRequested(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(path));
+    emit m_events.webPageRequested(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(m_env.apiClient().hosts().mainSite, path));
 }
 
 void AppMenuCommands::quit()

@@ -111,7 +111,7 @@ public:
         bool watchSystemEvents = true;
         // PurchaseCenterWindowController::show.
         std::function<void(czk::PurchaseTab)> openPurchaseCenter;
-        // AppWebWindowController::show(title, url, cookies).
+        // Destinations::openWebPage(title, url, cookies): the in-app web window.
         std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebWindow;
         // UpdateService::checkForUpdate: the offered version's text, none when current; throws
         // on failure. Empty: no automatic check.

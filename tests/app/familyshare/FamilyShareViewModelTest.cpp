@@ -3,6 +3,7 @@
 // that must not land in another folder's sheet.
 #include "tests/app/familyshare/FamilyShareFixture.h"
 
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/features/familyshare/FamilyShareViewModel.h"
@@ -432,17 +433,20 @@ TEST_F(FamilyShareListTest, SharePagesCarryUrlAndTitleAsPlainValues)
 {
     const QString url = QStringLiteral("https://zarn.example/s/invite?code=a&b=c+d#e");
     const QString title = QStringLiteral("A & B=1 + 2 #家");
-    const auto weibo = FamilyShareViewModel::socialShareURL(QStringLiteral("weibo"), url, title);
+    czk::ServiceHosts hosts;
+    hosts.weiboShareHost = QStringLiteral("weibo.deployment.example");
+    const auto weibo = FamilyShareViewModel::socialShareURL(QStringLiteral("weibo"), url, title, hosts);
     ASSERT_TRUE(weibo);
     EXPECT_EQ(weibo->scheme(), "https");
+    EXPECT_EQ(weibo->host(), hosts.weiboShareHost);
     EXPECT_EQ(weibo->path(), "/share/share.php");
     const QUrlQuery query(*weibo);
     EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
               (QList<std::pair<QString, QString>>{{"url", url}, {"title", title}}));
     EXPECT_FALSE(weibo->hasFragment());
-    EXPECT_EQ(FamilyShareViewModel::socialShareURL(QStringLiteral("qzone"), url, title)->path(),
+    EXPECT_EQ(FamilyShareViewModel::socialShareURL(QStringLiteral("qzone"), url, title, hosts)->path(),
               "/cgi-bin/qzshare/cgi_qzshare_onekey");
-    EXPECT_FALSE(FamilyShareViewModel::socialShareURL(QStringLiteral("wechat"), url, title));
+    EXPECT_FALSE(FamilyShareViewModel::socialShareURL(QStringLiteral("wechat"), url, title, hosts));
 
     QList<QUrl> opened;
     AppWebWindowController::setBrowserOpener([&](const QUrl &address) { opened << address; });
@@ -451,6 +455,8 @@ TEST_F(FamilyShareListTest, SharePagesCarryUrlAndTitleAsPlainValues)
     run(model().shareInviteToSocial(QStringLiteral("qzone")));
     AppWebWindowController::setBrowserOpener({});
     ASSERT_EQ(opened.size(), 1);
+    // On the hosts the model was handed.
+    EXPECT_EQ(opened[0].host(), model().services().screen.hosts.qzoneShareHost);
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue("title", QUrl::FullyDecoded),
               model().inviteText() + QStringLiteral("https://zarn.example/s/invite?code=famcode1"));
 }

@@ -41,6 +41,7 @@ Rectangle {
         color: Qt.rgba(0, 0, 0, 0.35)
         AgreementPromptView {
             objectName: "agreementPrompt"
+            model: root.model
             anchors.centerIn: parent
             width: implicitWidth
             height: implicitHeight
@@ -223,8 +224,8 @@ TEST_F(LoginViewsTest, AChannelReachedByTabShowsItsMark)
 TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
 {
     auto &h = show(kSignInFoot);
-    const QUrl agreement = LoginPages::agreementAddress();
-    const QUrl privacy = LoginPages::privacyAddress();
+    const QUrl agreement = model().consent()->agreementURL();
+    const QUrl privacy = model().consent()->privacyURL();
     EXPECT_EQ(agreement, QUrl(QStringLiteral("https://www.zarn.example/agreement.html")));
     EXPECT_EQ(privacy, QUrl(QStringLiteral("https://www.zarn.example/privacy.html")));
 

@@ -288,4 +288,29 @@ TEST_F(PurchaseCenterModelTest, LongTermMembersAndTheirPurchaseRules)
     EXPECT_TRUE(m_pages[0].withCookies);
 }
 
+TEST_F(PurchaseCenterModelTest, TheServicePagesAreOnTheHostsTheCentreWasHanded)
+{
+    // A deployment of its own help community and regulator: neither is asked by the service.
+    endEnvironment();
+    m_hosts.helpCommunityId = QStringLiteral("77001");
+    m_hosts.regulationSite = QStringLiteral("rules.deployment.example");
+    makeEnvironment();
+    logIn();
+    QList<QUrl> external;
+    PurchaseCenterModel::Hooks hooks;
+    hooks.openWebPage = [this](const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) {
+        m_pages.push_back({title, url, !cookies.empty()});
+    };
+    hooks.openExternally = [&](const QUrl &url) { external << url; };
+    PurchaseCenterModel model(quorvel::PurchaseServices{env().screenServices(), env().notifications()}, PurchaseTab::vip,
+                              std::move(hooks));
+    model.agreements().openHelpCenter();
+    model.agreements().openRefundNotice();
+    ASSERT_EQ(m_pages.size(), 1u);
+    EXPECT_EQ(m_pages[0].url, QUrl(QStringLiteral("https://www.zarn.example/community/77001")));
+    ASSERT_EQ(external.size(), 1);
+    EXPECT_EQ(external[0].host(), QStringLiteral("rules.deployment.example"));
+    model.shutdown();
+}
+
 } // namespace

@@ -212,7 +212,7 @@ TEST_F(PurchaseCenterPaymentTest, RefusalsBeforeAnOrder)
         EXPECT_EQ(model().checkoutError(), QString::fromUtf8(k.text));
         ASSERT_EQ(m_pages.size(), 1u);
         EXPECT_EQ(m_pages[0].title, QStringLiteral("安全密钥设置"));
-        EXPECT_EQ(m_pages[0].url, PurchaseSecurityKey::keySettingsURL());
+        EXPECT_EQ(m_pages[0].url, PurchaseSecurityKey::keySettingsURL(env().screenServices().hosts));
         EXPECT_FALSE(model().payment().key()->hasPrompt());
         EXPECT_EQ(model().phase().kind, Phase::confirming);
     }

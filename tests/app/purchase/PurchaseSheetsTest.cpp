@@ -189,7 +189,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
     EXPECT_TRUE(pay->isEnabled());
     EXPECT_EQ(h.accessibleName(pay), sheet().payLabel());
     EXPECT_TRUE(sheet().payLabel().startsWith(QStringLiteral("立即支付¥")));
-    EXPECT_TRUE(sheet().usageNotice().contains(czk::ServiceHosts::current().reportHotline));
+    EXPECT_TRUE(sheet().usageNotice().contains(env().screenServices().hosts.reportHotline));
 
     // The options in their order, WeChat chosen; the wallet paying all keeps WeChat drawn chosen.
     const QVariantList options = sheet().method()->paymentOptions();

@@ -464,7 +464,7 @@ TEST_F(ShareReceiveViewModelTest, PassesTheLinkOn)
     model.shareToWeb(quorvel::ShareChannel::weibo);
     ASSERT_EQ(m_opened.size(), 2);
     const QUrlQuery qzone(m_opened[0]);
-    EXPECT_EQ(m_opened[0].host(), czk::ServiceHosts::current().qzoneShareHost);
+    EXPECT_EQ(m_opened[0].host(), env().screenServices().hosts.qzoneShareHost);
     EXPECT_EQ(qzone.queryItemValue("url", QUrl::FullyDecoded), model.shareLink());
     EXPECT_EQ(qzone.queryItemValue("summary", QUrl::FullyDecoded), QStringLiteral("我用Quorvel分享了「旅行照片 等」，访问码：ab12"));
     EXPECT_EQ(QUrlQuery(m_opened[1]).queryItemValue("searchPic"), QStringLiteral("false"));

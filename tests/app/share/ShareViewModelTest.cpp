@@ -487,6 +487,29 @@ TEST_F(ShareViewModelTest, ACustomCodeForTheSelectionIsOneRequest)
     EXPECT_EQ(purchases.args(), (std::vector<std::optional<QString>>{std::nullopt, QStringLiteral("nld")}));
 }
 
+TEST_F(ShareViewModelTest, ARecordWithoutItsAddressLinksItsCodeOnTheDeploymentsShareLinkDomain)
+{
+    // A deployment whose share links are on a domain of its own: the shell hands it along.
+    m_model.reset();
+    endEnvironment();
+    m_hosts.shareLinkDomain = QStringLiteral("links.deployment.example");
+    makeEnvironment();
+    logIn();
+    m_model = std::make_unique<ShareViewModel>(env().screenServices());
+    script(QStringLiteral("/share/skip_login_down_details"),
+           R"({"state":true,"code":0,"message":"","data":{"total":2,"total_size":"2.00KB","list":[)"
+           R"({"share_code":"sw1abc","file_name":"a.jpg","file_size":"1.00KB","download_time":"1700000000"},)"
+           R"({"share_code":"sw2def","file_name":"b.jpg","file_size":"1.00KB","download_time":"1700000000",)"
+           R"("share_url":"https://zarnlink.example/s/sw2def"}]}})");
+    m_model->openFlowDetails();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->flowDetailsLoading(); }));
+    const QVariantList rows = m_model->flowDetailRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap().value(QStringLiteral("link")).toString(), QStringLiteral("https://links.deployment.example/s/sw1abc"));
+    EXPECT_EQ(rows[1].toMap().value(QStringLiteral("link")).toString(), QStringLiteral("https://zarnlink.example/s/sw2def"))
+        << "an address the service gives stands as it is";
+}
+
 TEST_F(ShareViewModelTest, TheRecordsSheetOpensEmptyWhenTheRecordsFail)
 {
     script(QStringLiteral("/share/skip_login_down_details"), R"({"state":false,"code":990001,"message":"busy"})");

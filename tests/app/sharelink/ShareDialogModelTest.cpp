@@ -600,12 +600,20 @@ TEST_F(ShareDialogModelTest, WebSharesOpenTheirPagesWithTheItemsInOrder)
 
 TEST_F(ShareDialogModelTest, TheAgreementTextLinksOnlyTheAgreementName)
 {
+    // A deployment whose static pages are on a host of its own: the link goes there.
+    endEnvironment();
+    m_hosts.staticResources = QStringLiteral("static.deployment.example");
+    makeEnvironment();
+    logIn();
+    ShareDialogModel &model = forItems({item(kPdf, QStringLiteral("年度报告 2023.pdf"))});
     const QString name = QStringLiteral("《Quorvel用户分享服务协议》");
-    const QString html = ShareDialogModel::linkedAgreementHtml(
+    const QString html = model.linkedAgreementHtml(
         QStringLiteral("<a href=\"https://evil.example\">x</a>") + name + name, QStringLiteral("#2777f8"));
     EXPECT_EQ(html.count(QStringLiteral("<a ")), 1) << "markup of the service's text makes no link";
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;a href=")));
-    EXPECT_TRUE(html.contains(ShareDialogModel::agreementPageUrl().toString()));
+    EXPECT_EQ(model.agreementPageUrl(),
+              QUrl(QStringLiteral("https://static.deployment.example/site/static/plug/public_share/protocol_share.html")));
+    EXPECT_TRUE(html.contains(model.agreementPageUrl().toString()));
     EXPECT_TRUE(html.endsWith(name)) << "the second occurrence stays plain";
 }
 

@@ -106,7 +106,7 @@ TEST_F(ShareDialogPresenterTest, AsRootWithChromiumsSandboxOnTheAgreementLinkTel
     ASSERT_TRUE(waitUntil([&] { return topSheetName(h.window()) == QLatin1String("shareDialog"); }));
     ASSERT_TRUE(model);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        model->openLink(ShareDialogModel::agreementPageUrl());
+        model->openLink(model->agreementPageUrl());
         ASSERT_TRUE(waitUntil([&] { return notice() != nullptr; })) << attempt;
         EXPECT_EQ(topSheetName(h.window()), QLatin1String("shareDialog")) << "no agreement sheet";
         notice()->close();

@@ -82,14 +82,16 @@ TEST(WebProfileRules, ACertificateErrorIsOverriddenOnlyForAChainToTheTestAuthori
 
 TEST(WebProfileRules, SessionCookiesAreSecureHttpOnlyForTheServiceDomainOnly)
 {
+    // The domain handed (a deployment's), not the program's default one.
     const auto cookies = WebProfile::sessionCookies({{QStringLiteral("SEID"), QStringLiteral("a b")},
                                                      {QStringLiteral("UID"), QStringLiteral("42")},
                                                      {QString(), QStringLiteral("x")},
                                                      {QStringLiteral("bad;name"), QStringLiteral("x")},
-                                                     {QStringLiteral("KID"), QStringLiteral("x;Domain=evil.example")}});
+                                                     {QStringLiteral("KID"), QStringLiteral("x;Domain=evil.example")}},
+                                                    QStringLiteral("deployment.example"));
     ASSERT_EQ(cookies.size(), 2);
     for (const auto &cookie : cookies) {
-        EXPECT_EQ(cookie.domain(), QStringLiteral(".zarn.example"));
+        EXPECT_EQ(cookie.domain(), QStringLiteral(".deployment.example"));
         EXPECT_EQ(cookie.path(), QStringLiteral("/"));
         EXPECT_TRUE(cookie.isSecure());
         EXPECT_TRUE(cookie.isHttpOnly());

@@ -1,13 +1,18 @@
 // The in-app web window over the stand-in's pages in real web views under Xvfb: the session's
 // cookies on the first request, placement over the main window, one main web window at a time,
 // script pop-ups (sized, titled and closed by their pages), file inputs answered by the file
-// chooser, and Quorvel.userProfileDidChange on every close. (The stand-in's route is set up for
-// this binary in WebProfileTest.cpp.)
+// chooser, and Quorvel.userProfileDidChange on every close; a screen's request reaching the
+// windows the environment holds. (The stand-in's route is set up for this binary in
+// WebProfileTest.cpp.)
+#include "tests/app/AppEnvironmentFixture.h"
+
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/SignalLog.h"
 #include "tests/support/StandInService.h"
 
 #include <QScreen>
@@ -55,20 +60,18 @@ protected:
         ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
         h.window()->setPosition(40, 30);
         h.settle();
-        AppWebWindowController::announceClosesTo(m_events);
         QObject::connect(&m_events, &quorvel::AppEvents::userProfileChanged, &m_events,
-                         [this] { m_closes.push_back(AppWebWindowController::current()); });
+                         [this] { m_closes.push_back(m_windows.open()); });
         AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
     }
     void TearDown() override
     {
-        for (AppWebWindowController *popup : AppWebWindowController::popupControllers())
+        for (AppWebWindowController *popup : m_windows.popups())
             popup->window()->close();
-        if (AppWebWindowController::current())
-            AppWebWindowController::current()->window()->close();
+        if (m_windows.open())
+            m_windows.open()->window()->close();
         h.settle();
         AppWebWindowController::setBrowserOpener({});
-        AppWebWindowController::setFileChooserFactory({});
         WebProfile::shared().removeAllCookies();
     }
 
@@ -91,7 +94,8 @@ protected:
 
     ScreenHarness h;
     quorvel::AppEvents m_events;
-    std::vector<AppWebWindowController *> m_closes; // current() as each close was announced
+    quorvel::AppWebWindows m_windows{m_events, czk::ServiceHosts()};
+    std::vector<AppWebWindowController *> m_closes; // open() as each close was announced
     QList<QUrl> m_opened;
 };
 
@@ -100,8 +104,8 @@ protected:
 TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplacesTheOldOneFirst)
 {
     const auto cookies = StandInService::shared().signIn();
-    AppWebWindowController::show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), cookies);
-    AppWebWindowController *first = AppWebWindowController::current();
+    m_windows.show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), cookies);
+    AppWebWindowController *first = m_windows.open();
     ASSERT_NE(first, nullptr);
     waitLoaded(first);
 
@@ -124,11 +128,11 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
         [] { return StandInService::shared().requestsTo(QStringLiteral("/life/help")).size() == 2; }, kWait));
     EXPECT_TRUE(StandInService::shared().requestsTo(QStringLiteral("/life/help")).back().header("Cookie").contains("UID="));
 
-    AppWebWindowController::show(QStringLiteral("联系我们"), page(QStringLiteral("/life/help/contact")), {});
+    m_windows.show(QStringLiteral("联系我们"), page(QStringLiteral("/life/help/contact")), {});
     ASSERT_EQ(m_closes.size(), 1u) << "the old window closed (and said so) before the new one opened";
     EXPECT_EQ(m_closes.front(), nullptr);
     EXPECT_FALSE(window->isVisible());
-    AppWebWindowController *second = AppWebWindowController::current();
+    AppWebWindowController *second = m_windows.open();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     waitLoaded(second);
@@ -136,12 +140,12 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
 
     second->window()->close();
     EXPECT_EQ(m_closes.size(), 2u);
-    EXPECT_EQ(AppWebWindowController::current(), nullptr);
+    EXPECT_EQ(m_windows.open(), nullptr);
 
     // No main window to cover: 1180 × 680 in the middle of the screen.
     h.window()->hide();
-    AppWebWindowController::show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), {});
-    QQuickWindow *alone = AppWebWindowController::current()->window();
+    m_windows.show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), {});
+    QQuickWindow *alone = m_windows.open()->window();
     EXPECT_EQ(alone->size(), QSize(1180, 680));
     const QPoint offCentre = alone->geometry().center() - alone->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2);
@@ -149,13 +153,13 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
 
 TEST_F(AppWebWindowTest, PagePopUpsAreSizedAndTitledByTheirPageAndCloseByScript)
 {
-    AppWebWindowController::show(QStringLiteral("打开弹窗"), page(QStringLiteral("/__test/web/opener")), {});
-    AppWebWindowController *opener = AppWebWindowController::current();
+    m_windows.show(QStringLiteral("打开弹窗"), page(QStringLiteral("/__test/web/opener")), {});
+    AppWebWindowController *opener = m_windows.open();
     waitLoaded(opener);
 
     run(opener, QStringLiteral("openPopup(500, 400)"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return AppWebWindowController::popupControllers().size() == 1; }, kWait));
-    AppWebWindowController *popup = AppWebWindowController::popupControllers().front();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_windows.popups().size() == 1; }, kWait));
+    AppWebWindowController *popup = m_windows.popups().front();
     EXPECT_TRUE(popup->isPopup());
     EXPECT_FALSE(popup->pageURL().has_value());
     waitLoaded(popup);
@@ -170,18 +174,18 @@ TEST_F(AppWebWindowTest, PagePopUpsAreSizedAndTitledByTheirPageAndCloseByScript)
 
     // The page closes its pop-up: that window goes (and says so); the main one stays.
     run(popup, QStringLiteral("closeSelf()"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return AppWebWindowController::popupControllers().isEmpty(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_windows.popups().isEmpty(); }, kWait));
     EXPECT_EQ(m_closes.size(), 1u);
-    EXPECT_EQ(AppWebWindowController::current(), opener);
+    EXPECT_EQ(m_windows.open(), opener);
     EXPECT_EQ(opener->window()->title(), QStringLiteral("打开弹窗"));
 
     // No size from the page: 1000 × 700; a pop-up outlives the replaced main window.
     run(opener, QStringLiteral("openPopup()"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return AppWebWindowController::popupControllers().size() == 1; }, kWait));
-    AppWebWindowController *unsized = AppWebWindowController::popupControllers().front();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_windows.popups().size() == 1; }, kWait));
+    AppWebWindowController *unsized = m_windows.popups().front();
     EXPECT_EQ(unsized->window()->size(), QSize(1000, 700));
     opener->window()->close();
-    EXPECT_EQ(AppWebWindowController::popupControllers().size(), 1);
+    EXPECT_EQ(m_windows.popups().size(), 1);
     EXPECT_EQ(m_closes.size(), 2u);
 }
 
@@ -196,12 +200,12 @@ TEST_F(AppWebWindowTest, AFileInputIsAnsweredByTheFileChooserAndACancelHandsNoth
     }
     std::optional<QList<QUrl>> answer = QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.txt"))),
                          QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.txt")))};
-    AppWebWindowController::setFileChooserFactory([&](QQuickWindow *) {
+    m_windows.setFileChooserFactory([&](QQuickWindow *) {
         return std::make_unique<ScriptedFileChooser>(answer, asked);
     });
 
-    AppWebWindowController::show(QStringLiteral("files"), page(QStringLiteral("/__test/web/files?multiple=1")), {});
-    AppWebWindowController *controller = AppWebWindowController::current();
+    m_windows.show(QStringLiteral("files"), page(QStringLiteral("/__test/web/files?multiple=1")), {});
+    AppWebWindowController *controller = m_windows.open();
     waitLoaded(controller);
     QQuickWindow *window = controller->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -219,4 +223,22 @@ TEST_F(AppWebWindowTest, AFileInputIsAnsweredByTheFileChooserAndACancelHandsNoth
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->webView()->property("title").toString().contains(QStringLiteral("a.txt")); },
                                 kWait));
     EXPECT_FALSE(controller->webView()->property("title").toString().contains(QStringLiteral("|")));
+}
+
+// What a screen asks of its destinations opens in the windows the environment holds, and their
+// close is announced on the program's events.
+class ShellWebWindowsTest : public quorvel::test::AppEnvironmentTest {};
+
+TEST_F(ShellWebWindowsTest, AScreensPageOpensInTheEnvironmentsWindowsAndItsCloseIsTheProgramsEvent)
+{
+    makeEnvironment();
+    quorvel::test::SignalLog closes(&env().events(), &quorvel::AppEvents::userProfileChanged);
+    env().screenServices().destinations.openWebPage(QStringLiteral("帮助"),
+                                                    QUrl(QStringLiteral("https://www.zarn.example/life/help")), {});
+    AppWebWindowController *opened = env().webWindows().open();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->window()->title(), QStringLiteral("帮助"));
+    opened->window()->close();
+    EXPECT_EQ(closes.size(), 1u);
+    EXPECT_EQ(env().webWindows().open(), nullptr);
 }

@@ -2,6 +2,7 @@
 // outside the service's domains: the posted form, the session's cookies (on the service's hosts
 // only), the one landing redirect, the result page, closing once settled, pop-ups and refused
 // schemes. (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/features/purchase/CashierWebWindow.h"
 #include "tests/support/StandInService.h"
 
@@ -30,7 +31,8 @@ protected:
 
     CashierWebWindow &open(const QUrl &url, const QMap<QString, QString> &form, const std::map<QString, QString> &cookies = {})
     {
-        m_window = std::make_unique<CashierWebWindow>(url, form, cookies, QStringLiteral("收银台"));
+        m_window = std::make_unique<CashierWebWindow>(url, form, cookies, QStringLiteral("收银台"),
+                                                      czk::ServiceHosts().serviceDomain);
         m_window->onClosed = [this] { ++m_closed; };
         m_window->show(nullptr);
         return *m_window;
@@ -110,9 +112,22 @@ TEST_F(CashierWebWindowTest, OneLandingIsFollowedAndAForeignHostGetsNoCookies)
     EXPECT_EQ(requests(QStringLiteral("/cashier/land")), 1u);
     QTest::qWait(300);
     EXPECT_EQ(requests(QStringLiteral("/cashier/again")), 0u) << "a second landing is neither followed nor shown";
-    EXPECT_TRUE(CashierWebWindow::cookiesFor(QUrl(QStringLiteral("https://pay.zarn.example/")), cookies).size() > 0);
-    EXPECT_TRUE(CashierWebWindow::cookiesFor(QUrl(QStringLiteral("https://pay.zarn.example.evil/")), cookies).isEmpty());
-    EXPECT_TRUE(CashierWebWindow::cookiesFor(QUrl(QStringLiteral("http://pay.zarn.example/")), cookies).isEmpty());
+    // Only https pages on the hosts of the service domain handed get the session.
+    const struct {
+        const char *url;
+        const char *domain;
+        bool gets;
+    } cases[] = {
+        {"https://pay.zarn.example/", "zarn.example", true},
+        {"https://pay.zarn.example.evil/", "zarn.example", false},
+        {"http://pay.zarn.example/", "zarn.example", false},
+        {"https://pay.deployment.example/", "deployment.example", true},
+        {"https://pay.zarn.example/", "deployment.example", false},
+    };
+    for (const auto &c : cases) {
+        const auto given = CashierWebWindow::cookiesFor(QUrl(QString::fromLatin1(c.url)), cookies, QString::fromLatin1(c.domain));
+        EXPECT_EQ(!given.isEmpty(), c.gets) << c.url << " on " << c.domain;
+    }
 }
 
 TEST_F(CashierWebWindowTest, ClosingWaitsForTheFlowAtMostTheTimeout)

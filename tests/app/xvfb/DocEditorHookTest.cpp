@@ -2,6 +2,7 @@
 // whose controls take each shape the hook knows. Clicks are dispatched by script on the element;
 // the page counts the clicks that reach its own listener. (The stand-in's route is set up for
 // this binary in WebProfileTest.cpp.)
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/features/preview/DocEditorHook.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -69,7 +70,7 @@ protected:
         ASSERT_NE(root, nullptr);
         const auto cookies = StandInService::shared().signIn();
         bool placed = false;
-        WebProfile::shared().placeSessionCookies(cookies, root, [&] { placed = true; });
+        WebProfile::shared().placeSessionCookies(cookies, czk::ServiceHosts(), root, [&] { placed = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
     }
     void TearDown() override { WebProfile::shared().removeAllCookies(); }

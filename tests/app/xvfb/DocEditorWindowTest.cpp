@@ -5,6 +5,7 @@
 // (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
 #include "tests/app/AppEnvironmentFixture.h"
 
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/chrome/AppearancePreference.h"
 #include "tests/support/SignalLog.h"
@@ -17,6 +18,7 @@
 #include "platform/async/Sleep.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ protected:
         ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
         h.settle();
         bool placed = false;
-        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), czk::ServiceHosts(), h.window(), [&] { placed = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
         m_item.id = QStringLiteral("9007199254741005");
         m_item.name = QStringLiteral("计划.docx");
@@ -250,7 +252,7 @@ protected:
         options.size = QSize(480, 320);
         ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
         bool placed = false;
-        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), czk::ServiceHosts(), h.window(), [&] { placed = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
     }
     void TearDown() override
@@ -341,9 +343,10 @@ TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)
 {
     DocEditorWindowController *editor = openEditor();
     ASSERT_NE(editor, nullptr);
+    const qsizetype windows = QGuiApplication::topLevelWindows().size();
     click(editor, "popup");
     const QUrl frame(QStringLiteral("https://www.zarn.example/?ct=preview&ac=frame"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->webView()->property("url").toUrl() == frame; }, kWait));
     EXPECT_EQ(m_documents.open(), editor);
-    EXPECT_TRUE(AppWebWindowController::popupControllers().isEmpty());
+    EXPECT_EQ(QGuiApplication::topLevelWindows().size(), windows) << "no window of its own";
 }

@@ -3,6 +3,7 @@
 // running its scripts, without the session's cookies and outside the service's origin, and its
 // links go to the browser (http and https only). (The stand-in's route is set up for this
 // binary in WebProfileTest.cpp.)
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/features/files/screen/FilesView.h"
 #include "Quorvel/features/preview/DocEditorWindowController.h"
@@ -76,7 +77,7 @@ TEST_F(DocumentWindowTest, AnOfficeDocumentsLocationPageNamesTheFileForTheSigned
     ASSERT_TRUE(url);
     // The editor window, signed in with the session's cookies.
     bool placed = false;
-    WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+    WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), czk::ServiceHosts(), h.window(), [&] { placed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
     DocEditorWindowController::open(m_documents, std::nullopt, item, item.name, *url, std::nullopt);
     DocEditorWindowController *controller = m_documents.open();

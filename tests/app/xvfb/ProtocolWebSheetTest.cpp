@@ -3,7 +3,8 @@
 // own over the place below the divider, and its close symbol cancels; a page that fails leaves the
 // sheet closable, by the window manager's close of the page's window too. The stand-in's route and
 // CA are set for the whole binary (WebProfileTest.cpp).
-#include "Quorvel/features/sharelink/ShareDialogModel.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "Quorvel/foundation/components/ShareLinkCommon.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -13,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using quorvel::ShareDialogModel;
+namespace sharelinkcommon = quorvel::sharelinkcommon;
 using quorvel::test::ScreenHarness;
 using quorvel::test::StandInService;
 
@@ -30,7 +31,7 @@ TEST(ProtocolWebSheet, ShowsTheAgreementPageAndCloses)
             StandInService::shared().scriptJson(QStringLiteral("/site/static/plug/public_share/protocol_share.html"), "{}", 1, 500);
         ScreenHarness h;
         QQuickItem *root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/sharelink/ProtocolWebSheet.qml")),
-                                  {{QStringLiteral("url"), ShareDialogModel::agreementPageUrl()}});
+                                  {{QStringLiteral("url"), sharelinkcommon::agreementPageUrl(czk::ServiceHosts().staticResources)}});
         ASSERT_NE(root, nullptr);
         QQuickItem *web = h.require(QStringLiteral("protocolWebView"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !web->property("loading").toBool() && web->property("loadProgress").toInt() == 100; },

@@ -5,6 +5,7 @@
 // the callback never handed to the desktop and no query string in the log; each page in a window
 // of its own over the place below its sheet's heading. (The stand-in's route
 // is set up for this binary in WebProfileTest.cpp.)
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/login/ThirdPartyAuthCoordinator.h"
@@ -79,7 +80,9 @@ protected:
         sheet = h->load(QUrl(QStringLiteral("qrc:/Quorvel/features/login/ThirdPartyAuthSheet.qml")),
                         {{QStringLiteral("provider"), provider},
                          {QStringLiteral("url"), url},
-                         {QStringLiteral("grayEnvironment"), gray}});
+                         {QStringLiteral("grayEnvironment"), gray},
+                         {QStringLiteral("serviceDomain"), czk::ServiceHosts().serviceDomain},
+                         {QStringLiteral("mainSite"), czk::ServiceHosts().mainSite}});
         ASSERT_NE(sheet, nullptr);
         answered = std::make_unique<QSignalSpy>(sheet, SIGNAL(answered(QVariant)));
         cancelled = std::make_unique<QSignalSpy>(sheet, SIGNAL(cancelled()));

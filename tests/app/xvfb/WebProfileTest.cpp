@@ -1,6 +1,7 @@
 // The web views' profile against the stand-in service, in a real web view under Xvfb: pages of
 // the service's hosts reach the stand-in (Chromium's host-resolver rules and its test CA), and
 // the session's cookies are in the store before the first request.
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -96,7 +97,7 @@ TEST_F(WebProfileTest, AServicePageIsRequestedWithTheSessionCookiesOnItsFirstReq
     bool ready = false;
     WebProfile::shared().placeSessionCookies({{QStringLiteral("SEID"), QStringLiteral("s-1")},
                                               {QStringLiteral("UID"), QStringLiteral("305419896")}},
-                                             root, [&] {
+                                             czk::ServiceHosts(), root, [&] {
                                                  ready = true;
                                                  root->setProperty("address", QUrl(QStringLiteral("https://www.zarn.example/__test/echo?x=1")));
                                              });
@@ -119,7 +120,7 @@ TEST_F(WebProfileTest, AServicePageIsRequestedWithTheSessionCookiesOnItsFirstReq
 TEST_F(WebProfileTest, CookiesGoAtLogoutAndOnlyWebAddressesLoad)
 {
     bool ready = false;
-    WebProfile::shared().placeSessionCookies({{QStringLiteral("SEID"), QStringLiteral("s-2")}}, root, [&] { ready = true; });
+    WebProfile::shared().placeSessionCookies({{QStringLiteral("SEID"), QStringLiteral("s-2")}}, czk::ServiceHosts(), root, [&] { ready = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, kWait));
     quorvel::AppEvents events;
     WebProfile::clearCookiesAtLogout(events);

@@ -135,17 +135,19 @@ void FilesOpener::openArchive(const czk::FileItem &item)
 
 void FilesOpener::openOfficeDocument(const czk::FileItem &item)
 {
-    const std::optional<QUrl> url = locationURL(item, LocationUse::view, czk::ServiceHosts::current().mainSite);
     const std::optional<ScreenServices> services = m_pane->servicesForScreens();
-    if (url && services)
+    if (!services)
+        return;
+    if (const std::optional<QUrl> url = locationURL(item, LocationUse::view, services->hosts.mainSite))
         services->destinations.openDocument(item, item.name, *url, std::nullopt, requestingWindow());
 }
 
 void FilesOpener::openWebEditor(const czk::FileItem &item)
 {
-    const std::optional<QUrl> url = locationURL(item, LocationUse::edit, czk::ServiceHosts::current().mainSite);
     const std::optional<ScreenServices> services = m_pane->servicesForScreens();
-    if (url && services)
+    if (!services)
+        return;
+    if (const std::optional<QUrl> url = locationURL(item, LocationUse::edit, services->hosts.mainSite))
         services->destinations.openDocument(item, AppLanguageBundle::localized(QStringLiteral("文档编辑")), *url,
                                             std::nullopt, requestingWindow());
 }
@@ -159,11 +161,13 @@ QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
     const std::optional<QString> text = co_await pane->fileText()->fetch(item);
     if (!self || !pane || !text)
         co_return;
-    const QString mainSite = czk::ServiceHosts::current().mainSite;
+    const std::optional<ScreenServices> services = pane->servicesForScreens();
+    if (!services)
+        co_return;
+    const QString &mainSite = services->hosts.mainSite;
     const QUrl url = locationURL(item, LocationUse::html, mainSite)
                          .value_or(QUrl(QStringLiteral("https://") + mainSite + QLatin1Char('/')));
-    if (const std::optional<ScreenServices> services = pane->servicesForScreens())
-        services->destinations.openDocument(item, item.name, url, text, requestingWindow());
+    services->destinations.openDocument(item, item.name, url, text, requestingWindow());
 }
 
 QCoro::Task<void> FilesOpener::createOnlineDocument(czk::BlankDocType kind)

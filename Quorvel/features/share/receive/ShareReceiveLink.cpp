@@ -78,7 +78,8 @@ void ShareReceiveLink::copyCommand()
 
 void ShareReceiveLink::shareToWeb(ShareChannel channel)
 {
-    const std::optional<QUrl> url = sharechannel::webShareUrl(channel, shareLink(), shareSummaryText());
+    const std::optional<QUrl> url = sharechannel::webShareUrl(channel, shareLink(), shareSummaryText(),
+                                                                    m_receive.services().screen.hosts);
     if (!url)
         return;
     m_openUrl(*url);

@@ -27,13 +27,11 @@ const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/foundation/components/webwin
 // The file inputs' modes (Qt WebEngine's FileDialogRequest.FileMode).
 enum FileDialogMode { fileModeOpen = 0, fileModeOpenMultiple = 1, fileModeUploadFolder = 2, fileModeSave = 3 };
 
+// What every web window shares: the engine their views live in (made on first use, gone before
+// the web engine ends) and where "在浏览器中打开" goes.
 struct Registry {
-    QPointer<AppWebWindowController> current;
-    QList<QPointer<AppWebWindowController>> popups;
     QPointer<QQmlEngine> engine;
     std::function<void(const QUrl &)> browserOpener;
-    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> fileChooserFactory;
-    QPointer<AppEvents> events;
 };
 
 Registry &registry()
@@ -57,7 +55,12 @@ QWindow *referenceWindow()
 
 } // namespace
 
-void AppWebWindowController::show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies)
+AppWebWindows::AppWebWindows(AppEvents &events, czk::ServiceHosts hosts, QObject *parent)
+    : QObject(parent), m_events(&events), m_hosts(std::move(hosts))
+{
+}
+
+void AppWebWindows::show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies)
 {
     if (!WebProfile::allowsPageUrl(url) || url.toString() == QLatin1String("about:blank")) {
         AppLog::web().warning(QStringLiteral("网页窗口只打开 http 和 https 页面"));
@@ -66,24 +69,24 @@ void AppWebWindowController::show(const QString &title, const QUrl &url, const s
     // Where pages cannot open no window is made; the user is told why.
     if (!weblink::mayOpenPages())
         return;
-    Registry &r = registry();
-    if (r.current)
-        r.current->close();
+    if (m_open)
+        m_open->close();
 
     QWindow *reference = referenceWindow();
-    auto *controller = new AppWebWindowController(false, url);
+    auto *controller = new AppWebWindowController(*this, false, url);
     if (!controller->makeWindow()) {
         delete controller;
         return;
     }
     QQuickWindow *window = controller->m_window;
     window->setTitle(LanguageForwardingBundle::localizedString(title));
-    r.current = controller;
+    m_open = controller;
     if (reference) {
         window->setGeometry(reference->geometry());
     } else {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        window->setGeometry(screen ? webpopup::centred(kDefaultSize, screen->availableGeometry()) : QRect(QPoint(0, 0), kDefaultSize));
+        const QSize size = AppWebWindowController::kDefaultSize;
+        window->setGeometry(screen ? webpopup::centred(size, screen->availableGeometry()) : QRect(QPoint(0, 0), size));
     }
     bringForward(*window);
 
@@ -92,30 +95,30 @@ void AppWebWindowController::show(const QString &title, const QUrl &url, const s
         return;
     }
     QPointer<AppWebWindowController> guard(controller);
-    WebProfile::shared().placeSessionCookies(cookies, controller, [guard, url] {
+    WebProfile::shared().placeSessionCookies(cookies, m_hosts, controller, [guard, url] {
         if (guard)
             guard->load(url);
     });
 }
 
-AppWebWindowController *AppWebWindowController::current()
+AppWebWindowController *AppWebWindows::open() const
 {
-    return registry().current;
+    return m_open;
 }
 
-QList<AppWebWindowController *> AppWebWindowController::popupControllers()
+QList<AppWebWindowController *> AppWebWindows::popups() const
 {
     QList<AppWebWindowController *> controllers;
-    for (const auto &popup : std::as_const(registry().popups)) {
+    for (const auto &popup : std::as_const(m_popups)) {
         if (popup)
             controllers.append(popup);
     }
     return controllers;
 }
 
-void AppWebWindowController::announceClosesTo(AppEvents &events)
+void AppWebWindows::setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory)
 {
-    registry().events = &events;
+    m_fileChooserFactory = std::move(factory);
 }
 
 void AppWebWindowController::setBrowserOpener(std::function<void(const QUrl &)> opener)
@@ -123,13 +126,8 @@ void AppWebWindowController::setBrowserOpener(std::function<void(const QUrl &)> 
     registry().browserOpener = std::move(opener);
 }
 
-void AppWebWindowController::setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory)
-{
-    registry().fileChooserFactory = std::move(factory);
-}
-
-AppWebWindowController::AppWebWindowController(bool popup, std::optional<QUrl> pageURL)
-    : m_popup(popup), m_pageURL(std::move(pageURL))
+AppWebWindowController::AppWebWindowController(AppWebWindows &windows, bool popup, std::optional<QUrl> pageURL)
+    : m_windows(&windows), m_popup(popup), m_pageURL(std::move(pageURL))
 {
 }
 
@@ -220,14 +218,17 @@ void AppWebWindowController::newWindowRequested(QObject *request)
     else
         reference = QRect(QPoint(0, 0), kDefaultSize);
 
-    auto *popup = new AppWebWindowController(true, std::nullopt);
+    // The windows went first (the program ends): no pop-up opens.
+    if (!m_windows)
+        return;
+    auto *popup = new AppWebWindowController(*m_windows, true, std::nullopt);
     if (!popup->makeWindow()) {
         delete popup;
         return;
     }
     popup->m_followsTitle = true;
     popup->m_window->setTitle(QString());
-    registry().popups.append(popup);
+    m_windows->m_popups.append(popup);
     if (!webpopup::open(request, popup->m_window, popup->m_webView, webpopup::centred(*size, reference), popup)) {
         AppLog::web().warning(QStringLiteral("弹出窗口未能接收它的页面"));
         popup->close();
@@ -270,9 +271,9 @@ QCoro::Task<void> AppWebWindowController::answerFileDialog(QPointer<QObject> req
         ask.mode = FileChooserRequest::Mode::openFile;
         break;
     }
-    const auto &factory = registry().fileChooserFactory;
-    std::unique_ptr<FileChooser> chooser =
-        factory ? factory(m_window) : std::make_unique<QuickFileChooser>(m_window);
+    std::unique_ptr<FileChooser> chooser = m_windows && m_windows->m_fileChooserFactory
+                                               ? m_windows->m_fileChooserFactory(m_window)
+                                               : std::make_unique<QuickFileChooser>(m_window);
     std::optional<QList<QUrl>> chosen;
     try {
         chosen = co_await chooser->choose(ask);
@@ -319,14 +320,15 @@ void AppWebWindowController::windowWillClose()
         m_webView->blockSignals(true);
         m_webView = nullptr;
     }
-    Registry &r = registry();
-    if (r.current == this)
-        r.current = nullptr;
-    r.popups.removeAll(this);
-    r.popups.removeAll(nullptr);
     deleteLater();
-    if (r.events)
-        emit r.events->userProfileChanged();
+    if (!m_windows)
+        return;
+    if (m_windows->m_open == this)
+        m_windows->m_open = nullptr;
+    m_windows->m_popups.removeAll(this);
+    m_windows->m_popups.removeAll(nullptr);
+    if (m_windows->m_events)
+        emit m_windows->m_events->userProfileChanged();
 }
 
 } // namespace quorvel

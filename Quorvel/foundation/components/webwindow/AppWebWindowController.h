@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/api/ServiceHosts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -20,15 +22,46 @@ class QQmlEngine;
 namespace quorvel {
 
 class AppEvents;
+class AppWebWindowController;
 class FileChooser;
 
-// The in-app web window: a service page in a window of its own, signed in with the session's
-// cookies (WebProfile: in memory, Secure, HttpOnly, for the service's domain). At most one main
-// web window exists (`current()`); show() closes it before opening the next. Pages may open
-// pop-up windows by script (any number, each with its own controller, sized by the page and
-// titled by the page) and ask for files (a file chooser answers). Closing any of these windows
-// announces a profile change (announceClosesTo), so the account header re-reads what a page may have
-// changed (a membership bought).
+// The program's in-app web windows: a service page in a window of its own, signed in with the
+// session's cookies (WebProfile: in memory, Secure, HttpOnly, for the service's domain of the
+// hosts given). At most one main web window is open (`open()`); show() closes it before opening
+// the next. Pages may open pop-up windows by script (any number, each with its own controller,
+// sized by the page and titled by the page) and ask for files (a file chooser answers). Closing
+// any of these windows announces a profile change on the events given, so the account header
+// re-reads what a page may have changed (a membership bought). The shell keeps one and hands
+// its show() along; a test its own. It may go before its windows, which then close unannounced.
+// Main thread.
+class AppWebWindows : public QObject {
+public:
+    AppWebWindows(AppEvents &events, czk::ServiceHosts hosts, QObject *parent = nullptr);
+
+    // Opens the main web window over the application's main window (else its focused window;
+    // else 1180 × 680 centred on the screen), titled by `title` in the interface language, and
+    // loads `url` once the cookies are in the profile's store. An address that is no http or
+    // https one is refused: no window opens; nor does one where web pages cannot open
+    // (weblink::mayOpenPages, which tells the user why).
+    void show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies);
+    // The main web window's controller; none while none is open.
+    AppWebWindowController *open() const;
+    // The pages' pop-ups still open.
+    QList<AppWebWindowController *> popups() const;
+    // The file chooser of a window's file inputs (Qt Quick Dialogs' unless changed; tests).
+    void setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory);
+
+private:
+    friend class AppWebWindowController;
+
+    QPointer<AppEvents> m_events;
+    czk::ServiceHosts m_hosts;
+    QPointer<AppWebWindowController> m_open;
+    QList<QPointer<AppWebWindowController>> m_popups;
+    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> m_fileChooserFactory;
+};
+
+// One web window of AppWebWindows: the main one or a page's pop-up.
 //
 // Pages and pop-ups load only http and https addresses (a scripted pop-up starts at
 // about:blank); other schemes are refused and never handed to the desktop, and "在浏览器中打开"
@@ -36,7 +69,7 @@ class FileChooser;
 class AppWebWindowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by AppWebWindowController::show and by the pages' pop-ups")
+    QML_UNCREATABLE("made by AppWebWindows::show and by the pages' pop-ups")
     Q_PROPERTY(bool popup READ isPopup CONSTANT FINAL)
     Q_PROPERTY(QSize minimumSize READ minimumSize CONSTANT FINAL)
 
@@ -46,24 +79,10 @@ public:
     static constexpr QSize kPopupDefaultSize{1000, 700};
     static constexpr QSize kPopupMinimumSize{480, 360};
 
-    // Opens the main web window over the application's main window (else its focused window;
-    // else 1180 × 680 centred on the screen), titled by `title` in the interface language, and
-    // loads `url` once the cookies are in the profile's store. An address that is no http or
-    // https one is refused: no window opens; nor does one where web pages cannot open
-    // (weblink::mayOpenPages, which tells the user why).
-    static void show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies);
-    static AppWebWindowController *current();
-    static QList<AppWebWindowController *> popupControllers();
-
-    // Every close of a web window announces `AppEvents::userProfileChanged` there (a page may
-    // have changed the profile: a membership bought). The shell sets it once.
-    static void announceClosesTo(AppEvents &events);
     // Where "在浏览器中打开" goes (the desktop's browser unless changed; tests).
     static void setBrowserOpener(std::function<void(const QUrl &)> opener);
     // Hands an http or https address to that browser; any other address is refused (false).
     static bool openExternally(const QUrl &url);
-    // The file chooser of a window's file inputs (Qt Quick Dialogs' unless changed; tests).
-    static void setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory);
 
     ~AppWebWindowController() override;
 
@@ -89,7 +108,9 @@ public:
     Q_INVOKABLE void windowWillClose();
 
 private:
-    AppWebWindowController(bool popup, std::optional<QUrl> pageURL);
+    friend class AppWebWindows;
+
+    AppWebWindowController(AppWebWindows &windows, bool popup, std::optional<QUrl> pageURL);
     static QQmlEngine &engine();
     // Makes the window and its view; false when the view cannot be made.
     bool makeWindow();
@@ -97,6 +118,8 @@ private:
     void close();
     QCoro::Task<void> answerFileDialog(QPointer<QObject> request);
 
+    // The windows it was shown among; none once they are gone.
+    QPointer<AppWebWindows> m_windows;
     bool m_popup = false;
     std::optional<QUrl> m_pageURL;
     QPointer<QQuickWindow> m_window;
