@@ -32,7 +32,7 @@ QVariantList CouponPicker::rows() const
         return list;
     // One formatter for every row, in the user's locale and time zone.
     static const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm");
-    const QList<czk::Coupon> coupons = m->applicableCoupons();
+    const QList<czk::Coupon> coupons = m->coupons().applicableCoupons();
     for (qsizetype i = 0; i < coupons.size(); ++i) {
         const czk::Coupon &c = coupons[i];
         const QString amount = czk::formatYuan(c.cashMoney);
@@ -61,8 +61,8 @@ void CouponPicker::start()
     PurchaseCenterModel *m = model();
     QString pending;
     if (m) {
-        const QList<czk::Coupon> coupons = m->applicableCoupons();
-        if (const auto &selected = m->selectedCoupon()) {
+        const QList<czk::Coupon> coupons = m->coupons().applicableCoupons();
+        if (const auto &selected = m->coupons().selectedCoupon()) {
             for (const czk::Coupon &c : coupons) {
                 if (c.id == selected->id) {
                     pending = c.id;
@@ -88,9 +88,9 @@ void CouponPicker::confirm()
     PurchaseCenterModel *m = model();
     if (!m || m_pendingID.isEmpty())
         return;
-    for (const czk::Coupon &c : m->applicableCoupons()) {
+    for (const czk::Coupon &c : m->coupons().applicableCoupons()) {
         if (c.id == m_pendingID) {
-            m->confirmCoupon(c);
+            m->coupons().confirm(c);
             return;
         }
     }

@@ -20,9 +20,9 @@ Rectangle {
     implicitHeight: 480
     color: root.colors.surface
 
-    Keys.onEscapePressed: root.model.dismissPayment()
-    Keys.onReturnPressed: { if (!root.waiting) root.model.dismissPayment() }
-    Keys.onEnterPressed: { if (!root.waiting) root.model.dismissPayment() }
+    Keys.onEscapePressed: root.model.payment.dismissPayment()
+    Keys.onReturnPressed: { if (!root.waiting) root.model.payment.dismissPayment() }
+    Keys.onEnterPressed: { if (!root.waiting) root.model.payment.dismissPayment() }
 
     component SmallText: Text {
         color: PurchaseStyle.colors(Colors.Light).textSecondary
@@ -58,7 +58,7 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭")
                 focusPolicy: Qt.StrongFocus
-                onClicked: root.model.dismissPayment()
+                onClicked: root.model.payment.dismissPayment()
                 background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
@@ -205,7 +205,7 @@ Rectangle {
                             objectName: "paymentReopenCashier"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("重新打开收银台")
-                            onClicked: root.model.reopenCashierWindow()
+                            onClicked: root.model.payment.reopenCashierWindow()
                         }
                     }
 
@@ -422,7 +422,7 @@ Rectangle {
                             objectName: "paymentDone"
                             prominent: true
                             text: qsTr("我已完成支付")
-                            onClicked: root.model.checkPaymentNow()
+                            onClicked: root.model.payment.checkPaymentNow()
                         }
                         PurchaseButton {
                             objectName: "paymentTrouble"
@@ -494,7 +494,7 @@ Rectangle {
                         prominent: true
                         text: root.sheet.payment.resultKind === "paid" ? qsTr("完成")
                             : root.sheet.payment.resultKind === "chargeFailed" ? qsTr("关闭") : qsTr("重新下单")
-                        onClicked: root.model.dismissPayment()
+                        onClicked: root.model.payment.dismissPayment()
                     }
                 }
             }

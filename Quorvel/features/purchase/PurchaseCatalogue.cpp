@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
@@ -59,7 +60,7 @@ QCoro::Task<void> PurchaseCatalogue::runLoad(QPointer<PurchaseCatalogue> self, p
     if (catalog) {
         self->setCatalog(std::move(catalog));
         self->setIsLoading(false);
-        self->m_center.ensureMethodAllowed();
+        self->m_center.paymentMethod().ensureAllowed();
         co_return;
     }
     self->setIsLoading(false);
@@ -93,7 +94,7 @@ void PurchaseCatalogue::selectTab(czk::PurchaseTab tab)
         return;
     emit activeTabChanged();
     setCountValue(1);
-    m_center.ensureMethodAllowed();
+    m_center.paymentMethod().ensureAllowed();
 }
 
 void PurchaseCatalogue::selectProduct(const czk::PurchaseProduct &product)
@@ -105,7 +106,7 @@ void PurchaseCatalogue::selectProduct(const czk::PurchaseProduct &product)
         emit selectionByTabChanged();
     }
     setCountValue(1);
-    m_center.ensureMethodAllowed();
+    m_center.paymentMethod().ensureAllowed();
 }
 
 void PurchaseCatalogue::setCount(int value)

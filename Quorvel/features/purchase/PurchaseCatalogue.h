@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,13 +22,24 @@ namespace quorvel {
 
 class PurchaseCenterModel;
 
-// The products of a purchase centre window (`PurchaseCenterModel::catalogue`) and the choice
-// among them: the catalog, kept for a while and loaded again when asked (a newer load drops an
-// older one's answer), its failure, the tab shown, the product chosen on each tab and the count.
-// A part of the purchase centre model, which publishes its fields and keeps the payment method
-// fitting the product. Main thread.
+// The products of a purchase centre window (`catalogue` of the model) and the choice among them:
+// the catalog, kept for a while and loaded again when asked (a newer load drops an older one's
+// answer), its failure, the tab shown, the product chosen on each tab and the count. A part of
+// the purchase centre model, which keeps the payment method fitting the product; the part
+// publishes its own fields. Main thread.
 class PurchaseCatalogue : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    // The published fields, by their names (values of the kit's types as maps, see
+    // PurchaseCenterModel::toVariant).
+    Q_PROPERTY(QVariant catalog READ catalogValue NOTIFY catalogChanged FINAL)
+    // The failure told in the language in use.
+    Q_PROPERTY(QString catalogError READ catalogErrorText NOTIFY catalogErrorChanged FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(int activeTab READ activeTabValue NOTIFY activeTabChanged FINAL)
+    Q_PROPERTY(QVariantMap selectionByTab READ selectionByTabValue NOTIFY selectionByTabChanged FINAL)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 public:
     PurchaseCatalogue(PurchaseCenterModel &center, std::shared_ptr<czk::PurchaseService> shop, czk::PurchaseTab tab);
 
@@ -64,6 +76,7 @@ signals:
     void countChanged();
 
 private:
+    int activeTabValue() const { return int(m_activeTab); }
     void setCatalog(std::optional<czk::PurchaseCatalog> value);
     void setCatalogError(std::optional<QString> value);
     void setIsLoading(bool value);

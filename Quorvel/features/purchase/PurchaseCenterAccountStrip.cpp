@@ -26,7 +26,7 @@ QUrl PurchaseCenterAccountStrip::avatarURL() const
 
 QString PurchaseCenterAccountStrip::badgeName() const
 {
-    return m_model ? m_model->vipBadgeName().value_or(QString()) : QString();
+    return m_model ? m_model->membership().vipBadgeName().value_or(QString()) : QString();
 }
 
 QString PurchaseCenterAccountStrip::vipText() const
@@ -38,7 +38,7 @@ QString PurchaseCenterAccountStrip::vipText() const
 
 QString PurchaseCenterAccountStrip::validityText() const
 {
-    return m_model ? m_model->vipValidityText().value_or(QString()) : QString();
+    return m_model ? m_model->membership().vipValidityText().value_or(QString()) : QString();
 }
 
 QString PurchaseCenterAccountStrip::usageText() const

@@ -42,28 +42,28 @@ bool PurchaseCenterCatalogArea::isBuyableOnCard(const PurchaseProduct &product)
 
 QString PurchaseCenterCatalogArea::catalogState() const
 {
-    if (!m_model || m_model->catalog())
+    if (!m_model || m_model->catalogue().catalog())
         return QStringLiteral("page");
-    if (m_model->isLoadingCatalog())
+    if (m_model->catalogue().isLoading())
         return QStringLiteral("loading");
-    if (m_model->catalogError())
+    if (m_model->catalogue().catalogError())
         return QStringLiteral("error");
     return QStringLiteral("page");
 }
 
 QString PurchaseCenterCatalogArea::catalogError() const
 {
-    return m_model ? m_model->catalogErrorText() : QString();
+    return m_model ? m_model->catalogue().catalogErrorText() : QString();
 }
 
 bool PurchaseCenterCatalogArea::hasCatalog() const
 {
-    return m_model && m_model->catalog().has_value();
+    return m_model && m_model->catalogue().catalog().has_value();
 }
 
 QVariantMap PurchaseCenterCatalogArea::card(const PurchaseProduct &product, bool isPromo, bool groupHasFooter) const
 {
-    const auto selected = m_model->selectedProduct();
+    const auto selected = m_model->catalogue().selectedProduct();
     const QString footer = footerText(product);
     const bool hasBadge = product.badge && !product.badge->isEmpty();
     QString original;
@@ -97,25 +97,25 @@ QVariantList PurchaseCenterCatalogArea::cards(const QList<PurchaseProduct> &prod
 
 QVariantList PurchaseCenterCatalogArea::regularCards() const
 {
-    if (!m_model || !m_model->catalog())
+    if (!m_model || !m_model->catalogue().catalog())
         return {};
-    return cards(m_model->catalog()->regularProducts(m_model->activeTab()), false);
+    return cards(m_model->catalogue().catalog()->regularProducts(m_model->catalogue().activeTab()), false);
 }
 
 QVariantList PurchaseCenterCatalogArea::offerCards() const
 {
-    if (!m_model || !m_model->catalog())
+    if (!m_model || !m_model->catalogue().catalog())
         return {};
-    return cards(m_model->catalog()->limitedTimeSaleProducts(m_model->activeTab()), true);
+    return cards(m_model->catalogue().catalog()->limitedTimeSaleProducts(m_model->catalogue().activeTab()), true);
 }
 
 void PurchaseCenterCatalogArea::selectProduct(const QString &id)
 {
-    if (!m_model || !m_model->catalog())
+    if (!m_model || !m_model->catalogue().catalog())
         return;
-    for (const PurchaseProduct &product : m_model->catalog()->products(m_model->activeTab())) {
+    for (const PurchaseProduct &product : m_model->catalogue().catalog()->products(m_model->catalogue().activeTab())) {
         if (product.id == id) {
-            m_model->selectProduct(product);
+            m_model->catalogue().selectProduct(product);
             return;
         }
     }
@@ -124,7 +124,7 @@ void PurchaseCenterCatalogArea::selectProduct(const QString &id)
 void PurchaseCenterCatalogArea::retry()
 {
     if (m_model)
-        m_model->loadCatalog(true);
+        m_model->catalogue().load(true);
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 // decide whether the choice may be bought, with their texts.
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
@@ -40,34 +41,34 @@ QString trimmed(const QString &text)
 
 Money PurchaseCenterModel::unitPrice() const
 {
-    if (activeTab() == PurchaseTab::korrin)
+    if (m_catalogue->activeTab() == PurchaseTab::korrin)
         return *Money::fromInt(m_korrinAmount).dividedBy(Money::fromInt(100));
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     return product ? product->priceCNY : Money();
 }
 
 Money PurchaseCenterModel::totalPrice() const
 {
-    if (activeTab() == PurchaseTab::korrin)
+    if (m_catalogue->activeTab() == PurchaseTab::korrin)
         return unitPrice();
-    return czk::roundToCents(unitPrice() * Money::fromInt(count()));
+    return czk::roundToCents(unitPrice() * Money::fromInt(m_catalogue->count()));
 }
 
 std::optional<Money> PurchaseCenterModel::originalTotalPrice() const
 {
-    if (activeTab() == PurchaseTab::korrin)
+    if (m_catalogue->activeTab() == PurchaseTab::korrin)
         return std::nullopt;
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     if (!product || !product->originalPriceCNY)
         return std::nullopt;
-    return czk::roundToCents(*product->originalPriceCNY * Money::fromInt(count()));
+    return czk::roundToCents(*product->originalPriceCNY * Money::fromInt(m_catalogue->count()));
 }
 
 qint64 PurchaseCenterModel::korrinCost() const
 {
-    if (activeTab() != PurchaseTab::korrin) {
-        if (const auto product = selectedProduct())
-            return product->korrinCost(count());
+    if (m_catalogue->activeTab() != PurchaseTab::korrin) {
+        if (const auto product = m_catalogue->selectedProduct())
+            return product->korrinCost(m_catalogue->count());
     }
     return czk::roundToCents(totalPrice() * Money::fromInt(100)).wholePart().value_or(0);
 }
@@ -76,40 +77,41 @@ qint64 PurchaseCenterModel::korrinCost() const
 
 bool PurchaseCenterModel::canUseBalance() const
 {
-    if (activeTab() == PurchaseTab::korrin)
+    if (m_catalogue->activeTab() == PurchaseTab::korrin)
         return false;
-    const auto product = selectedProduct();
-    return product && !product->isAutoRenew() && product->useUserCash && walletBalance()
-           && walletBalance()->canWithdraw > Money() && totalPrice() > Money() && !method().isKorrin();
+    const auto product = m_catalogue->selectedProduct();
+    const auto &wallet = m_membership->walletBalance();
+    return product && !product->isAutoRenew() && product->useUserCash && wallet && wallet->canWithdraw > Money()
+           && totalPrice() > Money() && !m_paymentMethod->method().isKorrin();
 }
 
 bool PurchaseCenterModel::isStackableProductSelected() const
 {
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     return product && product->id == czk::PurchaseProduct::stackableProductID;
 }
 
 Money PurchaseCenterModel::priceAfterCoupon() const
 {
-    const auto coupon = appliedCoupon();
+    const auto coupon = m_coupons->appliedCoupon();
     const Money rest = totalPrice() - (coupon ? coupon->cashMoney : Money());
     return czk::roundToCents(std::max(rest, Money()));
 }
 
 Money PurchaseCenterModel::balanceDeduction() const
 {
-    if (!canUseBalance() || !m_useBalance || !walletBalance())
+    if (!canUseBalance() || !m_useBalance || !m_membership->walletBalance())
         return Money();
-    if (!isStackableProductSelected() && discount())
-        return discount()->cashMoney;
-    return czk::roundToCents(std::min(priceAfterCoupon(), walletBalance()->canWithdraw));
+    if (!isStackableProductSelected() && m_coupons->discount())
+        return m_coupons->discount()->cashMoney;
+    return czk::roundToCents(std::min(priceAfterCoupon(), m_membership->walletBalance()->canWithdraw));
 }
 
 Money PurchaseCenterModel::amountDue() const
 {
     if (canUseBalance() && m_useBalance) {
-        if (!isStackableProductSelected() && discount())
-            return discount()->payMoney;
+        if (!isStackableProductSelected() && m_coupons->discount())
+            return m_coupons->discount()->payMoney;
         return czk::roundToCents(std::max(priceAfterCoupon() - balanceDeduction(), Money()));
     }
     return priceAfterCoupon();
@@ -119,18 +121,18 @@ Money PurchaseCenterModel::amountDue() const
 
 void PurchaseCenterModel::beginCheckout()
 {
-    if (selectionError() || isLoadingCatalog())
+    if (selectionError() || m_catalogue->isLoading())
         return;
     setCheckoutError(std::nullopt);
     m_agreements->setAccepted(false);
-    if (activeTab() == PurchaseTab::korrin) {
+    if (m_catalogue->activeTab() == PurchaseTab::korrin) {
         if (m_korrinGift) {
             m_korrinGift = false;
             emit korrinGiftChanged();
         }
-        resetTarget();
+        m_targetAccount->reset();
     }
-    setGiveSpaceInfo(std::nullopt);
+    m_membership->setGiveSpaceInfo(std::nullopt);
     setPhase({Phase::confirming, {}});
     runCheckoutLoads(this);
 }
@@ -139,8 +141,8 @@ QCoro::Task<void> PurchaseCenterModel::runCheckoutLoads(QPointer<PurchaseCenterM
 {
     auto couponService = self->m_couponService;
     auto shop = self->m_purchaseService;
-    const auto product = self->selectedProduct();
-    const bool promo = self->activeTab() != PurchaseTab::korrin && product
+    const auto product = self->m_catalogue->selectedProduct();
+    const bool promo = self->m_catalogue->activeTab() != PurchaseTab::korrin && product
                        && czk::PurchaseProduct::promoProductIDs.contains(product->id);
     const platform::CancelToken lifetime = self->m_lifetime;
     auto coupons = optionally(couponService->fetchCoupons(lifetime));
@@ -160,10 +162,10 @@ QCoro::Task<void> PurchaseCenterModel::runCheckoutLoads(QPointer<PurchaseCenterM
     if (couponList)
         self->m_coupons->setCoupons(*couponList);
     if (balance)
-        self->setWalletBalance(balance);
-    self->setGiveSpaceInfo(giveSpace);
-    self->autoSelectCoupon();
-    self->refreshDiscount();
+        self->m_membership->setWalletBalance(balance);
+    self->m_membership->setGiveSpaceInfo(giveSpace);
+    self->m_coupons->autoSelect();
+    self->m_coupons->refreshDiscount();
 }
 
 void PurchaseCenterModel::cancelConfirm()
@@ -176,76 +178,60 @@ void PurchaseCenterModel::cancelConfirm()
 
 bool PurchaseCenterModel::showsGiveSpaceOption() const
 {
-    if (activeTab() == PurchaseTab::korrin || !giveSpaceInfo() || method().isKorrin() || !isBuyingForSelf())
+    const auto &giveSpace = m_membership->giveSpaceInfo();
+    if (m_catalogue->activeTab() == PurchaseTab::korrin || !giveSpace || m_paymentMethod->method().isKorrin()
+        || !isBuyingForSelf())
         return false;
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     if (!product || !czk::PurchaseProduct::promoProductIDs.contains(product->id))
         return false;
-    return product->id == czk::PurchaseProduct::promoProductID || giveSpaceInfo()->unusedGiveSpaceGB > 0
-           || giveSpaceInfo()->usedGiveSpaceGB > 0;
+    return product->id == czk::PurchaseProduct::promoProductID || giveSpace->unusedGiveSpaceGB > 0
+           || giveSpace->usedGiveSpaceGB > 0;
 }
 
 // ---- buying for another account
 
 bool PurchaseCenterModel::isXiaomiCoBranded() const
 {
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     return product && product->isXiaomiCoBranded();
 }
 
 bool PurchaseCenterModel::showsTargetField() const
 {
-    if (activeTab() == PurchaseTab::korrin)
+    if (m_catalogue->activeTab() == PurchaseTab::korrin)
         return m_korrinGift;
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     return product && product->supportsGift && !product->isAutoRenew() && !product->externalBuyURL;
 }
 
 bool PurchaseCenterModel::isBuyingForOther() const
 {
-    return target() && target()->userId != userIdText();
+    const auto &target = m_targetAccount->account();
+    return target && target->userId != userIdText();
 }
 
 bool PurchaseCenterModel::isBuyingForSelf() const
 {
-    if (trimmed(targetInput()).isEmpty())
+    if (trimmed(m_targetAccount->input()).isEmpty())
         return true;
-    if (!target())
+    if (!m_targetAccount->account())
         return false;
     return !isBuyingForOther();
 }
 
 QString PurchaseCenterModel::targetUserId() const
 {
-    return target() ? target()->userId : userIdText();
+    const auto &target = m_targetAccount->account();
+    return target ? target->userId : userIdText();
 }
 
 qint64 PurchaseCenterModel::beneficiaryVIPMark() const
 {
-    if (target())
-        return target()->vipMark;
+    if (const auto &target = m_targetAccount->account())
+        return target->vipMark;
     const auto &user = m_services.screen.account.userInfo();
     return user ? user->vipMark : 0;
-}
-
-void PurchaseCenterModel::targetInputDidChange()
-{
-    m_targetAccount->inputDidChange();
-}
-
-void PurchaseCenterModel::checkTargetAccount()
-{
-    m_targetAccount->check();
-}
-
-QCoro::Task<bool> PurchaseCenterModel::ensureTargetResolved()
-{
-    return m_targetAccount->ensureResolved();
-}
-
-void PurchaseCenterModel::resetTarget()
-{
-    m_targetAccount->reset();
 }
 
 // ---- the rules
@@ -282,12 +268,12 @@ bool PurchaseCenterModel::isBlockedForLongTermVIP(const czk::PurchaseProduct &pr
 std::optional<QString> PurchaseCenterModel::selectionError() const
 {
     const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
-    if (activeTab() == PurchaseTab::korrin) {
+    if (m_catalogue->activeTab() == PurchaseTab::korrin) {
         if (m_korrinAmount >= 100)
             return std::nullopt;
         return text("Korrin数量至少 100 个");
     }
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     if (!product)
         return text("请先选择套餐");
     if (!product->onlineStatus.isOnSale())
@@ -302,9 +288,9 @@ std::optional<QString> PurchaseCenterModel::selectionError() const
 
 std::optional<QString> PurchaseCenterModel::giftOnlyHint() const
 {
-    const auto product = selectedProduct();
+    const auto product = m_catalogue->selectedProduct();
     const auto &user = m_services.screen.account.userInfo();
-    if (!product || activeTab() == PurchaseTab::korrin || product->isAutoRenew() || !user)
+    if (!product || m_catalogue->activeTab() == PurchaseTab::korrin || product->isAutoRenew() || !user)
         return std::nullopt;
     if (isBlockedForLongTermVIP(*product, user->vipMark))
         return AppLanguageBundle::localized(QStringLiteral("你已是长期VIP，该套餐可为他人购买（在确认购买中填写开通账号）"));
@@ -315,36 +301,39 @@ std::optional<QString> PurchaseCenterModel::payBlockReason() const
 {
     const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
     using S = TargetState::Kind;
-    if (activeTab() == PurchaseTab::korrin && m_korrinGift) {
-        if (targetState().kind == S::checking)
+    const TargetState &targetState = m_targetAccount->state();
+    const auto &target = m_targetAccount->account();
+    if (m_catalogue->activeTab() == PurchaseTab::korrin && m_korrinGift) {
+        if (targetState.kind == S::checking)
             return text("账号校验中，请稍候");
-        if (targetState().kind == S::failed)
-            return targetState().message;
-        if (!target() && trimmed(targetInput()).isEmpty())
+        if (targetState.kind == S::failed)
+            return targetState.message;
+        if (!target && trimmed(m_targetAccount->input()).isEmpty())
             return text("请输入要赠送的老乡账号");
     }
-    const auto product = selectedProduct();
-    if (activeTab() != PurchaseTab::korrin && product) {
-        if (isXiaomiCoBranded() && !target())
+    const auto product = m_catalogue->selectedProduct();
+    if (m_catalogue->activeTab() != PurchaseTab::korrin && product) {
+        if (isXiaomiCoBranded() && !target)
             return text("请输入充值手机号并完成校验");
-        if (targetState().kind == S::checking)
+        if (targetState.kind == S::checking)
             return text("账号校验中，请稍候");
-        if (targetState().kind == S::failed)
-            return targetState().message;
+        if (targetState.kind == S::failed)
+            return targetState.message;
         if (product->tab == PurchaseTab::nld && !product->nonVIPCanBuy && !isVIPMark(beneficiaryVIPMark()))
             return isBuyingForOther() ? text("该账号不是VIP老乡，无法购买免登录下载配额") : text("开通VIP后才可购买免登录下载流量");
-        if (!(target() && target()->isUnregisteredMobile) && isBlockedForLongTermVIP(*product, beneficiaryVIPMark()))
+        if (!(target && target->isUnregisteredMobile) && isBlockedForLongTermVIP(*product, beneficiaryVIPMark()))
             return isBuyingForOther() ? text("该账号已是长期VIP，不能购买该套餐")
                                       : text("你已是长期VIP，无法为自己购买该套餐（可赠送他人）");
-        if (const auto coupon = appliedCoupon()) {
+        if (const auto coupon = m_coupons->appliedCoupon()) {
             if (!(czk::roundToCents(std::max(totalPrice() - coupon->cashMoney, Money())) > Money()))
                 return text("优惠券优惠后的支付金额不能为0");
         }
-        if (canUseBalance() && m_useBalance && discountLoading())
+        if (canUseBalance() && m_useBalance && m_coupons->discountLoading())
             return text("数据加载中，请稍后...");
     }
-    if (method().isKorrin() && korrinBalance() && *korrinBalance() < korrinCost())
-        return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin余额不足（当前 %lld 个）"), *korrinBalance());
+    const auto &korrinBalance = m_membership->korrinBalance();
+    if (m_paymentMethod->method().isKorrin() && korrinBalance && *korrinBalance < korrinCost())
+        return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin余额不足（当前 %lld 个）"), *korrinBalance);
     return std::nullopt;
 }
 
@@ -353,9 +342,10 @@ std::optional<QString> PurchaseCenterModel::displayedPayBlockReason() const
     const auto reason = payBlockReason();
     if (!reason)
         return std::nullopt;
-    if (targetState().kind == TargetState::Kind::failed && *reason == targetState().message)
+    const TargetState &targetState = m_targetAccount->state();
+    if (targetState.kind == TargetState::Kind::failed && *reason == targetState.message)
         return std::nullopt;
-    if (targetState().kind == TargetState::Kind::checking
+    if (targetState.kind == TargetState::Kind::checking
         && *reason == AppLanguageBundle::localized(QStringLiteral("账号校验中，请稍候")))
         return std::nullopt;
     return reason;

@@ -19,29 +19,29 @@ PurchaseCenterCheckoutBar::PurchaseCenterCheckoutBar(PurchaseCenterModel &model,
 
 bool PurchaseCenterCheckoutBar::isKorrinTab() const
 {
-    return m_model && m_model->activeTab() == PurchaseTab::korrin;
+    return m_model && m_model->catalogue().activeTab() == PurchaseTab::korrin;
 }
 
 bool PurchaseCenterCheckoutBar::hasSelection() const
 {
-    return m_model && m_model->selectedProduct().has_value();
+    return m_model && m_model->catalogue().selectedProduct().has_value();
 }
 
 QString PurchaseCenterCheckoutBar::productName() const
 {
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     return product ? product->name : QString();
 }
 
 bool PurchaseCenterCheckoutBar::hasPrivText() const
 {
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     return product && product->privText.has_value();
 }
 
 QString PurchaseCenterCheckoutBar::privText() const
 {
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     return product ? product->privText.value_or(QString()) : QString();
 }
 
@@ -52,7 +52,7 @@ QStringList PurchaseCenterCheckoutBar::guideItems() const
                 AppLanguageBundle::localized(QStringLiteral("1元=100Korrin")),
                 AppLanguageBundle::localized(QStringLiteral("无限购买"))};
     }
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     return product ? product->bottomGuideItems : QStringList();
 }
 
@@ -60,7 +60,7 @@ QStringList PurchaseCenterCheckoutBar::giftTags() const
 {
     if (isKorrinTab())
         return {};
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     return product ? product->giftTags : QStringList();
 }
 
@@ -90,19 +90,19 @@ QString PurchaseCenterCheckoutBar::savingText() const
 
 int PurchaseCenterCheckoutBar::count() const
 {
-    return m_model ? m_model->count() : 1;
+    return m_model ? m_model->catalogue().count() : 1;
 }
 
 int PurchaseCenterCheckoutBar::stepperMax() const
 {
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     return product ? product->maxPurchaseCount() : 0;
 }
 
 QVariantList PurchaseCenterCheckoutBar::quickCounts() const
 {
     QVariantList counts;
-    const auto product = m_model ? m_model->selectedProduct() : std::nullopt;
+    const auto product = m_model ? m_model->catalogue().selectedProduct() : std::nullopt;
     if (product && product->id == PurchaseProduct::stackableProductID) {
         for (int n : PurchaseProduct::stackableQuickCounts)
             counts.append(n);
@@ -124,9 +124,10 @@ QString PurchaseCenterCheckoutBar::korrinPriceText() const
 
 QString PurchaseCenterCheckoutBar::korrinBalanceText() const
 {
-    if (!m_model || !m_model->korrinBalance())
+    if (!m_model || !m_model->membership().korrinBalance())
         return {};
-    return AppLanguageBundle::localizedFormat(QStringLiteral("当前Korrin余额：%lld 个"), *m_model->korrinBalance());
+    return AppLanguageBundle::localizedFormat(QStringLiteral("当前Korrin余额：%lld 个"),
+                                              *m_model->membership().korrinBalance());
 }
 
 QString PurchaseCenterCheckoutBar::payTitle() const
@@ -137,7 +138,7 @@ QString PurchaseCenterCheckoutBar::payTitle() const
 
 bool PurchaseCenterCheckoutBar::payBlocked() const
 {
-    return !m_model || m_model->selectionError() || m_model->isLoadingCatalog();
+    return !m_model || m_model->selectionError() || m_model->catalogue().isLoading();
 }
 
 QString PurchaseCenterCheckoutBar::messageText() const
@@ -164,7 +165,7 @@ QString PurchaseCenterCheckoutBar::floatingPayTitle() const
     if (!m_model)
         return {};
     const auto error = m_model->selectionError();
-    const auto product = m_model->selectedProduct();
+    const auto product = m_model->catalogue().selectedProduct();
     if (error && product && !product->onlineStatus.isOnSale())
         return *error;
     return payTitle();
@@ -173,7 +174,7 @@ QString PurchaseCenterCheckoutBar::floatingPayTitle() const
 void PurchaseCenterCheckoutBar::setCount(int count)
 {
     if (m_model)
-        m_model->setCount(count);
+        m_model->catalogue().setCount(count);
 }
 
 void PurchaseCenterCheckoutBar::pay()

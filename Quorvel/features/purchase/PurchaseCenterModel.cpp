@@ -54,36 +54,15 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
         };
     }
     m_paymentMethod = new PurchasePaymentMethod(*this);
-    connect(m_paymentMethod, &PurchasePaymentMethod::methodChanged, this, &PurchaseCenterModel::methodChanged);
-    connect(m_paymentMethod, &PurchasePaymentMethod::bankKindChanged, this, &PurchaseCenterModel::bankKindChanged);
-    connect(m_paymentMethod, &PurchasePaymentMethod::selectedBankChanged, this, &PurchaseCenterModel::selectedBankChanged);
     m_catalogue = new PurchaseCatalogue(*this, m_purchaseService, tab);
-    connect(m_catalogue, &PurchaseCatalogue::catalogChanged, this, &PurchaseCenterModel::catalogChanged);
-    connect(m_catalogue, &PurchaseCatalogue::catalogErrorChanged, this, &PurchaseCenterModel::catalogErrorChanged);
-    connect(m_catalogue, &PurchaseCatalogue::isLoadingChanged, this, &PurchaseCenterModel::isLoadingCatalogChanged);
-    connect(m_catalogue, &PurchaseCatalogue::activeTabChanged, this, &PurchaseCenterModel::activeTabChanged);
-    connect(m_catalogue, &PurchaseCatalogue::selectionByTabChanged, this, &PurchaseCenterModel::selectionByTabChanged);
-    connect(m_catalogue, &PurchaseCatalogue::countChanged, this, &PurchaseCenterModel::countChanged);
     m_agreements = new PurchaseAgreements(*this);
     m_membership = new PurchaseMembership(*this, m_purchaseService, m_renewalService);
-    connect(m_membership, &PurchaseMembership::korrinBalanceChanged, this, &PurchaseCenterModel::korrinBalanceChanged);
-    connect(m_membership, &PurchaseMembership::walletBalanceChanged, this, &PurchaseCenterModel::walletBalanceChanged);
-    connect(m_membership, &PurchaseMembership::renewalInfoChanged, this, &PurchaseCenterModel::renewalInfoChanged);
-    connect(m_membership, &PurchaseMembership::giveSpaceInfoChanged, this, &PurchaseCenterModel::giveSpaceInfoChanged);
     m_coupons = new PurchaseCoupons(*this, m_purchaseService);
-    connect(m_coupons, &PurchaseCoupons::couponsChanged, this, &PurchaseCenterModel::couponsChanged);
-    connect(m_coupons, &PurchaseCoupons::selectedCouponChanged, this, &PurchaseCenterModel::selectedCouponChanged);
-    connect(m_coupons, &PurchaseCoupons::useCouponChanged, this, &PurchaseCenterModel::useCouponChanged);
-    connect(m_coupons, &PurchaseCoupons::discountChanged, this, &PurchaseCenterModel::discountChanged);
-    connect(m_coupons, &PurchaseCoupons::discountLoadingChanged, this, &PurchaseCenterModel::discountLoadingChanged);
     m_payment = new PurchasePayment(*this, m_services, m_renewalService);
-    m_targetAccount =
-        new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), m_services.screen.clock, this);
-    connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
-    connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
-    connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
+    m_targetAccount = new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client),
+                                                m_services.screen.clock, this);
     // The account's payment pushes reach the open centre through the environment's post.
-    connect(&m_services.screen.events, &AppEvents::paymentPushReceived, this, &PurchaseCenterModel::handlePaymentPush);
+    connect(&m_services.screen.events, &AppEvents::paymentPushReceived, m_payment, &PurchasePayment::handlePaymentPush);
 }
 
 PurchaseCenterModel::~PurchaseCenterModel()
@@ -92,13 +71,13 @@ PurchaseCenterModel::~PurchaseCenterModel()
     m_payment->endWithModel();
 }
 
-// ---- lifecycle and catalog
+// ---- lifecycle
 
 void PurchaseCenterModel::start()
 {
-    loadCatalog(false);
-    refreshBalances();
-    refreshSpaceInfo();
+    m_catalogue->load(false);
+    m_membership->refreshBalances();
+    m_membership->refreshSpaceInfo();
 }
 
 void PurchaseCenterModel::shutdown()
@@ -110,31 +89,7 @@ void PurchaseCenterModel::shutdown()
     setPhase({Phase::browsing, {}});
 }
 
-// ---- product and payment method
-
-const czk::PaymentMethod &PurchaseCenterModel::method() const { return m_paymentMethod->method(); }
-czk::BankKind PurchaseCenterModel::bankKind() const { return m_paymentMethod->bankKind(); }
-const std::optional<czk::Bank> &PurchaseCenterModel::selectedBank() const { return m_paymentMethod->selectedBank(); }
-
-QList<PurchaseCenterModel::PaymentMethodOption> PurchaseCenterModel::methodOptions() const
-{
-    return m_paymentMethod->options();
-}
-
-void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
-{
-    m_paymentMethod->selectOption(option);
-}
-
-void PurchaseCenterModel::selectBank(const czk::Bank &bank, czk::BankKind kind)
-{
-    m_paymentMethod->selectBank(bank, kind);
-}
-
-void PurchaseCenterModel::ensureMethodAllowed()
-{
-    m_paymentMethod->ensureAllowed();
-}
+// ---- what the parts read
 
 QString PurchaseCenterModel::userIdText() const
 {
@@ -161,13 +116,8 @@ void PurchaseCenterModel::setKorrinGift(bool on)
         return;
     emit korrinGiftChanged();
     // The sheet's choice of whom to recharge starts the account over.
-    resetTarget();
+    m_targetAccount->reset();
     setCheckoutError(std::nullopt);
-}
-
-void PurchaseCenterModel::setTargetInput(const QString &text)
-{
-    m_targetAccount->setInput(text);
 }
 
 void PurchaseCenterModel::setUseBalance(bool on)
@@ -273,50 +223,5 @@ QVariantMap PurchaseCenterModel::toVariant(const czk::OrderPollState &state)
     return {{QStringLiteral("kind"), QString::fromLatin1(names[int(state.kind)])},
             {QStringLiteral("message"), state.message}};
 }
-
-QVariant PurchaseCenterModel::selectedBankValue() const
-{
-    return m_paymentMethod->selectedBankValue();
-}
-
-QVariant PurchaseCenterModel::targetValue() const
-{
-    return target() ? QVariant(toVariant(*target())) : QVariant();
-}
-
-QVariantMap PurchaseCenterModel::targetStateValue() const
-{
-    static const char *const names[] = {"failed", "idle", "checking", "ok"};
-    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(targetState().kind)])},
-            {QStringLiteral("message"), targetState().message}};
-}
-
-// ---- the payment part's
-
-bool PurchaseCenterModel::isSubmitting() const { return m_payment->isSubmitting(); }
-const std::optional<czk::PreOrder> &PurchaseCenterModel::preOrder() const { return m_payment->preOrder(); }
-const std::optional<czk::CashierSurface> &PurchaseCenterModel::cashier() const { return m_payment->cashier(); }
-const czk::OrderPollState &PurchaseCenterModel::pollState() const { return m_payment->pollState(); }
-int PurchaseCenterModel::payNetworkFailures() const { return m_payment->payNetworkFailures(); }
-bool PurchaseCenterModel::renewalAlreadySigned() const { return m_payment->renewalAlreadySigned(); }
-bool PurchaseCenterModel::pollChecking() const { return m_payment->pollChecking(); }
-const std::optional<QDateTime> &PurchaseCenterModel::paidAt() const { return m_payment->paidAt(); }
-czk::OrderPoller *PurchaseCenterModel::poller() const { return m_payment->poller(); }
-CashierWindow *PurchaseCenterModel::cashierWindow() const { return m_payment->cashierWindow(); }
-
-bool PurchaseCenterModel::canPay() const { return m_payment->canPay(); }
-void PurchaseCenterModel::confirmPayment() { m_payment->confirmPayment(); }
-void PurchaseCenterModel::resetPayment() { m_payment->resetPayment(); }
-void PurchaseCenterModel::openKeySettings() { m_payment->openKeySettings(); }
-void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString &productId)
-{
-    m_payment->handlePaymentPush(event, productId);
-}
-void PurchaseCenterModel::reopenCashierWindow() { m_payment->reopenCashierWindow(); }
-void PurchaseCenterModel::dismissPayment() { m_payment->dismissPayment(); }
-void PurchaseCenterModel::checkPaymentNow() { m_payment->checkPaymentNow(); }
-QCoro::Task<void> PurchaseCenterModel::refreshAfterPurchase() { return m_payment->refreshAfterPurchase(); }
-QString PurchaseCenterModel::paymentStatusText() const { return m_payment->paymentStatusText(); }
-std::optional<QString> PurchaseCenterModel::orderNumberText() const { return m_payment->orderNumberText(); }
 
 } // namespace quorvel

@@ -6,38 +6,17 @@
 #include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QMetaMethod>
-#include <QMetaProperty>
 
 namespace quorvel {
 
 using czk::PurchaseTab;
-
-namespace {
-
-// Every published field of `source` announces `changed` of `target`.
-void relayAll(QObject *source, QObject *target)
-{
-    const QMetaMethod changed = QMetaMethod::fromSignal(&PurchaseCenterPage::changed);
-    const QMetaObject *meta = source->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal())
-            QObject::connect(source, property.notifySignal(), target, changed, Qt::UniqueConnection);
-    }
-}
-
-} // namespace
 
 PurchaseCenterPage::PurchaseCenterPage(PurchaseCenterModel &model, AccountState &account, QObject *parent)
     : QObject(parent), m_model(&model), m_sheet(new PurchaseSheetPage(model, this)),
       m_accountStrip(new PurchaseCenterAccountStrip(model, account, this)),
       m_catalog(new PurchaseCenterCatalogArea(model, this)), m_checkout(new PurchaseCenterCheckoutBar(model, this))
 {
-    relayAll(&model, this);
-    relayAll(&model.agreements(), this);
-    relayAll(&model.payment(), this);
-    relayAll(model.payment().key(), this);
-    relayAll(model.payment().qr(), this);
+    PurchaseSheetPage::relayFields(model, this, QMetaMethod::fromSignal(&PurchaseCenterPage::changed));
     connect(&account, &AccountState::userInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&account, &AccountState::spaceInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseCenterPage::changed);
@@ -71,35 +50,35 @@ QVariantList PurchaseCenterPage::tabs() const
         list.append(QVariantMap{{QStringLiteral("tab"), int(tab)},
                                 {QStringLiteral("title"), tabTitle(tab)},
                                 {QStringLiteral("anchor"), czk::toRaw(tab)},
-                                {QStringLiteral("selected"), m_model && m_model->activeTab() == tab}});
+                                {QStringLiteral("selected"), m_model && m_model->catalogue().activeTab() == tab}});
     }
     return list;
 }
 
 int PurchaseCenterPage::activeTab() const
 {
-    return m_model ? int(m_model->activeTab()) : 0;
+    return m_model ? int(m_model->catalogue().activeTab()) : 0;
 }
 
 bool PurchaseCenterPage::isKorrinTab() const
 {
-    return m_model && m_model->activeTab() == PurchaseTab::korrin;
+    return m_model && m_model->catalogue().activeTab() == PurchaseTab::korrin;
 }
 
 bool PurchaseCenterPage::isVipTab() const
 {
-    return m_model && m_model->activeTab() == PurchaseTab::vip;
+    return m_model && m_model->catalogue().activeTab() == PurchaseTab::vip;
 }
 
 PurchaseTabTheme PurchaseCenterPage::theme() const
 {
-    return PurchaseTabTheme::theme(m_model ? m_model->activeTab() : PurchaseTab::vip);
+    return PurchaseTabTheme::theme(m_model ? m_model->catalogue().activeTab() : PurchaseTab::vip);
 }
 
 void PurchaseCenterPage::selectTab(int tab)
 {
     if (m_model && tab >= 0 && tab < int(czk::kAllPurchaseTabs.size()))
-        m_model->selectTab(PurchaseTab(tab));
+        m_model->catalogue().selectTab(PurchaseTab(tab));
 }
 
 void PurchaseCenterPage::dismissSheet()
@@ -115,7 +94,7 @@ void PurchaseCenterPage::dismissSheet()
     case PurchaseCenterModel::Phase::paying:
     case PurchaseCenterModel::Phase::paid:
     case PurchaseCenterModel::Phase::failed:
-        m_model->dismissPayment();
+        m_model->payment().dismissPayment();
         return;
     }
 }

@@ -64,7 +64,7 @@ QRect PurchaseCenterWindowController::initialFrame(const std::optional<QRect> &r
 void PurchaseCenterWindowController::show(Slot &slot, czk::PurchaseTab tab, const PurchaseServices &services)
 {
     if (PurchaseCenterWindowController *shown = slot.open(); shown && shown->m_window) {
-        shown->m_model->selectTab(tab);
+        shown->m_model->catalogue().selectTab(tab);
         bringForward(*shown->m_window);
         return;
     }
@@ -129,7 +129,7 @@ void PurchaseCenterWindowController::didClose()
     if (m_didNotifyClose)
         return;
     m_didNotifyClose = true;
-    m_model->cancelCatalogLoad();
+    m_model->catalogue().cancelLoad();
     disconnect(m_logoutObserver);
     if (m_slot)
         m_slot->release(this);

@@ -149,7 +149,7 @@ Rectangle {
                     spacing: 12
                     PurchaseConfirmRowLabel { text: qsTr("购买份数") }
                     CountStepper {
-                        count: root.model.count
+                        count: root.model.catalogue.count
                         max: Math.max(root.sheet.countMax, 1)
                         quick: root.sheet.quickCounts
                         accent: root.colors.accentStrong
@@ -238,7 +238,7 @@ Rectangle {
                         PurchaseCheckBox {
                             objectName: "purchase.useCoupon"
                             anchors.verticalCenter: parent.verticalCenter
-                            checked: root.model.useCoupon
+                            checked: root.model.coupons.useCoupon
                             Accessible.name: qsTr("使用优惠券")
                             onToggled: root.sheet.price.setCouponTicked(checked)
                         }
@@ -274,7 +274,7 @@ Rectangle {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: qsTr("优惠券")
-                                    color: root.model.useCoupon ? root.colors.textPrimary : root.colors.textTertiary
+                                    color: root.model.coupons.useCoupon ? root.colors.textPrimary : root.colors.textTertiary
                                     font.bold: true
                                     font.underline: couponPicker.activeFocus
                                     FontScaled.size: 15
@@ -312,7 +312,7 @@ Rectangle {
                             PurchaseCheckBox {
                                 objectName: "purchase.useBalance"
                                 anchors.verticalCenter: parent.verticalCenter
-                                enabled: !root.model.discountLoading
+                                enabled: !root.model.coupons.discountLoading
                                 checked: root.model.useBalance
                                 Accessible.name: qsTr("余额支付")
                                 onToggled: root.sheet.price.setBalanceTicked(checked)
@@ -524,7 +524,7 @@ Rectangle {
         sourceComponent: SecurityKeyPrompt {
             model: root.model
             kind: root.model.payment.key.promptKind
-            onKeySettingsRequested: root.model.openKeySettings()
+            onKeySettingsRequested: root.model.payment.openKeySettings()
         }
     }
     // qmllint enable unqualified

@@ -1,6 +1,7 @@
 #include "Quorvel/features/purchase/PurchaseCoupons.h"
 
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
 
@@ -60,13 +61,14 @@ void PurchaseCoupons::setUseCoupon(bool on)
 
 bool PurchaseCoupons::couponsAllowed() const
 {
-    const auto product = m_center.selectedProduct();
-    return product && m_center.activeTab() != PurchaseTab::korrin && czk::Coupon::isEligibleProduct(*product);
+    const auto product = m_center.catalogue().selectedProduct();
+    return product && m_center.catalogue().activeTab() != PurchaseTab::korrin
+           && czk::Coupon::isEligibleProduct(*product);
 }
 
 QList<czk::Coupon> PurchaseCoupons::applicableCoupons() const
 {
-    const auto product = m_center.selectedProduct();
+    const auto product = m_center.catalogue().selectedProduct();
     if (!product || !couponsAllowed())
         return {};
     const Money total = m_center.totalPrice();
@@ -80,14 +82,15 @@ QList<czk::Coupon> PurchaseCoupons::applicableCoupons() const
 
 bool PurchaseCoupons::canUseCoupon() const
 {
-    return couponsAllowed() && !m_center.method().isKorrin() && !m_coupons.isEmpty() && !applicableCoupons().isEmpty();
+    return couponsAllowed() && !m_center.paymentMethod().method().isKorrin() && !m_coupons.isEmpty()
+           && !applicableCoupons().isEmpty();
 }
 
 std::optional<czk::Coupon> PurchaseCoupons::appliedCoupon() const
 {
     if (!canUseCoupon() || !m_useCoupon || !m_selectedCoupon)
         return std::nullopt;
-    const auto product = m_center.selectedProduct();
+    const auto product = m_center.catalogue().selectedProduct();
     if (!product || !m_selectedCoupon->applies(*product, m_center.totalPrice()))
         return std::nullopt;
     return m_selectedCoupon;
@@ -95,7 +98,7 @@ std::optional<czk::Coupon> PurchaseCoupons::appliedCoupon() const
 
 void PurchaseCoupons::autoSelect()
 {
-    const auto product = m_center.selectedProduct();
+    const auto product = m_center.catalogue().selectedProduct();
     auto clear = [this] {
         setSelectedCoupon(std::nullopt);
         if (m_useCoupon) {
@@ -132,7 +135,7 @@ void PurchaseCoupons::confirm(const czk::Coupon &coupon)
 void PurchaseCoupons::refreshDiscount()
 {
     cancelDiscount();
-    const auto &wallet = m_center.walletBalance();
+    const auto &wallet = m_center.membership().walletBalance();
     if (m_center.canUseBalance() && m_center.useBalance() && !m_center.isStackableProductSelected() && wallet) {
         setDiscountLoading(true);
         platform::CancelToken token = m_center.lifetime().child();

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,14 +19,23 @@ namespace quorvel {
 
 class PurchaseCenterModel;
 
-// The coupons of a purchase centre window (`PurchaseCenterModel::coupons`) and the cash
-// discount the wallet balance gives: the account's coupons, the one chosen (picked as the best
-// that applies unless the user unticked it) and whether it is used, and the discount asked for a
-// pause after the choice settles, only the latest answer counting. A part of the purchase centre
-// model, which publishes its fields and whose choice of product, count, method and balance it
-// reads. Main thread.
+// The coupons of a purchase centre window (`coupons` of the model) and the cash discount the
+// wallet balance gives: the account's coupons, the one chosen (picked as the best that applies
+// unless the user unticked it) and whether it is used, and the discount asked for a pause after
+// the choice settles, only the latest answer counting. A part of the purchase centre model, whose
+// choice of product, count, method and balance it reads; the part publishes its own fields. Main
+// thread.
 class PurchaseCoupons : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    // The published fields, by their names (values of the kit's types as maps, see
+    // PurchaseCenterModel::toVariant).
+    Q_PROPERTY(QVariantList coupons READ couponsValue NOTIFY couponsChanged FINAL)
+    Q_PROPERTY(QVariant selectedCoupon READ selectedCouponValue NOTIFY selectedCouponChanged FINAL)
+    Q_PROPERTY(bool useCoupon READ useCoupon WRITE setUseCoupon NOTIFY useCouponChanged FINAL)
+    Q_PROPERTY(QVariant discount READ discountValue NOTIFY discountChanged FINAL)
+    Q_PROPERTY(bool discountLoading READ discountLoading NOTIFY discountLoadingChanged FINAL)
 public:
     PurchaseCoupons(PurchaseCenterModel &center, std::shared_ptr<czk::PurchaseService> shop);
 

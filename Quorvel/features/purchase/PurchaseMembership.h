@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,12 +17,19 @@ namespace quorvel {
 
 class PurchaseCenterModel;
 
-// What a purchase centre window knows of the signed-in account's standing
-// (`PurchaseCenterModel::membership`): its Korrin and wallet balances, its auto-renew signing,
-// the space a promotion gave it, its VIP badge and validity, and the refresh of its balances and
-// space. A part of the purchase centre model, which publishes its fields. Main thread.
+// What a purchase centre window knows of the signed-in account's standing (`membership` of the
+// model): its Korrin and wallet balances, its auto-renew signing, the space a promotion gave it,
+// its VIP badge and validity, and the refresh of its balances and space. A part of the purchase
+// centre model; the part publishes its own fields. Main thread.
 class PurchaseMembership : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    // The published fields, by their names (values of the kit's types as maps; none when unknown).
+    Q_PROPERTY(QVariant korrinBalance READ korrinBalanceValue NOTIFY korrinBalanceChanged FINAL)
+    Q_PROPERTY(QVariant walletBalance READ walletBalanceValue NOTIFY walletBalanceChanged FINAL)
+    Q_PROPERTY(QVariant renewalInfo READ renewalInfoValue NOTIFY renewalInfoChanged FINAL)
+    Q_PROPERTY(QVariant giveSpaceInfo READ giveSpaceInfoValue NOTIFY giveSpaceInfoChanged FINAL)
 public:
     PurchaseMembership(PurchaseCenterModel &center, std::shared_ptr<czk::PurchaseService> shop,
                        std::shared_ptr<czk::RenewalService> renewal);

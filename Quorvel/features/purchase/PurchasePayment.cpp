@@ -7,6 +7,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 
 namespace quorvel {
@@ -97,7 +98,7 @@ void PurchasePayment::confirmPayment()
 QCoro::Task<void> PurchasePayment::runPayment(QPointer<PurchasePayment> self)
 {
     try {
-        const bool resolved = co_await self->m_center.ensureTargetResolved();
+        const bool resolved = co_await self->m_center.targetAccount().ensureResolved();
         requireModel(self);
         if (!resolved) {
             self->setIsSubmitting(false);
@@ -109,18 +110,19 @@ QCoro::Task<void> PurchasePayment::runPayment(QPointer<PurchasePayment> self)
             co_return;
         }
         auto payments = self->m_paymentService;
-        if (self->m_center.activeTab() == czk::PurchaseTab::korrin) {
+        if (self->m_center.catalogue().activeTab() == czk::PurchaseTab::korrin) {
             std::optional<QString> recipient;
-            if (self->m_center.korrinGift() && self->m_center.target())
-                recipient = self->m_center.target()->userId;
-            czk::PreOrder order = co_await payments->createKorrinOrder(self->m_center.korrinAmount(), self->m_center.method(), recipient);
+            if (self->m_center.korrinGift() && self->m_center.targetAccount().account())
+                recipient = self->m_center.targetAccount().account()->userId;
+            czk::PreOrder order = co_await payments->createKorrinOrder(
+                self->m_center.korrinAmount(), self->m_center.paymentMethod().method(), recipient);
             requireModel(self);
             co_await self->submitPreOrder(order);
             requireModel(self);
             self->setIsSubmitting(false);
             co_return;
         }
-        const auto product = self->m_center.selectedProduct();
+        const auto product = self->m_center.catalogue().selectedProduct();
         if (!product) {
             self->setIsSubmitting(false);
             co_return;
@@ -131,7 +133,7 @@ QCoro::Task<void> PurchasePayment::runPayment(QPointer<PurchasePayment> self)
             self->setIsSubmitting(false);
             co_return;
         }
-        czk::PaymentMethod method = self->m_center.method();
+        czk::PaymentMethod method = self->m_center.paymentMethod().method();
         std::optional<czk::BalanceUse> balance;
         std::optional<czk::SafepayForm> safepay;
         if (self->m_center.canUseBalance() && self->m_center.useBalance() && self->m_center.balanceDeduction() > Money()) {
@@ -153,9 +155,9 @@ QCoro::Task<void> PurchasePayment::runPayment(QPointer<PurchasePayment> self)
                 co_return;
             }
         }
-        const auto coupon = self->m_center.appliedCoupon();
-        czk::OrderDraft draft(*product, std::max(self->m_center.count(), 1), self->m_center.targetUserId(), method,
-                              coupon ? std::optional(coupon->id) : std::nullopt, balance, safepay);
+        const auto coupon = self->m_center.coupons().appliedCoupon();
+        czk::OrderDraft draft(*product, std::max(self->m_center.catalogue().count(), 1), self->m_center.targetUserId(),
+                              method, coupon ? std::optional(coupon->id) : std::nullopt, balance, safepay);
         const QString orderKey = czk::OrderKeyGenerator::makeKey(self->m_services.screen.clock->now());
         czk::PreOrder order = co_await payments->createPreOrder(draft, orderKey);
         requireModel(self);
@@ -180,16 +182,18 @@ void PurchasePayment::handlePaymentFailure(const std::exception_ptr &error)
         if (e.isLoginExpired()) {
             m_center.cancelConfirm();
         } else {
-            m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_center.activeTab()),
-                        m_center.method().channelCode(), e.description());
+            m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"),
+                        czk::toRaw(m_center.catalogue().activeTab()), m_center.paymentMethod().method().channelCode(),
+                        e.description());
             if (e.kind() == czk::APIError::Case::decoding && !e.text().isEmpty())
                 m_center.setCheckoutError(AppLanguageBundle::localizedFormat(QStringLiteral("数据解析失败（%@）"), e.text()));
             else
                 m_center.setCheckoutError(e.userMessage());
         }
     } catch (...) {
-        m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_center.activeTab()),
-                    m_center.method().channelCode(), purchaseErrorDescription(error));
+        m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"),
+                    czk::toRaw(m_center.catalogue().activeTab()), m_center.paymentMethod().method().channelCode(),
+                    purchaseErrorDescription(error));
         m_center.setCheckoutError(errorText(error));
     }
     setIsSubmitting(false);
@@ -217,7 +221,7 @@ QCoro::Task<void> PurchasePayment::beginAutoRenew(czk::PurchaseProduct product)
     QPointer<PurchasePayment> self = this;
     auto renewal = m_renewalService;
     const QString userId = m_center.userIdText();
-    const bool alipay = m_center.method().kind == czk::PaymentMethod::Kind::alipay;
+    const bool alipay = m_center.paymentMethod().method().kind == czk::PaymentMethod::Kind::alipay;
     const QByteArray image = alipay ? co_await renewal->fetchAlipaySignQRCode(product.id, userId)
                                     : co_await renewal->fetchWeChatSignQRCode(product.id, userId);
     requireModel(self);

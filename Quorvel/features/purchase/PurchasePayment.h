@@ -86,14 +86,17 @@ public:
     bool canPay() const;
     void confirmPayment();
     void resetPayment();
-    void openKeySettings();
+    // The service's security key settings page (the key prompt's "忘记安全密钥？").
+    Q_INVOKABLE void openKeySettings();
 
     // ---- the payment's result
+    // A push of the purchase channel: its data type and product id.
     void handlePaymentPush(const QString &event, const QString &productId);
     void refreshQRCode();
-    void reopenCashierWindow();
-    void dismissPayment();
-    void checkPaymentNow();
+    Q_INVOKABLE void reopenCashierWindow();
+    Q_INVOKABLE void dismissPayment();
+    // "我已完成支付": ask at once.
+    Q_INVOKABLE void checkPaymentNow();
     QCoro::Task<void> refreshAfterPurchase();
     QString paymentStatusText() const;
     std::optional<QString> orderNumberText() const;

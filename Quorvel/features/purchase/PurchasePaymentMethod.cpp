@@ -9,9 +9,9 @@ PurchasePaymentMethod::PurchasePaymentMethod(PurchaseCenterModel &center) : QObj
 QList<PurchasePaymentMethod::Option> PurchasePaymentMethod::options() const
 {
     using O = Option;
-    if (m_center.activeTab() == czk::PurchaseTab::korrin)
+    if (m_center.catalogue().activeTab() == czk::PurchaseTab::korrin)
         return {O::wechat, O::alipay};
-    const auto product = m_center.selectedProduct();
+    const auto product = m_center.catalogue().selectedProduct();
     if (!product)
         return {};
     if (product->isAutoRenew())
@@ -73,6 +73,11 @@ void PurchasePaymentMethod::ensureAllowed()
     if (m_method.kind != K::balanceFull && offered.contains(own))
         return;
     selectOption(offered.isEmpty() ? Option::wechat : offered.first());
+}
+
+QVariantMap PurchasePaymentMethod::methodValue() const
+{
+    return PurchaseCenterModel::toVariant(m_method);
 }
 
 QVariant PurchasePaymentMethod::selectedBankValue() const

@@ -7,18 +7,25 @@
 #include <QList>
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqml.h>
 
 #include <optional>
 
 namespace quorvel {
 
-// How a purchase centre window pays (`PurchaseCenterModel::paymentMethod`): the method chosen,
-// and for a bank payment the kind of bank (online bank or credit card) and the bank. The
-// methods offered follow the tab and the product chosen (`options`); a method no longer offered
-// gives way to the first that is. A part of the purchase centre model, which publishes its
-// fields. Main thread.
+// How a purchase centre window pays (`paymentMethod` of the model): the method chosen, and for a
+// bank payment the kind of bank (online bank or credit card) and the bank. The methods offered
+// follow the tab and the product chosen (`options`); a method no longer offered gives way to the
+// first that is. A part of the purchase centre model; the part publishes its own fields. Main
+// thread.
 class PurchasePaymentMethod : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    // The method (`channel`, `bankCode`), the bank's kind by its raw value, the bank.
+    Q_PROPERTY(QVariantMap method READ methodValue NOTIFY methodChanged FINAL)
+    Q_PROPERTY(QString bankKind READ bankKindValue NOTIFY bankKindChanged FINAL)
+    Q_PROPERTY(QVariant selectedBank READ selectedBankValue NOTIFY selectedBankChanged FINAL)
 public:
     using Option = PurchaseCenterModel::PaymentMethodOption;
 
@@ -27,7 +34,9 @@ public:
     const czk::PaymentMethod &method() const { return m_method; }
     czk::BankKind bankKind() const { return m_bankKind; }
     const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
-    // The bank's name and logo for the views; none without a bank.
+    // The fields as the views read them; the bank's name and logo, none without a bank.
+    QVariantMap methodValue() const;
+    QString bankKindValue() const { return czk::toRaw(m_bankKind); }
     QVariant selectedBankValue() const;
 
     // The methods the tab and the product chosen allow, in the order shown.

@@ -69,7 +69,7 @@ QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, 
 {
     try {
         const auto *renewal = self->m_cashier ? std::get_if<czk::CashierSurface::RenewalQR>(&self->m_cashier->value) : nullptr;
-        const auto product = self->m_center.selectedProduct();
+        const auto product = self->m_center.catalogue().selectedProduct();
         if (renewal && product) {
             const bool alipay = renewal->alipay;
             auto service = self->m_renewalService;
@@ -187,8 +187,9 @@ void PurchasePayment::handlePaymentPush(const QString &event, const QString &pro
 {
     if (m_center.phase().kind != Phase::paying || !isWaiting(m_pollState))
         return;
-    const auto product = m_center.selectedProduct();
-    if (!productId.isEmpty() && product && product->id != productId && m_center.activeTab() != czk::PurchaseTab::korrin)
+    const auto product = m_center.catalogue().selectedProduct();
+    if (!productId.isEmpty() && product && product->id != productId
+        && m_center.catalogue().activeTab() != czk::PurchaseTab::korrin)
         return;
     if (event == QStringLiteral("dpm_qrcode_success")) {
         m_qr->setScanned(true);
@@ -257,7 +258,7 @@ void PurchasePayment::dismissPayment()
     if (isWaiting(noted) && m_preOrder)
         scheduleLateRecheck(*m_preOrder);
     if (taken)
-        m_center.resetTarget();
+        m_center.targetAccount().reset();
     resetPayment();
 }
 
@@ -303,13 +304,13 @@ QCoro::Task<void> PurchasePayment::refreshAfterPurchase()
     co_await m_services.screen.account.refreshUserInfo();
     if (!self)
         co_return;
-    co_await self->m_center.refreshBalances();
+    co_await self->m_center.membership().refreshBalances();
     if (!self)
         co_return;
-    co_await self->m_center.refreshSpaceInfo();
+    co_await self->m_center.membership().refreshSpaceInfo();
     if (!self)
         co_return;
-    self->m_center.loadCatalog(true);
+    self->m_center.catalogue().load(true);
     AppEvents &events = self->m_services.screen.events;
     emit events.userProfileChanged();
     emit events.spaceUsageChanged();

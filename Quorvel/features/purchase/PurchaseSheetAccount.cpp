@@ -52,10 +52,10 @@ QString PurchaseSheetAccount::accountStatus() const
     if (!m_model)
         return QStringLiteral("idle");
     using K = PurchaseCenterModel::TargetState::Kind;
-    switch (m_model->targetState().kind) {
+    switch (m_model->targetAccount().state().kind) {
     case K::idle:
-        return m_model->targetInput().isEmpty() && !m_model->isXiaomiCoBranded() ? QStringLiteral("hint")
-                                                                                : QStringLiteral("idle");
+        return m_model->targetAccount().input().isEmpty() && !m_model->isXiaomiCoBranded() ? QStringLiteral("hint")
+                                                                                           : QStringLiteral("idle");
     case K::checking:
         return QStringLiteral("checking");
     case K::ok:
@@ -74,7 +74,7 @@ QString PurchaseSheetAccount::accountStatusText() const
     if (status == QLatin1String("checking"))
         return localized("查询中...");
     if (status == QLatin1String("failed"))
-        return m_model->targetState().message;
+        return m_model->targetAccount().state().message;
     return {};
 }
 
@@ -91,19 +91,20 @@ QStringList PurchaseSheetAccount::accountHelpNotes() const
 
 bool PurchaseSheetAccount::showsAccountFound() const
 {
-    return m_model && m_model->target() && m_model->targetState().kind == PurchaseCenterModel::TargetState::Kind::ok;
+    return m_model && m_model->targetAccount().account()
+           && m_model->targetAccount().state().kind == PurchaseCenterModel::TargetState::Kind::ok;
 }
 
 QUrl PurchaseSheetAccount::accountAvatar() const
 {
-    return showsAccountFound() ? m_model->target()->avatarURL.value_or(QUrl()) : QUrl();
+    return showsAccountFound() ? m_model->targetAccount().account()->avatarURL.value_or(QUrl()) : QUrl();
 }
 
 QString PurchaseSheetAccount::accountName() const
 {
     if (!showsAccountFound())
         return {};
-    const auto &account = *m_model->target();
+    const auto &account = *m_model->targetAccount().account();
     if (account.name)
         return *account.name;
     return account.isUnregisteredMobile ? localized("未注册手机号") : QString();
@@ -111,7 +112,7 @@ QString PurchaseSheetAccount::accountName() const
 
 QString PurchaseSheetAccount::accountIdText() const
 {
-    return showsAccountFound() ? localized("Zarn账号：") + m_model->target()->userId : QString();
+    return showsAccountFound() ? localized("Zarn账号：") + m_model->targetAccount().account()->userId : QString();
 }
 
 QString PurchaseSheetAccount::accountForOtherText() const
@@ -123,7 +124,7 @@ QString PurchaseSheetAccount::accountForOtherText() const
 
 bool PurchaseSheetAccount::accountUnregistered() const
 {
-    return showsAccountFound() && m_model->target()->isUnregisteredMobile;
+    return showsAccountFound() && m_model->targetAccount().account()->isUnregisteredMobile;
 }
 
 void PurchaseSheetAccount::editAccount(const QString &typed)
@@ -131,17 +132,17 @@ void PurchaseSheetAccount::editAccount(const QString &typed)
     if (!m_model)
         return;
     const QString kept = m_model->isXiaomiCoBranded() ? phoneDigits(typed) : typed;
-    const bool changed = kept != m_model->targetInput();
-    m_model->setTargetInput(kept);
+    const bool changed = kept != m_model->targetAccount().input();
+    m_model->targetAccount().setInput(kept);
     // A text the field had to trim stands in the field at once; an unchanged one starts nothing.
     if (changed || kept != typed)
-        m_model->targetInputDidChange();
+        m_model->targetAccount().inputDidChange();
 }
 
 void PurchaseSheetAccount::checkAccount()
 {
     if (m_model)
-        m_model->checkTargetAccount();
+        m_model->targetAccount().check();
 }
 
 } // namespace quorvel

@@ -73,8 +73,8 @@ QStringList PurchaseSheetGiveSpace::giveSpaceTexts() const
     if (!showsGiveSpace())
         return texts;
     const QColor vivid = PurchaseColors::resolve(ColorScheme::light).accentVivid;
-    const auto &info = *m_model->giveSpaceInfo();
-    if (m_model->selectedProduct()->id == PurchaseProduct::promoProductID)
+    const auto &info = *m_model->membership().giveSpaceInfo();
+    if (m_model->catalogue().selectedProduct()->id == PurchaseProduct::promoProductID)
         texts.append(PurchaseSheetPage::styled({{localized("开通赠送")},
                              {AppLanguageBundle::localizedFormat(QStringLiteral("%lldTB"),
                                                                  qint64(PurchaseProduct::promoGiftSpaceTB)),
@@ -89,7 +89,7 @@ QStringList PurchaseSheetGiveSpace::giveSpaceTexts() const
 
 bool PurchaseSheetGiveSpace::showsGiveSpaceBox() const
 {
-    return showsGiveSpace() && m_model->giveSpaceInfo()->hasGiveSpace();
+    return showsGiveSpace() && m_model->membership().giveSpaceInfo()->hasGiveSpace();
 }
 
 QStringList PurchaseSheetGiveSpace::giveSpaceParagraphs() const
@@ -98,7 +98,8 @@ QStringList PurchaseSheetGiveSpace::giveSpaceParagraphs() const
     if (!showsGiveSpaceBox())
         return list;
     const QColor danger = ReadableColors::dangerText.resolve(ColorScheme::light);
-    for (const auto &paragraph : giveSpaceExplanation(*m_model->giveSpaceInfo(), QDateTime::currentDateTime()))
+    for (const auto &paragraph :
+         giveSpaceExplanation(*m_model->membership().giveSpaceInfo(), QDateTime::currentDateTime()))
         list.append(PurchaseSheetPage::styled(paragraph, danger));
     return list;
 }

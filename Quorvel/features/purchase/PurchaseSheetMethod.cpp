@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchaseSheetPage.h"
 #include "Quorvel/features/purchase/PurchaseTabTheme.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/foundation/ui/LocalizedKey.h"
 
 namespace quorvel {
@@ -45,8 +46,8 @@ QVariantList PurchaseSheetMethod::paymentOptions() const
     QVariantList list;
     if (!m_model)
         return list;
-    const Option chosen = chosenOption(m_model->method());
-    for (Option option : m_model->methodOptions()) {
+    const Option chosen = chosenOption(m_model->paymentMethod().method());
+    for (Option option : m_model->paymentMethod().options()) {
         static const char *const titles[] = {"微信支付", "支付宝", "银行卡", "Korrin"};
         static const char *const icons[] = {"pay_wechat_pay", "pay_alipay", "pay_other_banks", "pay_korrin"};
         list.append(QVariantMap{{QStringLiteral("option"), int(option)},
@@ -59,12 +60,12 @@ QVariantList PurchaseSheetMethod::paymentOptions() const
 
 bool PurchaseSheetMethod::showsBankPicker() const
 {
-    return m_model && m_model->method().kind == czk::PaymentMethod::Kind::bank;
+    return m_model && m_model->paymentMethod().method().kind == czk::PaymentMethod::Kind::bank;
 }
 
 bool PurchaseSheetMethod::creditCard() const
 {
-    return m_model && m_model->bankKind() == czk::BankKind::creditCard;
+    return m_model && m_model->paymentMethod().bankKind() == czk::BankKind::creditCard;
 }
 
 QVariantList PurchaseSheetMethod::bankTiles() const
@@ -72,8 +73,8 @@ QVariantList PurchaseSheetMethod::bankTiles() const
     QVariantList list;
     if (!m_model)
         return list;
-    const auto &chosen = m_model->selectedBank();
-    for (const czk::Bank &bank : czk::BankCatalog::banks(m_model->bankKind())) {
+    const auto &chosen = m_model->paymentMethod().selectedBank();
+    for (const czk::Bank &bank : czk::BankCatalog::banks(m_model->paymentMethod().bankKind())) {
         // Banks are told apart by name: two entries of one name show chosen together.
         list.append(QVariantMap{{QStringLiteral("name"), bank.name},
                                 {QStringLiteral("logo"), bankLogoAsset(bank.logo)},
@@ -86,8 +87,8 @@ void PurchaseSheetMethod::choosePayment(int option)
 {
     if (!m_model || option < 0 || option > int(Option::korrin))
         return;
-    m_model->selectMethodOption(Option(option));
-    m_model->refreshDiscount();
+    m_model->paymentMethod().selectOption(Option(option));
+    m_model->coupons().refreshDiscount();
 }
 
 void PurchaseSheetMethod::chooseBankKind(bool creditCard)
@@ -95,16 +96,16 @@ void PurchaseSheetMethod::chooseBankKind(bool creditCard)
     if (!m_model)
         return;
     const czk::BankKind kind = creditCard ? czk::BankKind::creditCard : czk::BankKind::onlineBank;
-    m_model->selectBank(bankForKind(kind, m_model->selectedBank()), kind);
+    m_model->paymentMethod().selectBank(bankForKind(kind, m_model->paymentMethod().selectedBank()), kind);
 }
 
 void PurchaseSheetMethod::chooseBank(int index)
 {
     if (!m_model)
         return;
-    const QList<czk::Bank> banks = czk::BankCatalog::banks(m_model->bankKind());
+    const QList<czk::Bank> banks = czk::BankCatalog::banks(m_model->paymentMethod().bankKind());
     if (index >= 0 && index < banks.size())
-        m_model->selectBank(banks[index], m_model->bankKind());
+        m_model->paymentMethod().selectBank(banks[index], m_model->paymentMethod().bankKind());
 }
 
 } // namespace quorvel

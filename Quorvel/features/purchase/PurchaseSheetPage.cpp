@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/features/purchase/PurchaseTabTheme.h"
 #include "Quorvel/foundation/ui/LocalizedKey.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -30,19 +31,30 @@ PurchaseSheetPage::PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent
       m_method(new PurchaseSheetMethod(model, *this)), m_giveSpace(new PurchaseSheetGiveSpace(model, *this)),
       m_price(new PurchaseSheetPrice(model, *this)), m_payment(new PurchaseSheetPayment(model, *this))
 {
-    // Every published field of the model and of its published parts.
-    const QMetaMethod changedSignal = QMetaMethod::fromSignal(&PurchaseSheetPage::changed);
-    for (QObject *source : {static_cast<QObject *>(&model), static_cast<QObject *>(&model.agreements()),
-                            static_cast<QObject *>(&model.payment()), static_cast<QObject *>(model.payment().key()),
-                            static_cast<QObject *>(model.payment().qr())}) {
+    relayFields(model, this, QMetaMethod::fromSignal(&PurchaseSheetPage::changed));
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseSheetPage::changed);
+}
+
+void PurchaseSheetPage::relayFields(PurchaseCenterModel &model, QObject *target, const QMetaMethod &changed)
+{
+    const QList<QObject *> publishers = {&model,
+                                         &model.catalogue(),
+                                         &model.coupons(),
+                                         &model.membership(),
+                                         &model.targetAccount(),
+                                         &model.paymentMethod(),
+                                         &model.agreements(),
+                                         &model.payment(),
+                                         model.payment().key(),
+                                         model.payment().qr()};
+    for (QObject *source : publishers) {
         const QMetaObject *meta = source->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
             if (property.hasNotifySignal())
-                connect(source, property.notifySignal(), this, changedSignal, Qt::UniqueConnection);
+                QObject::connect(source, property.notifySignal(), target, changed, Qt::UniqueConnection);
         }
     }
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseSheetPage::changed);
 }
 
 // ---- rules
@@ -110,17 +122,17 @@ bool PurchaseSheetPage::confirming() const
 
 PurchaseTabTheme PurchaseSheetPage::theme() const
 {
-    return PurchaseTabTheme::theme(m_model ? m_model->activeTab() : PurchaseTab::vip);
+    return PurchaseTabTheme::theme(m_model ? m_model->catalogue().activeTab() : PurchaseTab::vip);
 }
 
 bool PurchaseSheetPage::isKorrinTab() const
 {
-    return m_model && m_model->activeTab() == PurchaseTab::korrin;
+    return m_model && m_model->catalogue().activeTab() == PurchaseTab::korrin;
 }
 
 bool PurchaseSheetPage::hasProduct() const
 {
-    return m_model && !isKorrinTab() && m_model->selectedProduct().has_value();
+    return m_model && !isKorrinTab() && m_model->catalogue().selectedProduct().has_value();
 }
 
 QString PurchaseSheetPage::benefitText() const
@@ -129,34 +141,34 @@ QString PurchaseSheetPage::benefitText() const
         return {};
     if (isKorrinTab())
         return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin %@ 个"), QString::number(m_model->korrinAmount()));
-    const auto product = m_model->selectedProduct();
+    const auto product = m_model->catalogue().selectedProduct();
     return product ? product->name : QString();
 }
 
 QString PurchaseSheetPage::productDesc() const
 {
-    return hasProduct() ? m_model->selectedProduct()->desc : QString();
+    return hasProduct() ? m_model->catalogue().selectedProduct()->desc : QString();
 }
 
 QString PurchaseSheetPage::limitNote() const
 {
-    return hasProduct() ? purchaseLimitNote(*m_model->selectedProduct()) : QString();
+    return hasProduct() ? purchaseLimitNote(*m_model->catalogue().selectedProduct()) : QString();
 }
 
 bool PurchaseSheetPage::showsCount() const
 {
-    return hasProduct() && m_model->selectedProduct()->maxPurchaseCount() >= 1;
+    return hasProduct() && m_model->catalogue().selectedProduct()->maxPurchaseCount() >= 1;
 }
 
 int PurchaseSheetPage::countMax() const
 {
-    return hasProduct() ? m_model->selectedProduct()->maxPurchaseCount() : 0;
+    return hasProduct() ? m_model->catalogue().selectedProduct()->maxPurchaseCount() : 0;
 }
 
 QVariantList PurchaseSheetPage::quickCounts() const
 {
     QVariantList list;
-    if (hasProduct() && m_model->selectedProduct()->id == PurchaseProduct::stackableProductID) {
+    if (hasProduct() && m_model->catalogue().selectedProduct()->id == PurchaseProduct::stackableProductID) {
         for (int n : PurchaseProduct::stackableQuickCounts)
             list.append(n);
     }
@@ -165,7 +177,7 @@ QVariantList PurchaseSheetPage::quickCounts() const
 
 bool PurchaseSheetPage::showsAutoRenewLink() const
 {
-    return hasProduct() && m_model->selectedProduct()->isAutoRenew();
+    return hasProduct() && m_model->catalogue().selectedProduct()->isAutoRenew();
 }
 
 QString PurchaseSheetPage::payLabel() const
@@ -179,7 +191,7 @@ QString PurchaseSheetPage::payLabel() const
 
 bool PurchaseSheetPage::canPay() const
 {
-    return m_model && m_model->canPay();
+    return m_model && m_model->payment().canPay();
 }
 
 QString PurchaseSheetPage::checkoutHint() const
@@ -206,9 +218,9 @@ void PurchaseSheetPage::stepCount(int count)
 {
     if (!m_model)
         return;
-    m_model->setCount(count);
-    m_model->autoSelectCoupon();
-    m_model->refreshDiscount();
+    m_model->catalogue().setCount(count);
+    m_model->coupons().autoSelect();
+    m_model->coupons().refreshDiscount();
 }
 
 void PurchaseSheetPage::openAutoRenewAgreement()
@@ -225,8 +237,8 @@ void PurchaseSheetPage::openRefundNotice()
 
 void PurchaseSheetPage::pay()
 {
-    if (m_model && m_model->phase().kind == PurchaseCenterModel::Phase::confirming && m_model->canPay())
-        m_model->confirmPayment();
+    if (m_model && m_model->phase().kind == PurchaseCenterModel::Phase::confirming && m_model->payment().canPay())
+        m_model->payment().confirmPayment();
 }
 
 } // namespace quorvel

@@ -12,6 +12,7 @@
 #include "Quorvel/features/purchase/PurchaseTabTheme.h"
 
 #include <QColor>
+#include <QMetaMethod>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,10 @@ public:
     static QString purchaseLimitNote(const czk::PurchaseProduct &product);
     // The pieces as styled text, the strong ones bold in that colour; every piece escaped.
     static QString styled(const QList<Piece> &pieces, const QColor &highlight);
+
+    // Every published field of the model and of its parts announces `changed` of `target`: what
+    // the pages show is read from all of them.
+    static void relayFields(PurchaseCenterModel &model, QObject *target, const QMetaMethod &changed);
 
     explicit PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent = nullptr);
 

@@ -64,7 +64,7 @@ QString PurchaseSheetPayment::resultKind() const
     using K = czk::OrderPollState::Kind;
     if (!m_model)
         return QStringLiteral("waiting");
-    switch (m_model->pollState().kind) {
+    switch (m_model->payment().pollState().kind) {
     case K::waiting:
         return QStringLiteral("waiting");
     case K::paid:
@@ -82,35 +82,35 @@ QString PurchaseSheetPayment::resultKind() const
 
 QString PurchaseSheetPayment::panelKind() const
 {
-    if (!m_model || !m_model->cashier())
+    if (!m_model || !m_model->payment().cashier())
         return QStringLiteral("spinner");
-    const auto &value = m_model->cashier()->value;
+    const auto &value = m_model->payment().cashier()->value;
     if (std::holds_alternative<czk::CashierSurface::ExternalWeb>(value))
         return QStringLiteral("externalWeb");
     if (std::holds_alternative<czk::CashierSurface::WeChatQR>(value))
         return QStringLiteral("qr");
     if (std::holds_alternative<czk::CashierSurface::RenewalQR>(value))
-        return m_model->renewalAlreadySigned() ? QStringLiteral("signed") : QStringLiteral("qr");
+        return m_model->payment().renewalAlreadySigned() ? QStringLiteral("signed") : QStringLiteral("qr");
     return QStringLiteral("spinner");
 }
 
 QVariantList PurchaseSheetPayment::orderRows() const
 {
     QVariantList rows;
-    if (!m_model || !m_model->preOrder())
+    if (!m_model || !m_model->payment().preOrder())
         return rows;
-    const auto &order = *m_model->preOrder();
+    const auto &order = *m_model->payment().preOrder();
     auto row = [&](const char *label, const QString &value) {
         rows.append(QVariantMap{{QStringLiteral("label"), text(label)}, {QStringLiteral("value"), value}});
     };
     QString subject = order.subject;
     if (subject.isEmpty()) {
-        const auto product = m_model->selectedProduct();
+        const auto product = m_model->catalogue().selectedProduct();
         subject = product ? product->name : QString();
     }
     row("商品", subject);
     row("金额", QStringLiteral("¥") + order.amountCNY);
-    if (const auto number = m_model->orderNumberText())
+    if (const auto number = m_model->payment().orderNumberText())
         row("订单号", *number);
     row("支付方式", paymentChannelName(order.payment));
     return rows;
@@ -118,8 +118,8 @@ QVariantList PurchaseSheetPayment::orderRows() const
 
 QString PurchaseSheetPayment::instructionImage() const
 {
-    if (m_model && m_model->cashier()) {
-        if (const auto *renewal = std::get_if<czk::CashierSurface::RenewalQR>(&m_model->cashier()->value);
+    if (m_model && m_model->payment().cashier()) {
+        if (const auto *renewal = std::get_if<czk::CashierSurface::RenewalQR>(&m_model->payment().cashier()->value);
             renewal && renewal->alipay)
             return QStringLiteral("pay_alipay");
     }
@@ -128,8 +128,8 @@ QString PurchaseSheetPayment::instructionImage() const
 
 QString PurchaseSheetPayment::instructionText() const
 {
-    if (m_model && m_model->cashier()) {
-        if (const auto *renewal = std::get_if<czk::CashierSurface::RenewalQR>(&m_model->cashier()->value))
+    if (m_model && m_model->payment().cashier()) {
+        if (const auto *renewal = std::get_if<czk::CashierSurface::RenewalQR>(&m_model->payment().cashier()->value))
             return renewal->alipay ? text("请使用支付宝扫码签约自动续费") : text("请使用微信扫码签约自动续费");
     }
     return text("请使用微信扫码支付");
@@ -142,7 +142,7 @@ QString PurchaseSheetPayment::countdownText() const
 
 QString PurchaseSheetPayment::statusText() const
 {
-    return m_model ? m_model->paymentStatusText() : QString();
+    return m_model ? m_model->payment().paymentStatusText() : QString();
 }
 
 QString PurchaseSheetPayment::resultMessage() const
@@ -152,7 +152,7 @@ QString PurchaseSheetPayment::resultMessage() const
         return text("权益已生效，可在Quorvel中查看");
     if (kind == QStringLiteral("chargeFailed"))
         return AppLanguageBundle::localizedFormat(QStringLiteral("请联系客服并提供订单号 %@"),
-                                                  m_model->orderNumberText().value_or(QString()));
+                                                  m_model->payment().orderNumberText().value_or(QString()));
     if (kind == QStringLiteral("notCompleted"))
         return statusText();
     return {};
@@ -160,14 +160,14 @@ QString PurchaseSheetPayment::resultMessage() const
 
 bool PurchaseSheetPayment::showsCopyOrder() const
 {
-    return resultKind() == QStringLiteral("chargeFailed") && m_model->orderNumberText().has_value();
+    return resultKind() == QStringLiteral("chargeFailed") && m_model->payment().orderNumberText().has_value();
 }
 
 void PurchaseSheetPayment::copyOrderNumber()
 {
     if (!m_model || !isPaymentPhase(m_model->phase().kind))
         return;
-    if (const auto number = m_model->orderNumberText()) {
+    if (const auto number = m_model->payment().orderNumberText()) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(*number);

@@ -4,6 +4,7 @@
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseSheetPage.h"
 #include "Quorvel/features/purchase/PurchaseTabTheme.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/foundation/ui/LocalizedKey.h"
 
 namespace quorvel {
@@ -19,14 +20,15 @@ PurchaseSheetPrice::PurchaseSheetPrice(PurchaseCenterModel &model, PurchaseSheet
 
 bool PurchaseSheetPrice::showsCoupon() const
 {
-    return m_model && m_model->canUseCoupon();
+    return m_model && m_model->coupons().canUseCoupon();
 }
 
 QString PurchaseSheetPrice::couponValueText() const
 {
-    if (!m_model || !m_model->useCoupon() || !m_model->selectedCoupon())
+    if (!m_model || !m_model->coupons().useCoupon() || !m_model->coupons().selectedCoupon())
         return {};
-    return AppLanguageBundle::localizedFormat(QStringLiteral("-%@元"), czk::formatYuanFixed2(m_model->selectedCoupon()->cashMoney));
+    return AppLanguageBundle::localizedFormat(QStringLiteral("-%@元"),
+                                              czk::formatYuanFixed2(m_model->coupons().selectedCoupon()->cashMoney));
 }
 
 bool PurchaseSheetPrice::showsBalance() const
@@ -43,12 +45,12 @@ QVariantList PurchaseSheetPrice::balancePieces() const
         list.append(QVariantMap{{QStringLiteral("text"), t}, {QStringLiteral("strong"), strong}});
     };
     const auto yuan = [](const Money &m) { return AppLanguageBundle::localizedFormat(QStringLiteral("%@元"), czk::formatYuan(m)); };
-    if (m_model->discountLoading()) {
+    if (m_model->coupons().discountLoading()) {
         add(localized("加载中..."));
     } else if (m_model->useBalance()) {
         add(localized("将消耗余额"));
         add(yuan(m_model->balanceDeduction()), true);
-        const auto &discount = m_model->discount();
+        const auto &discount = m_model->coupons().discount();
         if (!m_model->isStackableProductSelected() && discount && discount->cashMoneyPZV > Money()) {
             add(localized("，此余额付款时按"));
             add(yuan(discount->cashMoneyPZV), true);
@@ -56,7 +58,7 @@ QVariantList PurchaseSheetPrice::balancePieces() const
         }
     } else {
         add(localized("可用余额"));
-        const auto &wallet = m_model->walletBalance();
+        const auto &wallet = m_model->membership().walletBalance();
         add(wallet ? yuan(wallet->canWithdraw) : AppLanguageBundle::localizedFormat(QStringLiteral("%@元"), QStringLiteral("0")),
             true);
     }
@@ -85,18 +87,18 @@ QString PurchaseSheetPrice::balanceText() const
 
 QString PurchaseSheetPrice::balanceNote() const
 {
-    if (!m_model || !m_model->useBalance() || m_model->isStackableProductSelected() || !m_model->discount()
-        || !m_model->walletBalance())
+    if (!m_model || !m_model->useBalance() || m_model->isStackableProductSelected() || !m_model->coupons().discount()
+        || !m_model->membership().walletBalance())
         return {};
     // The rate is the service's; the sentence carries a percent sign, so it is a text of its own.
     return AppLanguageBundle::localizedFormat(QStringLiteral("当前钱包余额总数 %@"),
-                                              czk::formatYuan(m_model->walletBalance()->canWithdraw))
+                                              czk::formatYuan(m_model->membership().walletBalance()->canWithdraw))
            + localized("元。使用余额支付时，消耗的余额付款时按130%计算");
 }
 
 bool PurchaseSheetPrice::amountIsKorrin() const
 {
-    return m_model && m_model->method().isKorrin();
+    return m_model && m_model->paymentMethod().method().isKorrin();
 }
 
 QString PurchaseSheetPrice::amountText() const
@@ -119,16 +121,16 @@ void PurchaseSheetPrice::setCouponTicked(bool on)
 {
     if (!m_model)
         return;
-    m_model->setUseCoupon(on);
-    m_model->refreshDiscount();
+    m_model->coupons().setUseCoupon(on);
+    m_model->coupons().refreshDiscount();
 }
 
 void PurchaseSheetPrice::setBalanceTicked(bool on)
 {
-    if (!m_model || m_model->discountLoading())
+    if (!m_model || m_model->coupons().discountLoading())
         return;
     m_model->setUseBalance(on);
-    m_model->refreshDiscount();
+    m_model->coupons().refreshDiscount();
 }
 
 } // namespace quorvel

@@ -34,6 +34,18 @@ PurchaseTargetAccount::PurchaseTargetAccount(PurchaseCenterModel &center,
 {
 }
 
+QVariant PurchaseTargetAccount::accountValue() const
+{
+    return m_account ? QVariant(PurchaseCenterModel::toVariant(*m_account)) : QVariant();
+}
+
+QVariantMap PurchaseTargetAccount::stateValue() const
+{
+    static const char *const names[] = {"failed", "idle", "checking", "ok"};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(m_state.kind)])},
+            {QStringLiteral("message"), m_state.message}};
+}
+
 void PurchaseTargetAccount::setInput(const QString &text)
 {
     if (setIfChanged(m_input, text))
@@ -71,7 +83,7 @@ QCoro::Task<czk::TargetAccount> PurchaseTargetAccount::lookUp(QString input)
 {
     auto accounts = m_service;
     const platform::CancelToken lifetime = m_center.lifetime();
-    if (m_center.activeTab() == czk::PurchaseTab::korrin)
+    if (m_center.catalogue().activeTab() == czk::PurchaseTab::korrin)
         co_return co_await accounts->lookupKorrinAccount(input, lifetime);
     co_return co_await accounts->resolve(input, m_center.isXiaomiCoBranded(), lifetime);
 }
@@ -112,7 +124,7 @@ void PurchaseTargetAccount::check()
     if (input.isEmpty()) {
         setAccount(std::nullopt);
         setState({});
-        m_center.refreshDiscount();
+        m_center.coupons().refreshDiscount();
         return;
     }
     setState({PurchaseTargetState::Kind::checking, {}});

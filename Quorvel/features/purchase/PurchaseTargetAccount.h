@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,14 +31,21 @@ struct PurchaseTargetState {
     static PurchaseTargetState failed(QString text) { return {Kind::failed, std::move(text)}; }
 };
 
-// The account a purchase centre window buys for (`PurchaseCenterModel::targetAccount`): the
-// typed account, the lookup that starts a pause after the typing stops (or at once when asked),
-// the account found and the lookup's state. The lookup asks for a Korrin account on the Korrin
-// tab, else for a Zarn account or a mobile number (a co-branded product takes only the latter).
-// Only the latest lookup's answer counts. A part of the purchase centre model, which publishes
-// its fields. Main thread.
+// The account a purchase centre window buys for (`targetAccount` of the model): the typed
+// account, the lookup that starts a pause after the typing stops (or at once when asked), the
+// account found and the lookup's state. The lookup asks for a Korrin account on the Korrin tab,
+// else for a Zarn account or a mobile number (a co-branded product takes only the latter). Only
+// the latest lookup's answer counts. A part of the purchase centre model; the part publishes its
+// own fields. Main thread.
 class PurchaseTargetAccount : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    // The typed account, the account found (a map, see PurchaseCenterModel::toVariant; none
+    // before) and the lookup's state (`kind` and `message`).
+    Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged FINAL)
+    Q_PROPERTY(QVariant account READ accountValue NOTIFY accountChanged FINAL)
+    Q_PROPERTY(QVariantMap state READ stateValue NOTIFY stateChanged FINAL)
 public:
     static constexpr double kPause = 0.6;
 
@@ -47,6 +56,9 @@ public:
     void setInput(const QString &text);
     const std::optional<czk::TargetAccount> &account() const { return m_account; }
     const PurchaseTargetState &state() const { return m_state; }
+    // The fields as the views read them.
+    QVariant accountValue() const;
+    QVariantMap stateValue() const;
 
     // The typed account changed: the account found and the checkout's error go, and a lookup
     // starts after the pause unless the field is empty.

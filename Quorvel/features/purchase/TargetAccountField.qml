@@ -27,7 +27,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             // 220 wide, wider where the hint would not fit (English, a larger text size).
             width: Math.max(220, Math.ceil(placeholderMetrics.advanceWidth) + input.leftPadding + input.rightPadding + 2)
-            text: root.sheet.model.targetInput
+            text: root.sheet.model.targetAccount.input
             placeholderText: root.sheet.account.accountPlaceholder
             Accessible.name: root.label
             FontScaled.size: 13
@@ -50,8 +50,8 @@ Column {
             onTextEdited: {
                 root.sheet.account.editAccount(input.text)
                 // What the field dropped leaves it at once.
-                if (input.text !== root.sheet.model.targetInput)
-                    input.text = Qt.binding(() => root.sheet.model.targetInput)
+                if (input.text !== root.sheet.model.targetAccount.input)
+                    input.text = Qt.binding(() => root.sheet.model.targetAccount.input)
             }
             // Leaving the field looks up; a sheet going away leaves it with nothing to check.
             onActiveFocusChanged: if (!input.activeFocus && root.sheet.confirming) root.sheet.account.checkAccount()

@@ -47,8 +47,8 @@ PurchaseCenterModel &PurchaseCenterTest::openModel(czk::PurchaseTab tab, bool st
                                                    std::move(hooks));
     if (start) {
         m_model->start();
-        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoadingCatalog() && m_model->catalog(); }));
-        EXPECT_TRUE(waitUntil([&] { return m_model->walletBalance().has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return !m_model->catalogue().isLoading() && m_model->catalogue().catalog(); }));
+        EXPECT_TRUE(waitUntil([&] { return m_model->membership().walletBalance().has_value(); }));
         settle(10);
     }
     return *m_model;
@@ -93,11 +93,11 @@ size_t PurchaseCenterTest::sent(const QString &pathSuffix, const QString &queryP
 
 czk::PurchaseProduct PurchaseCenterTest::product(const PurchaseCenterModel &model, const QString &id)
 {
-    if (model.catalog()) {
-        if (auto p = model.catalog()->product(id))
+    if (model.catalogue().catalog()) {
+        if (auto p = model.catalogue().catalog()->product(id))
             return *p;
-        if (model.catalog()->korrinProduct && model.catalog()->korrinProduct->id == id)
-            return *model.catalog()->korrinProduct;
+        if (model.catalogue().catalog()->korrinProduct && model.catalogue().catalog()->korrinProduct->id == id)
+            return *model.catalogue().catalog()->korrinProduct;
     }
     ADD_FAILURE() << "no product " << id.toStdString();
     return {};
@@ -105,10 +105,10 @@ czk::PurchaseProduct PurchaseCenterTest::product(const PurchaseCenterModel &mode
 
 void PurchaseCenterTest::checkout(PurchaseCenterModel &model, const QString &productId)
 {
-    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.catalogue().isLoading(); }));
     const czk::PurchaseProduct p = product(model, productId);
-    model.selectTab(p.tab);
-    model.selectProduct(p);
+    model.catalogue().selectTab(p.tab);
+    model.catalogue().selectProduct(p);
     const size_t before = sent(QStringLiteral("/"), QStringLiteral("get_coupon_yhq_list"));
     model.beginCheckout();
     ASSERT_EQ(model.phase().kind, PurchaseCenterModel::Phase::confirming);

@@ -4,6 +4,8 @@
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
 #include "tests/support/WaitUntil.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,14 +40,14 @@ TEST_F(PurchaseCenterModelTest, TheCatalogIsKeptUnder300SecondsAndOfTwoLoadsOnly
     PurchaseCenterModel &model = openModel();
     EXPECT_EQ(catalogLoads(), 1u);
     advance(299);
-    model.loadCatalog(false);
-    EXPECT_FALSE(model.isLoadingCatalog());
+    model.catalogue().load(false);
+    EXPECT_FALSE(model.catalogue().isLoading());
     settle(10);
     EXPECT_EQ(catalogLoads(), 1u) << "299 s old: kept";
     advance(1);
-    model.loadCatalog(false);
-    EXPECT_TRUE(model.isLoadingCatalog());
-    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    model.catalogue().load(false);
+    EXPECT_TRUE(model.catalogue().isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !model.catalogue().isLoading(); }));
     EXPECT_EQ(catalogLoads(), 2u) << "300 s old: reloaded";
 
     // The first of two loads fails late; the second's catalog stands and no error shows.
@@ -56,67 +58,69 @@ TEST_F(PurchaseCenterModelTest, TheCatalogIsKeptUnder300SecondsAndOfTwoLoadsOnly
     failing.status = 500;
     failing.delay = std::chrono::milliseconds(300);
     service().script(failing);
-    model.loadCatalog(true);
-    model.loadCatalog(true);
-    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    model.catalogue().load(true);
+    model.catalogue().load(true);
+    ASSERT_TRUE(waitUntil([&] { return !model.catalogue().isLoading(); }));
     waitUntil([] { return false; }, std::chrono::milliseconds(500));
-    EXPECT_FALSE(model.catalogError().has_value());
-    EXPECT_FALSE(model.isLoadingCatalog());
-    EXPECT_TRUE(model.catalog().has_value());
+    EXPECT_FALSE(model.catalogue().catalogError().has_value());
+    EXPECT_FALSE(model.catalogue().isLoading());
+    EXPECT_TRUE(model.catalogue().catalog().has_value());
 
     // A failure of the one load shows its text and keeps the catalog.
     failing.delay = {};
     service().script(failing);
-    model.loadCatalog(true);
-    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
-    EXPECT_TRUE(model.catalogError().has_value());
-    EXPECT_TRUE(model.catalog().has_value());
+    model.catalogue().load(true);
+    ASSERT_TRUE(waitUntil([&] { return !model.catalogue().isLoading(); }));
+    EXPECT_TRUE(model.catalogue().catalogError().has_value());
+    EXPECT_TRUE(model.catalogue().catalog().has_value());
     EXPECT_TRUE(m_log.contains(QStringLiteral("购买中心目录加载失败：")));
 }
 
 TEST_F(PurchaseCenterModelTest, SelectionCountsAndPricesPerTab)
 {
     PurchaseCenterModel &model = openModel();
-    ASSERT_TRUE(model.selectedProduct());
-    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("25010102")) << "the dearest, the first of equal prices";
-    model.setCount(0);
-    EXPECT_EQ(model.count(), 1);
-    model.setCount(20);
-    EXPECT_EQ(model.count(), 9);
-    model.selectProduct(product(QStringLiteral("25010102")));
-    EXPECT_EQ(model.count(), 1) << "tapping the chosen product again resets the count";
+    ASSERT_TRUE(model.catalogue().selectedProduct());
+    EXPECT_EQ(model.catalogue().selectedProduct()->id, QStringLiteral("25010102"))
+        << "the dearest, the first of equal prices";
+    model.catalogue().setCount(0);
+    EXPECT_EQ(model.catalogue().count(), 1);
+    model.catalogue().setCount(20);
+    EXPECT_EQ(model.catalogue().count(), 9);
+    model.catalogue().selectProduct(product(QStringLiteral("25010102")));
+    EXPECT_EQ(model.catalogue().count(), 1) << "tapping the chosen product again resets the count";
 
     // A product of another tab is that tab's choice; an off-sale or web-only one changes nothing.
-    model.selectProduct(product(QStringLiteral("25090101")));
-    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("25010102"));
-    model.selectProduct(product(QStringLiteral("25090102")));
-    model.selectProduct(product(QStringLiteral("25090103")));
-    model.selectTab(PurchaseTab::space);
-    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("25090101"));
-    model.selectProduct(product(QStringLiteral("25091501")));
-    model.setCount(2500);
-    EXPECT_EQ(model.count(), 2000) << "the stackable product";
-    model.selectTab(PurchaseTab::nld);
-    EXPECT_EQ(model.count(), 1);
-    model.setCount(5);
-    EXPECT_EQ(model.count(), 1) << "no count for this product";
+    model.catalogue().selectProduct(product(QStringLiteral("25090101")));
+    EXPECT_EQ(model.catalogue().selectedProduct()->id, QStringLiteral("25010102"));
+    model.catalogue().selectProduct(product(QStringLiteral("25090102")));
+    model.catalogue().selectProduct(product(QStringLiteral("25090103")));
+    model.catalogue().selectTab(PurchaseTab::space);
+    EXPECT_EQ(model.catalogue().selectedProduct()->id, QStringLiteral("25090101"));
+    model.catalogue().selectProduct(product(QStringLiteral("25091501")));
+    model.catalogue().setCount(2500);
+    EXPECT_EQ(model.catalogue().count(), 2000) << "the stackable product";
+    model.catalogue().selectTab(PurchaseTab::nld);
+    EXPECT_EQ(model.catalogue().count(), 1);
+    model.catalogue().setCount(5);
+    EXPECT_EQ(model.catalogue().count(), 1) << "no count for this product";
 
-    model.selectTab(PurchaseTab::korrin);
-    ASSERT_TRUE(model.selectedProduct());
-    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("30000001")) << "the Korrin tab's product";
+    model.catalogue().selectTab(PurchaseTab::korrin);
+    ASSERT_TRUE(model.catalogue().selectedProduct());
+    EXPECT_EQ(model.catalogue().selectedProduct()->id, QStringLiteral("30000001")) << "the Korrin tab's product";
     EXPECT_EQ(model.totalPrice(), money("5"));
     EXPECT_EQ(model.korrinCost(), 500);
-    EXPECT_FALSE(model.couponsAllowed());
+    EXPECT_FALSE(model.coupons().couponsAllowed());
     EXPECT_FALSE(model.canUseBalance());
     EXPECT_EQ(model.amountDue(), money("5"));
-    EXPECT_EQ(model.methodOptions(), (QList{PurchaseCenterModel::PaymentMethodOption::wechat,
-                                            PurchaseCenterModel::PaymentMethodOption::alipay}));
+    EXPECT_EQ(model.paymentMethod().options(), (QList{PurchaseCenterModel::PaymentMethodOption::wechat,
+                                                      PurchaseCenterModel::PaymentMethodOption::alipay}));
 
     // A bank chosen in the picker gives way to the first offered method on a tab change.
-    model.selectBank(czk::BankCatalog::banks(czk::BankKind::creditCard).first(), czk::BankKind::creditCard);
-    EXPECT_EQ(model.method().kind, czk::PaymentMethod::Kind::bank);
-    model.selectTab(PurchaseTab::vip);
-    EXPECT_EQ(model.method(), czk::PaymentMethod::wechatQR());
+    model.paymentMethod().selectBank(czk::BankCatalog::banks(czk::BankKind::creditCard).first(),
+                                     czk::BankKind::creditCard);
+    EXPECT_EQ(model.paymentMethod().method().kind, czk::PaymentMethod::Kind::bank);
+    model.catalogue().selectTab(PurchaseTab::vip);
+    EXPECT_EQ(model.paymentMethod().method(), czk::PaymentMethod::wechatQR());
 }
 
 TEST_F(PurchaseCenterModelTest, ACouponAboveTheTotalLeavesNothingToPayAndBlocksThePayment)
@@ -126,23 +130,23 @@ TEST_F(PurchaseCenterModelTest, ACouponAboveTheTotalLeavesNothingToPayAndBlocksT
                              {"id": "602", "name": "满百券", "cash_money": "80", "max_money": "100"}]})");
     PurchaseCenterModel &model = openModel(PurchaseTab::odq);
     checkout(QStringLiteral("25100101"));
-    model.setCount(3);
-    model.autoSelectCoupon();
+    model.catalogue().setCount(3);
+    model.coupons().autoSelect();
     EXPECT_EQ(model.totalPrice(), money("59.70"));
-    ASSERT_TRUE(model.appliedCoupon());
-    EXPECT_EQ(model.appliedCoupon()->id, QStringLiteral("601")) << "the 80 needs a total of 100";
-    EXPECT_TRUE(model.useCoupon());
+    ASSERT_TRUE(model.coupons().appliedCoupon());
+    EXPECT_EQ(model.coupons().appliedCoupon()->id, QStringLiteral("601")) << "the 80 needs a total of 100";
+    EXPECT_TRUE(model.coupons().useCoupon());
     EXPECT_EQ(model.amountDue(), money("0"));
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("优惠券优惠后的支付金额不能为0"));
-    EXPECT_FALSE(model.canPay());
+    EXPECT_FALSE(model.payment().canPay());
 
     // Switched off by hand, a later automatic choice does not switch it on again.
-    model.setUseCoupon(false);
-    model.autoSelectCoupon();
-    EXPECT_FALSE(model.useCoupon());
+    model.coupons().setUseCoupon(false);
+    model.coupons().autoSelect();
+    EXPECT_FALSE(model.coupons().useCoupon());
     EXPECT_EQ(model.amountDue(), money("59.70"));
-    model.confirmCoupon(model.applicableCoupons().first());
-    EXPECT_TRUE(model.useCoupon());
+    model.coupons().confirm(model.coupons().applicableCoupons().first());
+    EXPECT_TRUE(model.coupons().useCoupon());
 }
 
 TEST_F(PurchaseCenterModelTest, QuickChangesEndInOneDiscountRequestAndNoneForTheStackableProduct)
@@ -153,15 +157,15 @@ TEST_F(PurchaseCenterModelTest, QuickChangesEndInOneDiscountRequestAndNoneForThe
     ASSERT_TRUE(model.canUseBalance());
     model.setUseBalance(true);
     for (int count = 1; count <= 3; ++count) {
-        model.setCount(count);
-        model.autoSelectCoupon();
-        model.refreshDiscount();
+        model.catalogue().setCount(count);
+        model.coupons().autoSelect();
+        model.coupons().refreshDiscount();
         advance(0.05);
     }
-    EXPECT_TRUE(model.discountLoading());
+    EXPECT_TRUE(model.coupons().discountLoading());
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("数据加载中，请稍后..."));
     advance(0.1);
-    ASSERT_TRUE(waitUntil([&] { return !model.discountLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model.coupons().discountLoading(); }));
     const auto asked = requestsTo(QStringLiteral("/"));
     std::vector<QMap<QString, QString>> discounts;
     for (const auto &r : asked) {
@@ -171,17 +175,17 @@ TEST_F(PurchaseCenterModelTest, QuickChangesEndInOneDiscountRequestAndNoneForThe
     ASSERT_EQ(discounts.size(), 1u);
     EXPECT_EQ(discounts[0].value(QStringLiteral("money")), QStringLiteral("90"));
     EXPECT_EQ(discounts[0].value(QStringLiteral("cash_money")), QStringLiteral("12.5"));
-    ASSERT_TRUE(model.discount());
+    ASSERT_TRUE(model.coupons().discount());
     EXPECT_EQ(model.balanceDeduction(), money("12.5"));
     EXPECT_EQ(model.amountDue(), money("77.5"));
 
     model.cancelConfirm();
     checkout(QStringLiteral("25091501"));
     model.setUseBalance(true);
-    model.refreshDiscount();
+    model.coupons().refreshDiscount();
     advance(0.2);
     settle(10);
-    EXPECT_FALSE(model.discount());
+    EXPECT_FALSE(model.coupons().discount());
     EXPECT_EQ(model.balanceDeduction(), money("10")) << "min(price, balance) without asking";
     EXPECT_EQ(model.amountDue(), money("0"));
 }
@@ -192,41 +196,43 @@ TEST_F(PurchaseCenterModelTest, EditsWithinTheirPauseEndInOneLookupOfTheFullText
     checkout(QStringLiteral("25010101"));
     ASSERT_TRUE(model.showsTargetField());
     for (const char *text : {"138", "1380013", "13800138000"}) {
-        model.setTargetInput(QString::fromLatin1(text));
-        model.targetInputDidChange();
+        model.targetAccount().setInput(QString::fromLatin1(text));
+        model.targetAccount().inputDidChange();
         advance(0.2);
     }
     EXPECT_EQ(sent(QStringLiteral("check/mobile_uid")), 0u);
     advance(0.6);
-    ASSERT_TRUE(waitUntil([&] { return model.targetState().kind == PurchaseCenterModel::TargetState::Kind::ok; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.targetAccount().state().kind == PurchaseCenterModel::TargetState::Kind::ok; }));
     const auto lookups = requestsTo(QStringLiteral("check/mobile_uid"));
     ASSERT_EQ(lookups.size(), 1u);
     EXPECT_EQ(lookups[0].formItems().value(QStringLiteral("mobile")), QStringLiteral("13800138000"));
     EXPECT_TRUE(model.isBuyingForSelf()) << "the signed-in account itself";
-    model.checkTargetAccount();
+    model.targetAccount().check();
     EXPECT_EQ(sent(QStringLiteral("check/mobile_uid")), 1u) << "resolved: not asked again";
 
     service().holdAnswers(lookups[0].path, std::chrono::milliseconds(300));
-    model.setTargetInput(QStringLiteral("13800138001"));
-    model.targetInputDidChange();
-    model.checkTargetAccount();
-    EXPECT_EQ(model.targetState().kind, PurchaseCenterModel::TargetState::Kind::checking);
+    model.targetAccount().setInput(QStringLiteral("13800138001"));
+    model.targetAccount().inputDidChange();
+    model.targetAccount().check();
+    EXPECT_EQ(model.targetAccount().state().kind, PurchaseCenterModel::TargetState::Kind::checking);
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("账号校验中，请稍候"));
     EXPECT_EQ(model.displayedPayBlockReason(), std::nullopt) << "the account field shows it";
-    model.setTargetInput(QStringLiteral("13800138002"));
-    model.targetInputDidChange();
+    model.targetAccount().setInput(QStringLiteral("13800138002"));
+    model.targetAccount().inputDidChange();
     waitUntil([] { return false; }, std::chrono::milliseconds(600));
-    EXPECT_EQ(model.targetState().kind, PurchaseCenterModel::TargetState::Kind::idle);
-    EXPECT_FALSE(model.target());
+    EXPECT_EQ(model.targetAccount().state().kind, PurchaseCenterModel::TargetState::Kind::idle);
+    EXPECT_FALSE(model.targetAccount().account());
 
     // A lookup's own reason shows as it is.
-    model.selectTab(PurchaseTab::space);
-    model.selectProduct(product(QStringLiteral("25090104")));
+    model.catalogue().selectTab(PurchaseTab::space);
+    model.catalogue().selectProduct(product(QStringLiteral("25090104")));
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("请输入充值手机号并完成校验"));
-    model.setTargetInput(QStringLiteral("abc"));
-    model.checkTargetAccount();
-    ASSERT_TRUE(waitUntil([&] { return model.targetState().kind == PurchaseCenterModel::TargetState::Kind::failed; }));
-    EXPECT_EQ(model.targetState().message, QStringLiteral("请输入正确的手机号"));
+    model.targetAccount().setInput(QStringLiteral("abc"));
+    model.targetAccount().check();
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.targetAccount().state().kind == PurchaseCenterModel::TargetState::Kind::failed; }));
+    EXPECT_EQ(model.targetAccount().state().message, QStringLiteral("请输入正确的手机号"));
 }
 
 TEST_F(PurchaseCenterModelTest, LongTermMembersAndTheirPurchaseRules)
@@ -251,34 +257,34 @@ TEST_F(PurchaseCenterModelTest, LongTermMembersAndTheirPurchaseRules)
 
     setMembership(1048575, nullptr);
     PurchaseCenterModel &model = openModel();
-    EXPECT_EQ(model.vipValidityText(), QStringLiteral("长期有效"));
+    EXPECT_EQ(model.membership().vipValidityText(), QStringLiteral("长期有效"));
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("你已是长期VIP，无法为自己购买该套餐（可赠送他人）"));
     EXPECT_EQ(model.giftOnlyHint(), QStringLiteral("你已是长期VIP，该套餐可为他人购买（在确认购买中填写开通账号）"));
-    model.selectProduct(product(QStringLiteral("11")));
+    model.catalogue().selectProduct(product(QStringLiteral("11")));
     EXPECT_EQ(model.selectionError(), QStringLiteral("你已经是长期VIP，不能购买连续包月"));
     EXPECT_EQ(model.giftOnlyHint(), std::nullopt);
 
     setMembership(1, "9999-12-31");
-    EXPECT_EQ(model.vipValidityText(), QStringLiteral("长期有效"));
+    EXPECT_EQ(model.membership().vipValidityText(), QStringLiteral("长期有效"));
     setMembership(1, "2027-01-01");
-    EXPECT_EQ(model.vipValidityText(), QStringLiteral("2027-01-01 到期"));
+    EXPECT_EQ(model.membership().vipValidityText(), QStringLiteral("2027-01-01 到期"));
     setMembership(0, nullptr);
-    EXPECT_EQ(model.vipValidityText(), std::nullopt);
+    EXPECT_EQ(model.membership().vipValidityText(), std::nullopt);
 
     // Korrin below the cost blocks the payment with the balance in the text; the Korrin tab
     // wants at least 100.
     describe(R"({"korrin_balance": "3"})");
-    run(model.refreshBalances());
-    model.selectTab(PurchaseTab::odq);
-    model.selectMethodOption(PurchaseCenterModel::PaymentMethodOption::korrin);
+    run(model.membership().refreshBalances());
+    model.catalogue().selectTab(PurchaseTab::odq);
+    model.paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::korrin);
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("Korrin余额不足（当前 3 个）"));
-    model.selectTab(PurchaseTab::korrin);
+    model.catalogue().selectTab(PurchaseTab::korrin);
     model.setKorrinAmount(99);
     EXPECT_EQ(model.selectionError(), QStringLiteral("Korrin数量至少 100 个"));
     model.setKorrinAmount(100);
     EXPECT_EQ(model.selectionError(), std::nullopt);
     model.setKorrinGift(true);
-    model.setTargetInput(QStringLiteral("  "));
+    model.targetAccount().setInput(QStringLiteral("  "));
     EXPECT_EQ(model.payBlockReason(), QStringLiteral("请输入要赠送的老乡账号"));
 
     model.agreements().openHelpCenter();

@@ -4,6 +4,7 @@
 // an order; login expiry; auto-renew signing; and the late re-check of an order left open.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "tests/support/WaitUntil.h"
@@ -56,17 +57,17 @@ protected:
     size_t statusQueries() const { return sent(QStringLiteral("/"), QStringLiteral("order_status")); }
     void pay()
     {
-        model().confirmPayment();
-        ASSERT_TRUE(model().isSubmitting());
+        model().payment().confirmPayment();
+        ASSERT_TRUE(model().payment().isSubmitting());
     }
     bool waitPhase(Phase phase) { return waitUntil([&] { return model().phase().kind == phase; }); }
     // The wallet balance switched on and its discount answered.
     void useBalance()
     {
         model().setUseBalance(true);
-        model().refreshDiscount();
+        model().coupons().refreshDiscount();
         advance(0.2);
-        ASSERT_TRUE(waitUntil([&] { return !model().discountLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return !model().coupons().discountLoading(); }));
     }
 
     QObject m_receiver;
@@ -79,15 +80,15 @@ TEST_F(PurchaseCenterPaymentTest, WeChatShowsTheCodeCountsDownAndPaysOnThePushes
     checkout(QStringLiteral("25010101"));
     pay();
     ASSERT_TRUE(waitPhase(Phase::paying));
-    EXPECT_FALSE(model().isSubmitting());
-    ASSERT_TRUE(model().preOrder());
-    const qint64 orderId = model().preOrder()->orderId;
+    EXPECT_FALSE(model().payment().isSubmitting());
+    ASSERT_TRUE(model().payment().preOrder());
+    const qint64 orderId = model().payment().preOrder()->orderId;
     EXPECT_EQ(preOrders().back().value(QStringLiteral("payment")), QStringLiteral("weixin_ntv"));
     ASSERT_FALSE(model().payment().qr()->image().isNull());
     EXPECT_EQ(decodedQR(model().payment().qr()->image()), QStringLiteral("weixin://wxpay/bizpayurl?pr=qv%1").arg(orderId));
     EXPECT_EQ(model().payment().qr()->secondsLeft(), 900);
-    EXPECT_EQ(model().paymentStatusText(), QStringLiteral("等待支付…"));
-    EXPECT_EQ(model().orderNumberText(), QString::number(orderId));
+    EXPECT_EQ(model().payment().paymentStatusText(), QStringLiteral("等待支付…"));
+    EXPECT_EQ(model().payment().orderNumberText(), QString::number(orderId));
     ASSERT_TRUE(waitUntil([&] { return statusQueries() >= 1; })) << "a QR code is asked about at once";
 
     // 600 seconds on, 300 are left and the code is fetched anew.
@@ -96,36 +97,36 @@ TEST_F(PurchaseCenterPaymentTest, WeChatShowsTheCodeCountsDownAndPaysOnThePushes
         m_clock->advance(1), settle(2);
     ASSERT_TRUE(waitUntil([&] { return sent(QStringLiteral("/order/submit/")) == submits + 1 && !model().payment().qr()->refreshing(); }));
     EXPECT_EQ(model().payment().qr()->secondsLeft(), 900);
-    EXPECT_EQ(model().pollState().kind, PollKind::waiting);
+    EXPECT_EQ(model().payment().pollState().kind, PollKind::waiting);
 
     shopControl(QStringLiteral("/__test/shop/scan"), orderId);
     ASSERT_TRUE(waitUntil([&] { return model().payment().qr()->scanned(); }));
-    EXPECT_EQ(model().paymentStatusText(), QStringLiteral("已扫码，请在手机上完成支付"));
+    EXPECT_EQ(model().payment().paymentStatusText(), QStringLiteral("已扫码，请在手机上完成支付"));
 
     m_posted.clear();
     const size_t before = statusQueries();
     shopControl(QStringLiteral("/__test/shop/pay"), orderId);
     ASSERT_TRUE(waitPhase(Phase::paid)) << "the pay push asks at once, without waiting out the poll";
     EXPECT_GT(statusQueries(), before);
-    EXPECT_EQ(model().pollState().kind, PollKind::paid);
-    EXPECT_EQ(model().paymentStatusText(), QStringLiteral("支付成功"));
+    EXPECT_EQ(model().payment().pollState().kind, PollKind::paid);
+    EXPECT_EQ(model().payment().paymentStatusText(), QStringLiteral("支付成功"));
     ASSERT_TRUE(waitUntil([&] { return m_posted.size() >= 3; }));
     EXPECT_EQ(m_posted.mid(m_posted.size() - 3),
               (QStringList{"profile", "space", "quota"}));
 
     // Closed after paying: the account typed for someone else is forgotten, nothing re-checked.
-    model().setTargetInput(QStringLiteral("13800138000"));
-    model().dismissPayment();
+    model().targetAccount().setInput(QStringLiteral("13800138000"));
+    model().payment().dismissPayment();
     EXPECT_EQ(model().phase().kind, Phase::browsing);
-    EXPECT_EQ(model().targetInput(), QString());
-    EXPECT_FALSE(model().preOrder());
+    EXPECT_EQ(model().targetAccount().input(), QString());
+    EXPECT_FALSE(model().payment().preOrder());
 }
 
 TEST_F(PurchaseCenterPaymentTest, AlipayOpensTheWebCashierAndAsksFiveSecondsLater)
 {
     openModel();
     checkout(QStringLiteral("25010101"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::alipay);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::alipay);
     pay();
     ASSERT_TRUE(waitPhase(Phase::paying));
     ASSERT_EQ(m_cashiers.size(), 1u);
@@ -141,10 +142,10 @@ TEST_F(PurchaseCenterPaymentTest, AlipayOpensTheWebCashierAndAsksFiveSecondsLate
     ASSERT_TRUE(waitUntil([&] { return statusQueries() == 1; }));
 
     // Reopened: the old window goes first; the poll goes on.
-    model().reopenCashierWindow();
+    model().payment().reopenCashierWindow();
     ASSERT_EQ(m_cashiers.size(), 2u);
     EXPECT_EQ(m_cashiers[0]->closed, 1);
-    setOrder(model().preOrder()->orderId, "1");
+    setOrder(model().payment().preOrder()->orderId, "1");
     ASSERT_TRUE(waitFor([&] { return model().phase().kind == Phase::paid; }, 1));
     EXPECT_EQ(m_cashiers[1]->settleWaits, std::vector<double>{20}) << "closes once its page has settled";
 }
@@ -155,27 +156,27 @@ TEST_F(PurchaseCenterPaymentTest, TheWalletCoveringAllPaysDirectlyWithTheBalance
     openModel();
     checkout(QStringLiteral("25010101"));
     model().setUseBalance(true);
-    model().refreshDiscount();
+    model().coupons().refreshDiscount();
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return !model().discountLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().coupons().discountLoading(); }));
     EXPECT_EQ(model().amountDue(), czk::Money());
     std::vector<bool> submittingWhenPaid;
     QObject::connect(&model(), &PurchaseCenterModel::phaseChanged, &model(), [&] {
         if (model().phase().kind == Phase::paid)
-            submittingWhenPaid.push_back(model().isSubmitting());
+            submittingWhenPaid.push_back(model().payment().isSubmitting());
     });
     pay();
     ASSERT_TRUE(waitUntil([&] { return model().payment().key()->hasPrompt(); }));
     EXPECT_EQ(model().payment().key()->promptKindValue(), PurchaseCenterModel::KeyPromptKind::balance);
     model().payment().key()->submit(QStringLiteral("135790"));
     ASSERT_TRUE(waitPhase(Phase::paid));
-    ASSERT_TRUE(waitUntil([&] { return !model().isSubmitting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().payment().isSubmitting(); }));
     EXPECT_EQ(submittingWhenPaid, std::vector<bool>{true}) << "still submitting until the refresh";
     const auto form = preOrders().back();
     EXPECT_EQ(form.value(QStringLiteral("payment")), QStringLiteral("zarncash"));
     EXPECT_EQ(form.value(QStringLiteral("pay_user_cash_money")), QStringLiteral("30.00"));
     EXPECT_NE(form.value(QStringLiteral("user_cash_encrypt_str")), QStringLiteral("-1"));
-    EXPECT_EQ(model().pollState().kind, PollKind::paid);
+    EXPECT_EQ(model().payment().pollState().kind, PollKind::paid);
     EXPECT_TRUE(model().checkoutError() == std::nullopt);
 }
 
@@ -186,14 +187,14 @@ TEST_F(PurchaseCenterPaymentTest, RefusalsBeforeAnOrder)
     describe(R"({"secret_token": 0})");
     checkout(QStringLiteral("25010101"));
     model().setUseBalance(true);
-    model().refreshDiscount();
+    model().coupons().refreshDiscount();
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return !model().discountLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().coupons().discountLoading(); }));
     pay();
     ASSERT_TRUE(waitPhase(Phase::paying));
     EXPECT_EQ(preOrders().back().value(QStringLiteral("user_cash_encrypt_str")), QStringLiteral("-1"));
     EXPECT_EQ(preOrders().back().value(QStringLiteral("payment")), QStringLiteral("weixin_ntv"));
-    model().dismissPayment();
+    model().payment().dismissPayment();
 
     const struct {
         const char *describe;
@@ -208,7 +209,7 @@ TEST_F(PurchaseCenterPaymentTest, RefusalsBeforeAnOrder)
         checkout(QStringLiteral("25010101"));
         useBalance();
         pay();
-        ASSERT_TRUE(waitUntil([&] { return !model().isSubmitting(); }));
+        ASSERT_TRUE(waitUntil([&] { return !model().payment().isSubmitting(); }));
         EXPECT_EQ(model().checkoutError(), QString::fromUtf8(k.text));
         ASSERT_EQ(m_pages.size(), 1u);
         EXPECT_EQ(m_pages[0].title, QStringLiteral("安全密钥设置"));
@@ -219,26 +220,26 @@ TEST_F(PurchaseCenterPaymentTest, RefusalsBeforeAnOrder)
 
     // Korrin above the mobile limit: refused before any prompt.
     describe(R"({"korrin_balance": "100000", "prices": {"25010101": "600"}})");
-    model().loadCatalog(true);
-    ASSERT_TRUE(waitUntil([&] { return !model().isLoadingCatalog(); }));
-    run(model().refreshBalances());
+    model().catalogue().load(true);
+    ASSERT_TRUE(waitUntil([&] { return !model().catalogue().isLoading(); }));
+    run(model().membership().refreshBalances());
     checkout(QStringLiteral("25010101"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::korrin);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::korrin);
     const size_t orders = preOrders().size();
     pay();
-    ASSERT_TRUE(waitUntil([&] { return !model().isSubmitting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().payment().isSubmitting(); }));
     EXPECT_EQ(model().checkoutError(), QStringLiteral("该金额需要手机验证码，请换用其他支付方式"));
     EXPECT_FALSE(model().payment().key()->hasPrompt());
     EXPECT_EQ(preOrders().size(), orders);
 
     // A login that expired closes the sheet without a text.
     checkout(QStringLiteral("25010101"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::wechat);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::wechat);
     model().setUseBalance(false);
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 990009, "message": "请登录"})", 1, 200,
                          QStringLiteral("vip.zarn.example"));
     pay();
-    ASSERT_TRUE(waitUntil([&] { return !model().isSubmitting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().payment().isSubmitting(); }));
     EXPECT_EQ(model().phase().kind, Phase::browsing);
     EXPECT_EQ(model().checkoutError(), std::nullopt);
 }
@@ -247,17 +248,17 @@ TEST_F(PurchaseCenterPaymentTest, AutoRenewSignsWithoutAnOrder)
 {
     openModel();
     checkout(QStringLiteral("11"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::alipay);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::alipay);
     model().setUseBalance(true);
     describe(R"({"sign_result": true})");
     pay();
     ASSERT_TRUE(waitPhase(Phase::paying));
     EXPECT_TRUE(preOrders().empty());
-    ASSERT_TRUE(model().preOrder());
-    EXPECT_EQ(model().preOrder()->payment, QStringLiteral("alipay_auto"));
-    EXPECT_EQ(model().preOrder()->orderId, 0);
+    ASSERT_TRUE(model().payment().preOrder());
+    EXPECT_EQ(model().payment().preOrder()->payment, QStringLiteral("alipay_auto"));
+    EXPECT_EQ(model().payment().preOrder()->orderId, 0);
     EXPECT_FALSE(model().payment().key()->hasPrompt());
-    ASSERT_TRUE(waitUntil([&] { return model().poller() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().poller() != nullptr; }));
     EXPECT_FALSE(model().payment().qr()->image().isNull());
     EXPECT_TRUE(m_log.contains(QStringLiteral("旧签约记录")));
     // Polls go by the signing information alone: no further signing-result question.
@@ -270,20 +271,21 @@ TEST_F(PurchaseCenterPaymentTest, AutoRenewSignsWithoutAnOrder)
 
     // 1800 s without a signing: the order is over.
     m_clock->setAutoAdvance(true);
-    ASSERT_TRUE(waitUntil([&] { return model().pollState().kind == PollKind::expired; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        waitUntil([&] { return model().payment().pollState().kind == PollKind::expired; }, std::chrono::seconds(20)));
     m_clock->setAutoAdvance(false);
-    EXPECT_EQ(model().paymentStatusText(), QStringLiteral("订单已超时，请重新下单"));
-    model().dismissPayment();
+    EXPECT_EQ(model().payment().paymentStatusText(), QStringLiteral("订单已超时，请重新下单"));
+    model().payment().dismissPayment();
 
     // Already signed: no code, no poll.
     describe(R"({"renewal_status": 1})");
     checkout(QStringLiteral("11"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::wechat);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::wechat);
     pay();
-    ASSERT_TRUE(waitUntil([&] { return model().renewalAlreadySigned(); }));
-    EXPECT_EQ(model().paymentStatusText(), QStringLiteral("你已开通自动续费，无需再次签约"));
-    EXPECT_EQ(model().poller(), nullptr);
-    EXPECT_EQ(model().preOrder()->payment, QStringLiteral("weixin_auto_renewal"));
+    ASSERT_TRUE(waitUntil([&] { return model().payment().renewalAlreadySigned(); }));
+    EXPECT_EQ(model().payment().paymentStatusText(), QStringLiteral("你已开通自动续费，无需再次签约"));
+    EXPECT_EQ(model().payment().poller(), nullptr);
+    EXPECT_EQ(model().payment().preOrder()->payment, QStringLiteral("weixin_auto_renewal"));
 }
 
 TEST_F(PurchaseCenterPaymentTest, AnOrderLeftOpenIsAskedAboutOnceAMinuteLater)
@@ -292,9 +294,9 @@ TEST_F(PurchaseCenterPaymentTest, AnOrderLeftOpenIsAskedAboutOnceAMinuteLater)
     checkout(QStringLiteral("25010101"));
     pay();
     ASSERT_TRUE(waitPhase(Phase::paying));
-    const qint64 orderId = model().preOrder()->orderId;
-    const QString subject = model().preOrder()->subject;
-    model().dismissPayment();
+    const qint64 orderId = model().payment().preOrder()->orderId;
+    const QString subject = model().payment().preOrder()->subject;
+    model().payment().dismissPayment();
     setOrder(orderId, "1");
     const size_t before = statusQueries();
     advance(59);
@@ -310,8 +312,8 @@ TEST_F(PurchaseCenterPaymentTest, AnOrderLeftOpenIsAskedAboutOnceAMinuteLater)
     checkout(QStringLiteral("25010101"));
     pay();
     ASSERT_TRUE(waitPhase(Phase::paying));
-    const qint64 second = model().preOrder()->orderId;
-    model().dismissPayment();
+    const qint64 second = model().payment().preOrder()->orderId;
+    model().payment().dismissPayment();
     setOrder(second, "2");
     advance(60);
     const QString asked = QStringLiteral("in_order_id=%1").arg(second);

@@ -44,13 +44,13 @@ protected:
     void choose(const QString &id)
     {
         const czk::PurchaseProduct p = product(id);
-        model().selectTab(p.tab);
-        model().selectProduct(p);
+        model().catalogue().selectTab(p.tab);
+        model().catalogue().selectProduct(p);
     }
     void reload()
     {
-        model().loadCatalog(true);
-        ASSERT_TRUE(waitUntil([&] { return !model().isLoadingCatalog(); }));
+        model().catalogue().load(true);
+        ASSERT_TRUE(waitUntil([&] { return !model().catalogue().isLoading(); }));
     }
 
     std::unique_ptr<PurchaseCenterPage> m_page;
@@ -103,9 +103,9 @@ TEST_F(PurchaseCenterViewTest, CardsOfAGroupShareTheFootersHeight)
     EXPECT_TRUE(offers[0].toMap().value(QStringLiteral("promo")).toBool());
 
     // A click on a card that is not sold here changes nothing.
-    const QString before = model().selectedProduct()->id;
+    const QString before = model().catalogue().selectedProduct()->id;
     page.catalog()->selectProduct(QStringLiteral("25090103"));
-    EXPECT_EQ(model().selectedProduct()->id, before);
+    EXPECT_EQ(model().catalogue().selectedProduct()->id, before);
     page.catalog()->selectProduct(QStringLiteral("25091501"));
     EXPECT_TRUE(cardOf(page.catalog()->regularCards(), QStringLiteral("25091501")).value(QStringLiteral("selected")).toBool());
 }
@@ -135,7 +135,7 @@ TEST_F(PurchaseCenterViewTest, CheckoutBarTexts)
     page.checkout()->setCount(2500);
     EXPECT_EQ(page.checkout()->count(), 2000) << "the model clamps what the stepper reports";
 
-    model().selectTab(PurchaseTab::korrin);
+    model().catalogue().selectTab(PurchaseTab::korrin);
     EXPECT_EQ(page.checkout()->korrinAmountText(), QStringLiteral("Korrin 500 个"));
     EXPECT_EQ(page.checkout()->korrinPriceText(), QStringLiteral("5"));
     EXPECT_EQ(page.checkout()->payTitle(), QStringLiteral("立即支付¥5.00"));
@@ -155,7 +155,7 @@ TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
     // The chosen product goes off sale: its status text is the floating bar's title.
     describe(R"({"details": {"25010101": {"online_status": 0, "online_status_text": "调整中"}}})");
     reload();
-    ASSERT_EQ(model().selectedProduct()->id, QStringLiteral("25010101"));
+    ASSERT_EQ(model().catalogue().selectedProduct()->id, QStringLiteral("25010101"));
     EXPECT_TRUE(page.checkout()->payBlocked());
     EXPECT_EQ(page.checkout()->floatingPayTitle(), QStringLiteral("调整中"));
     EXPECT_EQ(page.checkout()->messageText(), QStringLiteral("调整中"));
@@ -171,7 +171,7 @@ TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
     slow.status = 500;
     slow.gate = QStringLiteral("reload"); // stays shut
     service().script(slow);
-    model().loadCatalog(true);
+    model().catalogue().load(true);
     EXPECT_TRUE(page.checkout()->payBlocked());
     EXPECT_EQ(page.catalog()->catalogState(), QStringLiteral("page")) << "a reload keeps the page";
 }
@@ -240,10 +240,10 @@ TEST_F(PurchaseCenterViewTest, TabBarSwitchesAndScalesItsTitles)
     }
     h.setFontLevel(1);
 
-    model().setCount(3);
+    model().catalogue().setCount(3);
     h.click(h.require(QStringLiteral("purchase.tab.space")));
-    EXPECT_EQ(model().activeTab(), PurchaseTab::space);
-    EXPECT_EQ(model().count(), 1);
+    EXPECT_EQ(model().catalogue().activeTab(), PurchaseTab::space);
+    EXPECT_EQ(model().catalogue().count(), 1);
     h.click(h.require(QStringLiteral("purchase.tab.krcz")));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("purchaseRegularCards"))->isVisible()) << "the currency tab has no grid";
@@ -371,7 +371,7 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("countChip50"))->isVisible());
     h.click(h.require(QStringLiteral("countPlus")));
-    EXPECT_EQ(model().count(), 51);
+    EXPECT_EQ(model().catalogue().count(), 51);
     h.writeVariants(QStringLiteral("PurchaseCenterView-space"));
 
     h.click(h.require(QStringLiteral("purchase.tab.odq")));

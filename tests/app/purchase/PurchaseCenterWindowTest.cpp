@@ -5,6 +5,7 @@
 
 #include "Quorvel/shell/app/LockedWindows.h"
 #include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
+#include "Quorvel/features/purchase/PurchasePayment.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "tests/support/WaitUntil.h"
@@ -71,14 +72,14 @@ TEST_F(PurchaseCenterWindowTest, OneWindowOnTheLastTabAskedFor)
     EXPECT_FALSE(isEligibleMainWindow(window)) << "never the main window";
     EXPECT_EQ(window->title(), QStringLiteral("购买VIP"));
     EXPECT_EQ(window->minimumSize(), QSize(1040, 680));
-    ASSERT_TRUE(waitUntil([&] { return first.model()->catalog().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return first.model()->catalogue().catalog().has_value(); }));
 
     Controller &second = open(PurchaseTab::space);
     EXPECT_EQ(&second, &first);
     EXPECT_EQ(second.window(), window);
-    EXPECT_EQ(first.model()->activeTab(), PurchaseTab::space);
+    EXPECT_EQ(first.model()->catalogue().activeTab(), PurchaseTab::space);
     open(PurchaseTab::vip);
-    EXPECT_EQ(first.model()->activeTab(), PurchaseTab::vip);
+    EXPECT_EQ(first.model()->catalogue().activeTab(), PurchaseTab::vip);
     EXPECT_TRUE(m_posted.isEmpty());
 }
 
@@ -112,7 +113,7 @@ TEST_F(PurchaseCenterWindowTest, ClosingPostsTheTwoNoticesOnce)
 
     // The next opening starts over with a new model.
     Controller &next = open(PurchaseTab::odq);
-    EXPECT_EQ(next.model()->activeTab(), PurchaseTab::odq);
+    EXPECT_EQ(next.model()->catalogue().activeTab(), PurchaseTab::odq);
 }
 
 TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnItsTab)
@@ -120,7 +121,8 @@ TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnI
     Controller &controller = open(PurchaseTab::space);
     QPointer<Controller> alive = &controller;
     QPointer<QQuickWindow> window = controller.window();
-    ASSERT_TRUE(waitUntil([&] { return window->isVisible() && controller.model()->catalog().has_value(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return window->isVisible() && controller.model()->catalogue().catalog().has_value(); }));
     LockedWindows lock(QStringLiteral("mainWindow"));
 
     lock.setLocked(true);
@@ -135,7 +137,7 @@ TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnI
     ASSERT_TRUE(alive && window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->title(), QStringLiteral("购买VIP"));
-    EXPECT_EQ(controller.model()->activeTab(), PurchaseTab::space);
+    EXPECT_EQ(controller.model()->catalogue().activeTab(), PurchaseTab::space);
 
     // Closed by the window manager's button, it closes as before.
     QCloseEvent close;
@@ -148,7 +150,7 @@ TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses
 {
     Controller &controller = open(PurchaseTab::vip);
     PurchaseCenterModel *model = controller.model();
-    ASSERT_TRUE(waitUntil([&] { return model->catalog().has_value() && !model->isLoadingCatalog(); }));
+    ASSERT_TRUE(waitUntil([&] { return model->catalogue().catalog().has_value() && !model->catalogue().isLoading(); }));
     model->beginCheckout();
     ASSERT_EQ(model->phase().kind, PurchaseCenterModel::Phase::confirming);
     QPointer<QQuickWindow> window = controller.window();
@@ -167,7 +169,8 @@ TEST_F(PurchaseCenterWindowTest, ClosedWhileAStatusQueryIsOnTheWireItPollsNoMore
 {
     Controller &controller = open(PurchaseTab::vip);
     PurchaseCenterModel *model = controller.model();
-    ASSERT_TRUE(waitUntil([&] { return model->catalog().has_value() && model->walletBalance().has_value(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model->catalogue().catalog().has_value() && model->membership().walletBalance().has_value(); }));
     settle(10);
     checkout(*model, QStringLiteral("25010101"));
     // The order's first status query is held unanswered: no poll's wait runs when the window closes.
@@ -180,9 +183,9 @@ TEST_F(PurchaseCenterWindowTest, ClosedWhileAStatusQueryIsOnTheWireItPollsNoMore
     held.gate = gate;
     service().script(held);
     const auto polls = [&] { return sent(QStringLiteral("/"), QStringLiteral("ac=order_status")); };
-    model->confirmPayment();
+    model->payment().confirmPayment();
     ASSERT_TRUE(waitUntil([&] { return model->phase().kind == PurchaseCenterModel::Phase::paying && polls() == 1; }));
-    ASSERT_TRUE(model->poller());
+    ASSERT_TRUE(model->payment().poller());
 
     // Its answer, an order still open, is let go in the same turn as the close: it reaches
     // the program before or after the window's controller and model go.

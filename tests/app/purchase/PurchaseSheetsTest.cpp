@@ -10,6 +10,7 @@
 #include "Quorvel/features/purchase/PurchaseCenterPage.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
 #include "Quorvel/features/purchase/PurchaseSheetPage.h"
+#include "Quorvel/features/purchase/PurchasePaymentMethod.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
@@ -197,7 +198,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
     EXPECT_EQ(options[2].toMap().value(QStringLiteral("title")), QStringLiteral("Korrin"));
     EXPECT_TRUE(options[0].toMap().value(QStringLiteral("chosen")).toBool());
     h.click(h.require(QStringLiteral("purchase.method.pay_korrin")));
-    EXPECT_TRUE(model().method().isKorrin());
+    EXPECT_TRUE(model().paymentMethod().method().isKorrin());
     EXPECT_FALSE(h.require(QStringLiteral("confirmCouponRow"))->isVisible()) << "no coupon for Korrin";
     EXPECT_EQ(sheet().payLabel(), QStringLiteral("立即支付%1Korrin").arg(model().korrinCost()));
     EXPECT_TRUE(sheet().price()->amountIsKorrin());
@@ -211,7 +212,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
     EXPECT_FALSE(pay->isEnabled());
     h.key(Qt::Key_Return);
     EXPECT_EQ(model().phase().kind, Phase::confirming);
-    EXPECT_FALSE(model().isSubmitting());
+    EXPECT_FALSE(model().payment().isSubmitting());
     h.key(Qt::Key_Escape);
     EXPECT_EQ(model().phase().kind, Phase::browsing);
     h.settle();
@@ -241,26 +242,26 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOnTheCurrencyTab)
     EXPECT_EQ(sheet().account()->accountLabel(), QStringLiteral("赠送老乡"));
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("laoxiang"));
-    EXPECT_EQ(model().targetInput(), QStringLiteral("laoxiang"));
+    EXPECT_EQ(model().targetAccount().input(), QStringLiteral("laoxiang"));
     model().setCheckoutErrorText(QStringLiteral("下单失败"));
     h.click(h.require(QStringLiteral("purchase.korrin.gift")));
-    EXPECT_EQ(model().targetInput(), QStringLiteral("laoxiang")) << "the chosen mode again changes nothing";
+    EXPECT_EQ(model().targetAccount().input(), QStringLiteral("laoxiang")) << "the chosen mode again changes nothing";
     EXPECT_EQ(model().checkoutError().value_or(QString()), QStringLiteral("下单失败"));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("confirmError"))->isVisible());
     // The stand-in knows no "laoxiang": the lookup fails with the service's message.
     using Target = PurchaseCenterModel::TargetState::Kind;
-    ASSERT_TRUE(waitUntil([&] { return model().targetState().kind == Target::failed; }));
+    ASSERT_TRUE(waitUntil([&] { return model().targetAccount().state().kind == Target::failed; }));
     // The texts of the failures are said in the language they come in: both once more in each.
     const auto failAgain = [&] {
-        model().checkTargetAccount();
-        ASSERT_TRUE(waitUntil([&] { return model().targetState().kind == Target::failed; }));
+        model().targetAccount().check();
+        ASSERT_TRUE(waitUntil([&] { return model().targetAccount().state().kind == Target::failed; }));
         model().setCheckoutErrorText(czk::APIError::server(0, QStringLiteral("下单失败")).userMessage());
     };
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-korrin-gift"), failAgain, {QStringLiteral("zh-Hans")});
 
     h.click(h.require(QStringLiteral("purchase.korrin.self")));
-    EXPECT_TRUE(model().targetInput().isEmpty());
+    EXPECT_TRUE(model().targetAccount().input().isEmpty());
     EXPECT_TRUE(model().checkoutError().value_or(QString()).isEmpty());
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("confirmAccountRow"))->isVisible());
@@ -274,9 +275,9 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
     load(h);
     checkout(QStringLiteral("25010101"));
     model().setUseBalance(true);
-    model().refreshDiscount();
+    model().coupons().refreshDiscount();
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return !model().discountLoading() && model().discount(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().coupons().discountLoading() && model().coupons().discount(); }));
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("confirmBalanceRow"))->isVisible());
     EXPECT_TRUE(h.accessibleName(h.require(QStringLiteral("confirmBalanceLine"))).startsWith(QStringLiteral("将消耗余额")));
@@ -289,7 +290,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
 
     // The promotion for one's own account: the gift and its two paragraphs.
     checkout(QStringLiteral("25071101"));
-    ASSERT_TRUE(waitUntil([&] { return model().giveSpaceInfo().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().membership().giveSpaceInfo().has_value(); }));
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("purchase.giveSpace"))->isVisible());
     ASSERT_EQ(sheet().giveSpace()->giveSpaceTexts().size(), 2) << "the promotion's terabytes and the converted time";
@@ -314,7 +315,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
     EXPECT_EQ(text(h, "paymentInstruction"), QStringLiteral("请使用微信扫码支付"));
     EXPECT_EQ(text(h, "paymentCountdown"), QStringLiteral("二维码有效 15:00"));
     EXPECT_FALSE(h.require(QStringLiteral("paymentExpired"))->isVisible());
-    const qint64 orderId = model().preOrder()->orderId;
+    const qint64 orderId = model().payment().preOrder()->orderId;
     QStringList rows;
     for (const QVariant &row : sheet().payment()->orderRows())
         rows << row.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=') + row.toMap().value(QStringLiteral("value")).toString();
@@ -349,9 +350,9 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheChargeFails)
     ScreenHarness h;
     load(h);
     checkout(QStringLiteral("25010101"));
-    model().confirmPayment();
+    model().payment().confirmPayment();
     ASSERT_TRUE(codeShown());
-    const qint64 orderId = model().preOrder()->orderId;
+    const qint64 orderId = model().payment().preOrder()->orderId;
     setOrder(orderId, "2");
     ASSERT_TRUE(waitFor([&] { return sheet().payment()->resultKind() == QStringLiteral("chargeFailed"); }, 1));
     h.settle();
@@ -375,29 +376,33 @@ TEST_F(PurchaseSheetsTest, BankPickerUnderABankCardPayment)
     checkout(QStringLiteral("25010101"));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("confirmBankPicker"))->isVisible()) << "only while a bank card pays";
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::bank);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::bank);
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("confirmBankPicker"))->isVisible());
     EXPECT_EQ(sheet().method()->bankTiles().size(), czk::BankCatalog::banks(czk::BankKind::onlineBank).size());
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("bankKind.onlineBank"))), QStringLiteral("网上银行"));
 
     h.click(h.require(QStringLiteral("bankTile.上海银行")));
-    ASSERT_TRUE(model().selectedBank());
-    EXPECT_EQ(model().selectedBank()->name, QStringLiteral("上海银行"));
-    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("03130031"), czk::BankKind::onlineBank));
+    ASSERT_TRUE(model().paymentMethod().selectedBank());
+    EXPECT_EQ(model().paymentMethod().selectedBank()->name, QStringLiteral("上海银行"));
+    EXPECT_EQ(model().paymentMethod().method(),
+              czk::PaymentMethod::bank(QStringLiteral("03130031"), czk::BankKind::onlineBank));
     h.writeVariants(QStringLiteral("BankPicker"), {}, {QStringLiteral("zh-Hans")});
 
     // The switch selects the first bank of the kind; 上海银行 takes no credit cards.
     h.click(h.require(QStringLiteral("bankKind.creditCard")));
-    EXPECT_EQ(model().bankKind(), czk::BankKind::creditCard);
-    EXPECT_EQ(model().selectedBank()->name, QStringLiteral("工商银行"));
-    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("25"), czk::BankKind::creditCard));
+    EXPECT_EQ(model().paymentMethod().bankKind(), czk::BankKind::creditCard);
+    EXPECT_EQ(model().paymentMethod().selectedBank()->name, QStringLiteral("工商银行"));
+    EXPECT_EQ(model().paymentMethod().method(),
+              czk::PaymentMethod::bank(QStringLiteral("25"), czk::BankKind::creditCard));
     h.settle();
     EXPECT_FALSE(h.item(QStringLiteral("bankTile.上海银行")));
     h.click(h.require(QStringLiteral("bankTile.招商银行")));
-    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("28"), czk::BankKind::creditCard));
+    EXPECT_EQ(model().paymentMethod().method(),
+              czk::PaymentMethod::bank(QStringLiteral("28"), czk::BankKind::creditCard));
     h.click(h.require(QStringLiteral("bankKind.onlineBank")));
-    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("01020000"), czk::BankKind::onlineBank));
+    EXPECT_EQ(model().paymentMethod().method(),
+              czk::PaymentMethod::bank(QStringLiteral("01020000"), czk::BankKind::onlineBank));
 }
 
 TEST_F(PurchaseSheetsTest, CouponPickerWritesOnlyWhatIsConfirmed)
@@ -410,15 +415,15 @@ TEST_F(PurchaseSheetsTest, CouponPickerWritesOnlyWhatIsConfirmed)
     ScreenHarness h;
     load(h);
     checkout(QStringLiteral("25010101"));
-    ASSERT_TRUE(waitUntil([&] { return model().applicableCoupons().size() == 2; }));
-    model().autoSelectCoupon();
-    ASSERT_TRUE(model().selectedCoupon());
-    ASSERT_EQ(model().selectedCoupon()->id, QStringLiteral("702")) << "the larger of the two that apply";
+    ASSERT_TRUE(waitUntil([&] { return model().coupons().applicableCoupons().size() == 2; }));
+    model().coupons().autoSelect();
+    ASSERT_TRUE(model().coupons().selectedCoupon());
+    ASSERT_EQ(model().coupons().selectedCoupon()->id, QStringLiteral("702")) << "the larger of the two that apply";
     // With the balance in use every change of coupon asks the service for its cash part.
     model().setUseBalance(true);
-    model().refreshDiscount();
+    model().coupons().refreshDiscount();
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return !model().discountLoading() && model().discount(); }));
+    ASSERT_TRUE(waitUntil([&] { return !model().coupons().discountLoading() && model().coupons().discount(); }));
     h.settle();
 
     // The selected coupon is ticked; "最划算" marks the first row only.
@@ -457,24 +462,24 @@ TEST_F(PurchaseSheetsTest, CouponPickerWritesOnlyWhatIsConfirmed)
     EXPECT_EQ(picker->pendingID(), QStringLiteral("701"));
     h.click(h.require(QStringLiteral("couponPickerCancel")));
     EXPECT_FALSE(shown());
-    EXPECT_EQ(model().selectedCoupon()->id, QStringLiteral("702"));
-    EXPECT_TRUE(model().useCoupon());
-    EXPECT_FALSE(model().discountLoading());
+    EXPECT_EQ(model().coupons().selectedCoupon()->id, QStringLiteral("702"));
+    EXPECT_TRUE(model().coupons().useCoupon());
+    EXPECT_FALSE(model().coupons().discountLoading());
     EXPECT_EQ(sent(QStringLiteral("/"), QStringLiteral("get_prods_cash_discount")), discounts);
 
     // Switched off by hand, then confirmed in the picker: on again, and automatic choice again.
     h.click(h.require(QStringLiteral("purchase.useCoupon")));
-    ASSERT_FALSE(model().useCoupon());
-    ASSERT_TRUE(model().couponManuallyUnchecked());
+    ASSERT_FALSE(model().coupons().useCoupon());
+    ASSERT_TRUE(model().coupons().manuallyUnchecked());
     picker = openPicker();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->pendingID(), QStringLiteral("702")) << "a new showing starts from the selection";
     h.click(h.require(QStringLiteral("couponRow.701")));
     h.click(h.require(QStringLiteral("couponPickerConfirm")));
-    EXPECT_EQ(model().selectedCoupon()->id, QStringLiteral("701"));
-    EXPECT_TRUE(model().useCoupon());
-    EXPECT_FALSE(model().couponManuallyUnchecked());
-    EXPECT_TRUE(model().discountLoading()) << "the discount asked for again";
+    EXPECT_EQ(model().coupons().selectedCoupon()->id, QStringLiteral("701"));
+    EXPECT_TRUE(model().coupons().useCoupon());
+    EXPECT_FALSE(model().coupons().manuallyUnchecked());
+    EXPECT_TRUE(model().coupons().discountLoading()) << "the discount asked for again";
     EXPECT_FALSE(shown());
     EXPECT_EQ(model().phase().kind, Phase::confirming) << "the checkout stays";
 
@@ -485,7 +490,7 @@ TEST_F(PurchaseSheetsTest, CouponPickerWritesOnlyWhatIsConfirmed)
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(shown());
     EXPECT_EQ(model().phase().kind, Phase::confirming);
-    EXPECT_EQ(model().selectedCoupon()->id, QStringLiteral("701"));
+    EXPECT_EQ(model().coupons().selectedCoupon()->id, QStringLiteral("701"));
 }
 
 TEST_F(PurchaseSheetsTest, CouponPickerWithNothingThatApplies)
@@ -504,8 +509,8 @@ TEST_F(PurchaseSheetsTest, CouponPickerWithNothingThatApplies)
     EXPECT_TRUE(picker.pendingID().isEmpty());
     EXPECT_FALSE(h.require(QStringLiteral("couponPickerConfirm"))->isEnabled());
     picker.confirm();
-    EXPECT_FALSE(model().selectedCoupon());
-    EXPECT_FALSE(model().useCoupon());
+    EXPECT_FALSE(model().coupons().selectedCoupon());
+    EXPECT_FALSE(model().coupons().useCoupon());
     h.writeVariants(QStringLiteral("CouponPickerSheet-empty"), {}, {QStringLiteral("zh-Hans")});
 }
 
@@ -545,10 +550,10 @@ TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheLookup)
     service().holdAnswersAt(QStringLiteral("/check/mobile_uid"), QStringLiteral("lookups"), 2);
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("13900139000"));
-    EXPECT_EQ(model().targetInput(), QStringLiteral("13900139000"));
+    EXPECT_EQ(model().targetAccount().input(), QStringLiteral("13900139000"));
     EXPECT_EQ(sheet().account()->accountStatus(), QStringLiteral("idle"));
     h.key(Qt::Key_Return);
-    EXPECT_EQ(model().targetState().kind, PurchaseCenterModel::TargetState::Kind::checking);
+    EXPECT_EQ(model().targetAccount().state().kind, PurchaseCenterModel::TargetState::Kind::checking);
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("targetAccountChecking"))->isVisible());
     EXPECT_EQ(text(h, "targetAccountStatusText"), QStringLiteral("查询中..."));
@@ -569,7 +574,7 @@ TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("targetAccountFound"))->isVisible());
     EXPECT_FALSE(text(h, "targetAccountName").isEmpty());
-    EXPECT_EQ(text(h, "targetAccountId"), QStringLiteral("Zarn账号：") + model().target()->userId);
+    EXPECT_EQ(text(h, "targetAccountId"), QStringLiteral("Zarn账号：") + model().targetAccount().account()->userId);
     EXPECT_EQ(text(h, "targetAccountForOther"), QStringLiteral("将为该账号购买"));
     EXPECT_FALSE(h.require(QStringLiteral("targetAccountStatus"))->isVisible());
     h.writeVariants(QStringLiteral("TargetAccountField-resolved"), {}, {QStringLiteral("zh-Hans")});
@@ -582,11 +587,11 @@ TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
     ASSERT_TRUE(waitUntil([&] { return sheet().account()->accountStatus() == QStringLiteral("failed"); }));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("targetAccountFound"))->isVisible());
-    EXPECT_EQ(text(h, "targetAccountStatusText"), model().targetState().message);
-    EXPECT_FALSE(model().targetState().message.isEmpty());
+    EXPECT_EQ(text(h, "targetAccountStatusText"), model().targetAccount().state().message);
+    EXPECT_FALSE(model().targetAccount().state().message.isEmpty());
     h.writeVariants(QStringLiteral("TargetAccountField-failed"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
-    model().resetTarget();
+    model().targetAccount().reset();
 
     // A co-branded product keeps the digits of any script as ASCII digits; an unknown number
     // is an account the purchase opens.
@@ -598,12 +603,12 @@ TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
     EXPECT_EQ(sheet().account()->accountStatus(), QStringLiteral("idle")) << "no hint for a co-branded product";
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("１３７x００００００００"));
-    EXPECT_EQ(model().targetInput(), QStringLiteral("13700000000"));
+    EXPECT_EQ(model().targetAccount().input(), QStringLiteral("13700000000"));
     EXPECT_EQ(h.require(QStringLiteral("purchase.targetAccount"))->property("text"), QStringLiteral("13700000000"));
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return sheet().account()->showsAccountFound(); }));
     h.settle();
-    EXPECT_TRUE(model().target()->isUnregisteredMobile);
+    EXPECT_TRUE(model().targetAccount().account()->isUnregisteredMobile);
     EXPECT_EQ(text(h, "targetAccountName"), QStringLiteral("未注册手机号"));
     EXPECT_TRUE(h.require(QStringLiteral("targetAccountUnregistered"))->isVisible());
     h.writeVariants(QStringLiteral("TargetAccountField-unregistered"), {}, {QStringLiteral("zh-Hans")});
@@ -615,9 +620,9 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheCodeExpiresAndIsRefreshed)
     ScreenHarness h;
     load(h);
     checkout(QStringLiteral("25010101"));
-    model().confirmPayment();
+    model().payment().confirmPayment();
     ASSERT_TRUE(codeShown());
-    const qint64 orderId = model().preOrder()->orderId;
+    const qint64 orderId = model().payment().preOrder()->orderId;
 
     // Both fetches of a new code fail (at 300 s left and at 0): the code stays expired.
     service().scriptJson(QStringLiteral("/order/submit/"), R"({"state": false})", 2, 500);
@@ -658,7 +663,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
     ScreenHarness h;
     load(h);
     checkout(QStringLiteral("25010101"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::alipay);
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::alipay);
     h.settle();
     h.click(h.require(QStringLiteral("purchase.consent")));
     h.click(h.require(QStringLiteral("purchase.consent")));
@@ -673,7 +678,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
     h.click(h.require(QStringLiteral("paymentReopenCashier")));
     EXPECT_EQ(m_cashiers.size(), 2u) << "the cashier window opened again";
 
-    setOrder(model().preOrder()->orderId, "-1");
+    setOrder(model().payment().preOrder()->orderId, "-1");
     ASSERT_TRUE(waitFor([&] { return sheet().payment()->resultKind() == QStringLiteral("notCompleted"); }, 1));
     h.settle();
     EXPECT_EQ(text(h, "paymentResultTitle"), QStringLiteral("支付未完成"));
@@ -688,20 +693,20 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfAutoRenewSigning)
     ScreenHarness h;
     load(h);
     checkout(QStringLiteral("11"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::alipay);
-    model().confirmPayment();
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::alipay);
+    model().payment().confirmPayment();
     ASSERT_TRUE(codeShown());
     h.settle();
     EXPECT_EQ(text(h, "paymentInstruction"), QStringLiteral("请使用支付宝扫码签约自动续费"));
     EXPECT_TRUE(h.require(QStringLiteral("paymentQR"))->isVisible());
     h.writeVariants(QStringLiteral("PaymentSheet-alipaySigning"), {}, {QStringLiteral("zh-Hans")});
-    model().dismissPayment();
+    model().payment().dismissPayment();
 
     describe(R"({"renewal_status": 1})");
     checkout(QStringLiteral("11"));
-    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::wechat);
-    model().confirmPayment();
-    ASSERT_TRUE(waitUntil([&] { return model().renewalAlreadySigned(); }));
+    model().paymentMethod().selectOption(PurchaseCenterModel::PaymentMethodOption::wechat);
+    model().payment().confirmPayment();
+    ASSERT_TRUE(waitUntil([&] { return model().payment().renewalAlreadySigned(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("paymentSigned"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("paymentQR"))->isVisible());
