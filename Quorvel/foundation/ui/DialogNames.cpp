@@ -166,7 +166,7 @@ void DialogNames::focusFirstItem(QQuickItem *popupItem)
         AppLog::quick().warning(QStringLiteral("菜单的第一项无法找到：%{public}s"), choice.errorString());
         return;
     }
-    const int first = made->property("index").toInt();
+    const int first = made->property("firstIndex").toInt();
     if (first >= 0)
         menu->setProperty("currentIndex", first);
 }

@@ -7,7 +7,7 @@ import QtQuick.Templates as T
 QtObject {
     required property T.Menu menu
 
-    readonly property int index: {
+    readonly property int firstIndex: {
         let first = -1
         for (let i = 0; i < menu.count; ++i) {
             const item = menu.itemAt(i) as T.MenuItem
