@@ -3,7 +3,8 @@
 
 The rules (the floors are those check_includes.py reads: the folders, and the ```tiers block of
 Quorvel/README.md for the bases):
-- A view is loaded by its qrc:/Quorvel/<floor>/<area>/ address only where its area could be included:
+- A view is loaded by its qrc:/Quorvel/<floor>/<area>/ address (however spelled: qrc:///, the
+  resource path ":/Quorvel/...", a text joined from pieces) only where its area could be included:
   the file's own area, the foundation from a feature or the foundation, a base the block names
   for the feature, anything from the shell. Another area's view comes through an interface of the
   foundation (Destinations and the like), which the shell implements.
@@ -31,8 +32,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_includes import area_of, compare_with_known, read_tiers  # noqa: E402
 
 SOURCES = ('.h', '.cpp')
-# A view's address: qrc:/Quorvel/<floor>/<area>/..., qrc:/Quorvel/shell/...
-ADDRESS = re.compile(r'qrc:/(Quorvel/(?:(?:foundation|features)/[A-Za-z0-9_]+|shell)/)')
+# A view's address: qrc:/Quorvel/<floor>/<area>/..., qrc:/Quorvel/shell/..., read in the text a
+# literal holds once joined (see texts_of). Qt takes the scheme in any case and with any number of
+# slashes (qrc:/, qrc:///, qrc:), and the resource path alone (":/Quorvel/...") for a file name.
+ADDRESS = re.compile(r'(?:(?i:\bqrc):/*|^:/*)(Quorvel/(?:(?:foundation|features)/[A-Za-z0-9_]+|shell)/)')
+# A string literal (a raw one, with its prefix) or a character literal, which is only passed over.
+LITERAL = re.compile(r'(?:u8|[uUL])?R"([^ ()\\\t\n]{0,16})\((.*?)\)\1"'
+                     r'|(?:u8|[uUL])?"((?:\\.|[^"\\\n])*)"'
+                     r"|'(?:\\.|[^'\\\n])+'", re.S)
+# What may stand between two pieces of one text: nothing (the compiler joins adjacent literals),
+# or a + (QStringBuilder's %) and the wrappers of the pieces: ") + QStringLiteral(".
+JOIN = re.compile(r'\s*(?:\)\s*)*(?:[+%]\s*(?:[\w:]+\s*\(\s*)*)?')
 BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
 # A D-Bus connection: systemBus().connect(, m_bus.connect(, m_sleepBus->connect(, ...
 BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*connect\s*\(')
@@ -210,9 +220,10 @@ def arguments(code, start):
 
 
 def by_name_findings(root):
-    """Every QMetaObject::invokeMethod (or a meta-object's) that names its method by a string."""
+    """Every QMetaObject::invokeMethod (or a meta-object's) that names its method by a string, in
+    the program and in what it stands on."""
     found = []
-    for rel, code in sources(root, ('Quorvel',)):
+    for rel, code in sources(root, DECLARING):
         for m in INVOKE.finditer(code):
             args = arguments(code, m.end())
             if len(args) < 2:
@@ -221,6 +232,38 @@ def by_name_findings(root):
             if member:
                 found.append((rel, code.count('\n', 0, m.start()) + 1, f'invokes "{member.group(1)}" by name',
                               'a method called by its name; call the member, or emit a signal'))
+    return found
+
+
+def texts_of(code):
+    """(line, text) of each text the code spells in literals, the pieces of one text joined."""
+    texts, start, parts, end = [], None, [], None
+    for m in LITERAL.finditer(code):
+        if m.group(0).startswith("'"):
+            continue
+        piece = m.group(2) if m.group(2) is not None else m.group(3)
+        if end is not None and JOIN.fullmatch(code, end, m.start()):
+            parts.append(piece)
+        else:
+            if parts:
+                texts.append((start, ''.join(parts)))
+            start, parts = code.count('\n', 0, m.start()) + 1, [piece]
+        end = m.end()
+    if parts:
+        texts.append((start, ''.join(parts)))
+    return texts
+
+
+def address_findings(rel, code, tiers, bases):
+    """Each view of another area the file loads by its address, with the line its text starts on."""
+    found, here = [], area_of(rel)
+    for number, text in texts_of(code):
+        for m in ADDRESS.finditer(text):
+            there = area_of(m.group(1) + 'View.qml')
+            if not may_reach(here, there, tiers, bases):
+                found.append((rel, number, f'loads a view of {there}/ by its address',
+                              f'{tiers.get(here)} area {here}/ reaches {tiers.get(there)} area {there}/'
+                              ' by a qrc address; hand it through an interface of the foundation'))
     return found
 
 
@@ -233,18 +276,12 @@ def findings(root, tiers, bases):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, root)
-            here = area_of(rel)
             with open(path, encoding='utf-8', errors='replace') as f:
                 text = f.read()
+            found.extend(address_findings(rel, code_of(text), tiers, bases))
             lines = text.split('\n')
             for number, raw in enumerate(lines, 1):
                 line = strip_comment(raw)
-                for m in ADDRESS.finditer(line):
-                    there = area_of(m.group(1) + 'View.qml')
-                    if not may_reach(here, there, tiers, bases):
-                        found.append((rel, number, f'loads a view of {there}/ by its address',
-                                      f'{tiers.get(here)} area {here}/ reaches {tiers.get(there)} area {there}/'
-                                      ' by a qrc address; hand it through an interface of the foundation'))
                 for m in BY_NAME.finditer(line):
                     if m.group(1) == 'SLOT' and BUS_CONNECT.search(statement_before(lines, number - 1)):
                         continue

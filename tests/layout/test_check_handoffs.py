@@ -86,6 +86,40 @@ class PlantedHandoffs(unittest.TestCase):
             self.assertIn(site, out)
         self.assertEqual(out.count('connects by name (SIGNAL)'), 2, out)
 
+    def test_an_address_spelled_otherwise_fails_with_the_line_it_starts_on(self):
+        code, out = run({
+            'Quorvel/features/player/Sheets.cpp': '''\
+                const QUrl a(QStringLiteral("qrc:///Quorvel/features/files/FilesSheet.qml"));
+                const QUrl b("QRC:/Quorvel/features/tags/TagsSheet.qml");
+                const QUrl c(QStringLiteral("qrc" ":/Quorvel/features/share/ShareSheet.qml"));
+                const QUrl d(QStringLiteral("qrc:")
+                             + QStringLiteral("/Quorvel/features/login/LoginSheet.qml"));
+                QQmlComponent e(engine, QStringLiteral(":/Quorvel/features/recycle/RecycleSheet.qml"));
+                const QUrl f(QStringLiteral(R"(qrc:Quorvel/features/photo/PhotoSheet.qml)"));
+                const QUrl g(QStringLiteral("qrc:/Quorvel/shell/app/Root.qml"));
+                ''',
+            # Joined only where the compiler (or a +) joins: two arguments stay two texts; the
+            # player's own views and the foundation's may stand however spelled.
+            'Quorvel/features/player/Own.cpp': '''\
+                check(QStringLiteral("qrc:"), QStringLiteral("/Quorvel/features/files/X.qml"));
+                const QUrl h(QStringLiteral("qrc:///Quorvel/features/player/PlayerSheet.qml"));
+                const QUrl i(QStringLiteral(":/Quorvel/foundation/ui/SheetFrame.qml"));
+                const char j = '"'; const QUrl k("qrc:///Quorvel/foundation/ui/AlertSheet.qml");
+                ''',
+            **{f'Quorvel/features/{area}/Area.h': '' for area in ('files', 'tags', 'share', 'login', 'recycle', 'photo')},
+            'Quorvel/foundation/ui/Area.h': '',
+        })
+        self.assertEqual(code, 1, out)
+        for site in ('Quorvel/features/player/Sheets.cpp:1: loads a view of files/',
+                     'Quorvel/features/player/Sheets.cpp:2: loads a view of tags/',
+                     'Quorvel/features/player/Sheets.cpp:3: loads a view of share/',
+                     'Quorvel/features/player/Sheets.cpp:4: loads a view of login/',
+                     'Quorvel/features/player/Sheets.cpp:6: loads a view of recycle/',
+                     'Quorvel/features/player/Sheets.cpp:7: loads a view of photo/',
+                     'Quorvel/features/player/Sheets.cpp:8: loads a view of shell/'):
+            self.assertIn(site, out)
+        self.assertNotIn('Own.cpp', out)
+
     def test_what_may_stand_passes(self):
         code, out = run({
             # Its own area, the foundation's, a base's; the shell reaches anything.
@@ -253,6 +287,7 @@ class ProcessGlobals(unittest.TestCase):
                     m_view->metaObject()->invokeMethod(m_view, "stop", Qt::QueuedConnection);
                 }
                 ''',
+            'CoreZarnKit/push/Channel.cpp': 'void Channel::drop() { QMetaObject::invokeMethod(m_socket, "abort"); }\n',
             'Quorvel/features/files/Pane.cpp': '''\
                 void Pane::later()
                 {
@@ -266,7 +301,8 @@ class ProcessGlobals(unittest.TestCase):
         self.assertEqual(code, 1, out)
         for site in ('Quorvel/foundation/chrome/Installer.cpp:3: invokes "toggleSidebar" by name',
                      'Quorvel/foundation/chrome/Installer.cpp:4: invokes "runJavaScript" by name',
-                     'Quorvel/foundation/chrome/Installer.cpp:6: invokes "stop" by name'):
+                     'Quorvel/foundation/chrome/Installer.cpp:6: invokes "stop" by name',
+                     'CoreZarnKit/push/Channel.cpp:1: invokes "abort" by name'):
             self.assertIn(site, out)
         self.assertNotIn('Pane.cpp', out)
 

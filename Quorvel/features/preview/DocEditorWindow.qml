@@ -93,9 +93,12 @@ Window {
             // qmllint enable type
             ignoreUnknownSignals: true
 
+            // An answer the view cannot show: the program downloads the document itself.
             function onDownloadRequested(download) {
-                if (download.view === web)
-                    root.controller.downloadRequested(download)
+                if (download.view !== web)
+                    return
+                download.cancel()
+                root.controller.downloadDocument()
             }
         }
 

@@ -341,14 +341,6 @@ void DocEditorWindowController::newWindowRequested(QObject *request)
         m_webView->setProperty("url", requested);
 }
 
-void DocEditorWindowController::downloadRequested(QObject *download)
-{
-    // An answer the view cannot show: the program downloads the document itself.
-    if (download)
-        QMetaObject::invokeMethod(download, "cancel");
-    downloadDocument();
-}
-
 void DocEditorWindowController::windowWillClose()
 {
     m_shareToken.cancel();

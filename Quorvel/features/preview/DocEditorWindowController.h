@@ -98,7 +98,6 @@ public:
     Q_INVOKABLE void openInBrowser();
     // The web view's requests, forwarded by the window's view.
     Q_INVOKABLE void newWindowRequested(QObject *request);
-    Q_INVOKABLE void downloadRequested(QObject *download);
     // The window is closing (by the user or replaced).
     Q_INVOKABLE void windowWillClose();
 

@@ -205,7 +205,7 @@ void CashierWebWindow::load(const QUrl &url)
 void CashierWebWindow::loadHtml(const QString &html, const QUrl &baseURL)
 {
     if (m_webView)
-        QMetaObject::invokeMethod(m_webView, "loadHtml", Q_ARG(QString, html), Q_ARG(QUrl, baseURL));
+        emit loadHtmlRequested(html, baseURL);
 }
 
 QUrl CashierWebWindow::submitBaseURL(const QUrl &url)
@@ -304,11 +304,11 @@ void CashierWebWindow::finishedNavigation()
         const QString script = *std::exchange(m_pendingSubmitScript, std::nullopt);
         m_flowStage = 1;
         if (m_webView)
-            QMetaObject::invokeMethod(m_webView, "runJavaScript", Q_ARG(QString, script));
+            emit runJavaScriptRequested(script);
         return;
     }
     if (m_window)
-        QMetaObject::invokeMethod(m_window, "readPageText", Q_ARG(QVariant, m_flowStage));
+        emit pageTextWanted(m_flowStage);
 }
 
 void CashierWebWindow::pageTextRead(const QString &text, bool isText, int stage)
@@ -399,7 +399,7 @@ void CashierWebWindow::windowWillClose()
         return;
     m_closed = true;
     if (m_webView)
-        QMetaObject::invokeMethod(m_webView, "stop");
+        emit stopRequested();
     m_flowSettled = true;
     m_settleWaiters.clear();
     const auto popups = m_popups;

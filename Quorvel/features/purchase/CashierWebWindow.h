@@ -89,6 +89,15 @@ public:
     Q_INVOKABLE void windowWillClose();
     Q_INVOKABLE void newWindowRequested(QObject *request);
 
+signals:
+    // What it asks of its view (the web view's type has no C++ header): the view does it at once,
+    // `webView.loadHtml(html, baseUrl)`, `webView.runJavaScript(script)`, `webView.stop()`.
+    void loadHtmlRequested(const QString &html, const QUrl &baseUrl);
+    void runJavaScriptRequested(const QString &script);
+    void stopRequested();
+    // The page's text is wanted: the view reads it and answers pageTextRead with `stage`.
+    void pageTextWanted(int stage);
+
 private:
     void loadingChanged(const WebLoading &info);
     void navigationRequested(const WebNavigation &request);

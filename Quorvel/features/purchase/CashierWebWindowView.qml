@@ -10,12 +10,6 @@ Window {
     required property CashierWebWindow controller
     readonly property alias webView: web
 
-    // The page's text, for the controller (a page without one answers an empty text).
-    function readPageText(stage) {
-        web.runJavaScript("document.body ? document.body.innerText : ''", result => root.controller.pageTextRead(
-                              typeof result === "string" ? result : "", typeof result === "string", stage))
-    }
-
     width: 1000
     height: 720
     color: Colors.windowBackground
@@ -38,5 +32,17 @@ Window {
         onNewWindowRequested: request => root.controller.newWindowRequested(request)
         onWindowCloseRequested: root.controller.windowCloseRequested()
         onTitleChanged: root.controller.titleChanged()
+    }
+    Connections {
+        target: root.controller
+
+        function onLoadHtmlRequested(html, baseUrl) { web.loadHtml(html, baseUrl) }
+        function onRunJavaScriptRequested(script) { web.runJavaScript(script) }
+        function onStopRequested() { web.stop() }
+        // The page's text, for the controller (a page without one answers an empty text).
+        function onPageTextWanted(stage) {
+            web.runJavaScript("document.body ? document.body.innerText : ''", result => root.controller.pageTextRead(
+                                  typeof result === "string" ? result : "", typeof result === "string", stage))
+        }
     }
 }

@@ -26,6 +26,8 @@ constexpr const char *kWatched = "_quorvelDialogNamesWatched";
 // A window's title, or a popup's name, that this watch set (one its view gave is left alone).
 constexpr const char *kTitleFromHeading = "_quorvelTitleFromHeading";
 constexpr const char *kNameFromHeading = "_quorvelNameFromHeading";
+// The item a menu opens at.
+const QUrl kMenuFirstItem(QStringLiteral("qrc:/Quorvel/foundation/ui/MenuFirstItem.qml"));
 
 bool shown(const QQuickItem *item)
 {
@@ -155,22 +157,16 @@ void DialogNames::focusFirstItem(QQuickItem *popupItem)
         return;
     if (const QVariant opens = menu->property("opensAtFirstItem"); opens.isValid() && !opens.toBool())
         return;
-    const int count = menu->property("count").toInt();
-    int first = -1;
-    for (int i = 0; i < count; ++i) {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
-        if (!item || !item->inherits("QQuickMenuItem") || !item->isVisible())
-            continue;
-        if (first < 0)
-            first = i;
-        // The first that can be chosen; the first of all when none can (a screen reader still
-        // reads it, and why it is off).
-        if (item->isEnabled()) {
-            first = i;
-            break;
-        }
+    QQmlEngine *engine = qmlEngine(menu);
+    if (!engine)
+        return;
+    QQmlComponent choice(engine, kMenuFirstItem);
+    const std::unique_ptr<QObject> made(choice.createWithInitialProperties({{QStringLiteral("menu"), QVariant::fromValue(menu)}}));
+    if (!made) {
+        AppLog::quick().warning(QStringLiteral("菜单的第一项无法找到：%{public}s"), choice.errorString());
+        return;
     }
+    const int first = made->property("firstIndex").toInt();
     if (first >= 0)
         menu->setProperty("currentIndex", first);
 }

@@ -1,6 +1,9 @@
 #include "Quorvel/foundation/ui/EscapeLayers.h"
 
-#include <QMetaObject>
+#include "Quorvel/foundation/log/AppLog.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -12,6 +15,9 @@ namespace {
 
 // Popup.ClosePolicy's flag for Esc.
 constexpr int kCloseOnEscape = 0x10;
+
+// Closes a popup as Esc on it does (a dialog rejected), as it is made.
+const QUrl kEscapeStep(QStringLiteral("qrc:/Quorvel/foundation/ui/PopupEscape.qml"));
 
 // The window's popup layer: Qt Quick's overlay, a child of the content item made with the first
 // popup.
@@ -55,10 +61,13 @@ bool EscapeLayers::closeTopPopup(QQuickWindow *window)
         return false;
     if (!(popup->property("closePolicy").toInt() & kCloseOnEscape))
         return true;
-    if (popup->metaObject()->indexOfMethod("reject()") >= 0)
-        QMetaObject::invokeMethod(popup, "reject");
-    else
-        QMetaObject::invokeMethod(popup, "close");
+    // Qt Quick's popups have no public C++ header: their own view does it.
+    if (QQmlEngine *engine = qmlEngine(popup)) {
+        QQmlComponent step(engine, kEscapeStep);
+        delete step.createWithInitialProperties({{QStringLiteral("popup"), QVariant::fromValue(popup)}});
+        if (!step.errors().isEmpty())
+            AppLog::quick().warning(QStringLiteral("Esc 无法关闭弹出层：%{public}s"), step.errorString());
+    }
     return true;
 }
 

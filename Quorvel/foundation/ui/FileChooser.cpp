@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/Answer.h"
 #include "Quorvel/foundation/ui/DialogNames.h"
+#include "Quorvel/foundation/ui/PopupRequests.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SignalRelay.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -182,16 +183,21 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
         if (!request.suggestedName.isEmpty() && request.folder.isValid())
             properties.insert(QStringLiteral("selectedFile"), request.folder.resolved(QUrl(request.suggestedName)));
     }
+    auto *requests = new PopupRequests;
+    properties.insert(QStringLiteral("requests"), QVariant::fromValue<QObject *>(requests));
     QQmlComponent component(engine, QUrl(folder ? QStringLiteral("qrc:/Quorvel/foundation/ui/FolderChooser.qml")
                                                 : QStringLiteral("qrc:/Quorvel/foundation/ui/FilesChooser.qml")));
     QObject *dialog = component.createWithInitialProperties(properties, engine->rootContext());
     if (!dialog) {
+        delete requests;
         AppLog::quick().warning(QStringLiteral("文件选择框无法创建：%{public}s"), component.errorString());
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     dialog->setParent(m_window);
+    requests->setParent(dialog);
     const QPointer<QObject> guard(dialog);
+    const QPointer<PopupRequests> guardedRequests(requests);
 
     Answer<QList<QUrl>> answer;
     QObject::connect(dialog, &QObject::destroyed, [answer] { answer.give(std::nullopt); });
@@ -210,7 +216,7 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     auto registration = cancel.onCancel([answer, guard] {
         QMetaObject::invokeMethod(guard.data(), [answer] { answer.give(std::nullopt); }, Qt::QueuedConnection);
     });
-    QMetaObject::invokeMethod(dialog, "open");
+    emit requests->openRequested();
     colourBreadcrumbBars(m_window->contentItem());
     localiseFileDialogs(m_window->contentItem(), fileChooserLocale());
     nameFileDialogRows(m_window->contentItem());
@@ -219,7 +225,8 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     registration.reset();
     if (guard) {
         QObject::disconnect(guard.data(), &QObject::destroyed, nullptr, nullptr);
-        QMetaObject::invokeMethod(guard.data(), "close");
+        if (guardedRequests)
+            emit guardedRequests->closeRequested();
         guard->deleteLater();
     }
     co_return result;

@@ -9,9 +9,16 @@ import Quorvel
 Popup {
     id: root
 
-    // SheetHost makes the frame with the window's content item as its parent, and says whether
-    // a sheet stands over this one.
+    // SheetHost makes the frame with the window's content item as its parent and asks it to open
+    // and to close, and says whether a sheet stands over this one.
+    required property PopupRequests requests
     property bool covered: false
+    property Connections requestsLink: Connections {
+        target: root.requests
+
+        function onOpenRequested() { root.open() }
+        function onCloseRequested() { root.close() }
+    }
 
     anchors.centerIn: parent
     modal: true

@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/Answer.h"
 #include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/PopupRequests.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SignalRelay.h"
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <memory>
 
 
 namespace quorvel {
@@ -35,8 +37,10 @@ struct SheetHost::Request {
     platform::CancelToken::Registration registration;
     Answer<QVariant> answer;
     bool finished = false;
-    // The frame (a Popup) and, inside it, the view; both go when the sheet ends.
+    // The frame (a Popup, or a window of its own) and, inside it, the view; both go when the
+    // sheet ends. A Popup frame is opened and closed through its requests (a child of it).
     QPointer<QObject> frame;
+    QPointer<PopupRequests> requests;
     QPointer<QQuickItem> item;
     // What had the keyboard in the window below when the sheet opened, and whether the keyboard
     // had brought it there (its mark showed): it has the keyboard back when the sheet ends.
@@ -200,9 +204,11 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
                            && (request->presentation == Presentation::childWindow || scheme != Colors::scheme(below)
                                || item->implicitWidth() > content->width() || item->implicitHeight() > content->height());
     QQmlComponent frameComponent(engine, ownWindow ? kWindowFrame : kFrame);
+    auto requests = ownWindow ? nullptr : std::make_unique<PopupRequests>();
     const QVariantMap frameProperties = ownWindow
                                             ? QVariantMap{{QStringLiteral("transientParent"), QVariant::fromValue<QObject *>(below)}}
-                                            : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)}};
+                                            : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)},
+                                                          {QStringLiteral("requests"), QVariant::fromValue<QObject *>(requests.get())}};
     QObject *frame = item ? frameComponent.createWithInitialProperties(frameProperties, engine->rootContext()) : nullptr;
     if (!frame || !item) {
         AppLog::quick().warning(QStringLiteral("SheetHost：无法显示 %{public}s：%{public}s"), request->view.toString(),
@@ -218,6 +224,10 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     item->setParent(frame);
     request->frame = frame;
     request->item = item;
+    if (requests) {
+        requests->setParent(frame);
+        request->requests = requests.release();
+    }
     m_shown.push_back(request);
 
     SignalRelay::connect(item, "answered(QVariant)", frame, [this, request](const QVariant &answer) {
@@ -233,7 +243,12 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
         frame->setProperty("contentItem", QVariant::fromValue(item));
     }
     updateTop();
-    QMetaObject::invokeMethod(frame, "open");
+    if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
+        sheetWindow->show();
+        sheetWindow->requestActivate();
+    } else {
+        emit request->requests->openRequested();
+    }
     if (!ownWindow)
         holdKeysWhileOnTop(below, request);
     emit currentSheetChanged();
@@ -290,7 +305,10 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     if (QObject *frame = request->frame.data()) {
         QObject::disconnect(frame, nullptr, nullptr, nullptr);
         connect(frame, &QObject::destroyed, [answer = request->answer, value = std::move(answer)] { answer.give(value); });
-        QMetaObject::invokeMethod(frame, "close");
+        if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame))
+            sheetWindow->close();
+        else if (request->requests)
+            emit request->requests->closeRequested();
         frame->deleteLater();
     } else {
         request->answer.give(std::move(answer));

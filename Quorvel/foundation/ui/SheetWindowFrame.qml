@@ -15,11 +15,6 @@ Window {
 
     signal closed()
 
-    function open() {
-        root.show()
-        root.requestActivate()
-    }
-
     flags: Qt.Dialog
     modality: Qt.WindowModal
     width: root.sheet ? root.sheet.implicitWidth : 0

@@ -4,6 +4,8 @@
 
 #include <QMetaMethod>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
@@ -11,6 +13,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
+
+#include <memory>
 
 namespace quorvel {
 
@@ -25,6 +29,8 @@ static_assert(int(WebUserScript::documentCreation) == QWebEngineScript::Document
               && int(WebUserScript::documentReady) == QWebEngineScript::DocumentReady);
 
 namespace {
+
+const QUrl kUserScriptInsert(QStringLiteral("qrc:/Quorvel/foundation/webengine/UserScriptInsert.qml"));
 
 QQuickWebEngineProfile *profileOf(QObject *object)
 {
@@ -157,18 +163,22 @@ public:
         return relay;
     }
 
-    void insertUserScript(QObject *userScripts, const WebUserScript &script) override
+    bool insertUserScript(QObject *view, const WebUserScript &script) override
     {
-        QWebEngineScript s;
-        s.setName(script.name);
-        s.setInjectionPoint(QWebEngineScript::InjectionPoint(script.injection));
-        s.setWorldId(QWebEngineScript::MainWorld);
-        s.setRunsOnSubFrames(script.subFrames);
-        if (!script.sourceUrl.isEmpty())
-            s.setSourceUrl(script.sourceUrl);
-        else
-            s.setSourceCode(script.source);
-        QMetaObject::invokeMethod(userScripts, "insert", Q_ARG(QWebEngineScript, s));
+        QQmlEngine *engine = view ? qmlEngine(view) : nullptr;
+        if (!engine)
+            return false;
+        // The view's own QML does it: the collection's type has no public C++ header.
+        QQmlComponent insert(engine, kUserScriptInsert);
+        const std::unique_ptr<QObject> done(insert.createWithInitialProperties(
+            {{QStringLiteral("view"), QVariant::fromValue(view)},
+             {QStringLiteral("name"), script.name},
+             {QStringLiteral("injectionPoint"), int(script.injection)},
+             {QStringLiteral("worldId"), int(QWebEngineScript::MainWorld)},
+             {QStringLiteral("runsOnSubFrames"), script.subFrames},
+             {QStringLiteral("sourceCode"), script.source},
+             {QStringLiteral("sourceUrl"), script.sourceUrl}}));
+        return done != nullptr;
     }
 };
 

@@ -50,44 +50,45 @@ inline QString bridgeScript(const QString &secret, const QString &handler, const
 }
 
 namespace detail {
-inline QObject *userScriptsOf(QObject *web)
+inline bool hasUserScripts(QObject *web)
 {
-    return web ? web->property("userScripts").value<QObject *>() : nullptr;
+    return web && web->property("userScripts").value<QObject *>();
 }
-inline void insert(QObject *scripts, const WebUserScript &script)
+inline bool insert(QObject *web, const WebUserScript &script)
 {
-    if (WebEngineBackend *engine = weblink::backend())
-        engine->insertUserScript(scripts, script);
+    WebEngineBackend *engine = weblink::backend();
+    return engine && engine->insertUserScript(web, script);
 }
 } // namespace detail
 
 // Puts the web channel's library and the bridge into a QML web view's user scripts, both at
 // document creation in the main frame and the page's own world: the page posts through
-// window.webkit. False when the view has no user scripts.
+// window.webkit. False when the view has no user scripts (or a script could not go in).
 inline bool installBridge(QObject *web, const QString &bridgeName, const QString &bridgeSource)
 {
-    QObject *scripts = detail::userScriptsOf(web);
-    if (!scripts)
+    if (!detail::hasUserScripts(web))
         return false;
-    detail::insert(scripts, {.name = QStringLiteral("qwebchannel"),
-                             .injection = WebUserScript::documentCreation,
-                             .sourceUrl = QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js"))});
-    detail::insert(scripts, {.name = bridgeName, .injection = WebUserScript::documentCreation, .source = bridgeSource});
-    return true;
+    bool inserted = detail::insert(web, {.name = QStringLiteral("qwebchannel"),
+                                         .injection = WebUserScript::documentCreation,
+                                         .sourceUrl = QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js"))});
+    inserted = detail::insert(web, {.name = bridgeName, .injection = WebUserScript::documentCreation, .source = bridgeSource})
+               && inserted;
+    return inserted;
 }
 
 // installBridge, then the page's own script too (once the document is ready; on sub-frames too
-// when asked). False when the view has no user scripts.
+// when asked). False when the view has no user scripts (or a script could not go in).
 inline bool installScripts(QObject *web, const QString &bridgeName, const QString &bridgeSource,
                            const QString &pageName, const QString &pageSource, bool pageOnSubFrames)
 {
-    if (!installBridge(web, bridgeName, bridgeSource))
+    if (!detail::hasUserScripts(web))
         return false;
-    detail::insert(detail::userScriptsOf(web), {.name = pageName,
-                                                .injection = WebUserScript::documentReady,
-                                                .subFrames = pageOnSubFrames,
-                                                .source = pageSource});
-    return true;
+    const bool bridged = installBridge(web, bridgeName, bridgeSource);
+    return detail::insert(web, {.name = pageName,
+                                .injection = WebUserScript::documentReady,
+                                .subFrames = pageOnSubFrames,
+                                .source = pageSource})
+           && bridged;
 }
 
 } // namespace quorvel::pagemessages

@@ -78,8 +78,8 @@ public:
     // Connects the view's signals to the handlers through an object made a child of `owner`;
     // nullptr when the view lacks one of the signals asked for.
     virtual QObject *watchView(QObject *view, QObject *owner, const WebViewHandlers &handlers) = 0;
-    // Adds the script to a view's `userScripts`.
-    virtual void insertUserScript(QObject *userScripts, const WebUserScript &script) = 0;
+    // Adds the script to a QML web view's `userScripts`; false when it could not.
+    virtual bool insertUserScript(QObject *view, const WebUserScript &script) = 0;
 };
 
 // Keeps Qt WebEngine's QML module from loading in an engine while web pages cannot open: its

@@ -36,5 +36,7 @@ Item {
 
         web: web
         markdown: root.markdown
+        onLoadHtmlRequested: (html, baseUrl) => web.loadHtml(html, baseUrl)
+        onRunJavaScriptRequested: script => web.runJavaScript(script)
     }
 }

@@ -64,7 +64,7 @@ void MarkdownPreviewCoordinator::setWeb(QObject *web)
                     .navigation = [this](const WebNavigation &request) { navigationRequested(request); }});
     emit webChanged();
     if (m_complete && web)
-        QMetaObject::invokeMethod(web, "loadHtml", Q_ARG(QString, pageHtml()), Q_ARG(QUrl, QUrl()));
+        emit loadHtmlRequested(pageHtml(), QUrl());
 }
 
 void MarkdownPreviewCoordinator::setMarkdown(const QString &markdown)
@@ -81,7 +81,7 @@ void MarkdownPreviewCoordinator::componentComplete()
 {
     m_complete = true;
     if (m_web)
-        QMetaObject::invokeMethod(m_web, "loadHtml", Q_ARG(QString, pageHtml()), Q_ARG(QUrl, QUrl()));
+        emit loadHtmlRequested(pageHtml(), QUrl());
     update();
 }
 
@@ -109,8 +109,7 @@ void MarkdownPreviewCoordinator::render(const QString &argument)
 {
     if (!m_web)
         return;
-    QMetaObject::invokeMethod(m_web, "runJavaScript",
-                              Q_ARG(QString, QStringLiteral("window.__render(") + argument + QLatin1Char(')')));
+    emit runJavaScriptRequested(QStringLiteral("window.__render(") + argument + QLatin1Char(')'));
     ++m_renderCount;
     emit renderCountChanged();
 }

@@ -54,6 +54,11 @@ signals:
     void webChanged();
     void markdownChanged();
     void renderCountChanged();
+    // What it asks of the web view, whose type has no C++ header: the view that holds both does
+    // it at once, `web.loadHtml(html, baseUrl)` and `web.runJavaScript(script)`, in a handler
+    // on the coordinator (which stands before the coordinator's first request).
+    void loadHtmlRequested(const QString &html, const QUrl &baseUrl);
+    void runJavaScriptRequested(const QString &script);
 
 private:
     void loadingChanged(const WebLoading &info);

@@ -43,6 +43,8 @@ Item {
         textScale: AppFontScale.scaledSize(14, AppFontScale.level) / 14
         onSave: content => root.save(content)
         onCancel: root.cancel()
+        onLoadHtmlRequested: (html, baseUrl) => web.loadHtml(html, baseUrl)
+        onRunJavaScriptRequested: script => web.runJavaScript(script)
         onReadyChanged: if (coordinator.ready && !coordinator.unavailable) web.forceActiveFocus()
         onUnavailableChanged: if (coordinator.unavailable) closeButton.forceActiveFocus()
     }

@@ -167,7 +167,7 @@ void RemarkWebViewCoordinator::setTextScale(double scale)
         return;
     emit textScaleChanged();
     if (m_ready && m_web)
-        QMetaObject::invokeMethod(m_web, "runJavaScript", Q_ARG(QString, textScaleScript(m_textScale)));
+        emit runJavaScriptRequested(textScaleScript(m_textScale));
 }
 
 void RemarkWebViewCoordinator::componentComplete()
@@ -191,7 +191,7 @@ void RemarkWebViewCoordinator::load()
     }
     m_nonce = makeNonce();
     m_expectingOwnLoad = true;
-    QMetaObject::invokeMethod(m_web, "loadHtml", Q_ARG(QString, pageHtml(m_nonce)), Q_ARG(QUrl, QUrl()));
+    emit loadHtmlRequested(pageHtml(m_nonce), QUrl());
 }
 
 void RemarkWebViewCoordinator::push()
@@ -199,7 +199,7 @@ void RemarkWebViewCoordinator::push()
     if (!m_web || !m_scripts)
         return;
     for (const QString &script : *m_scripts)
-        QMetaObject::invokeMethod(m_web, "runJavaScript", Q_ARG(QString, script));
+        emit runJavaScriptRequested(script);
     m_ready = true;
     emit readyChanged();
 }

@@ -116,6 +116,11 @@ signals:
     void unavailableChanged();
     void save(const QString &content);
     void cancel();
+    // What it asks of the web view, whose type has no C++ header: the view that holds both does
+    // it at once, `web.loadHtml(html, baseUrl)` and `web.runJavaScript(script)`, in a handler
+    // on the coordinator (which stands before the coordinator's first request).
+    void loadHtmlRequested(const QString &html, const QUrl &baseUrl);
+    void runJavaScriptRequested(const QString &script);
 
 private:
     void loadingChanged(const WebLoading &info);

@@ -82,4 +82,12 @@ Window {
             web: web
         }
     }
+    Connections {
+        target: root.controller
+
+        function onReloadRequested() { web.reload() }
+        function onStopRequested() { web.stop() }
+        function onFileDialogAnswered(request, files) { request.dialogAccept(files) }
+        function onFileDialogRefused(request) { request.dialogReject() }
+    }
 }

@@ -177,7 +177,7 @@ void AppWebWindowController::reloadPage()
     if (!m_webView)
         return;
     if (!m_webView->property("url").toUrl().isEmpty()) {
-        QMetaObject::invokeMethod(m_webView, "reload");
+        emit reloadRequested();
         return;
     }
     // The first page has no address yet (slow or failed): ask for it again. Its cookies are
@@ -286,9 +286,9 @@ QCoro::Task<void> AppWebWindowController::answerFileDialog(QPointer<QObject> req
         QStringList files;
         for (const QUrl &url : std::as_const(*chosen))
             files.append(url.toLocalFile());
-        QMetaObject::invokeMethod(request, "dialogAccept", Q_ARG(QStringList, files));
+        emit fileDialogAnswered(request, files);
     } else {
-        QMetaObject::invokeMethod(request, "dialogReject");
+        emit fileDialogRefused(request);
     }
     request->deleteLater();
 }
@@ -314,7 +314,7 @@ void AppWebWindowController::windowWillClose()
     m_closed = true;
     m_followsTitle = false;
     if (m_webView) {
-        QMetaObject::invokeMethod(m_webView, "stop");
+        emit stopRequested();
         // Nothing the view says from now on reaches this controller; the view goes with the
         // window, which goes with this controller.
         m_webView->blockSignals(true);

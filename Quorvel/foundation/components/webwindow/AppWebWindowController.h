@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqml.h>
 
@@ -106,6 +107,15 @@ public:
     Q_INVOKABLE void titleChanged();
     // The window is closing (by the user, by script, or replaced).
     Q_INVOKABLE void windowWillClose();
+
+signals:
+    // What it asks of its view (the web view's and the file dialog request's types have no C++
+    // header): the view does it at once, `webView.reload()`, `webView.stop()`,
+    // `request.dialogAccept(files)`, `request.dialogReject()`.
+    void reloadRequested();
+    void stopRequested();
+    void fileDialogAnswered(QObject *request, const QStringList &files);
+    void fileDialogRefused(QObject *request);
 
 private:
     friend class AppWebWindows;
