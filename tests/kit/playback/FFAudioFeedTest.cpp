@@ -19,7 +19,8 @@ struct NoCore : czk::FFAudioFeed::Host {
 // Plays `frames` frames of the ring as the audio output would.
 void play(czk::FFAudioRing &ring, qint64 channels, qint64 frames)
 {
-    std::vector<float> source(size_t(frames * channels), 0.25f), left(size_t(frames)), right(size_t(frames));
+    std::vector<float> source(size_t(frames * channels), 0.25f);
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
     ASSERT_EQ(ring.write(source.data(), frames), frames);
     ASSERT_EQ(ring.readStereo(left.data(), right.data(), frames), frames);
 }
