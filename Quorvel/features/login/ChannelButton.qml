@@ -27,15 +27,22 @@ AbstractButton {
         }
     }
 
-    background: Rectangle {
-        radius: width / 2
-        color: "transparent"
-        border.width: root.visualFocus ? 2 : 0
-        border.color: Colors.accent
-    }
     contentItem: BundleImage {
         name: root.asset
         size: 36
+    }
+
+    // The keyboard's mark, a ring around the image (which fills the button and would hide a
+    // border of its own).
+    Rectangle {
+        z: 1
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: width / 2
+        color: "transparent"
+        border.width: 2
+        border.color: Colors.accent
+        visible: root.visualFocus
     }
 
     AppHelp {

@@ -191,6 +191,35 @@ TEST_F(LoginViewsTest, ConsentCardDeclinedClosedAndAccepted)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+// Reached by Tab alone, each channel shows the keyboard's mark around its image: the ring is
+// outside the image, which covers the whole button.
+TEST_F(LoginViewsTest, AChannelReachedByTabShowsItsMark)
+{
+    auto &h = show(kSignInFoot);
+    for (const char *name : {"channel.wechat", "channel.qq", "channel.alipay"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *channel = h.require(QString::fromLatin1(name));
+        const QImage before = h.grab();
+        for (int i = 0; i < 8 && !channel->hasActiveFocus(); ++i)
+            h.key(Qt::Key_Tab);
+        ASSERT_TRUE(channel->hasActiveFocus());
+        const QImage after = h.grab();
+        const qreal ratio = after.devicePixelRatio();
+        const QRectF inner = channel->mapRectToScene(QRectF(0, 0, channel->width(), channel->height()));
+        const QRect around = inner.adjusted(-6, -6, 6, 6).toAlignedRect();
+        int marked = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (inner.contains(QPointF(x + 0.5, y + 0.5)))
+                    continue;
+                const QPoint at(int(x * ratio), int(y * ratio));
+                marked += before.pixel(at) != after.pixel(at) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(marked, 20) << "no mark outside the image";
+    }
+}
+
 TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
 {
     auto &h = show(kSignInFoot);

@@ -350,8 +350,12 @@ TEST_F(WatchShelfViewScreenTest, EachBrowseTab)
     nlohmann::json pairs = nlohmann::json::array();
     for (int n = 1; n <= 496; ++n)
         pairs.push_back(nlohmann::json::array({"演员", "Actor " + std::to_string(n)}));
-    fill({{"channel", 5}, {"people", pairs}, {"count", 3}, {"pattern", "Year clip {n}"}, {"years", {"2026", "2025", "未知"}}});
-    clockAt(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+    // The service dates its seeded entry in the year it runs in, as the program's own clock is
+    // held in: "本年" is the same year on both sides.
+    const int year = QDate::currentDate().year();
+    const std::string thisYear = std::to_string(year);
+    fill({{"channel", 5}, {"people", pairs}, {"count", 3}, {"pattern", "Year clip {n}"}, {"years", {thisYear, "2025", "未知"}}});
+    clockAt(QDateTime(QDate(year, 6, 1), QTime(12, 0), Qt::UTC));
     show();
 
     WatchFilterViewModel *types = openTab("类型");
@@ -398,7 +402,7 @@ TEST_F(WatchShelfViewScreenTest, EachBrowseTab)
     variants(QStringLiteral("watch-browse-date"));
     m_harness->click(m_harness->require(QStringLiteral("watchDateChip_本年")));
     EXPECT_TRUE(waitUntil([&] { return !dates->isLoading(); }));
-    EXPECT_EQ(queriesTo("/multimedia/watch").back().queryItemValue("date"), QStringLiteral("2026"));
+    EXPECT_EQ(queriesTo("/multimedia/watch").back().queryItemValue("date"), QString::number(year));
     // A year with nothing in it.
     script("/multimedia/watch", R"({"state": true, "data": {"list": [], "count": 0}})");
     m_harness->click(m_harness->require(QStringLiteral("watchDateChip_未知")));
