@@ -8,12 +8,14 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/async/ThreadContext.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 
 namespace czk {
@@ -23,6 +25,9 @@ namespace {
 constexpr double kSeekRetryStepSeconds = 0.25;
 constexpr int kSeekRetries = 2;
 constexpr double kAudioTrackRetrySeconds = 0.8;
+constexpr double kFillIntervalSeconds = 0.04;
+constexpr double kSlowTickSeconds = 0.08;
+constexpr double kLowAudioSeconds = 0.5;
 
 // A text of the core's byte buffer: up to its first NUL, invalid UTF-8 repaired.
 QString coreText(const char *buffer, qsizetype capacity)
@@ -57,7 +62,8 @@ std::shared_ptr<FFPlaybackSession> FFPlaybackSession::create(std::shared_ptr<FFD
 FFPlaybackSession::FFPlaybackSession(std::shared_ptr<FFDisplayLayer> layer, std::shared_ptr<FFTimebase> timebase,
                                      std::shared_ptr<FFDisplayLayer> subtitleLayer)
     : m_ownerContext(platform::currentThreadContext()), m_layer(std::move(layer)), m_timebase(std::move(timebase)),
-      m_subtitleLayer(std::move(subtitleLayer)), m_seekFunction(ffcore_seek)
+      m_subtitleLayer(std::move(subtitleLayer)), m_seekFunction(ffcore_seek), m_video(*this, m_layer, m_queue),
+      m_audio(*this, m_timebase), m_subtitles(*this, m_subtitleLayer, m_timebase)
 {
 }
 
@@ -187,17 +193,9 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     ffcore_set_url_refresh_callback(m_core, &FFPlaybackSession::refreshTrampoline, this);
     const double duration = ffcore_duration(m_core);
     const bool hasVideo = ffcore_has_video(m_core) != 0;
-    m_hasVideoStream = hasVideo;
-    const double fps = ffcore_video_fps(m_core);
-    m_videoFPS = std::isfinite(fps) ? fps : 0;
-    qint64 rate = std::max(ffcore_audio_sample_rate(m_core), 0);
-    const qint64 channels = std::max(ffcore_audio_channels(m_core), 1);
-    m_audioChannels = channels;
-    if (rate > 0 && !replaceRing(rate, channels)) {
-        playerDiagLog(QStringLiteral("音频环形缓冲超过 1GB（%1Hz × %2 声道）→ 本次播放不出声").arg(rate).arg(channels));
-        rate = 0;
-    }
-    m_audioSampleRate = rate;
+    m_video.opened(hasVideo, ffcore_video_fps(m_core));
+    const qint64 rate = m_audio.open(std::max(ffcore_audio_sample_rate(m_core), 0),
+                                     std::max(ffcore_audio_channels(m_core), 1));
 
     QStringList audioTitles;
     readTrackLists(audioTitles);
@@ -225,22 +223,6 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
                 s.onFirstFrame();
         });
     }
-}
-
-bool FFPlaybackSession::replaceRing(qint64 rate, qint64 channels)
-{
-    // 64-bit throughout; FFAudioRing refuses more than 1 GiB.
-    const auto ring = FFAudioRing::create(rate * qint64(kRingSeconds), channels);
-    {
-        std::lock_guard lock(m_publishLock);
-        m_audioRing = ring;
-    }
-    if (!ring) {
-        m_scratch.clear();
-        return false;
-    }
-    m_scratch.assign(size_t(kAudioBlockFrames * channels), 0.0f);
-    return true;
 }
 
 void FFPlaybackSession::readTrackLists(QStringList &audioTitles)
@@ -286,7 +268,7 @@ void FFPlaybackSession::registerDrain()
 {
     m_layer->requestMediaDataWhenReady(m_queue, [weak = weak_from_this()] {
         if (const auto self = weak.lock())
-            self->drainVideoQueue();
+            self->m_video.drain();
     });
 }
 
@@ -329,8 +311,7 @@ void FFPlaybackSession::close()
 void FFPlaybackSession::runClose()
 {
     m_fillTimer.reset();
-    m_videoQueue.clear();
-    setVideoQueueCount();
+    m_video.clear();
     m_layer->stopRequestingMediaData(m_queue);
     if (m_core) {
         {
@@ -392,15 +373,13 @@ void FFPlaybackSession::runSeek(qint64 id, double to, int attempt)
         return;
     if (rc == 0) {
         dropDecoded();
-        m_subtitleLayer->flushAndRemoveImage();
-        m_pendingSubEvent.reset();
+        m_subtitles.flush();
         // The clock is anchored again by the first audio after the seek.
-        anchorAudioClock(std::numeric_limits<double>::quiet_NaN(), 0, 0);
-        m_lastVideoPts = to;
-        m_bufferedVideoPts = to;
+        m_audio.unanchor();
+        m_video.restartAt(to);
         m_timebase->setTime(to);
         m_awaitingSeekRequestID = id;
-        if (m_hasVideoStream)
+        if (m_video.hasStream())
             registerDrain();
         startFillTimer();
         return;
@@ -454,12 +433,7 @@ void FFPlaybackSession::runSelectAudioTrack(int index, bool retried)
     dropDecoded();
     const qint64 rate = ffcore_audio_sample_rate(m_core);
     const qint64 channels = std::max(ffcore_audio_channels(m_core), 1);
-    if (rate > 0 && (rate != m_audioSampleRate || channels != m_audioChannels)) {
-        m_audioChannels = channels;
-        if (!replaceRing(rate, channels))
-            playerDiagLog(QStringLiteral("音频环形缓冲超过 1GB（%1Hz × %2 声道）→ 本次播放不出声").arg(rate).arg(channels));
-        m_audioSampleRate = audioRing() ? rate : 0;
-    }
+    m_audio.reconfigure(rate, channels);
     if (const int seekRc = coreSeek(t); seekRc != 0)
         playerDiagLog(QStringLiteral("selectAudioTrack 回灌 seek(%1) rc=%2 err=%3")
                           .arg(shortest(t))
@@ -475,23 +449,16 @@ void FFPlaybackSession::runSelectAudioTrack(int index, bool retried)
 
 void FFPlaybackSession::dropDecoded()
 {
-    m_layer->flush();
-    if (const auto ring = audioRing())
-        ring->flush();
-    m_pendingSilenceFrames = m_carryFrames = 0;
-    m_videoQueue.clear();
-    setVideoQueueCount();
-    m_videoDecodeEOF = false;
+    m_video.drop();
+    m_audio.drop();
 }
 
 void FFPlaybackSession::refillAt(double t)
 {
-    m_lastVideoPts = t;
-    m_bufferedVideoPts = t;
+    m_video.restartAt(t);
     m_timebase->setTime(t);
-    const auto ring = audioRing();
-    anchorAudioClock(t, ring ? ring->consumed() : 0, 0);
-    if (m_hasVideoStream)
+    m_audio.anchorAt(t);
+    if (m_video.hasStream())
         registerDrain();
     startFillTimer();
 }
@@ -515,9 +482,7 @@ void FFPlaybackSession::runSelectSubtitleTrack(int index, bool reseek)
     playerDiagLog(line);
     if (rc != 0)
         return;
-    m_subtitleActive = index >= 0;
-    m_subtitleLayer->flushAndRemoveImage();
-    m_pendingSubEvent.reset();
+    m_subtitles.select(index >= 0);
     if (index < 0 || !reseek)
         return;
     const double t = timebaseTime();
@@ -527,12 +492,6 @@ void FFPlaybackSession::runSelectSubtitleTrack(int index, bool reseek)
 }
 
 // ---- Owner-visible values ---------------------------------------------------------------
-
-std::shared_ptr<FFAudioRing> FFPlaybackSession::audioRing() const
-{
-    std::lock_guard lock(m_publishLock);
-    return m_audioRing;
-}
 
 std::vector<FFChapter> FFPlaybackSession::chapters() const
 {
@@ -546,19 +505,14 @@ std::vector<FFSubtitleTrack> FFPlaybackSession::subtitleTracks() const
     return m_subtitleTracks;
 }
 
-std::pair<int, int> FFPlaybackSession::videoPixelSize() const
-{
-    std::lock_guard lock(m_publishLock);
-    return m_videoPixelSize;
-}
-
 double FFPlaybackSession::bufferLevel(double target) const
 {
-    const double videoPart = m_hasVideoStream ? std::min(double(m_videoQueueCount) / m_videoQueueLimit, 1.0) : 1.0;
+    const double videoPart =
+        m_video.hasStream() ? std::min(double(m_video.queueCount()) / m_video.queueLimit(), 1.0) : 1.0;
     double level = videoPart;
-    const auto ring = audioRing();
-    const qint64 rate = m_audioSampleRate;
-    if (ring && rate > 0 && !m_audioReachedEOF) {
+    const auto ring = m_audio.ring();
+    const qint64 rate = m_audio.sampleRate();
+    if (ring && rate > 0 && !m_audio.reachedEOF()) {
         const double audioPart = double(std::max<qint64>(ring->availableFrames(), 0)) / (std::max(target, 0.1) * double(rate));
         level = std::min(videoPart, audioPart);
     }
@@ -567,49 +521,122 @@ double FFPlaybackSession::bufferLevel(double target) const
     return std::clamp(level, 0.0, 1.0);
 }
 
-std::optional<double> FFPlaybackSession::audioClock(double heldSeconds) const
+// ---- The pump -------------------------------------------------------------------------
+
+void FFPlaybackSession::startFillTimer()
 {
-    double base = 0;
-    qint64 baseConsumed = 0;
-    std::shared_ptr<FFAudioRing> ring;
-    {
-        std::lock_guard lock(m_publishLock);
-        ring = m_audioRing;
-        base = m_audioBasePts;
-        baseConsumed = m_audioBaseConsumed;
+    m_audio.restart();
+    m_fillTimer.reset();
+    m_fillTimer = m_queue.startTimer(0, kFillIntervalSeconds, [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void FFPlaybackSession::tick()
+{
+    // A seek waiting behind this tick drops whatever it would decode.
+    if (m_seeksWaiting.load() > 0)
+        return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (m_core) {
+        m_netBytesTotal = ffcore_bytes_read(m_core);
+        m_demuxReadPositionSec = ffcore_demuxed_until(m_core);
     }
-    const qint64 rate = m_audioSampleRate;
-    if (!ring || !std::isfinite(base) || rate <= 0)
-        return std::nullopt;
-    const qint64 consumed = ring->consumed();
-    if (consumed < baseConsumed)
-        return std::nullopt;
-    const qint64 held = heldSeconds > 0 ? qint64(heldSeconds * double(rate)) : 0;
-    return base + double(std::max<qint64>(consumed - held - baseConsumed, 0)) / double(rate);
+    m_video.pump();
+    const auto ring = m_audio.ring();
+    if (ring && !m_audio.reachedEOF())
+        m_audio.pump();
+    if (m_subtitles.active())
+        m_subtitles.pump();
+
+    const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+    const double level = ring ? double(ring->availableFrames()) / double(std::max<qint64>(1, m_audio.sampleRate())) : -1;
+    if (seconds > kSlowTickSeconds || (ring && level >= 0 && level < kLowAudioSeconds)) {
+        ++m_diagTickCount;
+        if (m_diagTickCount % 5 == 1)
+            playerDiagLog(QString::asprintf("tick %.0fms 音频水位 %.2fs videoQ=%d", seconds * 1000, level, m_video.queued()));
+    }
 }
 
-bool FFPlaybackSession::isAudioDrained() const
+bool FFPlaybackSession::awaitingPicture() const
 {
-    const auto ring = audioRing();
-    return m_audioReachedEOF && (!ring || ring->availableFrames() == 0);
+    return !m_video.firstPictureShown() || m_awaitingSeekRequestID.has_value();
 }
 
-void FFPlaybackSession::anchorAudioClock(double pts, qint64 consumed, qint64 written)
+// While the first picture after opening or a seek is awaited and the core had no packet for it,
+// the pump runs again as soon as the reader queues one, rather than at the next tick.
+void FFPlaybackSession::videoPacketTrampoline(void *user)
 {
-    std::lock_guard lock(m_publishLock);
-    m_audioBasePts = pts;
-    m_audioBaseConsumed = consumed;
-    m_audioWrittenFrames = written;
+    auto *self = static_cast<FFPlaybackSession *>(user);
+    self->m_queue.async([weak = self->weak_from_this()] {
+        if (const auto session = weak.lock(); session && session->awaitingPicture())
+            session->m_video.pump();
+    });
 }
 
-int FFPlaybackSession::videoQueueLimitFor(qint64 pictureBytes)
+void FFPlaybackSession::reportSeekCompletion()
 {
-    return int(std::clamp<qint64>(kMaxQueuedBytes / std::max<qint64>(pictureBytes, 1), kMinQueuedFrames, kMaxQueuedFrames));
+    if (!m_awaitingSeekRequestID)
+        return;
+    const qint64 id = *m_awaitingSeekRequestID;
+    m_awaitingSeekRequestID.reset();
+    if (!m_seekRequests.isLatest(id))
+        return;
+    hop([id](FFPlaybackSession &s) {
+        if (s.m_seekRequests.isLatest(id) && s.onSeeked)
+            s.onSeeked(id);
+    });
 }
 
-void FFPlaybackSession::setVideoQueueCount()
+// ---- The parts' events ------------------------------------------------------------------
+
+void FFPlaybackSession::firstPictureShown(double time)
 {
-    m_videoQueueCount = int(m_videoQueue.size());
+    playerDiagLog(QString::asprintf("首视频帧 pts=%.3f 时钟=%.3f 音频基准=%.3f", time, m_timebase->time(), m_audio.basePts()));
+    hop([](FFPlaybackSession &s) {
+        if (s.onFirstFrame)
+            s.onFirstFrame();
+    });
+}
+
+void FFPlaybackSession::unmappedHDRPicture()
+{
+    hop([](FFPlaybackSession &s) {
+        if (s.onUnmappedHDRFrame)
+            s.onUnmappedHDRFrame();
+    });
+}
+
+void FFPlaybackSession::decodeFailed(const QString &message)
+{
+    hop([message](FFPlaybackSession &s) {
+        if (s.onError)
+            s.onError(message);
+    });
+}
+
+void FFPlaybackSession::videoEnded(double lastTime)
+{
+    hop([lastTime](FFPlaybackSession &s) {
+        if (s.onEOF)
+            s.onEOF(lastTime);
+    });
+}
+
+void FFPlaybackSession::audioWritten()
+{
+    if (!m_video.hasStream())
+        reportSeekCompletion();
+}
+
+void FFPlaybackSession::textCue(double start, double end, const QString &text)
+{
+    hop([start, end, text](FFPlaybackSession &s) {
+        if (s.onSubtitleTextCue)
+            s.onSubtitleTextCue(start, end, text);
+    });
 }
 
 } // namespace czk

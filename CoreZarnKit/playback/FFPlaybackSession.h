@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CoreZarnKit/playback/FFAudioFeed.h"
 #include "CoreZarnKit/playback/FFAudioRing.h"
 #include "CoreZarnKit/playback/FFChapter.h"
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
+#include "CoreZarnKit/playback/FFSubtitlePump.h"
 #include "CoreZarnKit/playback/FFSubtitleTrack.h"
-#include "CoreZarnKit/playback/HDRToneMapper.h"
+#include "CoreZarnKit/playback/FFVideoPump.h"
 #include "CoreZarnKit/support/LatestRequestGate.h"
 #include "ffcore/FFCore.h"
 #include "platform/async/SerialQueue.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,24 +34,22 @@ namespace czk {
 // to the subtitle layer (pictures) or the owner (text). Seeks, track switches and close run on
 // the queue between pump ticks.
 //
+// The session coordinates its parts, each owning its state: the picture side (FFVideoPump), the
+// sound side and the audio clock (FFAudioFeed) and the embedded subtitles (FFSubtitlePump); it
+// keeps the core, the opening and closing, seeks and track switches, and carries the parts'
+// events to its owner.
+//
 // The owner (the player engine) creates a session on the main thread, sets the callbacks,
 // discISO and preferSACD, calls open(), and always calls close() before dropping it. Every
 // callback but onRequestFreshURL runs on the thread that created the session, after a hop, so
 // its receiver must check that the session is still its current one. onRequestFreshURL runs
 // on the core's reader thread and its answer is used at once. The main thread never waits for
 // the queue: the values it reads are published as they change.
-class FFPlaybackSession : public std::enable_shared_from_this<FFPlaybackSession> {
+class FFPlaybackSession : public std::enable_shared_from_this<FFPlaybackSession>,
+                          private FFVideoPump::Host,
+                          private FFAudioFeed::Host,
+                          private FFSubtitlePump::Host {
 public:
-    // Decoded pictures waiting for the layer: at most 24, and of large pictures no more than
-    // fill kMaxQueuedBytes (every one held is resident memory: 3 MB at 1080p, 12 MB at 4K), but
-    // never fewer than kMinQueuedFrames. 1080p gets 8, 720p 18.
-    static constexpr int kMaxQueuedFrames = 24;
-    static constexpr int kMinQueuedFrames = 4;
-    static constexpr qint64 kMaxQueuedBytes = qint64(24) << 20;
-    static int videoQueueLimitFor(qint64 pictureBytes);
-    static constexpr int kAudioBlockFrames = 4096;
-    static constexpr double kRingSeconds = 16;
-
     static std::shared_ptr<FFPlaybackSession> create(std::shared_ptr<FFDisplayLayer> layer,
                                                      std::shared_ptr<FFTimebase> timebase,
                                                      std::shared_ptr<FFDisplayLayer> subtitleLayer);
@@ -87,45 +88,34 @@ public:
     double bufferLevel(double target) const;
     // The time of the sound read from the ring, less `heldSeconds` of it (what the device
     // holds and has not played), never before the ring's start after the last seek.
-    std::optional<double> audioClock(double heldSeconds = 0) const;
-    bool isAudioDrained() const;
+    std::optional<double> audioClock(double heldSeconds = 0) const { return m_audio.clock(heldSeconds); }
+    bool isAudioDrained() const { return m_audio.isDrained(); }
     void updateCookie(const QString &cookie);
     std::optional<QString> cacheMapPath() const;
     LatestRequestGate &seekRequests() { return m_seekRequests; }
 
     std::vector<FFChapter> chapters() const;
     std::vector<FFSubtitleTrack> subtitleTracks() const;
-    std::shared_ptr<FFAudioRing> audioRing() const;
-    qint64 audioSampleRate() const { return m_audioSampleRate.load(); }
-    qint64 audioChannels() const { return m_audioChannels.load(); }
-    bool hasVideoStream() const { return m_hasVideoStream.load(); }
-    double videoFPS() const { return m_videoFPS.load(); }
-    double bufferedVideoPts() const { return m_bufferedVideoPts.load(); }
-    int videoQueueCount() const { return m_videoQueueCount.load(); }
-    // The queue's length for the pictures decoded now (kMaxQueuedFrames before the first).
-    int videoQueueLimit() const { return m_videoQueueLimit.load(); }
-    bool audioReachedEOF() const { return m_audioReachedEOF.load(); }
+    std::shared_ptr<FFAudioRing> audioRing() const { return m_audio.ring(); }
+    qint64 audioSampleRate() const { return m_audio.sampleRate(); }
+    qint64 audioChannels() const { return m_audio.channels(); }
+    bool hasVideoStream() const { return m_video.hasStream(); }
+    double videoFPS() const { return m_video.fps(); }
+    double bufferedVideoPts() const { return m_video.bufferedTime(); }
+    int videoQueueCount() const { return m_video.queueCount(); }
+    // The queue's length for the pictures decoded now (FFVideoPump::kMaxQueuedFrames before the
+    // first).
+    int videoQueueLimit() const { return m_video.queueLimit(); }
+    bool audioReachedEOF() const { return m_audio.reachedEOF(); }
     qint64 netBytesTotal() const { return m_netBytesTotal.load(); }
     double demuxReadPositionSec() const { return m_demuxReadPositionSec.load(); }
-    std::pair<int, int> videoPixelSize() const;
-    bool isVideoHardwareDecoded() const { return m_videoIsHW.load(); }
+    std::pair<int, int> videoPixelSize() const { return m_video.pixelSize(); }
+    bool isVideoHardwareDecoded() const { return m_video.isHardwareDecoded(); }
 
     // Tests: the seek call of the core, to make it fail with the try-again code.
     void setSeekFunctionForTesting(std::function<int(FFSession *, double)> seek);
 
 private:
-    struct QueuedFrame {
-        PixelBufferRef picture;
-        double time = 0;
-        FFVideoColor color{};
-    };
-    struct PendingCue {
-        PixelBufferRef picture;
-        double start = 0, end = 0;
-        bool isImage = false;
-        QString text;
-    };
-
     FFPlaybackSession(std::shared_ptr<FFDisplayLayer> layer, std::shared_ptr<FFTimebase> timebase,
                       std::shared_ptr<FFDisplayLayer> subtitleLayer);
 
@@ -142,7 +132,6 @@ private:
     void dropDecoded();
     // After a switch: streams and clock back at the timebase's current time.
     void refillAt(double t);
-    bool replaceRing(qint64 rate, qint64 channels);
     void registerDrain();
     double timebaseTime() const;
     int coreSeek(double t);
@@ -150,21 +139,27 @@ private:
     static const char *refreshTrampoline(void *user, const char *reason);
     // The core's reader thread: a video packet came after a read of a picture found none.
     static void videoPacketTrampoline(void *user);
+    // The first picture after opening or a seek is still awaited.
+    bool awaitingPicture() const;
+    void reportSeekCompletion();
 
-    // The pumps (FFPlaybackSessionPumps.cpp).
+    // The pump: a tick every 40 ms on the queue while the medium is open.
     void startFillTimer();
     void tick();
-    void pumpVideo();
-    void drainVideoQueue();
-    bool awaitingPicture() const;
-    void enqueueVideoFrame(QueuedFrame frame);
-    void reportSeekCompletion();
-    void pumpAudio();
-    void anchorAudioClock(double pts, qint64 consumed, qint64 written);
-    void pumpSubtitles();
-    void dispatchCue(PendingCue cue, double floor);
-    void showImageSubtitle(PixelBufferRef picture, double start, double end);
-    void setVideoQueueCount();
+
+    // The parts' hosts (playback queue).
+    FFSession *core() const override { return m_core; }
+    bool cancelled() const override { return m_cancelled.load(); }
+    bool seekWaiting() const override { return m_seeksWaiting.load() > 0; }
+    bool awaitingSeek() const override { return m_awaitingSeekRequestID.has_value(); }
+    void firstPictureShown(double time) override;
+    void pictureShown() override { reportSeekCompletion(); }
+    void unmappedHDRPicture() override;
+    // The pictures' or the sound's decoding failed.
+    void decodeFailed(const QString &message) override;
+    void videoEnded(double lastTime) override;
+    void audioWritten() override;
+    void textCue(double start, double end, const QString &text) override;
 
     // Created on the owner's thread; events hop back to it.
     QPointer<QObject> m_ownerContext;
@@ -178,53 +173,22 @@ private:
     // Queue-only state.
     FFSession *m_core = nullptr;
     std::atomic<bool> m_cancelled{false};
-    std::pair<int, int> m_formatSize{0, 0};
-    bool m_firstFrameSent = false;
-    double m_lastVideoPts = 0;
-    std::vector<QueuedFrame> m_videoQueue;
-    bool m_videoDecodeEOF = false;
-    std::unique_ptr<HDRToneMapper> m_toneMapper;
-    bool m_toneMapperTried = false;
-    qint64 m_audioWrittenFrames = 0;
-    qint64 m_pendingSilenceFrames = 0;
-    std::vector<float> m_carry;
-    qint64 m_carryFrames = 0;
-    bool m_audioErrorReported = false;
+    FFVideoPump m_video;
+    FFAudioFeed m_audio;
+    FFSubtitlePump m_subtitles;
     std::unique_ptr<platform::SerialQueue::Timer> m_fillTimer;
     qint64 m_diagTickCount = 0;
-    std::vector<float> m_scratch;
-    std::vector<float> m_silence;
-    bool m_unmappedHDRReported = false;
     std::optional<QString> m_ownedCachePath;
     std::optional<qint64> m_awaitingSeekRequestID;
-    // The pump's next look for an awaited picture: its delay in seconds (0 before the first) and
-    // whether it is on the queue.
     // Seeks asked and not yet begun on the queue: the pump stops reading ahead for them.
     std::atomic<int> m_seeksWaiting{0};
-    bool m_subtitleActive = false;
-    std::optional<PendingCue> m_pendingSubEvent;
-    qint64 m_subDiagCount = 0;
-    PixelBufferRef m_clearCanvas;
 
     // Published to other threads.
-    std::atomic<bool> m_hasVideoStream{false};
-    std::atomic<bool> m_videoIsHW{false};
-    std::atomic<double> m_videoFPS{0};
-    std::atomic<double> m_bufferedVideoPts{0};
-    std::atomic<int> m_videoQueueCount{0};
-    std::atomic<int> m_videoQueueLimit{kMaxQueuedFrames};
-    std::atomic<bool> m_audioReachedEOF{false};
     std::atomic<qint64> m_netBytesTotal{0};
     std::atomic<double> m_demuxReadPositionSec{std::numeric_limits<double>::quiet_NaN()};
-    std::atomic<qint64> m_audioSampleRate{0};
-    std::atomic<qint64> m_audioChannels{2};
-    mutable std::mutex m_publishLock; // the lists, the ring, the clock anchor, the pixel size
+    mutable std::mutex m_publishLock; // the lists
     std::vector<FFChapter> m_chapters;
     std::vector<FFSubtitleTrack> m_subtitleTracks;
-    std::shared_ptr<FFAudioRing> m_audioRing;
-    double m_audioBasePts = std::numeric_limits<double>::quiet_NaN();
-    qint64 m_audioBaseConsumed = 0;
-    std::pair<int, int> m_videoPixelSize{0, 0};
     mutable std::mutex m_cacheMapLock;
     std::optional<QString> m_cacheMapPathStorage;
     // The core while an open is running, so that close() can abort it from the owner's thread,

@@ -151,7 +151,7 @@ TEST(FFPlaybackSession, TheVideoQueueHoldsLargePicturesToItsByteBound)
     } cases[] = {{160 * 90 * 3 / 2, 24}, {1280 * 720 * 3 / 2, 18}, {1920 * 1080 * 3 / 2, 8},
                  {1920 * 1080 * 3, 4} /* 10-bit */, {3840 * 2160 * 3 / 2, 4}, {0, 24}};
     for (const auto &c : cases)
-        EXPECT_EQ(czk::FFPlaybackSession::videoQueueLimitFor(c.bytes), c.limit) << c.bytes;
+        EXPECT_EQ(czk::FFVideoPump::queueLimitFor(c.bytes), c.limit) << c.bytes;
 }
 
 TEST(FFPlaybackSession, VideoOnlyAndAudioOnlyMedia)

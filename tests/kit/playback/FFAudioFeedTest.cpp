@@ -1,0 +1,80 @@
+#include "CoreZarnKit/playback/FFAudioFeed.h"
+#include "CoreZarnKit/playback/FFTimebase.h"
+#include "platform/async/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A feed without a core: its format, ring and clock, as the session and the audio output use them.
+struct NoCore : czk::FFAudioFeed::Host {
+    FFSession *core() const override { return nullptr; }
+    bool cancelled() const override { return false; }
+    void decodeFailed(const QString &) override {}
+    void audioWritten() override {}
+};
+
+// Plays `frames` frames of the ring as the audio output would.
+void play(czk::FFAudioRing &ring, qint64 channels, qint64 frames)
+{
+    std::vector<float> source(size_t(frames * channels), 0.25f);
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    ASSERT_EQ(ring.write(source.data(), frames), frames);
+    ASSERT_EQ(ring.readStereo(left.data(), right.data(), frames), frames);
+}
+
+} // namespace
+
+TEST(FFAudioFeed, TheClockCountsThePlayedSoundFromItsAnchor)
+{
+    NoCore host;
+    czk::FFAudioFeed feed(host, std::make_shared<czk::FFTimebase>(platform::SystemClock::shared()));
+    ASSERT_EQ(feed.open(48000, 2), 48000);
+    const auto ring = feed.ring();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->capacityFrames(), 48000 * 16);
+    EXPECT_FALSE(feed.clock(0)) << "no anchor before the first sound";
+
+    // Sound played before a seek does not count after it.
+    play(*ring, 2, 4800);
+    feed.anchorAt(10);
+    EXPECT_DOUBLE_EQ(*feed.clock(0), 10);
+    play(*ring, 2, 4800);
+    EXPECT_DOUBLE_EQ(*feed.clock(0), 10.1);
+    EXPECT_DOUBLE_EQ(*feed.clock(0.05), 10.05);
+    EXPECT_DOUBLE_EQ(*feed.clock(1), 10) << "what the device holds never takes the clock before its anchor";
+
+    feed.unanchor();
+    EXPECT_FALSE(feed.clock(0));
+}
+
+TEST(FFAudioFeed, ATrackSwitchReplacesTheRingOnlyForANewFormat)
+{
+    NoCore host;
+    czk::FFAudioFeed feed(host, std::make_shared<czk::FFTimebase>(platform::SystemClock::shared()));
+    ASSERT_EQ(feed.open(44100, 2), 44100);
+    const auto first = feed.ring();
+
+    feed.reconfigure(44100, 2);
+    EXPECT_EQ(feed.ring(), first) << "the same format keeps the ring and what it holds";
+    feed.reconfigure(0, 2);
+    EXPECT_EQ(feed.ring(), first) << "a track without a rate changes nothing";
+
+    feed.reconfigure(48000, 6);
+    ASSERT_TRUE(feed.ring());
+    EXPECT_NE(feed.ring(), first);
+    EXPECT_EQ(feed.ring()->channels(), 6);
+    EXPECT_EQ(feed.sampleRate(), 48000);
+    EXPECT_EQ(feed.channels(), 6);
+
+    // A ring past its bound: no sound, and the rate says so.
+    feed.reconfigure(3'000'000, 8);
+    EXPECT_FALSE(feed.ring());
+    EXPECT_EQ(feed.sampleRate(), 0);
+
+    czk::FFAudioFeed unplayable(host, std::make_shared<czk::FFTimebase>(platform::SystemClock::shared()));
+    EXPECT_EQ(unplayable.open(3'000'000, 8), 0);
+    EXPECT_FALSE(unplayable.ring());
+}
