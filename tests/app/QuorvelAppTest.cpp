@@ -94,6 +94,20 @@ protected:
             UiLanguage::shared().setLanguage(language);
             for (int level : {1, 4}) {
                 AppFontScale::shared().setLevel(level);
+                // A fixed screen fits the window to its content and the bar on the event loop's
+                // next turn after a larger text makes the bar taller; the bar takes its new height
+                // when the window is next drawn (a grab draws it).
+                const auto fitted = [&] {
+                    if (!window->property("fixedSize").toBool())
+                        return true;
+                    const QSizeF content = window->property("fixedContent").toSizeF();
+                    return window->size()
+                           == QSize(qRound(content.width()), qRound(content.height() + window->property("barHeight").toReal()));
+                };
+                waitUntil([&] {
+                    window->grabWindow();
+                    return fitted();
+                });
                 for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
                     SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(level).arg(int(scheme)).toStdString());
                     Colors::setScheme(window, scheme);
@@ -109,6 +123,7 @@ protected:
                         image = window->grabWindow();
                         return image.pixelColor(2, 2).name() == background;
                     });
+                    EXPECT_TRUE(fitted()) << "the window fits its screen";
                     EXPECT_EQ(image.pixelColor(2, 2).name(), background) << "the menu bar takes the scheme";
                     EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3-%4-%5.png")
                                                .arg(folder, name, scheme == ColorScheme::dark ? QStringLiteral("dark")

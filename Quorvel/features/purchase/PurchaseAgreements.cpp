@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/features/purchase/PurchaseCatalogue.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 
@@ -35,13 +36,13 @@ void PurchaseAgreements::setAccepted(bool on)
 
 QString PurchaseAgreements::agreementTitle() const
 {
-    return AppLanguageBundle::localized(m_center.activeTab() == PurchaseTab::space ? QStringLiteral("《Zarn空间服务协议》")
+    return AppLanguageBundle::localized(m_center.catalogue().activeTab() == PurchaseTab::space ? QStringLiteral("《Zarn空间服务协议》")
                                                                                    : QStringLiteral("《QuorvelVIP会员服务协议》"));
 }
 
 QUrl PurchaseAgreements::agreementURL() const
 {
-    return serviceURL(hosts().vip, m_center.activeTab() == PurchaseTab::space ? QStringLiteral("/space_card_agreement.html")
+    return serviceURL(hosts().vip, m_center.catalogue().activeTab() == PurchaseTab::space ? QStringLiteral("/space_card_agreement.html")
                                                                               : QStringLiteral("/agreement.html"));
 }
 

@@ -157,8 +157,6 @@ public:
     const std::optional<QString> &checkoutError() const { return m_checkoutError; }
     // The Korrin recharge's amount.
     int korrinAmount() const { return m_korrinAmount; }
-    // The tab shown, which the agreement's page reads (the catalogue's).
-    czk::PurchaseTab activeTab() const { return m_catalogue->activeTab(); }
 
     // Fields the views write through their bindings.
     void setKorrinGift(bool on);
