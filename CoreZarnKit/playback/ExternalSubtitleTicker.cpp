@@ -77,7 +77,7 @@ void ExternalSubtitleTicker::renderTick()
     double t = m_anchorMediaTime;
     if (m_anchorRate > 0)
         t += (hostSeconds(*m_clock) - m_anchorHostTime) * m_anchorRate;
-    const double s = t - platform::UserDefaults::standard().doubleValue(kSyncOffsetKey);
+    const double s = t - kSyncOffset.read(platform::UserDefaults::standard());
     if (m_negativeTimes ? !std::isfinite(s) : (std::isnan(s) || s < 0))
         return;
     const qint64 ms = platform::saturatingToInt64(s * 1000);

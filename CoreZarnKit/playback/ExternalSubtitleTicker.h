@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/playback/PixelBufferRef.h"
 #include "platform/async/SerialQueue.h"
+#include "platform/defaults/Preference.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +26,8 @@ namespace czk {
 class ExternalSubtitleTicker : public std::enable_shared_from_this<ExternalSubtitleTicker> {
 public:
     static constexpr double kTickSeconds = 0.033;
-    // The user-defaults key of the subtitle sync offset (seconds; positive shows later).
-    static inline const QString kSyncOffsetKey = QStringLiteral("subtitle.syncOffset");
+    // The subtitle sync offset (seconds; positive shows later).
+    static inline const platform::Preference<double> kSyncOffset{QStringLiteral("subtitle.syncOffset")};
 
     // Renders at a time in milliseconds: a picture (owned by the caller) or null, and whether
     // what is shown changed.

@@ -11,14 +11,14 @@ namespace czk {
 QVariantMap TransferPreferences::registerDefaults()
 {
     return {
-        {kDownloadSpeedLimitedKey, false},
-        {kDownloadSpeedCapMBKey, defaultSpeedCapMB},
-        {kDownloadIntegrityCheckEnabledKey, true},
-        {kUploadSpeedLimitedKey, false},
-        {kUploadSpeedCapMBKey, defaultSpeedCapMB},
-        {kMaxConcurrentDownloadsKey, defaultMaxConcurrent},
-        {kMaxConcurrentUploadsKey, defaultMaxConcurrent},
-        {kResumeUnfinishedTransfersOnLaunchKey, false},
+        {kDownloadSpeedLimited.key(), false},
+        {kDownloadSpeedCapMB.key(), defaultSpeedCapMB},
+        {kDownloadIntegrityCheckEnabled.key(), true},
+        {kUploadSpeedLimited.key(), false},
+        {kUploadSpeedCapMB.key(), defaultSpeedCapMB},
+        {kMaxConcurrentDownloads.key(), defaultMaxConcurrent},
+        {kMaxConcurrentUploads.key(), defaultMaxConcurrent},
+        {kResumeUnfinishedTransfersOnLaunch.key(), false},
     };
 }
 
@@ -26,16 +26,14 @@ TransferPreferences TransferPreferences::load(const platform::UserDefaults &defa
 {
     TransferPreferences p;
     p.downloadSpeedLimitBytesPerSec =
-        speedLimit(defaults.boolValue(kDownloadSpeedLimitedKey), defaults.integer(kDownloadSpeedCapMBKey));
+        speedLimit(kDownloadSpeedLimited.read(defaults), kDownloadSpeedCapMB.read(defaults));
     p.uploadSpeedLimitBytesPerSec =
-        speedLimit(defaults.boolValue(kUploadSpeedLimitedKey), defaults.integer(kUploadSpeedCapMBKey));
-    p.maxConcurrentDownloads = clampConcurrency(defaults.integer(kMaxConcurrentDownloadsKey));
-    p.maxConcurrentUploads = clampConcurrency(defaults.integer(kMaxConcurrentUploadsKey));
+        speedLimit(kUploadSpeedLimited.read(defaults), kUploadSpeedCapMB.read(defaults));
+    p.maxConcurrentDownloads = clampConcurrency(kMaxConcurrentDownloads.read(defaults));
+    p.maxConcurrentUploads = clampConcurrency(kMaxConcurrentUploads.read(defaults));
     // Neither stored nor registered: on.
-    p.downloadIntegrityCheckEnabled = defaults.contains(kDownloadIntegrityCheckEnabledKey)
-        ? defaults.boolValue(kDownloadIntegrityCheckEnabledKey)
-        : true;
-    p.resumeUnfinishedTransfersOnLaunch = defaults.boolValue(kResumeUnfinishedTransfersOnLaunchKey);
+    p.downloadIntegrityCheckEnabled = kDownloadIntegrityCheckEnabled.read(defaults);
+    p.resumeUnfinishedTransfersOnLaunch = kResumeUnfinishedTransfersOnLaunch.read(defaults);
     return p;
 }
 

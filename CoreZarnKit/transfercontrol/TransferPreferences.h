@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -16,14 +18,14 @@ class UploadEngineInterface;
 // concurrency, the integrity check and resuming after launch. Read from the user defaults,
 // where the settings window edits them; applied to both engines on the main thread.
 struct TransferPreferences {
-    static inline const QString kDownloadSpeedLimitedKey = QStringLiteral("downloadSpeedLimited");
-    static inline const QString kDownloadSpeedCapMBKey = QStringLiteral("downloadSpeedCapMB");
-    static inline const QString kDownloadIntegrityCheckEnabledKey = QStringLiteral("downloadIntegrityCheckEnabled");
-    static inline const QString kUploadSpeedLimitedKey = QStringLiteral("uploadSpeedLimited");
-    static inline const QString kUploadSpeedCapMBKey = QStringLiteral("uploadSpeedCapMB");
-    static inline const QString kMaxConcurrentDownloadsKey = QStringLiteral("maxConcurrentDownloads");
-    static inline const QString kMaxConcurrentUploadsKey = QStringLiteral("maxConcurrentUploads");
-    static inline const QString kResumeUnfinishedTransfersOnLaunchKey = QStringLiteral("resumeUnfinishedTransfersOnLaunch");
+    static inline const platform::Preference<bool> kDownloadSpeedLimited{QStringLiteral("downloadSpeedLimited")};
+    static inline const platform::Preference<qint64> kDownloadSpeedCapMB{QStringLiteral("downloadSpeedCapMB")};
+    static inline const platform::Preference<bool> kDownloadIntegrityCheckEnabled{QStringLiteral("downloadIntegrityCheckEnabled"), true};
+    static inline const platform::Preference<bool> kUploadSpeedLimited{QStringLiteral("uploadSpeedLimited")};
+    static inline const platform::Preference<qint64> kUploadSpeedCapMB{QStringLiteral("uploadSpeedCapMB")};
+    static inline const platform::Preference<qint64> kMaxConcurrentDownloads{QStringLiteral("maxConcurrentDownloads")};
+    static inline const platform::Preference<qint64> kMaxConcurrentUploads{QStringLiteral("maxConcurrentUploads")};
+    static inline const platform::Preference<bool> kResumeUnfinishedTransfersOnLaunch{QStringLiteral("resumeUnfinishedTransfersOnLaunch")};
 
     static constexpr qint64 defaultSpeedCapMB = 10;
     static constexpr qint64 speedCapMinMB = 1;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -48,6 +49,19 @@ public:
             return defaults.string(m_key).value_or(m_fallback);
         else
             return defaults.dictionary(m_key).value_or(m_fallback);
+    }
+    // The same, but none in place of the fallback: for a reader to whom an absent value means
+    // something else than any value it could hold.
+    std::optional<T> value(const UserDefaults &defaults) const
+    {
+        if constexpr (std::is_same_v<T, QString>)
+            return defaults.string(m_key);
+        else if constexpr (std::is_same_v<T, QVariantMap>)
+            return defaults.dictionary(m_key);
+        else if (!defaults.contains(m_key))
+            return std::nullopt;
+        else
+            return read(defaults);
     }
     // The stored value or the registered default as it is, of whatever kind (invalid when
     // neither exists): for a reader that tells the kinds apart.

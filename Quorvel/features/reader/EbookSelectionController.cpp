@@ -32,8 +32,8 @@ EbookSelectionController::EbookSelectionController(EbookReaderModel *model, QObj
     if (!m_model)
         return;
     const platform::UserDefaults &defaults = m_model->defaults();
-    m_style = czk::highlightStyleFromWire(defaults.string(kStyleKey).value_or(QString())).value_or(czk::HighlightStyle::underline);
-    m_color = czk::highlightColorFromWire(defaults.string(kColorKey).value_or(QString())).value_or(czk::HighlightColor::red);
+    m_style = czk::highlightStyleFromWire(kStyle.read(defaults)).value_or(czk::HighlightStyle::underline);
+    m_color = czk::highlightColorFromWire(kColor.read(defaults)).value_or(czk::HighlightColor::red);
 }
 
 EbookSelectionController::~EbookSelectionController()
@@ -181,7 +181,7 @@ void EbookSelectionController::setStyle(czk::HighlightStyle style)
 {
     m_style = style;
     if (m_model)
-        m_model->defaults().set(kStyleKey, czk::wireValue(style));
+        kStyle.write(m_model->defaults(), czk::wireValue(style));
     emit styleChanged();
 }
 
@@ -189,7 +189,7 @@ void EbookSelectionController::setColor(czk::HighlightColor color)
 {
     m_color = color;
     if (m_model)
-        m_model->defaults().set(kColorKey, czk::wireValue(color));
+        kColor.write(m_model->defaults(), czk::wireValue(color));
     emit styleChanged();
 }
 
@@ -251,7 +251,7 @@ void EbookSelectionController::searchSelectionOnWeb()
 {
     if (!m_selection)
         return;
-    const QString host = m_model ? m_model->defaults().string(kWebSearchHostKey).value_or(kDefaultWebSearchHost) : kDefaultWebSearchHost;
+    const QString host = m_model ? kWebSearchHost.read(m_model->defaults()) : kDefaultWebSearchHost;
     const std::optional<QUrl> url = webSearchUrl(host, m_selection->excerpt);
     if (!url)
         return;

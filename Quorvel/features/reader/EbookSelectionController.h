@@ -4,6 +4,7 @@
 #include "CoreZarnKit/ebook/BookReaderRecords.h"
 #include "Quorvel/features/reader/EbookChapterLayout.h"
 #include "platform/async/CancelToken.h"
+#include "platform/defaults/Preference.h"
 
 #include <QColor>
 #include <QObject>
@@ -71,11 +72,11 @@ class EbookSelectionController : public QObject {
 
 public:
     static constexpr double kNotePreviewDelaySeconds = 0.22;
-    static inline const QString kStyleKey = QStringLiteral("ebook.highlight.style");
-    static inline const QString kColorKey = QStringLiteral("ebook.highlight.color");
-    // Where the web search goes: https://<host>/s?wd=<text>.
-    static inline const QString kWebSearchHostKey = QStringLiteral("ebook.webSearchHost");
+    static inline const platform::Preference<QString> kStyle{QStringLiteral("ebook.highlight.style")};
+    static inline const platform::Preference<QString> kColor{QStringLiteral("ebook.highlight.color")};
     static inline const QString kDefaultWebSearchHost = QStringLiteral("www.baidu.com");
+    // Where the web search goes: https://<host>/s?wd=<text>.
+    static inline const platform::Preference<QString> kWebSearchHost{QStringLiteral("ebook.webSearchHost"), kDefaultWebSearchHost};
 
     explicit EbookSelectionController(EbookReaderModel *model, QObject *parent = nullptr);
     ~EbookSelectionController() override;

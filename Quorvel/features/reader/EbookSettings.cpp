@@ -1,6 +1,7 @@
 #include "Quorvel/features/reader/EbookSettings.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "platform/defaults/Preference.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFontDatabase>
@@ -58,30 +59,31 @@ QString labelOf(Enum value)
 
 QColor rgb(int r, int g, int b) { return QColor::fromRgb(r, g, b); }
 
-const QString kFontSize = QStringLiteral("ebook.fontSize");
-const QString kFontFamily = QStringLiteral("ebook.fontFamily");
-const QString kLineSpacing = QStringLiteral("ebook.lineSpacing");
-const QString kMargin = QStringLiteral("ebook.margin");
-const QString kTheme = QStringLiteral("ebook.theme");
-const QString kPageMode = QStringLiteral("ebook.pageMode");
-const QString kColumns = QStringLiteral("ebook.columns");
-const QString kChineseVariant = QStringLiteral("ebook.chineseVariant");
-const QString kBrightness = QStringLiteral("ebook.brightness");
+const platform::Preference<double> kFontSize{QStringLiteral("ebook.fontSize")};
+const platform::Preference<QString> kFontFamily{QStringLiteral("ebook.fontFamily")};
+const platform::Preference<QString> kLineSpacing{QStringLiteral("ebook.lineSpacing")};
+const platform::Preference<QString> kMargin{QStringLiteral("ebook.margin")};
+const platform::Preference<QString> kTheme{QStringLiteral("ebook.theme")};
+const platform::Preference<QString> kPageMode{QStringLiteral("ebook.pageMode")};
+const platform::Preference<QString> kColumns{QStringLiteral("ebook.columns")};
+const platform::Preference<QString> kChineseVariant{QStringLiteral("ebook.chineseVariant")};
+const platform::Preference<double> kBrightness{QStringLiteral("ebook.brightness")};
 
 template<typename Enum>
-Enum storedCase(const platform::UserDefaults &defaults, const QString &key, Enum fallback)
+Enum storedCase(const platform::UserDefaults &defaults, const platform::Preference<QString> &preference, Enum fallback)
 {
-    const QVariant stored = defaults.object(key);
+    const QVariant stored = preference.object(defaults);
     if (stored.typeId() != QMetaType::QString)
         return fallback;
     return ebookSettingFromRaw<Enum>(stored.toString()).value_or(fallback);
 }
 
-double storedNumber(const platform::UserDefaults &defaults, const QString &key, double fallback, double low, double high)
+double storedNumber(const platform::UserDefaults &defaults, const platform::Preference<double> &preference, double fallback,
+                    double low, double high)
 {
-    if (!defaults.object(key).isValid())
+    if (!preference.object(defaults).isValid())
         return fallback;
-    const double value = defaults.doubleValue(key);
+    const double value = preference.read(defaults);
     return std::isnan(value) ? low : std::clamp(value, low, high);
 }
 
@@ -196,7 +198,7 @@ EbookSettings EbookSettings::load(const platform::UserDefaults &defaults)
     settings.theme = storedCase(defaults, kTheme, settings.theme);
     settings.pageMode = storedCase(defaults, kPageMode, settings.pageMode);
     settings.columns = storedCase(defaults, kColumns, settings.columns);
-    if (const QVariant stored = defaults.object(kChineseVariant); stored.typeId() == QMetaType::QString)
+    if (const QVariant stored = kChineseVariant.object(defaults); stored.typeId() == QMetaType::QString)
         settings.chineseVariant = czk::chineseVariantFromRaw(stored.toString()).value_or(settings.chineseVariant);
     settings.brightness = storedNumber(defaults, kBrightness, settings.brightness, kMinBrightness, kMaxBrightness);
     return settings;
@@ -206,15 +208,15 @@ EbookSettings EbookSettings::load() { return load(platform::UserDefaults::standa
 
 void EbookSettings::save(platform::UserDefaults &defaults) const
 {
-    defaults.set(kFontSize, fontSize);
-    defaults.set(kFontFamily, toRaw(fontFamily));
-    defaults.set(kLineSpacing, toRaw(lineSpacing));
-    defaults.set(kMargin, toRaw(margin));
-    defaults.set(kTheme, toRaw(theme));
-    defaults.set(kPageMode, toRaw(pageMode));
-    defaults.set(kColumns, toRaw(columns));
-    defaults.set(kChineseVariant, czk::toRaw(chineseVariant));
-    defaults.set(kBrightness, brightness);
+    kFontSize.write(defaults, fontSize);
+    kFontFamily.write(defaults, toRaw(fontFamily));
+    kLineSpacing.write(defaults, toRaw(lineSpacing));
+    kMargin.write(defaults, toRaw(margin));
+    kTheme.write(defaults, toRaw(theme));
+    kPageMode.write(defaults, toRaw(pageMode));
+    kColumns.write(defaults, toRaw(columns));
+    kChineseVariant.write(defaults, czk::toRaw(chineseVariant));
+    kBrightness.write(defaults, brightness);
 }
 
 void EbookSettings::save() const { save(platform::UserDefaults::standard()); }

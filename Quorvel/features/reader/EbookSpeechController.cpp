@@ -13,9 +13,9 @@ namespace quorvel {
 
 namespace {
 
-const QString kRateKey = QStringLiteral("ebook.speech.rate");
-const QString kZhVoiceKey = QStringLiteral("ebook.speech.voice.zh");
-const QString kEnVoiceKey = QStringLiteral("ebook.speech.voice.en");
+const platform::Preference<QString> kRate{QStringLiteral("ebook.speech.rate")};
+const platform::Preference<QString> kZhVoice{QStringLiteral("ebook.speech.voice.zh")};
+const platform::Preference<QString> kEnVoice{QStringLiteral("ebook.speech.voice.en")};
 const QString kChineseLanguage = QStringLiteral("zh-CN");
 const QString kEnglishLanguage = QStringLiteral("en-US");
 
@@ -96,11 +96,11 @@ EbookSpeechController::EbookSpeechController(EbookReaderModel *model, QObject *p
             m_enVoices.append(voice);
     }
     platform::UserDefaults &defaults = model ? model->defaults() : platform::UserDefaults::standard();
-    m_rate = ebookSpeechRateFromStored(defaults.string(kRateKey));
-    m_zhVoiceId = defaults.string(kZhVoiceKey);
+    m_rate = ebookSpeechRateFromStored(kRate.value(defaults));
+    m_zhVoiceId = kZhVoice.value(defaults);
     if (!m_zhVoiceId && !m_zhVoices.isEmpty())
         m_zhVoiceId = m_zhVoices.first().identifier;
-    m_enVoiceId = defaults.string(kEnVoiceKey);
+    m_enVoiceId = kEnVoice.value(defaults);
     if (!m_enVoiceId && !m_enVoices.isEmpty())
         m_enVoiceId = m_enVoices.first().identifier;
     connect(m_legacySynth.get(), &LegacySpeechSynthesizer::finished, this, &EbookSpeechController::legacyDidFinish);
@@ -395,7 +395,7 @@ void EbookSpeechController::setRate(EbookSpeechRate rate)
 {
     m_rate = rate;
     if (m_model)
-        m_model->defaults().set(kRateKey, toRaw(rate));
+        kRate.write(m_model->defaults(), toRaw(rate));
     emit rateChanged();
     if (m_state == State::speaking) {
         const qint64 index = m_currentIndex;
@@ -403,13 +403,13 @@ void EbookSpeechController::setRate(EbookSpeechRate rate)
     }
 }
 
-void EbookSpeechController::storeVoice(const QString &key, const std::optional<QString> &identifier)
+void EbookSpeechController::storeVoice(const platform::Preference<QString> &preference, const std::optional<QString> &identifier)
 {
     if (m_model) {
         if (identifier)
-            m_model->defaults().set(key, *identifier);
+            preference.write(m_model->defaults(), *identifier);
         else
-            m_model->defaults().remove(key);
+            preference.remove(m_model->defaults());
     }
     emit voicesChanged();
     if (m_state == State::speaking) {
@@ -421,13 +421,13 @@ void EbookSpeechController::storeVoice(const QString &key, const std::optional<Q
 void EbookSpeechController::setZhVoiceId(std::optional<QString> identifier)
 {
     m_zhVoiceId = std::move(identifier);
-    storeVoice(kZhVoiceKey, m_zhVoiceId);
+    storeVoice(kZhVoice, m_zhVoiceId);
 }
 
 void EbookSpeechController::setEnVoiceId(std::optional<QString> identifier)
 {
     m_enVoiceId = std::move(identifier);
-    storeVoice(kEnVoiceKey, m_enVoiceId);
+    storeVoice(kEnVoice, m_enVoiceId);
 }
 
 // --- relayout, pause, stop

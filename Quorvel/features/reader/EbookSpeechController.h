@@ -4,6 +4,7 @@
 #include "Quorvel/features/reader/EbookChapterLayout.h"
 #include "Quorvel/features/reader/EbookSettings.h"
 #include "Quorvel/features/reader/LegacySpeechSynthesizer.h"
+#include "platform/defaults/Preference.h"
 
 #include <QObject>
 #include <QPointer>
@@ -141,7 +142,7 @@ private:
     void navigationDidChange();
     void respeakFromCurrentPage();
     void setState(State state);
-    void storeVoice(const QString &key, const std::optional<QString> &identifier);
+    void storeVoice(const platform::Preference<QString> &preference, const std::optional<QString> &identifier);
 
     QPointer<EbookReaderModel> m_model;
     State m_state = State::idle;

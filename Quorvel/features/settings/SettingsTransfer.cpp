@@ -27,12 +27,6 @@ namespace {
 
 using czk::TransferPreferences;
 
-bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool fallback)
-{
-    const QVariant value = defaults.object(key);
-    return value.isValid() ? defaults.boolValue(key) : fallback;
-}
-
 // The picker's value: "always" and "off" as they are, anything else (none included) "drag".
 FloatingBallDisplayMode storedBallMode(const platform::UserDefaults &defaults)
 {
@@ -73,11 +67,11 @@ void SettingsTransfer::applyTransferPreferences()
 void SettingsTransfer::applySpeedLimits()
 {
     m_host.services().downloadEngine.setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
-        defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey),
-        defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey)));
+        TransferPreferences::kDownloadSpeedLimited.read(defaults()),
+        TransferPreferences::kDownloadSpeedCapMB.read(defaults())));
     m_host.services().uploadEngine.setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
-        defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey),
-        defaults().integer(TransferPreferences::kUploadSpeedCapMBKey)));
+        TransferPreferences::kUploadSpeedLimited.read(defaults()),
+        TransferPreferences::kUploadSpeedCapMB.read(defaults())));
 }
 
 QString SettingsTransfer::floatingUploadBallMode() const
@@ -148,35 +142,35 @@ void SettingsTransfer::setAskDownloadPath(bool on)
 
 int SettingsTransfer::maxDownload() const
 {
-    return int(TransferPreferences::clampConcurrency(defaults().integer(TransferPreferences::kMaxConcurrentDownloadsKey)));
+    return int(TransferPreferences::clampConcurrency(TransferPreferences::kMaxConcurrentDownloads.read(defaults())));
 }
 
 void SettingsTransfer::setMaxDownload(int count)
 {
     const qint64 value = TransferPreferences::clampConcurrency(count);
-    defaults().set(TransferPreferences::kMaxConcurrentDownloadsKey, value);
+    TransferPreferences::kMaxConcurrentDownloads.write(defaults(), value);
     m_host.services().downloadEngine.setMaxConcurrent(value);
 }
 
 bool SettingsTransfer::speedLimited() const
 {
-    return defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey);
+    return TransferPreferences::kDownloadSpeedLimited.read(defaults());
 }
 
 void SettingsTransfer::setSpeedLimited(bool on)
 {
-    defaults().set(TransferPreferences::kDownloadSpeedLimitedKey, on);
+    TransferPreferences::kDownloadSpeedLimited.write(defaults(), on);
     applySpeedLimits();
 }
 
 int SettingsTransfer::speedCapMB() const
 {
-    return clampSpeedCap(defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey));
+    return clampSpeedCap(TransferPreferences::kDownloadSpeedCapMB.read(defaults()));
 }
 
 void SettingsTransfer::setSpeedCapMB(int cap)
 {
-    defaults().set(TransferPreferences::kDownloadSpeedCapMBKey, qint64(clampSpeedCap(cap)));
+    TransferPreferences::kDownloadSpeedCapMB.write(defaults(), qint64(clampSpeedCap(cap)));
     applySpeedLimits();
 }
 
@@ -192,24 +186,24 @@ void SettingsTransfer::setAutoOpenAfterDownload(bool on)
 
 bool SettingsTransfer::downloadIntegrityCheckEnabled() const
 {
-    return storedBool(defaults(), TransferPreferences::kDownloadIntegrityCheckEnabledKey, true);
+    return TransferPreferences::kDownloadIntegrityCheckEnabled.read(defaults());
 }
 
 void SettingsTransfer::setDownloadIntegrityCheckEnabled(bool on)
 {
-    defaults().set(TransferPreferences::kDownloadIntegrityCheckEnabledKey, on);
+    TransferPreferences::kDownloadIntegrityCheckEnabled.write(defaults(), on);
     m_host.services().downloadEngine.setIntegrityCheckEnabled(on);
 }
 
 int SettingsTransfer::maxUpload() const
 {
-    return int(TransferPreferences::clampConcurrency(defaults().integer(TransferPreferences::kMaxConcurrentUploadsKey)));
+    return int(TransferPreferences::clampConcurrency(TransferPreferences::kMaxConcurrentUploads.read(defaults())));
 }
 
 void SettingsTransfer::setMaxUpload(int count)
 {
     const qint64 value = TransferPreferences::clampConcurrency(count);
-    defaults().set(TransferPreferences::kMaxConcurrentUploadsKey, value);
+    TransferPreferences::kMaxConcurrentUploads.write(defaults(), value);
     m_host.services().uploadEngine.setMaxConcurrent(value);
 }
 
@@ -241,34 +235,34 @@ QCoro::Task<void> SettingsTransfer::runFilterEditor()
 
 bool SettingsTransfer::uploadSpeedLimited() const
 {
-    return defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey);
+    return TransferPreferences::kUploadSpeedLimited.read(defaults());
 }
 
 void SettingsTransfer::setUploadSpeedLimited(bool on)
 {
-    defaults().set(TransferPreferences::kUploadSpeedLimitedKey, on);
+    TransferPreferences::kUploadSpeedLimited.write(defaults(), on);
     applySpeedLimits();
 }
 
 int SettingsTransfer::uploadSpeedCapMB() const
 {
-    return clampSpeedCap(defaults().integer(TransferPreferences::kUploadSpeedCapMBKey));
+    return clampSpeedCap(TransferPreferences::kUploadSpeedCapMB.read(defaults()));
 }
 
 void SettingsTransfer::setUploadSpeedCapMB(int cap)
 {
-    defaults().set(TransferPreferences::kUploadSpeedCapMBKey, qint64(clampSpeedCap(cap)));
+    TransferPreferences::kUploadSpeedCapMB.write(defaults(), qint64(clampSpeedCap(cap)));
     applySpeedLimits();
 }
 
 bool SettingsTransfer::resumeUnfinishedTransfersOnLaunch() const
 {
-    return defaults().boolValue(TransferPreferences::kResumeUnfinishedTransfersOnLaunchKey);
+    return TransferPreferences::kResumeUnfinishedTransfersOnLaunch.read(defaults());
 }
 
 void SettingsTransfer::setResumeUnfinishedTransfersOnLaunch(bool on)
 {
-    defaults().set(TransferPreferences::kResumeUnfinishedTransfersOnLaunchKey, on);
+    TransferPreferences::kResumeUnfinishedTransfersOnLaunch.write(defaults(), on);
 }
 
 bool SettingsTransfer::shutdownOnce() const

@@ -65,7 +65,7 @@ DriveDownloads::StoredDirectory DriveDownloads::loadDirectory() const
 {
     // The stored choice is the folder's path; it counts while it names a writable folder. An
     // unusable one stays stored, so the next start tries again.
-    const QVariant stored = m_deps.defaults.object(kDirectoryKey);
+    const QVariant stored = kDirectory.object(m_deps.defaults);
     QString path;
     if (stored.typeId() == QMetaType::QString)
         path = stored.toString();
@@ -80,7 +80,7 @@ DriveDownloads::StoredDirectory DriveDownloads::loadDirectory() const
 void DriveDownloads::setDirectory(const QString &path)
 {
     m_directoryAccess.reset();
-    m_deps.defaults.set(kDirectoryKey, path);
+    kDirectory.write(m_deps.defaults, path);
     m_directoryAccess = path;
     m_directory = path;
     emit directoryChanged();
@@ -89,7 +89,7 @@ void DriveDownloads::setDirectory(const QString &path)
 void DriveDownloads::resetDirectory()
 {
     m_directoryAccess.reset();
-    m_deps.defaults.remove(kDirectoryKey);
+    kDirectory.remove(m_deps.defaults);
     m_directory = m_deps.downloadsDirectory;
     emit directoryChanged();
 }
@@ -99,7 +99,7 @@ void DriveDownloads::resetDirectory()
 void DriveDownloads::askDestination(const QString &message,
                                     Enqueue enqueue)
 {
-    if (!m_deps.defaults.boolValue(kAskPathKey)) {
+    if (!kAskPath.read(m_deps.defaults)) {
         enqueue(*this, m_directory);
         return;
     }

@@ -38,8 +38,8 @@ class TransferFlyCenter;
 class DriveDownloads : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kDirectoryKey = QStringLiteral("downloadDirBookmark");
-    static inline const QString kAskPathKey = TransferDesktopKeys::askDownloadPath.key();
+    static inline const platform::Preference<QString> kDirectory{QStringLiteral("downloadDirBookmark")};
+    static inline const platform::Preference<bool> &kAskPath = TransferDesktopKeys::askDownloadPath;
     static constexpr qint64 kFolderFilesPageSize = 5000;
     static constexpr qint64 kFolderWalkPageSize = 100;
     // The parent steps of one relative-path lookup.

@@ -48,7 +48,7 @@ FloatingUploadBallController::FloatingUploadBallController(czk::UploadEngine &up
       m_events(events), m_clock(clock ? std::move(clock) : platform::SystemClock::shared()),
       m_dragSources(std::move(dragSources)),
       m_lifetime(lifetime.child()), m_model(uploadEngine, downloadEngine, m_clock, m_lifetime),
-      m_mode(floatingBallDisplayModeFromRaw(defaults.string(kModeKey).value_or(QString()))
+      m_mode(floatingBallDisplayModeFromRaw(kMode.read(defaults))
                  .value_or(FloatingBallDisplayMode::whileDragging))
 {
 }
@@ -62,15 +62,15 @@ FloatingUploadBallController::~FloatingUploadBallController()
 
 void FloatingUploadBallController::migrateLegacyPreference(platform::UserDefaults &defaults)
 {
-    if (defaults.contains(kModeKey) || !defaults.contains(kLegacyEnabledKey))
+    if (defaults.contains(kMode.key()) || !defaults.contains(kLegacyEnabled.key()))
         return;
-    defaults.set(kModeKey, defaults.boolValue(kLegacyEnabledKey) ? QStringLiteral("always") : QStringLiteral("off"));
+    kMode.write(defaults, kLegacyEnabled.read(defaults) ? QStringLiteral("always") : QStringLiteral("off"));
 }
 
 void FloatingUploadBallController::applyMode(FloatingBallDisplayMode mode)
 {
     m_mode = mode;
-    m_defaults.set(kModeKey, toRaw(mode));
+    kMode.write(m_defaults, toRaw(mode));
     m_hiddenForSession = false;
     configureDragMonitor();
     updateVisibility();
@@ -313,7 +313,7 @@ void FloatingUploadBallController::hideForSession()
 void FloatingUploadBallController::hidePermanently()
 {
     m_mode = FloatingBallDisplayMode::off;
-    m_defaults.set(kModeKey, toRaw(m_mode));
+    kMode.write(m_defaults, toRaw(m_mode));
     m_hiddenForSession = false;
     configureDragMonitor();
     updateVisibility();
@@ -330,10 +330,10 @@ void FloatingUploadBallController::quit()
 
 std::optional<QPointF> FloatingUploadBallController::savedPosition() const
 {
-    if (!m_defaults.contains(kPositionXKey) || !m_defaults.contains(kPositionYKey))
+    if (!m_defaults.contains(kPositionX.key()) || !m_defaults.contains(kPositionY.key()))
         return std::nullopt;
-    const double x = m_defaults.doubleValue(kPositionXKey);
-    const double y = m_defaults.doubleValue(kPositionYKey);
+    const double x = kPositionX.read(m_defaults);
+    const double y = kPositionY.read(m_defaults);
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::nullopt;
     return QPointF(x, y);
@@ -460,8 +460,8 @@ void FloatingUploadBallController::savePanelPosition()
 {
     if (m_placing || !m_panel)
         return;
-    m_defaults.set(kPositionXKey, double(m_panel->x()));
-    m_defaults.set(kPositionYKey, double(m_panel->y()));
+    kPositionX.write(m_defaults, double(m_panel->x()));
+    kPositionY.write(m_defaults, double(m_panel->y()));
 }
 
 } // namespace quorvel

@@ -56,10 +56,10 @@ class FloatingUploadBallController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
 public:
-    static inline const QString kModeKey = TransferDesktopKeys::floatingBallMode.key();
-    static inline const QString kLegacyEnabledKey = QStringLiteral("floatingUploadBallEnabled");
-    static inline const QString kPositionXKey = QStringLiteral("floatingUploadBall.position.x");
-    static inline const QString kPositionYKey = QStringLiteral("floatingUploadBall.position.y");
+    static inline const platform::Preference<QString> &kMode = TransferDesktopKeys::floatingBallMode;
+    static inline const platform::Preference<bool> kLegacyEnabled{QStringLiteral("floatingUploadBallEnabled")};
+    static inline const platform::Preference<double> kPositionX{QStringLiteral("floatingUploadBall.position.x")};
+    static inline const platform::Preference<double> kPositionY{QStringLiteral("floatingUploadBall.position.y")};
     static constexpr double kDragGrace = 1.2;  // seconds the ball stays after a drag
     static constexpr double kDropLinger = 8.0; // seconds it stays after a drop during a drag
     static constexpr int kPanelWidth = 176;

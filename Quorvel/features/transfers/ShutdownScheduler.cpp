@@ -57,13 +57,13 @@ ShutdownScheduler::~ShutdownScheduler()
 
 void ShutdownScheduler::resetOneShotSwitch()
 {
-    if (!m_defaults.boolValue(kAlwaysKey))
-        m_defaults.set(kOnceKey, false);
+    if (!kAlways.read(m_defaults))
+        kOnce.write(m_defaults, false);
 }
 
 void ShutdownScheduler::reevaluate()
 {
-    reevaluate(m_defaults.boolValue(kOnceKey), m_defaults.boolValue(kAlwaysKey));
+    reevaluate(kOnce.read(m_defaults), kAlways.read(m_defaults));
 }
 
 void ShutdownScheduler::reevaluate(bool once, bool always)
@@ -199,17 +199,17 @@ void ShutdownScheduler::shutDown()
 
 void ShutdownScheduler::finishCountdown()
 {
-    const bool always = m_defaults.boolValue(kAlwaysKey);
+    const bool always = kAlways.read(m_defaults);
     if (!always)
-        m_defaults.set(kOnceKey, false);
+        kOnce.write(m_defaults, false);
     m_arming.reset(always, activeWork());
     scheduleSettleRecheck();
 }
 
 void ShutdownScheduler::handleShutdownRefused()
 {
-    m_defaults.set(kOnceKey, false);
-    m_defaults.set(kAlwaysKey, false);
+    kOnce.write(m_defaults, false);
+    kAlways.write(m_defaults, false);
     act(m_arming.update(false, activeWork()));
     scheduleSettleRecheck();
     emit shutdownRefused();

@@ -36,8 +36,8 @@ class ApplicationHost;
 class ShutdownScheduler : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kOnceKey = TransferDesktopKeys::shutdownOnce.key();
-    static inline const QString kAlwaysKey = TransferDesktopKeys::shutdownAlways.key();
+    static inline const platform::Preference<bool> &kOnce = TransferDesktopKeys::shutdownOnce;
+    static inline const platform::Preference<bool> &kAlways = TransferDesktopKeys::shutdownAlways;
     static constexpr double kRefreshDelay = 1.0;  // seconds
     static constexpr double kSettleRecheck = 3.2; // seconds, beyond the machine's settle interval
     static constexpr int kCountdownSeconds = 60;

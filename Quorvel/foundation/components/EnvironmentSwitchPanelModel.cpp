@@ -47,7 +47,7 @@ EnvironmentSwitchPanelModel::EnvironmentSwitchPanelModel(EnvironmentSwitchServic
 
 bool EnvironmentSwitchPanelModel::failureLogEnabled() const
 {
-    return m_services.defaults.boolValue(EnvironmentSwitchKeys::transferFailureLog);
+    return EnvironmentSwitchKeys::transferFailureLog.read(m_services.defaults);
 }
 
 QVariantList EnvironmentSwitchPanelModel::rows() const
@@ -98,10 +98,10 @@ void EnvironmentSwitchPanelModel::setRow(const QString &id, bool on)
         defaults.set(EnvironmentSwitchKeys::gray, on);
     } else if (id == kEczarn) {
         client.setEczarnEnabled(on);
-        defaults.set(EnvironmentSwitchKeys::eczarn, on);
+        EnvironmentSwitchKeys::eczarn.write(defaults, on);
     } else if (id == kIntranet) {
         client.setIntranetEnvironment(on);
-        defaults.set(EnvironmentSwitchKeys::intranet, on);
+        EnvironmentSwitchKeys::intranet.write(defaults, on);
     } else {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -23,10 +25,13 @@ class Workspace;
 
 // The keys of the defaults that keep the panel's switches for the next start.
 namespace EnvironmentSwitchKeys {
-inline const QString transferFailureLog = QStringLiteral("transferFailureLogEnabled");
+inline const platform::Preference<bool> transferFailureLog{QStringLiteral("transferFailureLogEnabled")};
+// A plain name: the login sheet has a property of the same name, which a declaration would make
+// the preference-key check read as this key spelled outside its owner.
 inline const QString gray = QStringLiteral("grayEnvironment");
-inline const QString intranet = QStringLiteral("intranetEnvironment");
-inline const QString eczarn = QStringLiteral("eczarnEnabled");
+inline const platform::Preference<bool> intranet{QStringLiteral("intranetEnvironment")};
+// On unless a Boolean false is stored (its readers take no other kind).
+inline const platform::Preference<bool> eczarn{QStringLiteral("eczarnEnabled"), true};
 } // namespace EnvironmentSwitchKeys
 
 // What the environment panel reads and switches; the shell fills it over the environment.

@@ -222,7 +222,7 @@ QString AppDestinations::downloadFolder()
 
 bool AppDestinations::asksDownloadFolder()
 {
-    return m_services.defaults.boolValue(DriveDownloads::kAskPathKey);
+    return DriveDownloads::kAskPath.read(m_services.defaults);
 }
 
 void AppDestinations::flyToTransfers(const QString &fileExtension)

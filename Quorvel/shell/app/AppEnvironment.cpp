@@ -80,10 +80,10 @@ QString systemMajorMinorVersion()
     return parts.value(0, QStringLiteral("0")) + QLatin1Char('.') + parts.value(1, QStringLiteral("0"));
 }
 
-// A stored Boolean; `fallback` when absent or of another kind.
-bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool fallback)
+// A stored Boolean; the fallback when absent or of another kind.
+bool storedBool(const platform::UserDefaults &defaults, const platform::Preference<bool> &preference, bool fallback)
 {
-    const QVariant value = defaults.object(key);
+    const QVariant value = preference.object(defaults);
     return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
 }
 
@@ -203,8 +203,8 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
         m_apiClient->setEczarnEnabled(true);
     } else {
         m_apiClient->setGrayEnvironment(defaults.boolValue(kGrayEnvironmentKey));
-        m_apiClient->setIntranetEnvironment(defaults.boolValue(kIntranetEnvironmentKey));
-        m_apiClient->setEczarnEnabled(storedBool(defaults, kEczarnEnabledKey, true));
+        m_apiClient->setIntranetEnvironment(kIntranetEnvironment.read(defaults));
+        m_apiClient->setEczarnEnabled(storedBool(defaults, kEczarnEnabled, true));
     }
     // 19: the account services; the web-login part with its loopback bridge, placeholder
     // handlers, no listener and nothing pending.
@@ -229,7 +229,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_failureLogger = std::make_shared<czk::TransferFailureLogger>(appLogsDirectory(m_applicationSupportDirectory),
                                                                    version, std::nullopt, std::nullopt,
                                                                    kFailureLogMaxBytes, kFailureLogRolledFiles);
-    m_transferFailureLogEnabled = defaults.boolValue(kTransferFailureLogEnabledKey);
+    m_transferFailureLogEnabled = kTransferFailureLogEnabled.read(defaults);
     // 24 to 26: both cipher wrappers, the download address service and both engines. The
     // download engine takes the address service with its own work.
     m_ecZarn = std::make_shared<czk::RealECZarn>();
@@ -504,14 +504,14 @@ void AppEnvironment::installEventHandlers()
         if (task.groupId || !notifier)
             return;
         notifier->post(czk::AppLanguageBundle::localized(QStringLiteral("下载完成")), task.fileName);
-        if (defaults->boolValue(kAutoOpenAfterDownloadKey))
+        if (kAutoOpenAfterDownload.read(*defaults))
             openFinishedDownload(workspace.lock(), task.destinationPath);
     });
     m_downloadEngine->setOnGroupFinished([notifier, defaults, workspace](const czk::DownloadGroupCompletion &group) {
         if (!notifier)
             return;
         notifier->post(czk::AppLanguageBundle::localized(QStringLiteral("下载完成")), group.groupName);
-        if (!defaults->boolValue(kAutoOpenAfterDownloadKey) || group.sampleDestinationPath.isEmpty())
+        if (!kAutoOpenAfterDownload.read(*defaults) || group.sampleDestinationPath.isEmpty())
             return;
         // The sample file lies relativeDepth levels below the group's top folder.
         QString folder = QDir::cleanPath(group.sampleDestinationPath);
@@ -551,7 +551,7 @@ void AppEnvironment::installNetworkHandlers()
 
 void AppEnvironment::setTransferFailureLogEnabled(bool enabled)
 {
-    m_defaults->set(kTransferFailureLogEnabledKey, enabled);
+    kTransferFailureLogEnabled.write(*m_defaults, enabled);
     m_transferFailureLogEnabled = enabled;
     m_downloadEngine->setFailureLogger(enabled ? m_failureLogger : nullptr);
     m_uploadEngine->failureLogger = enabled ? m_failureLogger.get() : nullptr;

@@ -111,12 +111,12 @@ public:
     static inline const QString kKeychainService = kAppKeychainService;
     static inline const QString kSessionAccount = QStringLiteral("session");
     static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
-    static inline const QString kAskDownloadPathKey = DriveDownloads::kAskPathKey;
-    static inline const QString kAutoOpenAfterDownloadKey = TransferDesktopKeys::autoOpenAfterDownload.key();
-    static inline const QString kTransferFailureLogEnabledKey = EnvironmentSwitchKeys::transferFailureLog;
+    static inline const platform::Preference<bool> &kAskDownloadPath = DriveDownloads::kAskPath;
+    static inline const platform::Preference<bool> &kAutoOpenAfterDownload = TransferDesktopKeys::autoOpenAfterDownload;
+    static inline const platform::Preference<bool> &kTransferFailureLogEnabled = EnvironmentSwitchKeys::transferFailureLog;
     static inline const QString kGrayEnvironmentKey = EnvironmentSwitchKeys::gray;
-    static inline const QString kIntranetEnvironmentKey = EnvironmentSwitchKeys::intranet;
-    static inline const QString kEczarnEnabledKey = EnvironmentSwitchKeys::eczarn;
+    static inline const platform::Preference<bool> &kIntranetEnvironment = EnvironmentSwitchKeys::intranet;
+    static inline const platform::Preference<bool> &kEczarnEnabled = EnvironmentSwitchKeys::eczarn;
 
     // Everything the environment takes from outside: the system's services in the program,
     // doubles in tests.

@@ -121,7 +121,7 @@ TEST_F(FilesWorkspaceTest, ALayoutWithFewerPanesResetsTheActivePaneAndEveryChang
     EXPECT_EQ(owner.activeFilesPane, 3);
     workspace.setLayout(QStringLiteral("rows2"));
     EXPECT_EQ(owner.activeFilesPane, 0);
-    EXPECT_EQ(defaults.string(kFilesPaneLayoutKey), QStringLiteral("rows2"));
+    EXPECT_EQ(defaults.string(kFilesPaneLayout.key()), QStringLiteral("rows2"));
 
     workspace.setLayout(QStringLiteral("rows3"));
     workspace.setDetailSidebar(2, true);
@@ -136,7 +136,7 @@ TEST_F(FilesWorkspaceTest, ALayoutWithFewerPanesResetsTheActivePaneAndEveryChang
     // One pane: the stored preference, kept across changes of layout.
     workspace.setLayout(QStringLiteral("single"));
     workspace.setDetailSidebar(0, true);
-    EXPECT_TRUE(defaults.boolValue(kFilesDetailSidebarKey));
+    EXPECT_TRUE(defaults.boolValue(kFilesDetailSidebar.key()));
     workspace.setLayout(QStringLiteral("quad"));
     workspace.setLayout(QStringLiteral("nonsense"));
     EXPECT_TRUE(workspace.isSingle());
@@ -246,7 +246,7 @@ Rectangle {
     h.click(h.require(QStringLiteral("layoutButton")));
     h.writePng(QStringLiteral("FilesPaneLayoutButton-light"));
     h.click(h.require(QStringLiteral("layoutChoice_rows4")));
-    EXPECT_EQ(defaults.string(kFilesPaneLayoutKey), QStringLiteral("rows4"));
+    EXPECT_EQ(defaults.string(kFilesPaneLayout.key()), QStringLiteral("rows4"));
     EXPECT_FALSE(h.require(QStringLiteral("layoutButton"))->property("show").toBool());
 
     // At the window's right edge, the popover stays inside the window: every choice reachable.
@@ -259,6 +259,6 @@ Rectangle {
         EXPECT_TRUE(window.contains(h.sceneRect(h.require(QStringLiteral("layoutChoice_") + raw))));
     }
     h.click(h.require(QStringLiteral("layoutChoice_single")));
-    EXPECT_EQ(defaults.string(kFilesPaneLayoutKey), QStringLiteral("single"));
+    EXPECT_EQ(defaults.string(kFilesPaneLayout.key()), QStringLiteral("single"));
 }
 

@@ -33,7 +33,7 @@ TEST_F(SubtitleDisplaySettingsTest, SizesFromOldStepsAndPoints)
         EXPECT_NEAR(Settings::drawnFontSize(stored, true), mini, 1e-9) << stored;
         EXPECT_EQ(Settings::drawnFontSize(stored, false), shown) << stored;
     }
-    m_defaults.set(Settings::kFontSizeKey, 2);
+    m_defaults.set(Settings::kFontSize.key(), 2);
     EXPECT_EQ(m_settings.sizeText(), QStringLiteral("28px"));
     // The slider stores rounded points within 16...56.
     for (const auto &[points, stored] : std::vector<std::pair<double, int>>{{22.5, 23}, {16.4, 16}, {70, 56}, {3, 16}}) {
@@ -75,7 +75,7 @@ TEST_F(SubtitleDisplaySettingsTest, OffsetStepsStayOnTenths)
     EXPECT_EQ(Settings::stepped(0.04, false), 0.1);
     EXPECT_EQ(Settings::stepped(0.04, true), -0.1);
 
-    m_defaults.set(Settings::kSyncOffsetKey, 0.1);
+    m_defaults.set(Settings::kSyncOffset.key(), 0.1);
     m_settings.stepEarlier();
     EXPECT_EQ(m_settings.syncOffset(), 0);
     EXPECT_EQ(m_settings.offsetText(), QStringLiteral("未调整"));
@@ -92,22 +92,22 @@ TEST_F(SubtitleDisplaySettingsTest, DefaultsAndTheReset)
     QSignalSpy changes(&m_settings, &Settings::changed);
     m_defaults.set(QStringLiteral("subtitle.other"), 1);
     EXPECT_EQ(changes.count(), 0) << "other keys are not ours";
-    m_defaults.set(Settings::kSyncOffsetKey, 0.0005);
+    m_defaults.set(Settings::kSyncOffset.key(), 0.0005);
     EXPECT_TRUE(m_settings.atDefaults()) << "an offset this small counts as none";
     EXPECT_EQ(changes.count(), 1);
-    for (const auto &[key, value] : std::vector<std::pair<QString, QVariant>>{{Settings::kSyncOffsetKey, 0.1},
-                                                                            {Settings::kFontSizeKey, 100},
-                                                                            {Settings::kPositionKey, 1},
-                                                                            {Settings::kColorKey, 0},
-                                                                            {Settings::kEffectKey, 2},
-                                                                            {Settings::kEncodingKey, QStringLiteral("Big5")}}) {
+    for (const auto &[key, value] : std::vector<std::pair<QString, QVariant>>{{Settings::kSyncOffset.key(), 0.1},
+                                                                            {Settings::kFontSize.key(), 100},
+                                                                            {Settings::kPosition.key(), 1},
+                                                                            {Settings::kColor.key(), 0},
+                                                                            {Settings::kEffect.key(), 2},
+                                                                            {Settings::kEncoding.key(), QStringLiteral("Big5")}}) {
         m_defaults.set(key, value);
         EXPECT_FALSE(m_settings.atDefaults()) << key.toStdString();
         m_settings.resetToDefaults(nullptr);
         EXPECT_TRUE(m_settings.atDefaults()) << key.toStdString();
     }
     // The stored size 1 is the old step for 22 points.
-    m_defaults.set(Settings::kFontSizeKey, 1);
+    m_defaults.set(Settings::kFontSize.key(), 1);
     EXPECT_TRUE(m_settings.atDefaults());
 
     const int before = changes.count();

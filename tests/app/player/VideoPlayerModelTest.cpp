@@ -1520,14 +1520,14 @@ TEST(VideoPlayerSettingsTest, ColourFiltersStoredColoursAndTrackTitles)
 TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
 {
     m_defaults->set(StoredVideoSettings::kColorEQKey, ColorEQ{0, 0, 0, 0, 50}.toJson());
-    m_defaults->set(StoredVideoSettings::kAudioGainKey, 5.0);
+    m_defaults->set(StoredVideoSettings::kAudioGain.key(), 5.0);
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/two_audio.mkv")).toString().toUtf8();
     describe(R"({"pick_code":"pcset","play":{"state":true,"file_name":"Two.mkv","play_long":0,"download_url":")" + clip
              + R"(","multitrack_list":[{"title":"国语"},{"title":""}]}})");
     m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     EXPECT_FLOAT_EQ(m.sound()->audioGain(), 2);
-    EXPECT_EQ(m_defaults->object(StoredVideoSettings::kAudioGainKey).toDouble(), 2.0) << "the clamped gain is stored back";
+    EXPECT_EQ(m_defaults->object(StoredVideoSettings::kAudioGain.key()).toDouble(), 2.0) << "the clamped gain is stored back";
     EXPECT_EQ(m.picture()->colorEQ(), (ColorEQ{0, 0, 0, 0, 50}));
 
     // Before any load: kept by the model.
@@ -1549,7 +1549,7 @@ TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
     ASSERT_EQ(stored->size(), 10);
     EXPECT_EQ(stored->at(3).typeId(), QMetaType::Double);
     EXPECT_EQ(stored->at(3).toDouble(), 12.0);
-    EXPECT_EQ(m_defaults->string(StoredVideoSettings::kEqPresetKey), QStringLiteral("rock"));
+    EXPECT_EQ(m_defaults->string(StoredVideoSettings::kEqPreset.key()), QStringLiteral("rock"));
     m.picture()->setAspectMode(AspectMode::r4_3);
     EXPECT_EQ(m.toastText(), QStringLiteral("宽高比：4:3"));
 
@@ -2159,7 +2159,7 @@ TEST_F(VideoPlayerSubtitleContentTest, ALocalVobSubFindsItsUpperCaseIndex)
 
 TEST_F(VideoPlayerSubtitleContentTest, AnotherEncodingDecodesTheKeptBytesAgain)
 {
-    m_defaults->set(VideoSubtitles::kSubtitleEncodingKey, QStringLiteral("ISO-8859-1"));
+    m_defaults->set(VideoSubtitles::kSubtitleEncoding.key(), QStringLiteral("ISO-8859-1"));
     VideoPlayerModel &m = model();
     m.subtitles()->selectSubtitle(track("gb", "srt", QUrl::fromLocalFile(localFixture("gb18030.srt", "gb.srt"))), true);
     ASSERT_TRUE(waitUntil([&] { return !m.subtitles()->currentCues().isEmpty(); }));
@@ -2304,7 +2304,7 @@ TEST_F(VideoPlayerSubtitleContentTest, SavingATrackAsksForOneFolderOrGoesStraigh
     m.subtitles()->downloadSubtitle(track("local", "srt", QUrl::fromLocalFile(m_folder.filePath("a.srt"))), chooser);
     EXPECT_TRUE(chooser.asked.empty()) << "a local file is not downloadable";
 
-    m_defaults->set(AppEnvironment::kAskDownloadPathKey, true);
+    m_defaults->set(AppEnvironment::kAskDownloadPath.key(), true);
     m.subtitles()->downloadSubtitle(online, chooser);
     m.subtitles()->downloadSubtitle(online, chooser);
     settle();
@@ -2319,7 +2319,7 @@ TEST_F(VideoPlayerSubtitleContentTest, SavingATrackAsksForOneFolderOrGoesStraigh
     EXPECT_EQ(QFileInfo(tasks()[0].destinationPath).path(), chosen);
     EXPECT_EQ(m.toastText(), QStringLiteral("已加入传输管理"));
 
-    m_defaults->set(AppEnvironment::kAskDownloadPathKey, false);
+    m_defaults->set(AppEnvironment::kAskDownloadPath.key(), false);
     m.subtitles()->downloadSubtitle(track("英文", "ass", QUrl("https://cdn.zarncdn.example/subtitle/pcx/102.ass")), chooser);
     EXPECT_EQ(chooser.asked.size(), 1u);
     ASSERT_EQ(tasks().size(), 2);

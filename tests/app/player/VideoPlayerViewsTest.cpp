@@ -479,7 +479,7 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("subtitleDownload0"))), QStringLiteral("下载字幕文件"));
     h.writeVariants(QStringLiteral("SubtitlePanel-external"), {}, {QStringLiteral("zh-Hans")});
     // With "askDownloadPath" off two quick clicks queue one task and one toast.
-    env().defaults().set(AppEnvironment::kAskDownloadPathKey, false);
+    env().defaults().set(AppEnvironment::kAskDownloadPath.key(), false);
     const qsizetype tasksBefore = env().downloadEngine().tasks().size();
     QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
     h.click(h.require(QStringLiteral("subtitleDownload0")));
@@ -526,10 +526,10 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
     EXPECT_EQ(panel->page(), QStringLiteral("selection"));
 
     // Style: the stored size read by the size rule, the reset, the white swatch drawn grey.
-    env().defaults().set(SubtitleDisplaySettings::kFontSizeKey, 2);
+    env().defaults().set(SubtitleDisplaySettings::kFontSize.key(), 2);
     again.click(again.require(QStringLiteral("subtitleStyleRow")));
     EXPECT_EQ(text(QStringLiteral("subtitleSizeText")), QStringLiteral("28px"));
-    env().defaults().set(SubtitleDisplaySettings::kFontSizeKey, 100);
+    env().defaults().set(SubtitleDisplaySettings::kFontSize.key(), 100);
     again.settle();
     EXPECT_EQ(text(QStringLiteral("subtitleSizeText")), QStringLiteral("56px"));
     EXPECT_TRUE(again.require(QStringLiteral("subtitleStyleReset"))->isVisible());

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         EbookReaderTest::SetUp();
-        m_defaults.set(EbookSelectionController::kStyleKey, QStringLiteral("dotted"));
+        m_defaults.set(EbookSelectionController::kStyle.key(), QStringLiteral("dotted"));
         // The lines before the first heading make a chapter whose title line is not in its text.
         const QString text = QStringLiteral("雨落在青石板上像一首诗\n风吹过竹林\n") + QString(readertest::txtBook({{QStringLiteral("完")}}));
         model = opened(serveBook(QStringLiteral("txt"), text.toUtf8()), {320, 300});
@@ -224,7 +224,7 @@ TEST_F(EbookSelectionTest, ThePopupsActionsCarryOutTheirChoices)
     EXPECT_TRUE(popup.shown());
 
     // Yellow is never offered, but a yellow last choice draws the glyphs yellow and marks none.
-    m_defaults.set(EbookSelectionController::kColorKey, QStringLiteral("yellow"));
+    m_defaults.set(EbookSelectionController::kColor.key(), QStringLiteral("yellow"));
     EbookSelectionController fresh(model.get());
     EbookSelectionPopupModel yellow(&fresh);
     EXPECT_EQ(yellow.currentColor().name(), QStringLiteral("#ffc107"));
@@ -242,8 +242,8 @@ TEST_F(EbookSelectionTest, ThePopupsActionsCarryOutTheirChoices)
     EXPECT_EQ(popup.highlightTitle(), QStringLiteral("划线"));
     popup.chooseStyle(QStringLiteral("wavy"));
     EXPECT_FALSE(popup.shown());
-    EXPECT_EQ(m_defaults.string(EbookSelectionController::kStyleKey), QStringLiteral("wavy"));
-    EXPECT_EQ(m_defaults.string(EbookSelectionController::kColorKey), QStringLiteral("red"));
+    EXPECT_EQ(m_defaults.string(EbookSelectionController::kStyle.key()), QStringLiteral("wavy"));
+    EXPECT_EQ(m_defaults.string(EbookSelectionController::kColor.key()), QStringLiteral("red"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->annotations().isLoading(czk::AnnotationType::highlight) &&
                                                       !model->annotations().highlights().isEmpty(); }));
     EXPECT_EQ(model->annotations().highlights().first().style, czk::HighlightStyle::wavy);

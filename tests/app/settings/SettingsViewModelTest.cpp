@@ -69,13 +69,13 @@ TEST_F(SettingsTest, ThePreferenceTableReadsForeignValuesAsItsDefaults)
 
 TEST_F(SettingsTest, TheCipherSwitchStoredAsTextReadsOn)
 {
-    m_defaults->set(AppEnvironment::kEczarnEnabledKey, QStringLiteral("false"));
+    m_defaults->set(AppEnvironment::kEczarnEnabled.key(), QStringLiteral("false"));
     m_defaults->set(AppEnvironment::kGrayEnvironmentKey, true);
     makeSettingsEnvironment();
     EXPECT_TRUE(env().apiClient().eczarnEnabled());
     EXPECT_TRUE(env().apiClient().grayEnvironment());
     endEnvironment();
-    m_defaults->set(AppEnvironment::kEczarnEnabledKey, false);
+    m_defaults->set(AppEnvironment::kEczarnEnabled.key(), false);
     makeSettingsEnvironment(true);
     EXPECT_TRUE(env().apiClient().eczarnEnabled()) << "a release build starts in production";
     EXPECT_FALSE(env().apiClient().grayEnvironment());
@@ -205,7 +205,7 @@ TEST_F(SettingsTest, TransferPreferencesReachTheEnginesAndTheBall)
 
     // The ball's own menu turns it off: the picker shows "不显示".
     model().transfer()->setFloatingUploadBallMode(QStringLiteral("always"));
-    EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kModeKey), QStringLiteral("always"));
+    EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kMode.key()), QStringLiteral("always"));
     QSignalSpy changed(model().transfer(), &SettingsTransfer::preferencesChanged);
     env().floatingUploadBall().hidePermanently();
     EXPECT_EQ(model().transfer()->floatingUploadBallMode(), QStringLiteral("off"));
@@ -495,7 +495,7 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
 
     model().about()->setDiagnosticSwitch(QStringLiteral("eczarn"), false);
     EXPECT_FALSE(env().apiClient().eczarnEnabled());
-    EXPECT_EQ(m_defaults->object(AppEnvironment::kEczarnEnabledKey), QVariant(false));
+    EXPECT_EQ(m_defaults->object(AppEnvironment::kEczarnEnabled.key()), QVariant(false));
     model().about()->setDiagnosticSwitch(QStringLiteral("videoLog"), true);
     EXPECT_TRUE(m_defaults->boolValue(czk::kPlayerDiagLogEnabled.key()));
     model().about()->revealLog(QStringLiteral("videoLog"));

@@ -220,9 +220,9 @@ TEST_F(FloatingUploadBallTest, TheStoredModeIsReadExactly)
         {QStringLiteral("never"), Mode::whileDragging}, {std::nullopt, Mode::whileDragging}};
     for (const auto &[stored, mode] : cases) {
         if (stored)
-            m_defaults->set(FloatingUploadBallController::kModeKey, *stored);
+            m_defaults->set(FloatingUploadBallController::kMode.key(), *stored);
         else
-            m_defaults->remove(FloatingUploadBallController::kModeKey);
+            m_defaults->remove(FloatingUploadBallController::kMode.key());
         m_ball.reset();
         EXPECT_EQ(ball().mode(), mode) << stored.value_or(QStringLiteral("(none)")).toStdString();
     }
@@ -230,7 +230,7 @@ TEST_F(FloatingUploadBallTest, TheStoredModeIsReadExactly)
 
 TEST_F(FloatingUploadBallTest, TheModesDecideWhenTheBallShows)
 {
-    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    m_defaults->set(FloatingUploadBallController::kMode.key(), QStringLiteral("always"));
     ball();
     EXPECT_FALSE(shown()) << "nothing before the main window appears";
     makeAvailable();
@@ -239,7 +239,7 @@ TEST_F(FloatingUploadBallTest, TheModesDecideWhenTheBallShows)
 
     ball().applyMode(Mode::off);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kModeKey), QStringLiteral("off"));
+    EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kMode.key()), QStringLiteral("off"));
 
     ball().applyMode(Mode::whileDragging);
     EXPECT_FALSE(shown()) << "no transfer, no drag";
@@ -305,7 +305,7 @@ TEST_F(FloatingUploadBallTest, TransfersShowTheBallInTheDragMode)
 
 TEST_F(FloatingUploadBallTest, TheMenuHidesForTheSessionOrForGood)
 {
-    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    m_defaults->set(FloatingUploadBallController::kMode.key(), QStringLiteral("always"));
     makeAvailable();
     ball().hideForSession();
     EXPECT_FALSE(shown());
@@ -318,7 +318,7 @@ TEST_F(FloatingUploadBallTest, TheMenuHidesForTheSessionOrForGood)
     ball().hidePermanently();
     EXPECT_FALSE(shown());
     EXPECT_EQ(ball().mode(), Mode::off);
-    EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kModeKey), QStringLiteral("off"));
+    EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kMode.key()), QStringLiteral("off"));
     EXPECT_EQ(m_preferenceNotices, 1);
     ball().quit();
     EXPECT_EQ(m_quits, 1);
@@ -421,7 +421,7 @@ TEST(FloatingBallBatchProgress, AbsentWithoutBytesAndAtMostOne)
 // and transparent, for the pill's soft edge and shadow.
 TEST_F(FloatingUploadBallTest, WithoutBlendingThePanelIsCutToThePill)
 {
-    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    m_defaults->set(FloatingUploadBallController::kMode.key(), QStringLiteral("always"));
     bool blends = false;
     ball().blendsTranslucency = [&blends] { return blends; };
     makeAvailable();
@@ -480,7 +480,7 @@ TEST_F(FloatingUploadBallTest, WithoutBlendingThePanelIsCutToThePill)
 // pill is a button whose keys and accessible actions open its menu under it.
 TEST_F(FloatingUploadBallTest, TheKeyboardAndScreenReadersReachItsMenu)
 {
-    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    m_defaults->set(FloatingUploadBallController::kMode.key(), QStringLiteral("always"));
     ball().blendsTranslucency = [] { return true; };
     ball().showMenuAtPanel();
     EXPECT_FALSE(ball().menu(ColorScheme::light)->isVisible()) << "no menu for a hidden ball";
@@ -612,15 +612,15 @@ TEST(FloatingUploadBallPlacement, KeepOnScreen)
 TEST_F(FloatingUploadBallTest, TheSavedPositionNeedsBothFiniteKeys)
 {
     EXPECT_FALSE(ball().savedPosition());
-    m_defaults->set(FloatingUploadBallController::kPositionXKey, 100.0);
+    m_defaults->set(FloatingUploadBallController::kPositionX.key(), 100.0);
     EXPECT_FALSE(ball().savedPosition()) << "one key alone is no position";
-    m_defaults->set(FloatingUploadBallController::kPositionYKey, std::numeric_limits<double>::quiet_NaN());
+    m_defaults->set(FloatingUploadBallController::kPositionY.key(), std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(ball().savedPosition()) << "not a finite number";
-    m_defaults->set(FloatingUploadBallController::kPositionYKey, 200.0);
+    m_defaults->set(FloatingUploadBallController::kPositionY.key(), 200.0);
     EXPECT_EQ(ball().savedPosition(), QPointF(100, 200));
 
     // The panel goes there, grows to two lines and remembers where the user moves it.
-    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    m_defaults->set(FloatingUploadBallController::kMode.key(), QStringLiteral("always"));
     m_ball.reset();
     makeAvailable();
     QQuickWindow *panel = ball().panel();
@@ -634,8 +634,8 @@ TEST_F(FloatingUploadBallTest, TheSavedPositionNeedsBothFiniteKeys)
     EXPECT_EQ(panel->size(), QSize(176, 64));
     panel->setPosition(40, 50);
     settle();
-    EXPECT_EQ(m_defaults->doubleValue(FloatingUploadBallController::kPositionXKey), 40);
-    EXPECT_EQ(m_defaults->doubleValue(FloatingUploadBallController::kPositionYKey), 50);
+    EXPECT_EQ(m_defaults->doubleValue(FloatingUploadBallController::kPositionX.key()), 40);
+    EXPECT_EQ(m_defaults->doubleValue(FloatingUploadBallController::kPositionY.key()), 50);
 }
 
 } // namespace

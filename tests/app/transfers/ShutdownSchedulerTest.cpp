@@ -88,7 +88,7 @@ protected:
         loadDownloads({download(QStringLiteral("d1"), DownStatus::paused)});
         setDown(QStringLiteral("d1"), DownStatus::running);
         wait(1);
-        m_defaults->set(ShutdownScheduler::kOnceKey, true);
+        m_defaults->set(ShutdownScheduler::kOnce.key(), true);
         m_scheduler->reevaluate();
         ASSERT_TRUE(in<Arming::Armed>());
     }
@@ -179,10 +179,10 @@ TEST_F(ShutdownSchedulerTest, CancellingClearsTheOneTimeSwitchAndThePermanentOne
     reachCountdown();
     countdown()->cancel();
     EXPECT_EQ(countdown(), nullptr);
-    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnceKey));
+    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnce.key()));
     EXPECT_TRUE(in<Arming::Disabled>());
 
-    m_defaults->set(ShutdownScheduler::kAlwaysKey, true);
+    m_defaults->set(ShutdownScheduler::kAlways.key(), true);
     m_scheduler->reevaluate();
     loadDownloads({download(QStringLiteral("d2"), DownStatus::paused)});
     setDown(QStringLiteral("d2"), DownStatus::running);
@@ -193,7 +193,7 @@ TEST_F(ShutdownSchedulerTest, CancellingClearsTheOneTimeSwitchAndThePermanentOne
     ASSERT_NE(countdown(), nullptr);
     countdown()->cancel();
     EXPECT_TRUE(in<Arming::WaitingForWork>()) << "the permanent switch stays armed";
-    EXPECT_TRUE(m_defaults->boolValue(ShutdownScheduler::kAlwaysKey));
+    EXPECT_TRUE(m_defaults->boolValue(ShutdownScheduler::kAlways.key()));
 }
 
 TEST_F(ShutdownSchedulerTest, TheCountdownCountsPausedAndFailedTasksAsLeftOver)
@@ -218,7 +218,7 @@ TEST_F(ShutdownSchedulerTest, TheEndOfTheCountdownPowersOffOnce)
     wait(1);
     EXPECT_EQ(m_power->powerOffs, 1);
     EXPECT_EQ(countdown(), nullptr);
-    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnceKey));
+    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnce.key()));
     EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求成功")));
     wait(70);
     EXPECT_EQ(m_power->powerOffs, 1);
@@ -249,7 +249,7 @@ TEST_F(ShutdownSchedulerTest, ARefusedShutdownClearsBothSwitchesAndExplains)
         SCOPED_TRACE(c.what);
         m_alerts.clear();
         m_log.clear();
-        m_defaults->set(ShutdownScheduler::kAlwaysKey, true);
+        m_defaults->set(ShutdownScheduler::kAlways.key(), true);
         reachCountdown();
         m_power->refuse = true;
         m_power->refusal = c.refusal;
@@ -258,8 +258,8 @@ TEST_F(ShutdownSchedulerTest, ARefusedShutdownClearsBothSwitchesAndExplains)
         countdown()->shutDown();
         settle();
         EXPECT_EQ(m_power->powerOffs, before + 1);
-        EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnceKey));
-        EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kAlwaysKey));
+        EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnce.key()));
+        EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kAlways.key()));
         EXPECT_TRUE(in<Arming::Disabled>());
         ASSERT_EQ(m_alerts.size(), 1u);
         EXPECT_EQ(m_alerts[0].title.text(), QStringLiteral("无法自动关机"));
@@ -310,7 +310,7 @@ TEST_F(ShutdownSchedulerTest, WithoutAPresenterTheRefusalShowsOverTheHandedHosts
     EXPECT_EQ(host.activations, 0);
     EXPECT_EQ(h.item(QStringLiteral("alertTitle")), nullptr);
 
-    m_defaults->set(ShutdownScheduler::kOnceKey, true);
+    m_defaults->set(ShutdownScheduler::kOnce.key(), true);
     hostGiven = true;
     reachCountdown();
     countdown()->shutDown();

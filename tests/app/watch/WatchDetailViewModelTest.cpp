@@ -469,7 +469,7 @@ TEST_F(WatchDetailTest, ADiscImageTakesTheDiscRoadAndANonMemberIsPromptedButStil
 
 TEST_F(WatchDetailTest, ADownloadIsQueuedForAFileWithAPickCodeOnly)
 {
-    env().defaults().set(AppEnvironment::kAskDownloadPathKey, false);
+    env().defaults().set(AppEnvironment::kAskDownloadPath.key(), false);
     const auto made = watchDetail({{"sizes", nlohmann::json::array()}});
     WatchDetailViewModel &m = open(made["full"]);
     run(m.load(false));

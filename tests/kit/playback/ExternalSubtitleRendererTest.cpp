@@ -24,8 +24,8 @@ QByteArray subtitleFile(const QString &name)
 }
 
 struct Offset {
-    explicit Offset(double seconds) { platform::UserDefaults::standard().set(ExternalSubtitleTicker::kSyncOffsetKey, seconds); }
-    ~Offset() { platform::UserDefaults::standard().remove(ExternalSubtitleTicker::kSyncOffsetKey); }
+    explicit Offset(double seconds) { platform::UserDefaults::standard().set(ExternalSubtitleTicker::kSyncOffset.key(), seconds); }
+    ~Offset() { platform::UserDefaults::standard().remove(ExternalSubtitleTicker::kSyncOffset.key()); }
 };
 
 } // namespace

@@ -99,7 +99,7 @@ QList<QRectF> unitFrames(FilesPaneLayout layout)
 
 FilesPaneLayout storedFilesPaneLayout(const platform::UserDefaults &defaults)
 {
-    return filesPaneLayoutOrSingle(defaults.string(kFilesPaneLayoutKey).value_or(QString()));
+    return filesPaneLayoutOrSingle(kFilesPaneLayout.read(defaults));
 }
 
 QRectF paneFrame(const QRectF &unit, const QRectF &bounds, double spacing)

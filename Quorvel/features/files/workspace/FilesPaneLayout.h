@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -30,8 +32,8 @@ enum class FilesPaneLayout {
     rows4,
 };
 
-inline const QString kFilesPaneLayoutKey = QStringLiteral("allFilesPaneLayout");
-inline const QString kFilesDetailSidebarKey = QStringLiteral("allFilesDetailSidebar");
+inline const platform::Preference<QString> kFilesPaneLayout{QStringLiteral("allFilesPaneLayout")};
+inline const platform::Preference<bool> kFilesDetailSidebar{QStringLiteral("allFilesDetailSidebar")};
 
 const std::array<FilesPaneLayout, 12> &allFilesPaneLayouts();
 QString toRaw(FilesPaneLayout layout);

@@ -30,11 +30,11 @@ FilesWorkspaceModel::FilesWorkspaceModel(QList<FilesViewModel *> models, ActiveP
         const FilesViewModel *model = m_models.value(index);
         return model && model->items().isEmpty();
     };
-    m_lastStoredText = m_defaults.string(kFilesPaneLayoutKey).value_or(QString());
+    m_lastStoredText = kFilesPaneLayout.read(m_defaults);
     connect(&defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == kFilesPaneLayoutKey)
+        if (kFilesPaneLayout.isKey(key))
             storedLayoutMayHaveChanged();
-        else if (key == kFilesDetailSidebarKey && isSingle())
+        else if (kFilesDetailSidebar.isKey(key) && isSingle())
             emit detailSidebarChanged();
     });
 }
@@ -77,7 +77,7 @@ QObject *FilesWorkspaceModel::paneModel(int index) const
 
 void FilesWorkspaceModel::setLayout(const QString &raw)
 {
-    m_defaults.set(kFilesPaneLayoutKey, raw);
+    kFilesPaneLayout.write(m_defaults, raw);
     const auto layout = filesPaneLayoutOrSingle(raw);
     if (activePane() >= quorvel::paneCount(layout))
         setActivePane(0);
@@ -96,14 +96,14 @@ bool FilesWorkspaceModel::cycleActivePane(int step)
 bool FilesWorkspaceModel::detailSidebar(int index) const
 {
     if (isSingle())
-        return m_defaults.boolValue(kFilesDetailSidebarKey);
+        return kFilesDetailSidebar.read(m_defaults);
     return index >= 0 && index < int(m_multiPaneDetailSidebar.size()) && m_multiPaneDetailSidebar[index];
 }
 
 void FilesWorkspaceModel::setDetailSidebar(int index, bool open)
 {
     if (isSingle()) {
-        m_defaults.set(kFilesDetailSidebarKey, open);
+        kFilesDetailSidebar.write(m_defaults, open);
         emit detailSidebarChanged();
         return;
     }
@@ -115,7 +115,7 @@ void FilesWorkspaceModel::setDetailSidebar(int index, bool open)
 
 void FilesWorkspaceModel::storedLayoutMayHaveChanged()
 {
-    const QString text = m_defaults.string(kFilesPaneLayoutKey).value_or(QString());
+    const QString text = kFilesPaneLayout.read(m_defaults);
     if (!setIfChanged(m_lastStoredText, text))
         return;
     emit layoutChanged();

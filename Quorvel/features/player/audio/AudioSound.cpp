@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include "CoreZarnKit/audio/AudioSoundTables.h"
+#include "platform/defaults/Preference.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -16,9 +17,10 @@ namespace {
 
 constexpr float kMaxEqualizerGain = 12;
 
-const QString kVolumeKey = QStringLiteral("audioPlayer.volume");
-const QString kEqEnabledKey = QStringLiteral("audioPlayer.eqEnabled");
-const QString kEqPresetKey = QStringLiteral("audioPlayer.eqPreset");
+const platform::Preference<double> kVolume{QStringLiteral("audioPlayer.volume")};
+const platform::Preference<bool> kEqEnabled{QStringLiteral("audioPlayer.eqEnabled")};
+const platform::Preference<QString> kEqPreset{QStringLiteral("audioPlayer.eqPreset")};
+// A list of numbers, which a Preference does not hold.
 const QString kEqGainsKey = QStringLiteral("audioPlayer.eqGains");
 
 UiText localKey(const char16_t *key)
@@ -43,10 +45,10 @@ AudioSound::AudioSound(AudioPlayerModel &player)
 
 void AudioSound::restore(platform::UserDefaults &d)
 {
-    if (const auto stored = storedNumber(d.object(kVolumeKey)))
+    if (const auto stored = storedNumber(kVolume.object(d)))
         setVolume(float(*stored));
-    m_eqEnabled = d.boolValue(kEqEnabledKey);
-    if (const auto preset = d.object(kEqPresetKey); preset.typeId() == QMetaType::QString)
+    m_eqEnabled = kEqEnabled.read(d);
+    if (const auto preset = kEqPreset.object(d); preset.typeId() == QMetaType::QString)
         m_eqPresetName = preset.toString();
     if (const auto gains = d.array(kEqGainsKey); gains && gains->size() == czk::kEqualizerBandCount
         && std::all_of(gains->begin(), gains->end(), [](const QVariant &g) { return storedNumber(g).has_value(); })) {
@@ -92,7 +94,7 @@ void AudioSound::setVolume(float volume)
         setMuted(false);
     applyOutputVolume();
     if (platform::UserDefaults *d = m_player.defaults())
-        d->set(kVolumeKey, double(m_volume));
+        kVolume.write(*d, double(m_volume));
 }
 
 void AudioSound::setMuted(bool muted)
@@ -130,8 +132,8 @@ void AudioSound::saveEqualizer()
     platform::UserDefaults *d = m_player.defaults();
     if (!d)
         return;
-    d->set(kEqEnabledKey, m_eqEnabled);
-    d->set(kEqPresetKey, m_eqPresetName);
+    kEqEnabled.write(*d, m_eqEnabled);
+    kEqPreset.write(*d, m_eqPresetName);
     d->set(kEqGainsKey, eqGainsList());
 }
 

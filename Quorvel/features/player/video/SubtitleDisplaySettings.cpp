@@ -33,7 +33,7 @@ SubtitleDisplaySettings::SubtitleDisplaySettings(platform::UserDefaults &default
     // The offset's text is made in the language in use.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &SubtitleDisplaySettings::changed);
     connect(&defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        for (const QString &ours : {kFontSizeKey, kPositionKey, kColorKey, kEffectKey, kSyncOffsetKey, kEncodingKey})
+        for (const QString &ours : {kFontSize.key(), kPosition.key(), kColor.key(), kEffect.key(), kSyncOffset.key(), kEncoding.key()})
             if (key == ours) {
                 emit changed();
                 return;
@@ -43,32 +43,32 @@ SubtitleDisplaySettings::SubtitleDisplaySettings(platform::UserDefaults &default
 
 int SubtitleDisplaySettings::fontSizeRaw() const
 {
-    return m_defaults->contains(kFontSizeKey) ? int(m_defaults->integer(kFontSizeKey)) : kDefaultFontSize;
+    return int(kFontSize.read(*m_defaults));
 }
 
 int SubtitleDisplaySettings::position() const
 {
-    return int(m_defaults->integer(kPositionKey));
+    return int(kPosition.read(*m_defaults));
 }
 
 int SubtitleDisplaySettings::colorHex() const
 {
-    return m_defaults->contains(kColorKey) ? int(m_defaults->integer(kColorKey)) : kDefaultColor;
+    return int(kColor.read(*m_defaults));
 }
 
 int SubtitleDisplaySettings::effectStyle() const
 {
-    return m_defaults->contains(kEffectKey) ? int(m_defaults->integer(kEffectKey)) : kDefaultEffect;
+    return int(kEffect.read(*m_defaults));
 }
 
 double SubtitleDisplaySettings::syncOffset() const
 {
-    return m_defaults->doubleValue(kSyncOffsetKey);
+    return kSyncOffset.read(*m_defaults);
 }
 
 QString SubtitleDisplaySettings::encoding() const
 {
-    return m_defaults->string(kEncodingKey).value_or(kAuto);
+    return kEncoding.read(*m_defaults);
 }
 
 bool SubtitleDisplaySettings::atDefaults() const
@@ -79,45 +79,45 @@ bool SubtitleDisplaySettings::atDefaults() const
 
 void SubtitleDisplaySettings::setFontSize(double points)
 {
-    m_defaults->set(kFontSizeKey, qint64(std::clamp<long>(std::lround(points), kMinFontSize, kMaxFontSize)));
+    kFontSize.write(*m_defaults, qint64(std::clamp<long>(std::lround(points), kMinFontSize, kMaxFontSize)));
 }
 
 void SubtitleDisplaySettings::setPosition(int position)
 {
-    m_defaults->set(kPositionKey, position);
+    kPosition.write(*m_defaults, position);
 }
 
 void SubtitleDisplaySettings::setColorHex(int color)
 {
-    m_defaults->set(kColorKey, color);
+    kColor.write(*m_defaults, color);
 }
 
 void SubtitleDisplaySettings::setEffectStyle(int effect)
 {
-    m_defaults->set(kEffectKey, effect);
+    kEffect.write(*m_defaults, effect);
 }
 
 void SubtitleDisplaySettings::setSyncOffset(double seconds)
 {
-    m_defaults->set(kSyncOffsetKey, seconds);
+    kSyncOffset.write(*m_defaults, seconds);
 }
 
 void SubtitleDisplaySettings::chooseEncoding(const QString &value, VideoPlayerModel *model)
 {
     if (value == encoding())
         return;
-    m_defaults->set(kEncodingKey, value);
+    kEncoding.write(*m_defaults, value);
     if (model)
         model->subtitles()->reloadSubtitleWithEncoding();
 }
 
 void SubtitleDisplaySettings::resetToDefaults(VideoPlayerModel *model)
 {
-    m_defaults->set(kFontSizeKey, kDefaultFontSize);
-    m_defaults->set(kPositionKey, 0);
-    m_defaults->set(kSyncOffsetKey, 0.0);
-    m_defaults->set(kColorKey, kDefaultColor);
-    m_defaults->set(kEffectKey, kDefaultEffect);
+    kFontSize.write(*m_defaults, kDefaultFontSize);
+    kPosition.write(*m_defaults, 0);
+    kSyncOffset.write(*m_defaults, 0.0);
+    kColor.write(*m_defaults, kDefaultColor);
+    kEffect.write(*m_defaults, kDefaultEffect);
     chooseEncoding(kAuto, model);
 }
 

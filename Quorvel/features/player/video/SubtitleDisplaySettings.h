@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/playback/ExternalSubtitleTicker.h"
+#include "platform/defaults/Preference.h"
 
 #include <QColor>
 #include <QList>
@@ -50,16 +51,17 @@ public:
     enum EdgeEffect { EdgeNone, EdgeOutline, EdgeShadow, EdgeBox };
     Q_ENUM(EdgeEffect)
 
-    static inline const QString kFontSizeKey = QStringLiteral("subtitle.fontSize");
-    static inline const QString kPositionKey = QStringLiteral("subtitle.position");
-    static inline const QString kColorKey = QStringLiteral("subtitle.colorHex");
-    static inline const QString kEffectKey = QStringLiteral("subtitle.effectStyle");
-    static inline const QString kSyncOffsetKey = czk::ExternalSubtitleTicker::kSyncOffsetKey;
-    static inline const QString kEncodingKey = QStringLiteral("subtitle.encoding");
-
     static constexpr int kDefaultFontSize = 22;
     static constexpr int kDefaultColor = 0xFFFFFF;
     static constexpr int kDefaultEffect = EdgeOutline;
+
+    static inline const platform::Preference<qint64> kFontSize{QStringLiteral("subtitle.fontSize"), kDefaultFontSize};
+    static inline const platform::Preference<qint64> kPosition{QStringLiteral("subtitle.position")};
+    static inline const platform::Preference<qint64> kColor{QStringLiteral("subtitle.colorHex"), kDefaultColor};
+    static inline const platform::Preference<qint64> kEffect{QStringLiteral("subtitle.effectStyle"), kDefaultEffect};
+    static inline const platform::Preference<double> &kSyncOffset = czk::ExternalSubtitleTicker::kSyncOffset;
+    // "auto": the encoding is detected from the file.
+    static inline const platform::Preference<QString> kEncoding{QStringLiteral("subtitle.encoding"), QStringLiteral("auto")};
     static constexpr int kMinFontSize = 16;
     static constexpr int kMaxFontSize = 56;
     // The colours the style page offers, in order.

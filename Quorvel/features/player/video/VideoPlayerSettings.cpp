@@ -193,11 +193,11 @@ StoredVideoSettings StoredVideoSettings::read(const platform::UserDefaults &defa
     StoredVideoSettings settings;
     if (const auto json = defaults.data(kColorEQKey))
         settings.colorEQ = ColorEQ::fromJson(*json).value_or(ColorEQ{});
-    if (const auto volume = storedNumber(defaults.object(kVolumeKey)))
+    if (const auto volume = storedNumber(kVolume.object(defaults)))
         settings.volume = clampedFrom0(*volume, 1);
-    if (const auto gain = storedNumber(defaults.object(kAudioGainKey)))
+    if (const auto gain = storedNumber(kAudioGain.object(defaults)))
         settings.audioGain = clampedFrom0(*gain, kMaxAudioGain);
-    if (const QVariant preset = defaults.object(kEqPresetKey); preset.typeId() == QMetaType::QString)
+    if (const QVariant preset = kEqPreset.object(defaults); preset.typeId() == QMetaType::QString)
         settings.eqPreset = audioEQPresetFromRaw(preset.toString());
     if (const auto gains = defaults.array(kEqCustomGainsKey); gains && gains->size() == kEqBandCount) {
         QList<float> bands;

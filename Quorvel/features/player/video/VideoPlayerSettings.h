@@ -70,9 +70,10 @@ QStringList mergedTrackTitles(const QStringList &server, const QStringList &engi
 // wrong type are ignored and numbers out of range are clamped, so nothing stored can fail the
 // player or push the output past its limits.
 struct StoredVideoSettings {
-    static inline const QString kVolumeKey = QStringLiteral("player.volume");
-    static inline const QString kAudioGainKey = QStringLiteral("player.audioGain");
-    static inline const QString kEqPresetKey = QStringLiteral("player.eqPreset");
+    static inline const platform::Preference<double> kVolume{QStringLiteral("player.volume")};
+    static inline const platform::Preference<double> kAudioGain{QStringLiteral("player.audioGain")};
+    static inline const platform::Preference<QString> kEqPreset{QStringLiteral("player.eqPreset")};
+    // A list of numbers and a JSON document: kinds a Preference does not hold.
     static inline const QString kEqCustomGainsKey = QStringLiteral("player.eqCustomGains");
     static inline const QString kColorEQKey = QStringLiteral("player.colorEQ");
     static constexpr int kEqBandCount = 10;

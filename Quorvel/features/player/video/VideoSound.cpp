@@ -64,7 +64,7 @@ void VideoSound::setVolume(float volume)
         return;
     applyVolume();
     if (m_player.services())
-        m_player.services()->screen.defaults.set(StoredVideoSettings::kVolumeKey, double(volume));
+        StoredVideoSettings::kVolume.write(m_player.services()->screen.defaults, double(volume));
     emit volumeChanged();
 }
 
@@ -74,7 +74,7 @@ void VideoSound::setAudioGain(float gain)
         return;
     applyVolume();
     if (m_player.services())
-        m_player.services()->screen.defaults.set(StoredVideoSettings::kAudioGainKey, double(gain));
+        StoredVideoSettings::kAudioGain.write(m_player.services()->screen.defaults, double(gain));
     emit audioGainChanged();
 }
 
@@ -129,7 +129,7 @@ void VideoSound::setEqPreset(AudioEQPreset preset)
         return;
     applyEqualizer();
     if (m_player.services())
-        m_player.services()->screen.defaults.set(StoredVideoSettings::kEqPresetKey, rawValue(preset));
+        StoredVideoSettings::kEqPreset.write(m_player.services()->screen.defaults, rawValue(preset));
     emit eqPresetChanged();
 }
 

@@ -110,7 +110,7 @@ std::optional<QString> VideoSubtitles::preferredEncoding() const
 {
     if (!m_player.services())
         return std::nullopt;
-    return czk::SubtitleParser::encoding(m_player.services()->screen.defaults.string(kSubtitleEncodingKey));
+    return czk::SubtitleParser::encoding(kSubtitleEncoding.read(m_player.services()->screen.defaults));
 }
 
 std::optional<qint64> VideoSubtitles::signedInUserId() const

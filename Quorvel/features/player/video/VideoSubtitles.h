@@ -72,7 +72,7 @@ public:
     void refreshEmbeddedSubtitles();
 
     // The user default naming the text encoding of subtitle files ("auto" or absent: guessed).
-    static inline const QString kSubtitleEncodingKey = SubtitleDisplaySettings::kEncodingKey;
+    static inline const platform::Preference<QString> &kSubtitleEncoding = SubtitleDisplaySettings::kEncoding;
     // The current track's content: cues in media time (text tracks and the media's own text
     // streams), or a picture from one of the external renderers (ASS, PGS, VobSub), never both.
     const QList<czk::SubtitleCue> &currentCues() const { return m_content->cues(); }
