@@ -203,7 +203,7 @@ TEST_F(QuorvelAppTest, TheRootSwitchesFromOnboardingToLoginToMainAndBack)
     EXPECT_EQ(app.rootScreen(), QuorvelApp::RootScreen::onboarding) << "first launch, even with a session";
     app.completeOnboarding();
     EXPECT_EQ(app.rootScreen(), QuorvelApp::RootScreen::main) << "a stored session goes straight to the main window";
-    EXPECT_TRUE(m_defaults->boolValue(QuorvelApp::kOnboardingKey));
+    EXPECT_TRUE(m_defaults->boolValue(QuorvelApp::kOnboarding.key()));
 
     app.environment().logout(false);
     settle();

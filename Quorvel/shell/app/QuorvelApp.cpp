@@ -90,7 +90,7 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
     if (m_localization)
         connect(m_localization, &LocalizationManager::languageChanged, this, &QuorvelApp::languageChanged);
     connect(&m_defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == kOnboardingKey)
+        if (kOnboarding.isKey(key))
             emit rootScreenChanged();
     });
     connect(m_events.get(), &AppEvents::uploadFilesRequested, this, &QuorvelApp::handleUploadFiles);
@@ -201,7 +201,7 @@ LocalizationManager &QuorvelApp::localization()
 
 bool QuorvelApp::hasCompletedOnboarding() const
 {
-    return m_defaults.boolValue(kOnboardingKey);
+    return kOnboarding.read(m_defaults);
 }
 
 QuorvelApp::RootScreen QuorvelApp::rootScreen()
@@ -341,7 +341,7 @@ QString QuorvelApp::language()
 void QuorvelApp::completeOnboarding()
 {
     if (!hasCompletedOnboarding())
-        m_defaults.set(kOnboardingKey, true);
+        kOnboarding.write(m_defaults, true);
 }
 
 void QuorvelApp::rootDidAppear()

@@ -61,7 +61,7 @@ public:
     enum class RootScreen { onboarding, login, main };
     Q_ENUM(RootScreen)
 
-    static inline const QString kOnboardingKey = QStringLiteral("hasCompletedOnboarding");
+    static inline const platform::Preference<bool> kOnboarding{QStringLiteral("hasCompletedOnboarding")};
     // The window's default size, in logical pixels.
     static constexpr int kDefaultWindowWidth = 1280;
     static constexpr int kDefaultWindowHeight = 720;

@@ -159,13 +159,13 @@ void restoreSandboxPreferences(const QString &container, platform::UserDefaults 
 int migrateSandboxContainer(std::optional<QString> sourceContainer, std::optional<QString> homeDirectory,
                             platform::UserDefaults &defaults)
 {
-    if (defaults.boolValue(kSandboxContainerMigratedKey))
+    if (kSandboxContainerMigrated.read(defaults))
         return 0;
     const QString home = homeDirectory.value_or(QDir::homePath());
     const QString container = sourceContainer.value_or(QDir(home).filePath(kSandboxContainerDataPath));
     const platform::Logger log = AppLog::migration();
     if (!itemExists(container)) {
-        defaults.set(kSandboxContainerMigratedKey, true);
+        kSandboxContainerMigrated.write(defaults, true);
         return 0;
     }
     restoreSandboxPreferences(container, defaults, log);
@@ -192,7 +192,7 @@ int migrateSandboxContainer(std::optional<QString> sourceContainer, std::optiona
         ++moved;
         log.info(QStringLiteral("已搬迁：%{public}s"), relative);
     }
-    defaults.set(kSandboxContainerMigratedKey, true);
+    kSandboxContainerMigrated.write(defaults, true);
     log.info(QStringLiteral("沙盒容器搬迁完成，共 %ld 项"), qint64(moved));
     return moved;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -16,7 +18,7 @@ namespace quorvel {
 // before anything reads the user defaults, that data is moved once into the user's own folders
 // and its preferences are taken over; then the application's defaults are registered.
 
-inline const QString kSandboxContainerMigratedKey = QStringLiteral("sandboxContainerMigrated");
+inline const platform::Preference<bool> kSandboxContainerMigrated{QStringLiteral("sandboxContainerMigrated")};
 // The container's data folder, relative to the home folder.
 inline const QString kSandboxContainerDataPath = QStringLiteral("Library/Containers/com.zarn.quorvel.mac/Data");
 

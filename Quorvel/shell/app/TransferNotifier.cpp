@@ -12,7 +12,7 @@ TransferNotifier::TransferNotifier(platform::UserDefaults &defaults,
                                    std::shared_ptr<platform::Clock> clock, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_notifications(std::move(notifications)), m_clock(std::move(clock))
 {
-    m_defaults.registerDefaults(QVariantMap{{kNotifyDoneKey, true}, {kNotifySoundKey, false}});
+    m_defaults.registerDefaults(QVariantMap{{kNotifyDone.key(), true}, {kNotifySound.key(), false}});
 }
 
 TransferNotifier::~TransferNotifier()
@@ -27,13 +27,13 @@ void TransferNotifier::shutdown()
 
 void TransferNotifier::post(const QString &title, const QString &body)
 {
-    if (!m_defaults.boolValue(kNotifyDoneKey))
+    if (!kNotifyDone.read(m_defaults))
         return;
     if (!m_didRequestAuthorization) {
         m_didRequestAuthorization = true;
         m_notifications->requestAuthorization();
     }
-    m_notifications->post(platform::DesktopNotice{title, body, m_defaults.boolValue(kNotifySoundKey)});
+    m_notifications->post(platform::DesktopNotice{title, body, kNotifySound.read(m_defaults)});
 }
 
 void TransferNotifier::recordUploadCompletion(const QString &name)

@@ -29,8 +29,8 @@ namespace quorvel {
 class TransferNotifier : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kNotifyDoneKey = TransferDesktopKeys::notifyDone.key();
-    static inline const QString kNotifySoundKey = TransferDesktopKeys::notifySound.key();
+    static inline const platform::Preference<bool> &kNotifyDone = TransferDesktopKeys::notifyDone;
+    static inline const platform::Preference<bool> &kNotifySound = TransferDesktopKeys::notifySound;
     // The quiet time that ends an upload burst, checked on a tick of the same length.
     static constexpr double kUploadQuietSeconds = 1.0;
 

@@ -14,12 +14,12 @@ ClipboardLinkWatch::ClipboardLinkWatch(Dependencies dependencies) : m_deps(std::
 
 void ClipboardLinkWatch::rememberOffered(const QString &digest)
 {
-    if (m_deps.defaults->string(kLastOfferedShareLinkKey).value_or(QString()) == digest)
+    if (kLastOfferedShareLink.read(*m_deps.defaults) == digest)
         return;
     if (digest.isEmpty())
-        m_deps.defaults->remove(kLastOfferedShareLinkKey);
+        kLastOfferedShareLink.remove(*m_deps.defaults);
     else
-        m_deps.defaults->set(kLastOfferedShareLinkKey, digest);
+        kLastOfferedShareLink.write(*m_deps.defaults, digest);
 }
 
 namespace {
@@ -56,7 +56,7 @@ void ClipboardLinkWatch::check()
     const std::optional<czk::ShareLinkParser::ParsedShare> share =
         trimmed.isEmpty() ? std::nullopt : czk::ShareLinkParser::parse(trimmed);
     const QString digest = share ? shareDigest(*share) : QString();
-    const bool offeredBefore = !digest.isEmpty() && m_deps.defaults->string(kLastOfferedShareLinkKey) == digest;
+    const bool offeredBefore = !digest.isEmpty() && kLastOfferedShareLink.read(*m_deps.defaults) == digest;
     // Whatever else the clipboard holds now ends the memory of the link offered last.
     if (!offeredBefore)
         rememberOffered({});

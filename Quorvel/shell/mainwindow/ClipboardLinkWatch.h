@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
+#include "platform/defaults/Preference.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ namespace quorvel {
 class ClipboardLinkWatch {
 public:
     // The SHA-256 digest (hex) of the share link last offered; never the link itself.
-    static inline const QString kLastOfferedShareLinkKey = QStringLiteral("lastOfferedShareLink");
+    static inline const platform::Preference<QString> kLastOfferedShareLink{QStringLiteral("lastOfferedShareLink")};
 
     struct Dependencies {
         // The clipboard: its change count and its plain text (none without text).

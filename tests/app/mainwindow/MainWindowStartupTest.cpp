@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, AShareLinkIsOfferedOnceUntilTheClipboardHoldsAnother)
     first.checkClipboardForLinks();
     ASSERT_TRUE(first.shareReceive().shown());
     first.shareReceive().dismiss();
-    const std::optional<QString> kept = m_defaults->string(ClipboardLinkWatch::kLastOfferedShareLinkKey);
+    const std::optional<QString> kept = m_defaults->string(ClipboardLinkWatch::kLastOfferedShareLink.key());
     ASSERT_TRUE(kept.has_value());
     EXPECT_FALSE(kept->contains(QStringLiteral("sw3abc9")) || kept->contains(QStringLiteral("ab12")));
 
