@@ -197,7 +197,7 @@ QList<CountryPickerSheetModel::Section> CountryPickerSheetModel::sections() cons
 
 QString CountryPickerSheetModel::recentRaw() const
 {
-    return m_defaults.string(kRecentKey).value_or(QString());
+    return kRecent.read(m_defaults);
 }
 
 QList<czk::Country> CountryPickerSheetModel::recentCountries(const QList<czk::Country> &list) const
@@ -292,7 +292,7 @@ void CountryPickerSheetModel::confirmSelection()
     const QString id = m_selected.id();
     pieces.removeAll(id);
     pieces.prepend(id);
-    m_defaults.set(kRecentKey, QStringList(pieces.mid(0, kMaxRecents)).join(QLatin1Char(',')));
+    kRecent.write(m_defaults, QStringList(pieces.mid(0, kMaxRecents)).join(QLatin1Char(',')));
     if (m_model) {
         m_model->setSmsCountry(m_selected);
         m_model->setShowCountryPicker(false);

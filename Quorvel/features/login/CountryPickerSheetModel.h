@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/auth/Country.h"
+#include "platform/defaults/Preference.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +49,7 @@ class CountryPickerSheetModel : public QObject {
     Q_PROPERTY(QString selectedCode READ selectedCode NOTIFY selectionChanged FINAL)
 
 public:
-    static inline const QString kRecentKey = QStringLiteral("login.country.recent");
+    static inline const platform::Preference<QString> kRecent{QStringLiteral("login.country.recent")};
     static constexpr int kMaxRecents = 8;
     static inline const QString kAllTab = QStringLiteral("全部");
     static inline const QString kCommonTab = QStringLiteral("常用");

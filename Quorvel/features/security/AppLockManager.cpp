@@ -103,7 +103,7 @@ void AppLockManager::loadStored()
 void AppLockManager::start()
 {
     loadStored();
-    if (m_defaults.boolValue(kEnabledKey) && m_stored)
+    if (kEnabled.read(m_defaults) && m_stored)
         setLocked(true);
     restartIdleMonitor();
 }
@@ -123,7 +123,7 @@ void AppLockManager::setLocked(bool locked)
 void AppLockManager::restartIdleMonitor()
 {
     stopIdleMonitor();
-    if (!m_defaults.boolValue(kEnabledKey) || !m_stored || autoLockMinutes(m_defaults) < 1)
+    if (!kEnabled.read(m_defaults) || !m_stored || autoLockMinutes(m_defaults) < 1)
         return;
     m_lastActivity = m_clock->now();
     QCoreApplication::instance()->installEventFilter(this);
@@ -158,7 +158,7 @@ QCoro::Task<void> AppLockManager::runIdleLoop(QPointer<AppLockManager> self, std
 
 void AppLockManager::checkIdle()
 {
-    if (!m_defaults.boolValue(kEnabledKey) || !m_stored || m_isLocked)
+    if (!kEnabled.read(m_defaults) || !m_stored || m_isLocked)
         return;
     const qint64 minutes = autoLockMinutes(m_defaults);
     if (minutes < 1)
@@ -217,7 +217,7 @@ void AppLockManager::clearPassword()
 
 qint64 AppLockManager::autoLockMinutes(const platform::UserDefaults &defaults)
 {
-    const QString text = defaults.string(kAutoLockKey).value_or(QStringLiteral("never"));
+    const QString text = kAutoLock.read(defaults);
     qsizetype digitsFrom = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
     if (text.size() == digitsFrom)
         return 0;

@@ -40,7 +40,7 @@ class AppLockManager : public quorvel::AppLock {
     QML_UNCREATABLE("the program makes the one lock")
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
 public:
-    // The keys of "appLock" and "autoLock", kEnabledKey and kAutoLockKey, come with AppLock.
+    // The keys of "appLock" and "autoLock", kEnabled and kAutoLock, come with AppLock.
     // The keyring item and the keys of its JSON object.
     static inline const QString kKeychainAccount = QStringLiteral("appLockPassword");
     static inline const QString hashKey = QStringLiteral("appLockPasswordHash");

@@ -103,7 +103,7 @@ void SettingsNotifySecurity::openNotificationSettings()
 
 bool SettingsNotifySecurity::appLock() const
 {
-    return defaults().boolValue(AppLock::kEnabledKey);
+    return AppLock::kEnabled.read(defaults());
 }
 
 void SettingsNotifySecurity::requestAppLock(bool on)
@@ -125,20 +125,20 @@ QCoro::Task<void> SettingsNotifySecurity::runLockSheet(bool enabling)
     // Only the sheet's success changes the switch: it stored or removed the password.
     if (!self || !changed)
         co_return;
-    defaults().set(AppLock::kEnabledKey, enabling);
+    AppLock::kEnabled.write(defaults(), enabling);
     m_host.dependencies().lock->restartIdleMonitor();
 }
 
 QString SettingsNotifySecurity::autoLock() const
 {
-    return defaults().string(AppLock::kAutoLockKey).value_or(QStringLiteral("never"));
+    return AppLock::kAutoLock.read(defaults());
 }
 
 void SettingsNotifySecurity::setAutoLock(const QString &value)
 {
     if (!appLock() || value == autoLock())
         return;
-    defaults().set(AppLock::kAutoLockKey, value);
+    AppLock::kAutoLock.write(defaults(), value);
     if (m_host.dependencies().lock)
         m_host.dependencies().lock->restartIdleMonitor();
 }

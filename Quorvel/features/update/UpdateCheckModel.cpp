@@ -209,12 +209,13 @@ void UpdateCheckModel::skipShownVersion()
 
 void UpdateCheckModel::skip(platform::UserDefaults &defaults, const QString &version)
 {
-    defaults.set(kSkippedVersionKey, version);
+    kSkippedVersion.write(defaults, version);
 }
 
 bool UpdateCheckModel::isSkipped(platform::UserDefaults &defaults, const QString &version)
 {
-    return defaults.string(kSkippedVersionKey) == version;
+    // None stored skips no version, not even an empty one.
+    return kSkippedVersion.value(defaults) == version;
 }
 
 } // namespace quorvel

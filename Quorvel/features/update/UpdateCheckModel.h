@@ -4,6 +4,7 @@
 #include "CoreZarnKit/update/UpdateService.h"
 #include "Quorvel/foundation/ui/UiText.h"
 #include "platform/async/CancelToken.h"
+#include "platform/defaults/Preference.h"
 
 #include <QObject>
 #include <QString>
@@ -73,7 +74,7 @@ public:
         platform::UserDefaults *defaults = nullptr;
     };
 
-    static inline const QString kSkippedVersionKey = QStringLiteral("skippedUpdateVersion");
+    static inline const platform::Preference<QString> kSkippedVersion{QStringLiteral("skippedUpdateVersion")};
 
     explicit UpdateCheckModel(Dependencies dependencies, QObject *parent = nullptr);
     ~UpdateCheckModel() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/defaults/Preference.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
@@ -15,8 +17,9 @@ class AppLock : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
 public:
-    static inline const QString kEnabledKey = QStringLiteral("appLock");
-    static inline const QString kAutoLockKey = QStringLiteral("autoLock");
+    static inline const platform::Preference<bool> kEnabled{QStringLiteral("appLock")};
+    // The idle limit in minutes as text, "never" when absent.
+    static inline const platform::Preference<QString> kAutoLock{QStringLiteral("autoLock"), QStringLiteral("never")};
 
     using QObject::QObject;
 

@@ -92,7 +92,7 @@ public:
     static constexpr double kRefreshInterval = 600;
     static constexpr double kClipboardInterval = 1.5;
     static inline const QString &kAppearanceKey = kAppearanceDefaultsKey;
-    static inline const QString kSkippedUpdateVersionKey = UpdateCheckModel::kSkippedVersionKey;
+    static inline const platform::Preference<QString> &kSkippedUpdateVersion = UpdateCheckModel::kSkippedVersion;
 
     // What the window takes from the program (defaults: the real desktop) and the seams of the
     // screens that join it later.

@@ -125,7 +125,7 @@ TEST_F(CountryPickerTest, RecentsAndTheChoice)
     const auto all = m_model->countries()->countryList()->all;
     EXPECT_EQ(p.selectedCountry(), czk::Country::defaultCountry());
     p.confirmSelection();
-    EXPECT_EQ(m_defaults->string(CountryPickerSheetModel::kRecentKey), QStringLiteral("CN-86-中国"))
+    EXPECT_EQ(m_defaults->string(CountryPickerSheetModel::kRecent.key()), QStringLiteral("CN-86-中国"))
         << "confirming without a click keeps the country and records it";
     EXPECT_FALSE(m_model->countries()->showCountryPicker());
 
@@ -155,7 +155,7 @@ TEST_F(CountryPickerTest, RecentsAndTheChoice)
     EXPECT_EQ(again.recentRaw().split(QLatin1Char(',')).first(), all[4].id());
     EXPECT_EQ(again.recentRaw().count(all[4].id()), 1) << "moved to the front without a repeat";
 
-    m_defaults->set(CountryPickerSheetModel::kRecentKey, QStringLiteral(",XX-1-无,JP-81-日本,,CN-86-中国"));
+    m_defaults->set(CountryPickerSheetModel::kRecent.key(), QStringLiteral(",XX-1-无,JP-81-日本,,CN-86-中国"));
     EXPECT_EQ(ids(picker().recentCountries(all)), (QStringList{"JP81", "CN86"}));
     EXPECT_EQ(m_picker->recentTiles().size(), 2);
 }

@@ -112,7 +112,7 @@ protected:
         lock = std::make_unique<AppLockManager>(
             *m_defaults, AppLockManager::Dependencies{m_clock, m_lockKeychain.get(), QDBusConnection(QString())});
         EXPECT_TRUE(platform::runSync(lock->setPassword(QStringLiteral("abcd"))));
-        m_defaults->set(AppLockManager::kEnabledKey, true);
+        m_defaults->set(AppLockManager::kEnabled.key(), true);
         lock->start();
         EXPECT_TRUE(lock->isLocked());
         return *lock;

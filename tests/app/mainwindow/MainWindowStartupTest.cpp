@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offered.toStdString());
         m_defaults->set(GeneralPreferences::kAutoCheckUpdate.key(), c.setting);
-        m_defaults->set(MainWindowModel::kSkippedUpdateVersionKey, c.skipped.isEmpty() ? QVariant() : c.skipped);
+        m_defaults->set(MainWindowModel::kSkippedUpdateVersion.key(), c.skipped.isEmpty() ? QVariant() : c.skipped);
         updateAnswer = c.offered;
         updateChecks = 0;
         MainWindowModel &w = makeWindow();

@@ -92,7 +92,7 @@ TEST_F(AppLockManagerTest, AutoLockMinutesAcceptOnlyASignedDecimal)
         {QVariant(), 0},
     };
     for (const auto &[value, minutes] : cases) {
-        m_defaults->set(AppLockManager::kAutoLockKey, value);
+        m_defaults->set(AppLockManager::kAutoLock.key(), value);
         EXPECT_EQ(AppLockManager::autoLockMinutes(*m_defaults), minutes) << value.toString().toStdString();
     }
 }
@@ -129,7 +129,7 @@ TEST_F(AppLockManagerTest, PasswordsAreSaltedInOneKeyringItemAndCheckedExactly)
 
 TEST_F(AppLockManagerTest, StartLocksOnlyWithTheLockOnAndAPasswordInTheKeyring)
 {
-    m_defaults->set(AppLockManager::kEnabledKey, true);
+    m_defaults->set(AppLockManager::kEnabled.key(), true);
     {
         auto lock = make();
         lock->start();
@@ -149,7 +149,7 @@ TEST_F(AppLockManagerTest, StartLocksOnlyWithTheLockOnAndAPasswordInTheKeyring)
     EXPECT_FALSE(broken->isLocked());
     EXPECT_FALSE(broken->verify(QString()));
 
-    m_defaults->set(AppLockManager::kEnabledKey, false);
+    m_defaults->set(AppLockManager::kEnabled.key(), false);
     auto off = make();
     off->start();
     EXPECT_FALSE(off->isLocked());
@@ -162,7 +162,7 @@ TEST_F(AppLockManagerTest, WithoutAKeyringNoPasswordIsKeptAndNothingLocks)
         bool write(const QString &, const QString &, const QByteArray &) override { return false; }
         bool remove(const QString &, const QString &) override { return false; }
     };
-    m_defaults->set(AppLockManager::kEnabledKey, true);
+    m_defaults->set(AppLockManager::kEnabled.key(), true);
     auto lock = make(std::make_shared<Refusing>());
     EXPECT_FALSE(platform::runSync(lock->setPassword(QStringLiteral("1234"))));
     lock->start();
@@ -187,8 +187,8 @@ private:
 
 TEST_F(AppLockManagerTest, IdleLimitLocksAtTheFirstTickPastItAndOnlyCountedInputPostponesIt)
 {
-    m_defaults->set(AppLockManager::kEnabledKey, true);
-    m_defaults->set(AppLockManager::kAutoLockKey, QStringLiteral("5"));
+    m_defaults->set(AppLockManager::kEnabled.key(), true);
+    m_defaults->set(AppLockManager::kAutoLock.key(), QStringLiteral("5"));
     InputWindow window;
     auto lock = make();
     storePassword(*lock, QStringLiteral("1234"));
@@ -236,8 +236,8 @@ TEST_F(AppLockManagerTest, IdleLimitLocksAtTheFirstTickPastItAndOnlyCountedInput
 TEST_F(AppLockManagerTest, TheMonitorRunsOnlyWithTheLockOnAPasswordAndALimit)
 {
     auto lock = make();
-    m_defaults->set(AppLockManager::kEnabledKey, true);
-    m_defaults->set(AppLockManager::kAutoLockKey, QStringLiteral("never"));
+    m_defaults->set(AppLockManager::kEnabled.key(), true);
+    m_defaults->set(AppLockManager::kAutoLock.key(), QStringLiteral("never"));
     storePassword(*lock, QStringLiteral("1234"));
     lock->start();
     EXPECT_TRUE(lock->isLocked()) << "the launch locks whatever the limit";
@@ -246,12 +246,12 @@ TEST_F(AppLockManagerTest, TheMonitorRunsOnlyWithTheLockOnAPasswordAndALimit)
     EXPECT_EQ(secondsUntilLocked(*lock, 7200), -1) << "\"never\" never locks while running";
 
     // The largest limit: minutes are never multiplied into seconds, so nothing wraps round.
-    m_defaults->set(AppLockManager::kAutoLockKey, QStringLiteral("9223372036854775807"));
+    m_defaults->set(AppLockManager::kAutoLock.key(), QStringLiteral("9223372036854775807"));
     lock->restartIdleMonitor();
     EXPECT_TRUE(lock->isIdleMonitorRunning());
     EXPECT_EQ(secondsUntilLocked(*lock, 200), -1);
 
-    m_defaults->set(AppLockManager::kEnabledKey, false);
+    m_defaults->set(AppLockManager::kEnabled.key(), false);
     lock->restartIdleMonitor();
     EXPECT_FALSE(lock->isIdleMonitorRunning()) << "switching the lock off stops the monitor";
 }
@@ -281,8 +281,8 @@ TEST_F(AppLockManagerTest, WakingFromSleepPastTheLimitLocksAtOnce)
     ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
     auto clock = std::make_shared<SuspendingClock>();
     m_queue = std::make_unique<platform::KeychainQueue>(m_keychain);
-    m_defaults->set(AppLockManager::kEnabledKey, true);
-    m_defaults->set(AppLockManager::kAutoLockKey, QStringLiteral("5"));
+    m_defaults->set(AppLockManager::kEnabled.key(), true);
+    m_defaults->set(AppLockManager::kAutoLock.key(), QStringLiteral("5"));
     AppLockManager lock(*m_defaults, AppLockManager::Dependencies{clock, m_queue.get(), bus});
     storePassword(lock, QStringLiteral("1234"));
     lock.restartIdleMonitor();
@@ -311,7 +311,7 @@ TEST_F(AppLockManagerTest, TheSecretServiceKeepsThePasswordAcrossStarts)
     if (!platform::SecretServiceKeychain::isAvailable())
         GTEST_SKIP() << "no Secret Service on the session bus";
     auto keyring = std::make_shared<platform::SecretServiceKeychain>();
-    m_defaults->set(AppLockManager::kEnabledKey, true);
+    m_defaults->set(AppLockManager::kEnabled.key(), true);
     {
         auto lock = make(keyring);
         storePassword(*lock, QStringLiteral("四个汉字"));

@@ -21,7 +21,7 @@ class AppLockScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_defaults.set(AppLockManager::kEnabledKey, true);
+        m_defaults.set(AppLockManager::kEnabled.key(), true);
         ASSERT_TRUE(platform::runSync(m_lock.setPassword(QStringLiteral("abcd"))));
         m_lock.start();
         ASSERT_TRUE(m_lock.isLocked());

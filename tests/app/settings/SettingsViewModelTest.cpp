@@ -442,7 +442,7 @@ TEST_F(SettingsTest, AForgottenLockPasswordOpensItsSheetOverTheDisableSheet)
         co_return forgotAnswer;
     };
     SettingsViewModel settings(settingsServices(env()), std::move(d));
-    m_defaults->set(AppLock::kEnabledKey, true);
+    m_defaults->set(AppLock::kEnabled.key(), true);
 
     // The forgotten-password sheet dismissed: the lock stays on.
     settings.notifySecurity()->requestAppLock(false);
