@@ -15,7 +15,7 @@ DownloadEngineDefaults DownloadEngineDefaults::make(const platform::UserDefaults
 
 qint64 DownloadEngineDefaults::addressBatchSizeFrom(const platform::UserDefaults &defaults)
 {
-    const qint64 stored = defaults.integer(kAddressBatchSizeKey);
+    const qint64 stored = kAddressBatchSize.read(defaults);
     if (stored <= 0)
         return kDefaultAddressBatchSize;
     return std::min(stored, kMaxAddressBatchSize);

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferRateBucket.h"
+#include "platform/defaults/Preference.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +19,7 @@ namespace czk {
 
 // The download engine's tuning values. Times are seconds.
 struct DownloadEngineDefaults {
-    static inline const QString kAddressBatchSizeKey = QStringLiteral("addressBatchSize");
+    static inline const platform::Preference<qint64> kAddressBatchSize{QStringLiteral("addressBatchSize")};
     static constexpr qint64 kDefaultAddressBatchSize = 15;
     static constexpr qint64 kMaxAddressBatchSize = 50;
 

@@ -247,7 +247,7 @@ void ShareDialogModel::setAutofillCode(platform::UserDefaults &defaults, bool on
 
 ShareCodeType ShareDialogModel::lastCodeType(platform::UserDefaults &defaults)
 {
-    const QString raw = defaults.string(kLastCodeTypeKey).value_or(QString());
+    const QString raw = kLastCodeType.read(defaults);
     if (raw == QLatin1String("custom"))
         return ShareCodeType::custom;
     if (raw == QLatin1String("none"))
@@ -257,7 +257,7 @@ ShareCodeType ShareDialogModel::lastCodeType(platform::UserDefaults &defaults)
 
 void ShareDialogModel::rememberCodeType(platform::UserDefaults &defaults, ShareCodeType type)
 {
-    defaults.set(kLastCodeTypeKey, sharecodetype::toRaw(type));
+    kLastCodeType.write(defaults, sharecodetype::toRaw(type));
 }
 
 } // namespace quorvel

@@ -19,7 +19,6 @@
 
 namespace quorvel {
 
-const QString ShareDialogModel::kLastCodeTypeKey = QStringLiteral("share.lastCodeType");
 const QString ShareDialogModel::kLastCustomCodeKey = QStringLiteral("share.lastCustomCode");
 const QString ShareDialogModel::kAutofillKeyPrefix = sharelinkcopy::kAutofillKeyPrefix;
 const QString ShareDialogModel::kBuiltInAgreementTitle = QStringLiteral("Quorvel用户分享服务协议");

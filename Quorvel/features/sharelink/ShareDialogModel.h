@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "platform/defaults/Preference.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ShareRecords.h"
 #include "Quorvel/foundation/components/ShareChannel.h"
@@ -117,7 +118,7 @@ public:
     static constexpr qint64 kFlowDetailsLimit = ShareGuestDownload::kFlowDetailsLimit;
     static constexpr double kPurchaseDelay = ShareGuestDownload::kPurchaseDelay;
 
-    static const QString kLastCodeTypeKey;
+    static inline const platform::Preference<QString> kLastCodeType{QStringLiteral("share.lastCodeType")};
     static const QString kLastCustomCodeKey;
     static const QString kAutofillKeyPrefix;
     static const QString kBuiltInAgreementTitle;

@@ -244,9 +244,9 @@ TEST_F(ShareDialogModelTest, TheCodeOfANewLinkFollowsTheRememberedChoice)
         service().routeAllHosts();
         logIn();
         member(c.mark);
-        env().defaults().remove(ShareDialogModel::kLastCodeTypeKey);
+        env().defaults().remove(ShareDialogModel::kLastCodeType.key());
         if (!c.remembered.isEmpty())
-            env().defaults().set(ShareDialogModel::kLastCodeTypeKey, c.remembered);
+            env().defaults().set(ShareDialogModel::kLastCodeType.key(), c.remembered);
         run(env().keychainQueue().remove(quorvel::AppEnvironment::kKeychainService, ShareDialogModel::kLastCustomCodeKey));
         if (!c.rememberedCode.isEmpty())
             run(env().keychainQueue().write(quorvel::AppEnvironment::kKeychainService, ShareDialogModel::kLastCustomCodeKey,

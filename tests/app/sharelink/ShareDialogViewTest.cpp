@@ -200,7 +200,7 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     // A custom code (an annual member's remembered one).
     setProfile(1023);
     run(env().screenServices().account.refreshUserInfo());
-    env().defaults().set(ShareDialogModel::kLastCodeTypeKey, QStringLiteral("custom"));
+    env().defaults().set(ShareDialogModel::kLastCodeType.key(), QStringLiteral("custom"));
     run(env().keychainQueue().write(AppEnvironment::kKeychainService, ShareDialogModel::kLastCustomCodeKey, "qv88"));
     ScreenHarness &custom = ready();
     EXPECT_EQ(m_model->codeType(), ShareCodeType::custom);

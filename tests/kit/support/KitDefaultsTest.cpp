@@ -35,7 +35,7 @@ TEST(KitDefaults, AddressBatchSizeIsReadFromTheDefaultsAndClamped)
         {0, 15}, {-5, 15}, {1, 1}, {37, 37}, {50, 50}, {51, 50}, {10000, 50}, {QStringLiteral("20"), 20}, {12.9, 12},
     };
     for (const auto &c : cases) {
-        defaults.set(DownloadEngineDefaults::kAddressBatchSizeKey, c.stored);
+        defaults.set(DownloadEngineDefaults::kAddressBatchSize.key(), c.stored);
         EXPECT_EQ(DownloadEngineDefaults::addressBatchSizeFrom(defaults), c.expected) << c.stored.toString().toStdString();
         EXPECT_EQ(DownloadEngineDefaults::make(defaults).addressBatchSize, c.expected);
     }
