@@ -1,3 +1,4 @@
+#include "platform/defaults/Preference.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QDateTime>
@@ -300,4 +301,33 @@ TEST_F(UserDefaultsTest, ValueChangedFiresForEachRealChange)
     defaults->remove(QStringLiteral("a"));   // already gone
     defaults->set(QStringLiteral("b"), QVariant());
     EXPECT_EQ(changed, (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+// value() is for readers to whom "none" differs from every value (an empty skipped version skips
+// nothing until one is stored): absent gives none, while read() gives the fallback; a registered
+// default counts as present, and a text of another kind reads as none.
+TEST_F(UserDefaultsTest, APreferenceTellsAbsentFromAnEmptyOrZeroValue)
+{
+    auto defaults = open();
+    const platform::Preference<QString> text{QStringLiteral("t"), QStringLiteral("fallback")};
+    const platform::Preference<qint64> number{QStringLiteral("n"), 7};
+
+    EXPECT_EQ(text.value(*defaults), std::nullopt);
+    EXPECT_EQ(text.read(*defaults), QStringLiteral("fallback"));
+    EXPECT_EQ(number.value(*defaults), std::nullopt);
+    EXPECT_EQ(number.read(*defaults), 7);
+
+    text.write(*defaults, QString());
+    number.write(*defaults, 0);
+    EXPECT_EQ(text.value(*defaults), QString());
+    EXPECT_EQ(number.value(*defaults), 0);
+    EXPECT_EQ(number.read(*defaults), 0);
+
+    defaults->set(text.key(), QVariantList{1});
+    EXPECT_EQ(text.value(*defaults), std::nullopt);
+    text.remove(*defaults);
+    number.remove(*defaults);
+    defaults->registerDefaults({{number.key(), 3}});
+    EXPECT_EQ(number.value(*defaults), 3);
+    EXPECT_FALSE(number.isStored(*defaults));
 }
