@@ -128,7 +128,7 @@ void FFVideoPump::pump()
     }
     if (!m_videoIsHW && ffcore_last_frame_is_hw(core)) {
         m_videoIsHW = true;
-        playerDiagLog(QStringLiteral("video decode = VideoToolbox 硬解"));
+        playerDiagLog(QStringLiteral("video decode = 硬件解码"));
     }
     if (appended)
         drain();

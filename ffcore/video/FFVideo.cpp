@@ -521,7 +521,7 @@ int ffcore_fallback_to_software(FFSession *s)
     }
     ffcore_release_demux_lock(s);
     if (r == 0)
-        ffcore_diag("VideoToolbox 卡死 → 回退纯软解（下个关键帧接上）\n");
+        ffcore_diag("硬件解码卡死 → 回退纯软解（下个关键帧接上）\n");
     return r;
 }
 
