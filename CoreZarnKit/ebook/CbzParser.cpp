@@ -5,8 +5,6 @@
 #include "CoreZarnKit/ebook/ZipArchive.h"
 #include "CoreZarnKit/support/EbookText.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace czk {
@@ -22,15 +20,9 @@ bool CbzParser::isPageExtension(const QString &lowerExtension)
 
 std::shared_ptr<EbookImageBook> CbzParser::parse(const QString &path, std::shared_ptr<PreviewAssetLease> lease, const QString &fileName) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EbookParseError::corrupted(QStringLiteral("无法读取文件：") + file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EbookParseError::corrupted(QStringLiteral("无法读取文件：") + file.errorString());
-    file.close();
-
-    ZipArchive archive(std::move(bytes));
+    // Only the directory is read now; each page's entry is read from the file when it is
+    // shown, so that a comic of any size costs the pages being shown.
+    ZipArchive archive = ZipArchive::fromFile(path);
     QStringList names;
     for (const QString &name : archive.entryNames()) {
         if (name.endsWith(QLatin1Char('/')))

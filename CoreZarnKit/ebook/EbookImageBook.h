@@ -15,8 +15,8 @@
 
 namespace czk {
 
-// A comic book: its page images, read from the archive on demand, with the five pages loaded
-// most recently kept in memory. Holds the lease on the cached file for its whole life.
+// A comic book: its page images, read from the archive (its file) on demand, with the five pages
+// loaded most recently kept in memory. Holds the lease on the cached file for its whole life.
 // Shared (std::shared_ptr) and safe to read from several threads at once.
 //
 // What it keeps counts against the budget of the reader that shows it, beside the decoded

@@ -3,15 +3,80 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/support/EbookText.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
 namespace czk {
+
+// An archive's bytes: all of them in memory, or a file read where asked (with pread, so that
+// several threads read at once without a lock). Immutable; the file is closed with the last
+// archive that reads it.
+class ZipSource {
+public:
+    explicit ZipSource(QByteArray data) : m_data(std::move(data)), m_size(m_data.size()) {}
+    ZipSource(int fd, qint64 size) : m_fd(fd), m_size(size) {}
+    ~ZipSource()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ZipSource(const ZipSource &) = delete;
+    ZipSource &operator=(const ZipSource &) = delete;
+
+    qint64 size() const { return m_size; }
+    // The bytes, when they are in memory.
+    const QByteArray *memory() const { return m_fd < 0 ? &m_data : nullptr; }
+
+    // Copies [offset, offset + length), which lies inside the size, into `out`. Throws when the
+    // file cannot be read there (a read error, or a file cut short since it was opened).
+    void read(qint64 offset, qint64 length, char *out) const
+    {
+        if (const QByteArray *bytes = memory()) {
+            std::memcpy(out, bytes->constData() + offset, size_t(length));
+            return;
+        }
+        while (length > 0) {
+            const ssize_t got = ::pread(m_fd, out, size_t(std::min<qint64>(length, qint64(1) << 30)), off_t(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw failure(qt_error_string(errno));
+            if (got == 0)
+                throw failure(QStringLiteral("文件比打开时短"));
+            out += got;
+            offset += got;
+            length -= got;
+        }
+    }
+    // [offset, offset + length), which lies inside the size: where it lies in memory, else read
+    // into `scratch`.
+    const char *bytes(qint64 offset, qint64 length, QByteArray &scratch) const
+    {
+        if (const QByteArray *bytes = memory())
+            return bytes->constData() + offset;
+        scratch.resize(qsizetype(length));
+        read(offset, length, scratch.data());
+        return scratch.constData();
+    }
+
+    static EbookParseError failure(const QString &reason) { return EbookParseError::corrupted(QStringLiteral("无法读取文件：") + reason); }
+
+private:
+    const QByteArray m_data;
+    const int m_fd = -1;
+    const qint64 m_size;
+};
 
 namespace {
 
@@ -29,6 +94,9 @@ constexpr qint64 kMinUndeclaredCapacity = 4096;
 constexpr qint64 kUndeclaredCapacityFactor = 8;
 // Output grows from this much, doubling as the stream yields more.
 constexpr qint64 kInitialInflateChunk = 64 * 1024;
+// What one read of a file takes of a deflated entry's input, and of its directory.
+constexpr qint64 kFileInputChunk = 256 * 1024;
+constexpr qint64 kDirectoryWindow = 64 * 1024;
 
 EbookParseError corrupted(const QString &message) { return EbookParseError::corrupted(message); }
 
@@ -86,11 +154,15 @@ bool sameFromTheEnd(const char *a, const char *b, qsizetype length)
 // Offsets are signed 64-bit; a sum that leaves the range lies beyond any data.
 bool addOffsets(qint64 a, qint64 b, qint64 &sum) { return !__builtin_add_overflow(a, b, &sum); }
 
-class Reader {
+// The bytes the directory is read from: views of an archive in memory; of a file, windows read
+// forward (kDirectoryWindow bytes, or what one record needs), the last one kept. A view stays
+// valid until the next call; read on one thread.
+class DirectoryBytes {
 public:
-    explicit Reader(const QByteArray &data)
-        : m_bytes(reinterpret_cast<const unsigned char *>(data.constData())), m_size(data.size())
+    explicit DirectoryBytes(const ZipSource &source) : m_source(source), m_size(source.size())
     {
+        if (const QByteArray *bytes = source.memory())
+            m_memory = bytes->constData();
     }
 
     qint64 size() const { return m_size; }
@@ -102,27 +174,43 @@ public:
         return offset >= 0 && length >= 0 && addOffsets(offset, length, end) && end <= m_size;
     }
 
+    // The bytes [offset, offset + length), which lie inside the data.
+    const char *at(qint64 offset, qint64 length)
+    {
+        if (m_memory)
+            return m_memory + offset;
+        if (m_window.isNull() || offset < m_start || offset + length > m_start + m_window.size()) {
+            const qint64 want = std::min(std::max(length, kDirectoryWindow), m_size - offset);
+            m_window.resize(qsizetype(want));
+            m_source.read(offset, want, m_window.data());
+            m_start = offset;
+        }
+        return m_window.constData() + (offset - m_start);
+    }
+
     // Little-endian reads; 0 for bytes not wholly inside the data.
-    quint64 read(qint64 offset, int width) const
+    quint64 read(qint64 offset, int width)
     {
         if (!contains(offset, width))
             return 0;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(at(offset, width));
         quint64 value = 0;
         for (int i = width - 1; i >= 0; --i)
-            value = (value << 8) | m_bytes[offset + i];
+            value = (value << 8) | bytes[i];
         return value;
     }
-    quint16 u16(qint64 offset) const { return quint16(read(offset, 2)); }
-    quint32 u32(qint64 offset) const { return quint32(read(offset, 4)); }
-    quint64 u64(qint64 offset) const { return read(offset, 8); }
+    quint16 u16(qint64 offset) { return quint16(read(offset, 2)); }
+    quint32 u32(qint64 offset) { return quint32(read(offset, 4)); }
+    quint64 u64(qint64 offset) { return read(offset, 8); }
 
-    bool hasSignature(qint64 offset, quint32 signature) const { return contains(offset, 4) && u32(offset) == signature; }
-
-    const char *at(qint64 offset) const { return reinterpret_cast<const char *>(m_bytes + offset); }
+    bool hasSignature(qint64 offset, quint32 signature) { return contains(offset, 4) && u32(offset) == signature; }
 
 private:
-    const unsigned char *m_bytes;
-    qint64 m_size;
+    const ZipSource &m_source;
+    const qint64 m_size;
+    const char *m_memory = nullptr;
+    QByteArray m_window;
+    qint64 m_start = 0;
 };
 
 constexpr quint32 kEocdSignature = 0x06054b50;
@@ -138,13 +226,15 @@ QString decodeName(const QByteArray &bytes)
     return EbookText::decodeLatin1(bytes);
 }
 
-const QString kInflateFailed = QStringLiteral("ZIP DEFLATE 解压失败");
+const QString &kInflateFailed = ZipArchive::kInflateFailedText;
 
 // Raw DEFLATE (RFC 1951, no zlib header). The output is cut at the declared size (or, for an
 // entry that declares none, at max(4 KiB, 8 x input)); a stream that yields nothing, is
 // damaged or ends early, or that needs more than the entry cap or the budget, fails. A declared
 // size beyond the cap or the budget fails before anything is inflated.
-QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, ZipArchive::Budget *budget)
+// The input is read from `source` at `start`, all at once from memory, a chunk at a time from a
+// file.
+QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength, qint64 expected, ZipArchive::Budget *budget)
 {
     if (inputLength == 0)
         return {};
@@ -183,6 +273,8 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
     } end{&stream};
 
     QByteArray out;
+    const QByteArray *memory = source.memory();
+    QByteArray chunk;
     qint64 consumed = 0;
     bool finished = false;
     while (!finished && produced < limit) {
@@ -194,9 +286,19 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
             out.resize(qsizetype(next));
         }
         const qint64 room = std::min<qint64>(out.size() - produced, std::numeric_limits<uInt>::max());
-        const qint64 feed = std::min<qint64>(inputLength - consumed, std::numeric_limits<uInt>::max());
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input + consumed));
-        stream.avail_in = uInt(feed);
+        if (stream.avail_in == 0 && consumed < inputLength) {
+            if (memory) {
+                stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(memory->constData() + start + consumed));
+                stream.avail_in = uInt(std::min<qint64>(inputLength - consumed, std::numeric_limits<uInt>::max()));
+            } else {
+                const qint64 length = std::min(inputLength - consumed, kFileInputChunk);
+                chunk.resize(qsizetype(length));
+                source.read(start + consumed, length, chunk.data());
+                stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
+                stream.avail_in = uInt(length);
+            }
+        }
+        const uInt feed = stream.avail_in;
         stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
         stream.avail_out = uInt(room);
         const int result = inflate(&stream, Z_NO_FLUSH);
@@ -229,6 +331,16 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
     return out;
 }
 
+// A stored entry's bytes, which lie inside the source.
+QByteArray storedBytes(const ZipSource &source, qint64 start, qint64 length)
+{
+    if (const QByteArray *memory = source.memory())
+        return QByteArray(memory->constData() + start, qsizetype(length));
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    source.read(start, length, bytes.data());
+    return bytes;
+}
+
 } // namespace
 
 bool ZipArchive::Budget::take(qint64 bytes)
@@ -241,17 +353,45 @@ bool ZipArchive::Budget::take(qint64 bytes)
     return true;
 }
 
-ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
+ZipArchive::ZipArchive(QByteArray data) : ZipArchive(std::make_shared<const ZipSource>(std::move(data))) {}
+
+ZipArchive ZipArchive::fromFile(const QString &path)
 {
-    const Reader r(m_data);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw ZipSource::failure(qt_error_string(errno));
+    struct stat status{};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw ZipSource::failure(qt_error_string(error));
+    }
+    // Owned (and closed) by the source from here on, however opening ends.
+    auto source = std::make_shared<const ZipSource>(fd, qint64(status.st_size));
+    return ZipArchive(std::move(source));
+}
+
+qint64 ZipArchive::size() const
+{
+    return m_source->size();
+}
+
+ZipArchive::ZipArchive(std::shared_ptr<const ZipSource> source) : m_source(std::move(source))
+{
+    DirectoryBytes r(*m_source);
+    const QByteArray *memory = m_source->memory();
+    if (memory)
+        m_names = *memory;
     const qint64 length = r.size();
     if (length < kEocdSize)
         throw corrupted(QStringLiteral("ZIP 数据过短"));
 
     qint64 eocd = -1;
     const qint64 lowest = std::max<qint64>(0, length - kEocdSize - kMaxCommentLength);
+    // The window where the end record may lie, read once.
+    const char *tail = r.at(lowest, length - lowest);
     for (qint64 p = length - kEocdSize; p >= lowest; --p) {
-        if (r.u32(p) == kEocdSignature) {
+        if (le32(tail + (p - lowest)) == kEocdSignature) {
             eocd = p;
             break;
         }
@@ -286,10 +426,12 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
     m_tails.reserve(m_entries.capacity());
     qint64 h = offset;
     for (qint64 i = 0; i < count; ++i) {
-        if (!r.contains(h, kDirectoryRecordSize) || r.u32(h) != kDirectorySignature)
+        if (!r.contains(h, kDirectoryRecordSize))
             throw corrupted(recordDamaged);
         // The record's fixed part lies inside the data: read where it lies.
-        const char *record = r.at(h);
+        const char *record = r.at(h, kDirectoryRecordSize);
+        if (le32(record) != kDirectorySignature)
+            throw corrupted(recordDamaged);
         Entry entry;
         entry.compressionMethod = le16(record + 10);
         const quint32 compressed32 = le32(record + 20);
@@ -301,9 +443,16 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
         const qint64 nameStart = h + kDirectoryRecordSize;
         if (!r.contains(nameStart, n))
             throw corrupted(QStringLiteral("ZIP 文件名越界"));
-        entry.nameOffset = nameStart;
+        const char *name = r.at(nameStart, n);
+        if (memory) {
+            entry.nameOffset = nameStart;
+        } else {
+            entry.nameOffset = m_names.size();
+            m_names.append(name, qsizetype(n));
+        }
         entry.nameLength = int(n);
-        m_asciiNames = m_asciiNames && allAscii(r.at(nameStart), n);
+        m_asciiNames = m_asciiNames && allAscii(name, n);
+        m_tails.push_back(nameTail(name, n));
 
         quint64 uncompressed = uncompressed32;
         quint64 compressed = compressed32;
@@ -340,14 +489,13 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
         entry.compressedSize = qint64(compressed);
         entry.localHeaderOffset = qint64(local);
         m_entries.push_back(std::move(entry));
-        m_tails.push_back(nameTail(r.at(nameStart), n));
         h = nameStart + n + m + k;
     }
 }
 
 QString ZipArchive::nameOf(const Entry &entry) const
 {
-    return decodeName(QByteArray::fromRawData(m_data.constData() + entry.nameOffset, entry.nameLength));
+    return decodeName(QByteArray::fromRawData(m_names.constData() + entry.nameOffset, entry.nameLength));
 }
 
 std::optional<qsizetype> ZipArchive::find(const QString &name) const
@@ -363,7 +511,7 @@ std::optional<qsizetype> ZipArchive::find(const QString &name) const
             if (m_tails[size_t(i)] != tail)
                 continue;
             const Entry &entry = m_entries[size_t(i)];
-            if (entry.nameLength == bytes.size() && sameFromTheEnd(m_data.constData() + entry.nameOffset, bytes.constData(), bytes.size()))
+            if (entry.nameLength == bytes.size() && sameFromTheEnd(m_names.constData() + entry.nameOffset, bytes.constData(), bytes.size()))
                 return i;
         }
         return std::nullopt;
@@ -399,13 +547,20 @@ std::pair<const ZipArchive::Entry &, qint64> ZipArchive::located(const QString &
     if (!found)
         throw corrupted(QStringLiteral("ZIP 缺少条目：") + name);
     const Entry &entry = m_entries[size_t(*found)];
-    const Reader r(m_data);
+    const auto inside = [size = m_source->size()](qint64 offset, qint64 length) {
+        qint64 end = 0;
+        return offset >= 0 && length >= 0 && addOffsets(offset, length, end) && end <= size;
+    };
 
     const qint64 header = entry.localHeaderOffset;
-    if (!r.contains(header, kLocalHeaderSize) || r.u32(header) != kLocalSignature)
+    if (!inside(header, kLocalHeaderSize))
         throw corrupted(QStringLiteral("ZIP 本地文件头损坏：") + name);
-    const qint64 start = header + kLocalHeaderSize + r.u16(header + 26) + r.u16(header + 28);
-    if (!r.contains(start, entry.compressedSize))
+    QByteArray scratch;
+    const char *local = m_source->bytes(header, kLocalHeaderSize, scratch);
+    if (le32(local) != kLocalSignature)
+        throw corrupted(QStringLiteral("ZIP 本地文件头损坏：") + name);
+    const qint64 start = header + kLocalHeaderSize + le16(local + 26) + le16(local + 28);
+    if (!inside(start, entry.compressedSize))
         throw corrupted(QStringLiteral("ZIP 数据越界：") + name);
     return {entry, start};
 }
@@ -413,13 +568,12 @@ std::pair<const ZipArchive::Entry &, qint64> ZipArchive::located(const QString &
 QByteArray ZipArchive::head(const QString &name, qint64 bytes) const
 {
     const auto [entry, start] = located(name);
-    const Reader r(m_data);
     switch (entry.compressionMethod) {
     case 0:
-        return QByteArray(r.at(start), qsizetype(std::min(bytes, entry.compressedSize)));
+        return storedBytes(*m_source, start, std::min(bytes, entry.compressedSize));
     case 8:
         // Inflating stops at the size asked for, as it stops at a declared size.
-        return inflateRaw(r.at(start), entry.compressedSize,
+        return inflateRaw(*m_source, start, entry.compressedSize,
                           entry.uncompressedSize > 0 ? std::min(bytes, entry.uncompressedSize) : bytes, nullptr);
     default:
         throw corrupted(QStringLiteral("ZIP 条目 ") + name + QStringLiteral(" 使用不支持的压缩方式 ")
@@ -430,13 +584,11 @@ QByteArray ZipArchive::head(const QString &name, qint64 bytes) const
 QByteArray ZipArchive::data(const QString &name, Budget *budget) const
 {
     const auto [entry, start] = located(name);
-    const Reader r(m_data);
-
     switch (entry.compressionMethod) {
     case 0:
-        return QByteArray(r.at(start), qsizetype(entry.compressedSize));
+        return storedBytes(*m_source, start, entry.compressedSize);
     case 8:
-        return inflateRaw(r.at(start), entry.compressedSize, entry.uncompressedSize, budget);
+        return inflateRaw(*m_source, start, entry.compressedSize, entry.uncompressedSize, budget);
     default:
         throw corrupted(QStringLiteral("ZIP 条目 ") + name + QStringLiteral(" 使用不支持的压缩方式 ")
                         + QString::number(entry.compressionMethod));
@@ -461,6 +613,21 @@ std::optional<qint64> ZipArchive::declaredSize(const QString &name) const
         return std::nullopt;
     const Entry &entry = m_entries[size_t(*found)];
     return entry.compressionMethod == 0 ? entry.compressedSize : entry.uncompressedSize;
+}
+
+qint64 ZipArchive::mostInflated(const QString &name) const
+{
+    const std::optional<qsizetype> found = find(name);
+    if (!found)
+        return 0;
+    const Entry &entry = m_entries[size_t(*found)];
+    if (entry.compressionMethod != 8 || entry.compressedSize == 0)
+        return 0;
+    if (entry.uncompressedSize > 0)
+        return entry.uncompressedSize;
+    return entry.compressedSize > std::numeric_limits<qint64>::max() / kUndeclaredCapacityFactor
+        ? std::numeric_limits<qint64>::max()
+        : std::max(kMinUndeclaredCapacity, kUndeclaredCapacityFactor * entry.compressedSize);
 }
 
 QString ZipArchive::text(const QString &name, Budget *budget) const

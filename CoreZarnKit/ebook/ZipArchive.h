@@ -13,10 +13,16 @@
 
 namespace czk {
 
-// The engine's only reader of ZIP archives: the whole archive in memory, the central
-// directory read once, entries stored (method 0) or deflated (method 8) read by exact name.
-// Every failure is an EbookParseError::corrupted whose payload names the fault. Immutable
-// after construction and safe to read from several threads at once.
+// Where an archive's bytes are (in memory, or in a file); defined beside ZipArchive.
+class ZipSource;
+
+// The engine's only reader of ZIP archives: the central directory read once, entries stored
+// (method 0) or deflated (method 8) read by exact name. The archive is either handed over
+// whole in memory, or read from its file where each read needs it (the directory when opened,
+// then one entry's bytes at a time), so that an archive of any size costs its directory's
+// memory and the entries being read. Every failure is an EbookParseError::corrupted whose
+// payload names the fault. Immutable after construction and safe to read from several
+// threads at once.
 //
 // Nothing an entry merely declares is allocated: inflated output grows with what the stream
 // actually yields, is cut at the declared size, and is capped per entry and, when the caller
@@ -46,12 +52,20 @@ public:
 
     // The most one entry may inflate to, whatever it declares.
     static constexpr qint64 kMaxEntryBytes = qint64(256) * 1024 * 1024;
+    // The diagnostic of a deflated entry that cannot be read, a read refused for want of
+    // budget among them.
+    static inline const QString kInflateFailedText = QStringLiteral("ZIP DEFLATE 解压失败");
 
     // Reads the directory of the archive; throws EbookParseError::corrupted.
     explicit ZipArchive(QByteArray data);
+    // Reads the directory of the archive in the file at `path`, which stays open (and is read
+    // again for each entry) for as long as any copy of the archive lives. Throws
+    // EbookParseError::corrupted: "无法读取文件：" and the system's reason when the file cannot
+    // be read, else as the constructor does.
+    static ZipArchive fromFile(const QString &path);
 
     // The size of the whole archive, in bytes.
-    qint64 size() const { return m_data.size(); }
+    qint64 size() const;
     // The names of all entries in central-directory order, duplicates and folders included.
     QStringList entryNames() const;
     // Whether an entry has exactly this name (as data() finds it); reads nothing.
@@ -72,14 +86,20 @@ public:
     // a read is bounded by the cap and the budget alone). None for an entry not there. Reads
     // nothing.
     std::optional<qint64> declaredSize(const QString &name) const;
+    // The most that reading the entry with this name once may take from a budget, as its
+    // directory states it: nothing for a stored entry or one not there; a deflated entry's
+    // declared size, or, when it declares none, the length its output is cut at. Reads nothing.
+    qint64 mostInflated(const QString &name) const;
     // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
     QString text(const QString &name, Budget *budget = nullptr) const;
     // Entry bytes as text() reads them.
     static QString decodeText(const QByteArray &bytes);
 
 private:
+    explicit ZipArchive(std::shared_ptr<const ZipSource> source);
+
     struct Entry {
-        // The name's bytes in the data.
+        // The name's bytes in m_names.
         qint64 nameOffset = 0;
         int nameLength = 0;
         quint16 compressionMethod = 0;
@@ -102,7 +122,10 @@ private:
     // The entry with this name, as the index finds it.
     std::optional<qsizetype> find(const QString &name) const;
 
-    QByteArray m_data;
+    std::shared_ptr<const ZipSource> m_source;
+    // The entries' names: the archive's own bytes when it is in memory, a copy of them when it
+    // is read from a file.
+    QByteArray m_names;
     std::vector<Entry> m_entries;
     // Each entry's name's last bytes, as nameTail() gives them.
     std::vector<quint64> m_tails;

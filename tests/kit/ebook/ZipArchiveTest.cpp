@@ -5,7 +5,12 @@
 #include "EbookFixtures.h"
 #include "ZipBuilder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -28,11 +33,6 @@ QString failure(const std::function<void()> &action)
     return QStringLiteral("<no error>");
 }
 
-QString openFailure(const QByteArray &bytes)
-{
-    return failure([&] { ZipArchive archive(bytes); });
-}
-
 QString readFailure(const ZipArchive &archive, const QString &name)
 {
     return failure([&] { archive.data(name); });
@@ -40,11 +40,42 @@ QString readFailure(const ZipArchive &archive, const QString &name)
 
 QByteArray emptyEocd() { return le32(0x06054b50) + QByteArray(18, 0); }
 
+// Every case reads its archives both ways: handed over in memory, and read from a file entry by
+// entry; both answer alike.
+enum class Source { memory, file };
+
+class ZipArchiveTest : public ::testing::TestWithParam<Source> {
+protected:
+    ZipArchive open(const QByteArray &bytes)
+    {
+        if (GetParam() == Source::memory)
+            return ZipArchive(bytes);
+        return ZipArchive::fromFile(write(bytes));
+    }
+    QString openFailure(const QByteArray &bytes)
+    {
+        return failure([&] { open(bytes); });
+    }
+    QString write(const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("%1.zip").arg(++m_files)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, ZipArchiveTest, ::testing::Values(Source::memory, Source::file),
+                         [](const auto &info) { return info.param == Source::memory ? "inMemory" : "fromAFile"; });
+
 } // namespace
 
-TEST(ZipArchive, ReadsArchivesWrittenByZip)
+TEST_P(ZipArchiveTest, ReadsArchivesWrittenByZip)
 {
-    const ZipArchive plain(fixtureBytes(QStringLiteral("plain.zip")));
+    const ZipArchive plain = open(fixtureBytes(QStringLiteral("plain.zip")));
     EXPECT_EQ(plain.entryNames(), (QStringList{QStringLiteral("mimetype"), QStringLiteral("folder/"), QStringLiteral("folder/text.txt")}));
     EXPECT_EQ(plain.data(QStringLiteral("mimetype")), QByteArray("application/epub+zip"));
     EXPECT_EQ(plain.data(QStringLiteral("folder/")), QByteArray());
@@ -52,12 +83,12 @@ TEST(ZipArchive, ReadsArchivesWrittenByZip)
     EXPECT_EQ(text, QStringLiteral("第一行 line one\n").repeated(200));
 
     // Written to a pipe: the local header holds no sizes, the central directory does.
-    const ZipArchive streamed(fixtureBytes(QStringLiteral("streamed.zip")));
+    const ZipArchive streamed = open(fixtureBytes(QStringLiteral("streamed.zip")));
     EXPECT_EQ(streamed.entryNames(), QStringList{QStringLiteral("streamed.txt")});
     EXPECT_TRUE(streamed.text(QStringLiteral("streamed.txt")).startsWith(QStringLiteral("streamed through a pipe")));
 }
 
-TEST(ZipArchive, StructuralDamageIsRefusedWithItsText)
+TEST_P(ZipArchiveTest, StructuralDamageIsRefusedWithItsText)
 {
     const QByteArray good = buildZip({stored("a.txt", "A")});
     QByteArray badDirectory = good;
@@ -91,23 +122,23 @@ TEST(ZipArchive, StructuralDamageIsRefusedWithItsText)
     }
 }
 
-TEST(ZipArchive, FindsTheEndRecordNearestTheEndWithinTheCommentWindow)
+TEST_P(ZipArchiveTest, FindsTheEndRecordNearestTheEndWithinTheCommentWindow)
 {
-    EXPECT_TRUE(ZipArchive(emptyEocd()).entryNames().isEmpty());
+    EXPECT_TRUE(open(emptyEocd()).entryNames().isEmpty());
 
     const QByteArray maxComment = buildZip({stored("a.txt", "A")}, {.comment = QByteArray(65535, 'c')});
-    EXPECT_EQ(ZipArchive(maxComment).data(QStringLiteral("a.txt")), QByteArray("A"));
+    EXPECT_EQ(open(maxComment).data(QStringLiteral("a.txt")), QByteArray("A"));
 
     // An empty end record hidden in the comment of a real one: the later one counts.
     const QByteArray withDecoy = buildZip({stored("a.txt", "A")}, {.comment = emptyEocd()});
-    EXPECT_TRUE(ZipArchive(withDecoy).entryNames().isEmpty()) << "the record in the comment is nearer the end";
+    EXPECT_TRUE(open(withDecoy).entryNames().isEmpty()) << "the record in the comment is nearer the end";
 }
 
-TEST(ZipArchive, NamesDuplicatesAndUnicodeForms)
+TEST_P(ZipArchiveTest, NamesDuplicatesAndUnicodeForms)
 {
     const QByteArray nfd = QStringLiteral("Cafe\u0301.txt").toUtf8();
     const QByteArray latin1("caf\xe9.txt");
-    const ZipArchive archive(buildZip({
+    const ZipArchive archive = open(buildZip({
         stored("dup.txt", "first"),
         stored(nfd, "decomposed"),
         stored(latin1, "legacy"),
@@ -121,12 +152,12 @@ TEST(ZipArchive, NamesDuplicatesAndUnicodeForms)
     EXPECT_EQ(readFailure(archive, QStringLiteral("DUP.txt")), QStringLiteral("ZIP 缺少条目：DUP.txt"));
 
     // The reverse: a precomposed stored name is found by its decomposed form.
-    const ZipArchive composed(buildZip({stored(QStringLiteral("Caf\u00e9").toUtf8(), "x")}));
+    const ZipArchive composed = open(buildZip({stored(QStringLiteral("Caf\u00e9").toUtf8(), "x")}));
     EXPECT_EQ(composed.data(QStringLiteral("Cafe\u0301")), QByteArray("x"));
 
     // Names all ASCII: the first lookups walk the names, the later ones use the index; every
     // round answers alike (the later duplicate, letter case, a name whose NFC form is ASCII).
-    const ZipArchive ascii(buildZip({stored("dup.txt", "first"), stored("K.txt", "kelvin"), stored("dup.txt", "second")}));
+    const ZipArchive ascii = open(buildZip({stored("dup.txt", "first"), stored("K.txt", "kelvin"), stored("dup.txt", "second")}));
     const std::vector<std::pair<QString, QString>> lookups = {
         {QStringLiteral("dup.txt"), QStringLiteral("second")}, {QStringLiteral("K.txt"), QStringLiteral("kelvin")},
         {QStringLiteral("\u212A.txt"), QStringLiteral("kelvin")}, {QStringLiteral("k.txt"), QString()},
@@ -140,7 +171,7 @@ TEST(ZipArchive, NamesDuplicatesAndUnicodeForms)
     }
 }
 
-TEST(ZipArchive, Zip64RecordsAndExtraFields)
+TEST_P(ZipArchiveTest, Zip64RecordsAndExtraFields)
 {
     ZipEntryLayout big = stored("big.bin", "0123456789");
     big.compressedSize = 0xFFFFFFFFu;
@@ -148,13 +179,13 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields)
     big.localOffset = 0xFFFFFFFFu;
     // Another tag first, then the ZIP64 field with the three values in their order.
     big.centralExtra = le16(0x5455) + le16(1) + QByteArray(1, 'x') + le16(0x0001) + le16(24) + le64(10) + le64(10) + le64(0);
-    const ZipArchive archive(buildZip({big}, {.zip64 = true}));
+    const ZipArchive archive = open(buildZip({big}, {.zip64 = true}));
     EXPECT_EQ(archive.data(QStringLiteral("big.bin")), QByteArray("0123456789"));
 
     // A saturated size without a ZIP64 field keeps 4,294,967,295 and runs past the data.
     ZipEntryLayout saturated = stored("s.bin", "abc");
     saturated.compressedSize = 0xFFFFFFFFu;
-    EXPECT_EQ(readFailure(ZipArchive(buildZip({saturated})), QStringLiteral("s.bin")), QStringLiteral("ZIP 数据越界：s.bin"));
+    EXPECT_EQ(readFailure(open(buildZip({saturated})), QStringLiteral("s.bin")), QStringLiteral("ZIP 数据越界：s.bin"));
 
     // A ZIP64 entry value above the signed range is a damaged record.
     ZipEntryLayout huge = stored("h.bin", "abc");
@@ -163,7 +194,7 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields)
     EXPECT_EQ(openFailure(buildZip({huge})), QStringLiteral("ZIP 中央目录记录损坏"));
 }
 
-TEST(ZipArchive, LocalHeadersPlaceTheData)
+TEST_P(ZipArchiveTest, LocalHeadersPlaceTheData)
 {
     ZipEntryLayout odd = deflated("odd.txt", QByteArray("text ").repeated(50));
     odd.localName = "a-much-longer-local-name.txt";
@@ -174,7 +205,7 @@ TEST(ZipArchive, LocalHeadersPlaceTheData)
     misplaced.localOffset = 1;
     ZipEntryLayout outside = stored("out.txt", "abc");
     outside.compressedSize = 400;
-    const ZipArchive archive(buildZip({odd, described, misplaced, outside}));
+    const ZipArchive archive = open(buildZip({odd, described, misplaced, outside}));
     EXPECT_EQ(archive.data(QStringLiteral("odd.txt")), QByteArray("text ").repeated(50));
     EXPECT_EQ(archive.data(QStringLiteral("dd.txt")), QByteArray("descriptor"));
     EXPECT_EQ(readFailure(archive, QStringLiteral("moved.txt")), QStringLiteral("ZIP 本地文件头损坏：moved.txt"));
@@ -182,7 +213,7 @@ TEST(ZipArchive, LocalHeadersPlaceTheData)
     EXPECT_EQ(archive.data(QStringLiteral("odd.txt")).size(), 250) << "a failed read leaves the archive usable";
 }
 
-TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
+TEST_P(ZipArchiveTest, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
 {
     const QByteArray content = QByteArray("abcdefgh").repeated(1000);
 
@@ -210,7 +241,7 @@ TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
         e.method = method;
         entries.push_back(e);
     }
-    const ZipArchive archive(buildZip(entries));
+    const ZipArchive archive = open(buildZip(entries));
 
     EXPECT_EQ(readFailure(archive, QStringLiteral("empty-deflated")), QStringLiteral("ZIP DEFLATE 解压失败")) << "a stream that yields nothing";
     EXPECT_EQ(archive.data(QStringLiteral("empty-stored")), QByteArray());
@@ -237,10 +268,10 @@ TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
     EXPECT_EQ(failure([&] { archive.head(QStringLiteral("m12"), 10); }), QStringLiteral("ZIP 条目 m12 使用不支持的压缩方式 12"));
 }
 
-TEST(ZipArchive, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
+TEST_P(ZipArchiveTest, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
 {
     const QByteArray page(6000, 'p');
-    const ZipArchive archive(buildZip({deflated("1", page), deflated("2", page), stored("3", page)}));
+    const ZipArchive archive = open(buildZip({deflated("1", page), deflated("2", page), stored("3", page)}));
     ZipArchive::Budget budget(10'000);
     EXPECT_EQ(archive.data(QStringLiteral("1"), &budget), page);
     EXPECT_EQ(budget.remaining(), 4000);
@@ -250,7 +281,7 @@ TEST(ZipArchive, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
     EXPECT_EQ(archive.data(QStringLiteral("3"), &budget), page) << "stored bytes are no expansion";
 }
 
-TEST(ZipArchive, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
+TEST_P(ZipArchiveTest, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
 {
     // Archives of about 2 MB whose one entry inflates to 2 GiB, read with the budget of a book of
     // their size: what each read inflates is counted, refused reads included.
@@ -269,7 +300,7 @@ TEST(ZipArchive, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
     };
     for (const auto &c : cases) {
         const QByteArray bytes = buildZip({stored("mimetype", "application/epub+zip"), deflatedStream("c.xhtml", bomb, c.declared)});
-        const ZipArchive archive(bytes);
+        const ZipArchive archive = open(bytes);
         ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
         QByteArray read;
         const QString error = failure([&] { read = archive.data(QStringLiteral("c.xhtml"), &budget); });
@@ -283,7 +314,7 @@ TEST(ZipArchive, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
     // refused before it is inflated.
     const QByteArray forty = deflatedZeros(40);
     const QByteArray bytes = buildZip({deflatedStream("1.xhtml", forty, 40u << 20), deflatedStream("2.xhtml", forty, 40u << 20)});
-    const ZipArchive archive(bytes);
+    const ZipArchive archive = open(bytes);
     ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
     EXPECT_EQ(archive.data(QStringLiteral("1.xhtml"), &budget).size(), 40 << 20);
     EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2.xhtml"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
@@ -291,9 +322,9 @@ TEST(ZipArchive, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
     EXPECT_TRUE(budget.exhausted());
 }
 
-TEST(ZipArchive, TextIsUtf8ElseLatin1)
+TEST_P(ZipArchiveTest, TextIsUtf8ElseLatin1)
 {
-    const ZipArchive archive(buildZip({
+    const ZipArchive archive = open(buildZip({
         stored("bom.txt", "\xEF\xBB\xBFhello"),
         stored("latin.txt", "gr\xFC\xDF"),
         deflated("utf8.txt", QStringLiteral("中文").toUtf8()),
@@ -301,4 +332,51 @@ TEST(ZipArchive, TextIsUtf8ElseLatin1)
     EXPECT_EQ(archive.text(QStringLiteral("bom.txt")), QStringLiteral("hello")) << "a leading byte-order mark is dropped";
     EXPECT_EQ(archive.text(QStringLiteral("latin.txt")), QStringLiteral("gr\u00fc\u00df"));
     EXPECT_EQ(archive.text(QStringLiteral("utf8.txt")), QStringLiteral("中文"));
+}
+
+TEST(ZipArchiveFile, EntriesPastFourGibibytesAreReadWithoutTheRestOfTheFile)
+{
+    // 4 GiB of nothing (a hole in the file) before the entries: their offsets are ZIP64's, and
+    // only the directory and the entries asked for are read.
+    QTemporaryDir dir;
+    const quint64 start = (quint64(4) << 30) + 4096;
+    const QByteArray page = QByteArray("page").repeated(1000);
+    const QByteArray archiveBytes = buildZip({stored("1.jpg", page), deflated("2.jpg", page)}, {.startOffset = start});
+    QFile file(dir.filePath(QStringLiteral("far.cbz")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(start)));
+    ASSERT_TRUE(file.seek(qint64(start)));
+    ASSERT_EQ(file.write(archiveBytes), archiveBytes.size());
+    file.close();
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const ZipArchive archive = ZipArchive::fromFile(file.fileName());
+    EXPECT_EQ(archive.size(), qint64(start) + archiveBytes.size());
+    EXPECT_EQ(archive.data(QStringLiteral("1.jpg")), page);
+    EXPECT_EQ(archive.data(QStringLiteral("2.jpg")), page);
+    EXPECT_EQ(archive.head(QStringLiteral("2.jpg"), 8), QByteArray("pagepage"));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "the peak grew by that many kB: the file was read whole";
+}
+
+TEST(ZipArchiveFile, AFileThatCannotBeReadFailsWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    for (const QString &path : {dir.filePath(QStringLiteral("missing.cbz")), dir.path()})
+        EXPECT_TRUE(failure([&] { ZipArchive::fromFile(path); }).startsWith(QStringLiteral("无法读取文件："))) << path.toStdString();
+
+    // Cut short after it was opened, inside the second entry's data: the reads past the cut
+    // fail, the one before it still reads.
+    const QByteArray bytes = buildZip({stored("1.png", "first"), deflated("2.png", QByteArray(5000, 'x')), stored("3.png", "third")});
+    QFile file(dir.filePath(QStringLiteral("cut.cbz")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const ZipArchive archive = ZipArchive::fromFile(file.fileName());
+    ASSERT_TRUE(QFile::resize(file.fileName(), bytes.indexOf("2.png") + 10));
+    EXPECT_EQ(archive.data(QStringLiteral("1.png")), QByteArray("first"));
+    EXPECT_EQ(readFailure(archive, QStringLiteral("2.png")), QStringLiteral("无法读取文件：文件比打开时短"));
+    EXPECT_EQ(readFailure(archive, QStringLiteral("3.png")), QStringLiteral("无法读取文件：文件比打开时短"));
 }

@@ -96,9 +96,10 @@ ZipEntryLayout deflated(const QByteArray &name, const QByteArray &content)
 QByteArray buildZip(const std::vector<ZipEntryLayout> &entries, const ZipOptions &options)
 {
     QByteArray out;
-    std::vector<quint32> offsets;
+    const quint64 base = options.startOffset;
+    std::vector<quint64> offsets;
     for (const ZipEntryLayout &e : entries) {
-        offsets.push_back(quint32(out.size()));
+        offsets.push_back(base + quint64(out.size()));
         const QByteArray localName = e.localName.isNull() ? e.name : e.localName;
         out += le32(0x04034b50) + le16(20) + le16(e.localSizesZero ? 8 : 0) + le16(e.method) + le32(0) + le32(e.localSizesZero ? 0 : e.crc);
         out += le32(e.localSizesZero ? 0 : quint32(e.payload.size()));
@@ -107,26 +108,28 @@ QByteArray buildZip(const std::vector<ZipEntryLayout> &entries, const ZipOptions
         if (e.localSizesZero)
             out += le32(0x08074b50) + le32(e.crc) + le32(quint32(e.payload.size())) + le32(e.realUncompressedSize);
     }
-    const quint32 directoryOffset = quint32(out.size());
+    const quint64 directoryOffset = base + quint64(out.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const ZipEntryLayout &e = entries[i];
+        const bool farOffset = !e.localOffset && offsets[i] >= 0xFFFFFFFFu;
+        const QByteArray extra = farOffset ? le16(0x0001) + le16(8) + le64(offsets[i]) + e.centralExtra : e.centralExtra;
         out += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(e.crc);
         out += le32(e.compressedSize.value_or(quint32(e.payload.size())));
         out += le32(e.uncompressedSize.value_or(e.realUncompressedSize));
-        out += le16(quint16(e.name.size())) + le16(quint16(e.centralExtra.size())) + le16(0) + le16(0) + le16(0) + le32(0);
-        out += le32(e.localOffset.value_or(offsets[i]));
-        out += e.name + e.centralExtra;
+        out += le16(quint16(e.name.size())) + le16(quint16(extra.size())) + le16(0) + le16(0) + le16(0) + le32(0);
+        out += le32(e.localOffset.value_or(farOffset ? 0xFFFFFFFFu : quint32(offsets[i])));
+        out += e.name + extra;
     }
-    const quint32 directorySize = quint32(out.size()) - directoryOffset;
+    const quint32 directorySize = quint32(base + quint64(out.size()) - directoryOffset);
     const quint16 count = options.countOverride.value_or(quint16(entries.size()));
-    if (options.zip64) {
-        const quint64 recordOffset = quint64(out.size());
+    if (options.zip64 || directoryOffset >= 0xFFFFFFFFu) {
+        const quint64 recordOffset = base + quint64(out.size());
         out += le32(0x06064b50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0);
         out += le64(count) + le64(count) + le64(directorySize) + le64(directoryOffset);
         out += le32(0x07064b50) + le32(0) + le64(recordOffset) + le32(1);
         out += le32(0x06054b50) + le16(0) + le16(0) + le16(0xFFFF) + le16(0xFFFF) + le32(directorySize) + le32(0xFFFFFFFFu);
     } else {
-        out += le32(0x06054b50) + le16(0) + le16(0) + le16(count) + le16(count) + le32(directorySize) + le32(directoryOffset);
+        out += le32(0x06054b50) + le16(0) + le16(0) + le16(count) + le16(count) + le32(directorySize) + le32(quint32(directoryOffset));
     }
     out += le16(quint16(options.comment.size())) + options.comment;
     return out;

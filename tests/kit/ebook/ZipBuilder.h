@@ -43,6 +43,10 @@ struct ZipOptions {
     QByteArray comment;
     bool zip64 = false;              // saturate the EOCD and write the ZIP64 record and locator
     std::optional<quint16> countOverride;
+    // Offsets written as if this many bytes of other data came first (the archive is then
+    // written at that offset of its file): past 4 GiB, entries take ZIP64 fields and the end
+    // records are ZIP64's.
+    quint64 startOffset = 0;
 };
 
 QByteArray buildZip(const std::vector<ZipEntryLayout> &entries, const ZipOptions &options = {});
