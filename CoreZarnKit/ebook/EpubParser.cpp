@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -705,20 +706,27 @@ struct EpubSource {
             return std::nullopt;
         }
     }
-    std::optional<QString> text(const QString &name)
-    {
-        const std::lock_guard lock(mutex);
-        try {
-            return archive->text(name, &*budget);
-        } catch (const EbookParseError &) {
-            return std::nullopt;
-        }
-    }
+    std::optional<QString> text(const QString &name) { return text(name, &*budget); }
+    // A chapter after the first, read from what was set apart for the chapters, if anything was.
+    std::optional<QString> chapterText(const QString &name) { return text(name, chapterBudget ? &*chapterBudget : &*budget); }
 
     const BookFile file;
     std::optional<ZipArchive> archive;
     std::optional<ZipArchive::Budget> budget;
+    // What the chapters after the first may take, set apart from `budget` when the book opened.
+    std::optional<ZipArchive::Budget> chapterBudget;
     std::mutex mutex;
+
+private:
+    std::optional<QString> text(const QString &name, ZipArchive::Budget *from)
+    {
+        const std::lock_guard lock(mutex);
+        try {
+            return archive->text(name, from);
+        } catch (const EbookParseError &) {
+            return std::nullopt;
+        }
+    }
 };
 
 struct SpineChapter {
@@ -792,14 +800,19 @@ QString epubPicturePage(const SpineChapter &item, const std::optional<QString> &
            + QStringLiteral("\" alt=\"\"/></body></html>");
 }
 
+// Whether a spine item's page is made from its entry's text: a document, an SVG picture.
+bool epubSpineReadsText(const SpineChapter &item)
+{
+    return !item.picture || item.fullPath.endsWith(u".svg", Qt::CaseInsensitive) || item.fullPath.endsWith(u".svgz", Qt::CaseInsensitive);
+}
+
 // The text of a spine item's page: a document's own, a picture's page made for it.
 template<typename ReadText>
 std::optional<QString> epubSpineText(const SpineChapter &item, ReadText read)
 {
     if (!item.picture)
         return read();
-    const bool svg = item.fullPath.endsWith(u".svg", Qt::CaseInsensitive) || item.fullPath.endsWith(u".svgz", Qt::CaseInsensitive);
-    return epubPicturePage(item, svg ? read() : std::nullopt);
+    return epubPicturePage(item, epubSpineReadsText(item) ? read() : std::nullopt);
 }
 
 // The chapters after the first, found in the package when the book is first counted (or its
@@ -1107,6 +1120,46 @@ private:
     std::optional<SpineChapter> m_chapter;
 };
 
+// How many times opening counts on an entry being read: a chapter once, a picture under its full
+// name and its bare one.
+constexpr qint64 kReadsPerEntry = 2;
+
+qint64 addBytes(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
+}
+
+// The chapters after the first are read when first shown, each once, and no read inflates more
+// than its entry states it holds. An archive whose every entry, read as often as a book reads
+// one, fits what the book may still expand to leaves nothing to settle. Otherwise the spine is
+// looked through: chapters that together would take the book past its budget fail it now, with
+// the text one chapter past it fails it with (rather than leave them blank when shown), and what
+// they may take is set apart for them, so that the pictures and contents read in between never
+// leave a chapter without room.
+void settleChapterReads(EpubSource &source, PackageRest &rest)
+{
+    const ZipArchive &archive = *source.archive;
+    ZipArchive::Budget &budget = *source.budget;
+    if (archive.mostInflatedInAll() <= budget.remaining() / kReadsPerEntry)
+        return;
+    qint64 chapters = 0;
+    const std::vector<SpineChapter> &spine = rest.chapters();
+    for (size_t n = 1; n < spine.size(); ++n) {
+        if (!epubSpineReadsText(spine[n]))
+            continue;
+        const qint64 most = archive.mostInflated(spine[n].fullPath);
+        // Refused as damaged whatever the budget (a chapter passed over), unless it is past the
+        // budget on its own.
+        if (most > ZipArchive::kMaxEntryBytes && most <= budget.remaining())
+            continue;
+        chapters = addBytes(chapters, most);
+    }
+    if (!budget.take(chapters))
+        throw EbookParseError::corrupted(ZipArchive::kInflateFailedText);
+    source.chapterBudget.emplace(chapters);
+}
+
 EbookChapter placeholder(const QString &idref)
 {
     return EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0);
@@ -1155,7 +1208,7 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
             if (index == 0)
                 return first;
             const SpineChapter &item = rest->chapters()[size_t(index)];
-            return readChapter(item, index + 1, epubSpineText(item, [&] { return source->text(item.fullPath); }));
+            return readChapter(item, index + 1, epubSpineText(item, [&] { return source->chapterText(item.fullPath); }));
         },
         [rest] {
             QList<EbookChapter> more;
@@ -1166,6 +1219,7 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
             return more;
         });
     chapters.first();
+    settleChapterReads(*source, *rest);
 
     // The contents file is read when the contents are first counted or read. One that would
     // take the book past what it may expand to fails the book now, as the package does: one

@@ -618,9 +618,21 @@ std::optional<qint64> ZipArchive::declaredSize(const QString &name) const
 qint64 ZipArchive::mostInflated(const QString &name) const
 {
     const std::optional<qsizetype> found = find(name);
-    if (!found)
-        return 0;
-    const Entry &entry = m_entries[size_t(*found)];
+    return found ? mostInflated(m_entries[size_t(*found)]) : 0;
+}
+
+qint64 ZipArchive::mostInflatedInAll() const
+{
+    qint64 all = 0;
+    for (const Entry &entry : m_entries) {
+        if (__builtin_add_overflow(all, mostInflated(entry), &all))
+            return std::numeric_limits<qint64>::max();
+    }
+    return all;
+}
+
+qint64 ZipArchive::mostInflated(const Entry &entry)
+{
     if (entry.compressionMethod != 8 || entry.compressedSize == 0)
         return 0;
     if (entry.uncompressedSize > 0)

@@ -90,6 +90,8 @@ public:
     // directory states it: nothing for a stored entry or one not there; a deflated entry's
     // declared size, or, when it declares none, the length its output is cut at. Reads nothing.
     qint64 mostInflated(const QString &name) const;
+    // mostInflated() of every entry, added up (duplicates each time). Reads nothing.
+    qint64 mostInflatedInAll() const;
     // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
     QString text(const QString &name, Budget *budget = nullptr) const;
     // Entry bytes as text() reads them.
@@ -116,6 +118,7 @@ private:
     };
 
     QString nameOf(const Entry &entry) const;
+    static qint64 mostInflated(const Entry &entry);
     // The entry with this name and where its data starts; throws when it is not there or its
     // local header or data lie outside the archive.
     std::pair<const Entry &, qint64> located(const QString &name) const;

@@ -321,6 +321,37 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
     EXPECT_EQ(failure(crafted), QStringLiteral("ZIP DEFLATE 解压失败"));
 }
 
+TEST_F(EpubParserTest, ChaptersThatTogetherPassTheBudgetFailTheBookAndThoseWithinItAllRead)
+{
+    using ebooktest::deflated;
+    using ebooktest::stored;
+    // Chapters each well within the budget, read when first shown, and a deflated picture.
+    const auto book = [](int chapters, qsizetype pictureBytes) {
+        QByteArray manifest = R"(<item id="img" href="fig.png" media-type="image/png"/>)";
+        QByteArray spine;
+        std::vector<ebooktest::ZipEntryLayout> entries = {stored("META-INF/container.xml", kContainer),
+                                                          deflated("fig.png", QByteArray(pictureBytes, 'i'))};
+        for (int n = 0; n < chapters; ++n) {
+            const QByteArray id = "c" + QByteArray::number(n);
+            manifest += "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+            spine += "<itemref idref=\"" + id + "\"/>";
+            entries.push_back(deflated(id + ".xhtml", "<html><body><p>" + QByteArray(6000, char('a' + n)) + "</p></body></html>"));
+        }
+        entries.push_back(stored("content.opf", opf(manifest.constData(), spine.constData())));
+        return ebooktest::buildZip(entries);
+    };
+    EXPECT_EQ(failure(book(20, 10), EpubParser(64'000)), QStringLiteral("ZIP DEFLATE 解压失败")) << "as one chapter past it fails it";
+
+    // Within it, every chapter reads, though the picture read first would leave them no room.
+    const EbookDocument document = EpubParser(64'000).parse(write(book(8, 30'000)), QStringLiteral("x.epub"));
+    EXPECT_EQ(document.resourceData(QStringLiteral("fig.png")), std::nullopt) << "what the chapters may take is theirs";
+    ASSERT_EQ(document.chapters.size(), 8);
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(document.chapters[n].body, "<p>" + QString(6000, QChar('a' + n)) + "</p>") << n;
+    // Without budget to spare, the picture reads too.
+    EXPECT_EQ(EpubParser().parse(write(book(8, 30'000)), QStringLiteral("x.epub")).resourceData(QStringLiteral("fig.png")), QByteArray(30'000, 'i'));
+}
+
 TEST_F(EpubParserTest, DecodedTextIsParsedAsUtf8WhateverItDeclares)
 {
     using ebooktest::stored;
