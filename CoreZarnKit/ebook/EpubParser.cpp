@@ -12,8 +12,9 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -750,29 +751,132 @@ bool epubSpinePicture(const QString &mediaType)
     return mediaType.startsWith(u"image/", Qt::CaseInsensitive);
 }
 
-// An SVG page that is text alone (no picture in it) as a page of text: one paragraph per line,
-// each <tspan> a line, else each <text>. Set in the reader's type, its lines wrap within the page
-// and take the theme's colours, where the picture would be cut at its frame when the reader has
-// other fonts than its author, and stay in the author's ink on a night page. None when it holds
-// a picture or no text, or does not parse.
+// Pieces of an SVG page's text whose baselines lie closer than this (in the page's units) are on
+// one line.
+constexpr double kSameBaseline = 0.5;
+
+// The first number of an SVG coordinate attribute ("12.5", "12.5px", "10 20 30").
+std::optional<double> svgFirstNumber(const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?))"));
+    const QRegularExpressionMatch found = number.match(*value);
+    if (!found.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double parsed = found.captured(1).toDouble(&ok);
+    return ok && std::isfinite(parsed) ? std::optional(parsed) : std::nullopt;
+}
+
+// How far down a transform moves a <text>: the vertical part of its translation, as exporters
+// write it ("matrix(1 0 0 1 72 144)", "translate(72 144)").
+double svgTranslationDown(const std::optional<QString> &transform)
+{
+    if (!transform)
+        return 0;
+    static const QRegularExpression call(QStringLiteral(R"((matrix|translate)\s*\(([^)]*)\))"));
+    double down = 0;
+    for (QRegularExpressionMatchIterator it = call.globalMatch(*transform); it.hasNext();) {
+        const QRegularExpressionMatch found = it.next();
+        const QStringList values = found.captured(2).split(QRegularExpression(QStringLiteral(R"([\s,]+)")), Qt::SkipEmptyParts);
+        const qsizetype at = found.captured(1) == u"matrix" ? 5 : 1;
+        if (at < values.size()) {
+            bool ok = false;
+            const double value = values[at].toDouble(&ok);
+            if (ok && std::isfinite(value))
+                down += value;
+        }
+    }
+    return down;
+}
+
+// The lines of an SVG page's text. A line is the text of the pieces (<text>, <tspan> and the
+// like, in the order they are written) that stand on one baseline: exporters cut a line into
+// several pieces to place its letters (a kerned "av" and "ec Thierry", each a <text> of its own),
+// and the line is their text run together. A piece that sets its y, or moves by dy, to another
+// baseline begins a new line. Blanks as SVG folds them: line breaks dropped, runs of blanks one.
+class SvgLines {
+public:
+    void text(const XmlNode &element)
+    {
+        m_down = svgTranslationDown(element.attribute(QStringLiteral("transform")));
+        m_y = 0;
+        walk(element);
+    }
+    QStringList lines()
+    {
+        endLine();
+        return std::move(m_lines);
+    }
+
+private:
+    // The element's text at the current position, which it may set (y) or move (dy), and
+    // which its pieces leave where they end, as SVG places text.
+    void walk(const XmlNode &element)
+    {
+        m_y = svgFirstNumber(element.attribute(QStringLiteral("y"))).value_or(m_y);
+        m_y += svgFirstNumber(element.attribute(QStringLiteral("dy"))).value_or(0);
+        for (const XmlNode &child : element.children()) {
+            if (child.isText()) {
+                piece(child.stringValue(), m_y + m_down);
+            } else if (child.isElement()) {
+                const QString name = child.localName();
+                // A title or description is not drawn.
+                if (name == u"tspan" || name == u"textPath" || name == u"a")
+                    walk(child);
+            }
+        }
+    }
+    void piece(QString text, double y)
+    {
+        text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (text.trimmed().isEmpty()) {
+            // Blanks between pieces stay on the line they follow.
+            m_line += text;
+            return;
+        }
+        if (m_baseline && std::abs(*m_baseline - y) > kSameBaseline)
+            endLine();
+        m_baseline = y;
+        m_line += text;
+    }
+    void endLine()
+    {
+        const QString words = m_line.simplified();
+        if (!words.isEmpty())
+            m_lines.append(words);
+        m_line.clear();
+        m_baseline.reset();
+    }
+
+    QStringList m_lines;
+    QString m_line;
+    std::optional<double> m_baseline;
+    // The current position's baseline in the <text>'s own units, and how far its transform
+    // moves them down.
+    double m_y = 0;
+    double m_down = 0;
+};
+
+// An SVG page that is text alone (no picture in it) as a page of text: one paragraph per line.
+// Set in the reader's type, its lines wrap within the page and take the theme's colours, where
+// the picture would be cut at its frame when the reader has other fonts than its author, and
+// stay in the author's ink on a night page. None when it holds a picture or no text, or does not
+// parse.
 std::optional<QString> epubSvgTextPage(const QString &svg)
 {
     const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(svg);
     if (!doc || !doc->first(QStringLiteral("//*[local-name()='image']")).isNull())
         return std::nullopt;
-    QStringList lines;
-    for (const XmlNode &text : doc->nodes(QStringLiteral("//*[local-name()='text']"))) {
-        const QList<XmlNode> spans = doc->nodes(QStringLiteral(".//*[local-name()='tspan']"), text);
-        for (const XmlNode &line : spans.isEmpty() ? QList<XmlNode>{text} : spans) {
-            const QString words = line.stringValue().simplified();
-            if (!words.isEmpty())
-                lines.append(words);
-        }
-    }
-    if (lines.isEmpty())
+    SvgLines lines;
+    for (const XmlNode &text : doc->nodes(QStringLiteral("//*[local-name()='text']")))
+        lines.text(text);
+    const QStringList found = lines.lines();
+    if (found.isEmpty())
         return std::nullopt;
     QString page = QStringLiteral("<html><head><title></title></head><body>");
-    for (const QString &line : lines)
+    for (const QString &line : found)
         page += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
     return page + QStringLiteral("</body></html>");
 }

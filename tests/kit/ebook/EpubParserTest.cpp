@@ -197,6 +197,13 @@ TEST_F(EpubParserTest, ABookOfPicturePagesOpensWithAPagePerPicture)
     EXPECT_TRUE(comic.chapters[3].body.contains(QStringLiteral("<p>Sous le vent</p><p>des îles &amp;</p><p>Fin &lt;3</p>")))
         << comic.chapters[3].body.toStdString();
 
+    // A line that an exporter cut into pieces (<text> beside <text> on one baseline, or placed
+    // by a transform) stays one line; a piece on another baseline begins the next.
+    const EbookDocument pages = EpubParser().parse(fixturePath(QStringLiteral("svgpages.epub")), QStringLiteral("svgpages.epub"));
+    ASSERT_EQ(pages.chapters.size(), 1);
+    EXPECT_EQ(pages.chapters[0].body, QStringLiteral("<p>Sous le vent</p><p>avec Thierry Bellefroid</p><p>Une histoire des îles</p>"
+                                                     "<p>Première ligne</p><p>seconde ligne</p>"));
+
     // Beside documents a picture of the spine is still skipped.
     const EbookDocument mixed = parse({
         stored("META-INF/container.xml", kContainer),
