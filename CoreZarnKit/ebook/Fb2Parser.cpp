@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <memory>
 
@@ -122,6 +123,43 @@ std::optional<QByteArray> coverImage(const XmlDocument &doc)
     return std::nullopt;
 }
 
+// A picture of the text: the <binary> its local link ("#id") names, shown where the image stands
+// as the other formats' pictures are (the binaries go into the book's resources under their
+// ids); a link outside the book shows nothing. The tag is kept short: its bytes count in the
+// positions of the text after it.
+QString pictureTag(const XmlNode &image)
+{
+    const std::optional<QString> link = hrefAttribute(image);
+    if (!link || !link->startsWith(QLatin1Char('#')) || link->size() == 1)
+        return {};
+    return QStringLiteral("<img src=\"") + link->mid(1).toHtmlEscaped() + QStringLiteral("\"/>");
+}
+
+// The pictures the text shows: each binary an image of the main body links to, the first of an
+// id that decodes, under its id.
+EbookResourceMap pictures(const XmlDocument &doc, const XmlNode &body)
+{
+    QSet<QString> linked;
+    for (const XmlNode &image : doc.nodes(QStringLiteral(".//*[local-name()='image']"), body)) {
+        const std::optional<QString> link = image.isElement() ? hrefAttribute(image) : std::nullopt;
+        if (link && link->startsWith(QLatin1Char('#')) && link->size() > 1)
+            linked.insert(link->mid(1));
+    }
+    EbookResourceMap resources;
+    if (linked.isEmpty())
+        return resources;
+    for (const XmlNode &binary : doc.nodes(QStringLiteral("//*[local-name()='binary']"))) {
+        const std::optional<QString> id = binary.isElement() ? binary.attribute(QStringLiteral("id")) : std::nullopt;
+        if (!id || !linked.contains(*id))
+            continue;
+        if (auto decoded = decodeBase64(binary.stringValue().trimmed())) {
+            resources.insert(EbookDocument::normalizedResourcePath(*id), *decoded);
+            linked.remove(*id);
+        }
+    }
+    return resources;
+}
+
 XmlNode mainBody(const XmlDocument &doc)
 {
     const QList<XmlNode> bodies = doc.nodes(QStringLiteral("//*[local-name()='FictionBook']/*[local-name()='body']"));
@@ -175,7 +213,7 @@ QString renderBodyWithoutSections(const XmlNode &body)
     QString html;
     for (const XmlNode &child : childElements(body)) {
         const QString name = child.localName();
-        if (name != u"title" && name != u"epigraph" && name != u"image")
+        if (name != u"title" && name != u"epigraph")
             html += Fb2Parser::renderBlock(child);
     }
     return html;
@@ -234,7 +272,9 @@ QString Fb2Parser::renderBlock(const XmlNode &element)
         return QStringLiteral("<h3>") + renderInline(element) + QStringLiteral("</h3>");
     if (name == u"empty-line")
         return QStringLiteral("<br/>");
-    if (name == u"image" || name == u"section")
+    if (name == u"image")
+        return pictureTag(element);
+    if (name == u"section")
         return {};
     return renderBlockContainer(element);
 }
@@ -289,7 +329,7 @@ QString Fb2Parser::renderInline(const XmlNode &element)
         else if (name == u"code")
             html += wrap("code");
         else if (name == u"image")
-            continue;
+            html += pictureTag(child);
         else
             html += renderInline(child);
     }
@@ -351,6 +391,7 @@ EbookDocument Fb2Parser::parse(const QString &path, const QString &fileName) con
     document.metadata = EbookMetadata(title, author, cover, EbookFormat::fb2);
     document.chapters = std::move(chapters);
     document.toc = std::move(toc);
+    document.resources = pictures(*doc, body);
     return document;
 }
 

@@ -3,7 +3,9 @@
 #include "Quorvel/features/reader/EbookTypesetter.h"
 
 #include "CoreZarnKit/ebook/EbookDocument.h"
+#include "CoreZarnKit/ebook/Fb2Parser.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
+#include "tests/kit/ebook/EbookFixtures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -266,6 +268,19 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
         EXPECT_FALSE(charFormatAt(document, position).isImageFormat()) << position;
         EXPECT_EQ(document.characterAt(position), position == 2 ? QChar(u'a') : QChar(QChar::ObjectReplacementCharacter));
     }
+}
+
+TEST(EbookTypesetter, AFictionBooksPicturesAreSetOnItsPage)
+{
+    const czk::EbookDocument book = czk::Fb2Parser().parse(ebooktest::fixturePath(QStringLiteral("pictures.fb2")), QStringLiteral("pictures.fb2"));
+    const czk::ExtractedText extracted = EbookTypesetter::extractedBody(book.chapters[0]);
+    const auto rendered = EbookTypesetter::compose(book.chapters[0].title, extracted, EbookSettings{}, &book, {500, 700});
+    int pictures = 0;
+    for (QTextBlock block = rendered.document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            pictures += fragment.fragment().charFormat().isImageFormat() ? 1 : 0;
+    }
+    EXPECT_EQ(pictures, 2) << "the picture between paragraphs and the one inside a line";
 }
 
 // The picture a chapter of one picture (an SVG drawing of the spine is one) shows it as, in a

@@ -1,6 +1,7 @@
 // FictionBook books: description, cover, nested sections, HTML rendering, FBZ and failures.
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/Fb2Parser.h"
+#include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 
 #include "EbookFixtures.h"
 #include "ZipBuilder.h"
@@ -78,6 +79,31 @@ TEST_F(Fb2ParserTest, Windows1251BookWithCoverAndNestedSections)
     const EbookDocument packed = Fb2Parser().parse(fixturePath(QStringLiteral("book.fbz")), QStringLiteral("book.fbz"));
     EXPECT_EQ(packed.metadata, document.metadata);
     EXPECT_EQ(packed.chapters, document.chapters);
+}
+
+TEST_F(Fb2ParserTest, ThePicturesOfTheTextShowFromTheBinariesTheyLinkTo)
+{
+    const EbookDocument document = Fb2Parser().parse(fixturePath(QStringLiteral("pictures.fb2")), QStringLiteral("pictures.fb2"));
+    ASSERT_EQ(document.chapters.size(), 1);
+    // Where the images stand, between paragraphs and inside a line; a link out of the book shows
+    // nothing.
+    const EbookChapter &chapter = document.chapters[0];
+    EXPECT_EQ(chapter.body, QStringLiteral("<p>До картинки.</p><img src=\"Figure.PNG\"/><p>Значок <img src=\"icon.png\"/> в строке.</p>"
+                                           "<img src=\"missing.png\"/><p>После.</p>"));
+    // The reader finds each picture's bytes as it finds an EPUB's: by the source of the image.
+    const ExtractedText extracted = HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset);
+    QStringList shown;
+    for (const InlineImageRef &image : extracted.images) {
+        EXPECT_EQ(extracted.text.at(image.renderedIndex), QChar::ObjectReplacementCharacter);
+        if (const std::optional<QByteArray> bytes = document.resourceData(image.src)) {
+            EXPECT_TRUE(bytes->startsWith("\x89PNG")) << image.src.toStdString();
+            shown.append(image.src);
+        }
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Figure.PNG"), QStringLiteral("icon.png")}));
+    EXPECT_NE(document.resourceData(QStringLiteral("Figure.PNG")), document.resourceData(QStringLiteral("icon.png")));
+    EXPECT_TRUE(extracted.text.startsWith(QStringLiteral("До картинки.\n\uFFFC\nЗначок"))) << "a picture between paragraphs is a line of its own";
+    EXPECT_TRUE(document.metadata.coverImageData && document.metadata.coverImageData->startsWith("\x89PNG"));
 }
 
 TEST_F(Fb2ParserTest, BookWrittenByPandoc)
