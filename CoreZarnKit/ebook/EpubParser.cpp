@@ -1224,8 +1224,8 @@ private:
     std::optional<SpineChapter> m_chapter;
 };
 
-// How many times opening counts on an entry being read: a chapter once, a picture under its full
-// name and its bare one.
+// The most times a book reads one entry: a chapter once, a picture under its full name and under
+// its bare one.
 constexpr qint64 kReadsPerEntry = 2;
 
 qint64 addBytes(qint64 a, qint64 b)
