@@ -21,6 +21,10 @@ struct EbookChapter {
     // The chapter's file in its book's archive (EPUB), which links of the book name; empty
     // where chapters are no files of their own.
     QString path;
+    // The UTF-8 bytes of the picture tags a parser wrote into the body where its book has no
+    // markup of its own (a FictionBook's images): they count in no position, so a position means
+    // the same text in every reader of the book, shown with its pictures or not.
+    qint64 pictureTagBytes = 0;
 
     EbookChapter() = default;
     // The title is stored after cleanTitle.

@@ -50,7 +50,7 @@ struct ChapterStarts {
         const EbookChapter &chapter = chapters.at(node.chapterIndex);
         auto found = anchors.find(node.chapterIndex);
         if (found == anchors.end())
-            found = anchors.emplace(node.chapterIndex, chapter.isHTML ? HTMLTextExtractor::extract(chapter.body, 0).anchors
+            found = anchors.emplace(node.chapterIndex, chapter.isHTML ? HTMLTextExtractor::extract(chapter.body, 0, chapter.pictureTagBytes > 0).anchors
                                                                       : QHash<QString, qint64>{})
                         .first;
         const auto anchor = found->second.constFind(node.fragment);
@@ -74,7 +74,7 @@ void fillProgress(QList<TocNode> &toc, const QList<EbookChapter> &chapters)
     qint64 total = 0;
     for (const EbookChapter &chapter : chapters) {
         book.starts.push_back(total);
-        total += EbookText::utf8Length(chapter.body);
+        total += EbookText::utf8Length(chapter.body) - chapter.pictureTagBytes;
     }
     if (total <= 0)
         return;

@@ -123,16 +123,35 @@ std::optional<QByteArray> coverImage(const XmlDocument &doc)
     return std::nullopt;
 }
 
+constexpr QStringView kPictureTagStart = u"<img src=\"";
+constexpr QStringView kPictureTagEnd = u"\"/>";
+
 // A picture of the text: the <binary> its local link ("#id") names, shown where the image stands
 // as the other formats' pictures are (the binaries go into the book's resources under their
-// ids); a link outside the book shows nothing. The tag is kept short: its bytes count in the
-// positions of the text after it.
+// ids); a link outside the book shows nothing. The tag takes no bytes of the positions
+// (pictureTagBytes): a position names the same text as in a reader that shows no pictures.
 QString pictureTag(const XmlNode &image)
 {
     const std::optional<QString> link = hrefAttribute(image);
     if (!link || !link->startsWith(QLatin1Char('#')) || link->size() == 1)
         return {};
-    return QStringLiteral("<img src=\"") + link->mid(1).toHtmlEscaped() + QStringLiteral("\"/>");
+    return kPictureTagStart.toString() + link->mid(1).toHtmlEscaped() + kPictureTagEnd.toString();
+}
+
+// The UTF-8 bytes of the picture tags of a rendered body: every "<img" in it is one of
+// pictureTag's, the book's own text being escaped.
+qint64 pictureTagBytes(const QString &body)
+{
+    qint64 bytes = 0;
+    for (qsizetype at = body.indexOf(kPictureTagStart); at >= 0; at = body.indexOf(kPictureTagStart, at)) {
+        const qsizetype end = body.indexOf(kPictureTagEnd, at + kPictureTagStart.size());
+        if (end < 0)
+            break;
+        const qsizetype after = end + kPictureTagEnd.size();
+        bytes += EbookText::utf8Length(QStringView(body).mid(at, after - at));
+        at = after;
+    }
+    return bytes;
 }
 
 // The pictures the text shows: each binary an image of the main body links to, the first of an
@@ -237,7 +256,8 @@ void assignSourceOffsets(QList<EbookChapter> &chapters)
     for (EbookChapter &chapter : chapters) {
         chapter.scope = LocatorScope::whole();
         chapter.sourceBaseOffset = offset;
-        offset += EbookText::utf8Length(chapter.body);
+        chapter.pictureTagBytes = pictureTagBytes(chapter.body);
+        offset += EbookText::utf8Length(chapter.body) - chapter.pictureTagBytes;
     }
 }
 

@@ -137,7 +137,8 @@ struct Tag {
 
 class Scanner {
 public:
-    Scanner(const QString &input, qint64 baseOffset) : m_bytes(input.toUtf8()), m_base(baseOffset)
+    Scanner(const QString &input, qint64 baseOffset, bool picturesTakeNoSource = false)
+        : m_bytes(input.toUtf8()), m_base(baseOffset), m_picturesTakeNoSource(picturesTakeNoSource)
     {
         m_b = reinterpret_cast<const unsigned char *>(m_bytes.constData());
         m_n = m_bytes.size();
@@ -219,7 +220,7 @@ private:
     void flushRun()
     {
         if (m_runSrcStart >= 0 && m_runRendLen > 0)
-            m_runs.append({m_runRendStart, m_runRendLen, m_runSrcStart + m_base, m_runSrcLen, m_runVerbatim});
+            m_runs.append({m_runRendStart, m_runRendLen, m_runSrcStart + m_base - m_uncounted, m_runSrcLen, m_runVerbatim});
         m_runSrcStart = -1;
         m_runSrcLen = 0;
         m_runRendLen = 0;
@@ -285,7 +286,7 @@ private:
             m_out += QLatin1Char('\n');
             m_renderedLen += 1;
         }
-        m_blocks.append({m_renderedLen, sourceStart + m_base});
+        m_blocks.append({m_renderedLen, sourceStart + m_base - m_uncounted});
         m_blockHasContent = false;
         if (!marker.isEmpty()) {
             flushRun();
@@ -648,7 +649,7 @@ private:
         if ((!id || id->isEmpty()) && named)
             id = attributeValue(QStringLiteral("name"), tagStart, tag.end);
         if (id && !id->isEmpty() && !m_anchors.contains(*id))
-            m_anchors.insert(*id, m_base + tagStart);
+            m_anchors.insert(*id, m_base - m_uncounted + tagStart);
     }
 
     void image(qint64 tagStart, qint64 tagEnd)
@@ -660,8 +661,13 @@ private:
             if (const auto recindex = attributeValue(QStringLiteral("recindex"), tagStart, tagEnd))
                 src = mobiImageSource(*recindex);
         }
-        if (!src || src->isEmpty())
+        if (!src || src->isEmpty()) {
+            if (m_picturesTakeNoSource) {
+                flushRun();
+                m_uncounted += tagEnd - tagStart;
+            }
             return;
+        }
         const QString alt = attributeValue(QStringLiteral("alt"), tagStart, tagEnd).value_or(QString());
         beginBlock(tagStart, {});
         m_images.append({m_renderedLen, *src, alt});
@@ -669,6 +675,10 @@ private:
         m_out += QChar(kObjectReplacement);
         m_renderedLen += 1;
         m_blockHasContent = true;
+        // The run before the picture is flushed above, so every offset taken from here on is
+        // one of the body without the tag.
+        if (m_picturesTakeNoSource)
+            m_uncounted += tagEnd - tagStart;
     }
 
     static std::optional<QString> mobiImageSource(const QString &value)
@@ -749,6 +759,9 @@ private:
     const unsigned char *m_b = nullptr;
     qint64 m_n = 0;
     const qint64 m_base;
+    const bool m_picturesTakeNoSource;
+    // The bytes of the picture tags passed so far that take no source bytes.
+    qint64 m_uncounted = 0;
     qint64 m_pos = 0;
     QString m_out;
     qint64 m_renderedLen = 0;
@@ -773,9 +786,9 @@ private:
 
 } // namespace
 
-ExtractedText HTMLTextExtractor::extract(const QString &markup, qint64 baseOffset)
+ExtractedText HTMLTextExtractor::extract(const QString &markup, qint64 baseOffset, bool picturesTakeNoSource)
 {
-    return Scanner(markup, baseOffset).extract();
+    return Scanner(markup, baseOffset, picturesTakeNoSource).extract();
 }
 
 ExtractedText HTMLTextExtractor::extractPlainText(const QString &text, qint64 baseOffset)

@@ -511,7 +511,7 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
 
 czk::ExtractedText extractedBody(const czk::EbookChapter &chapter)
 {
-    return chapter.isHTML ? czk::HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset)
+    return chapter.isHTML ? czk::HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset, chapter.pictureTagBytes > 0)
                           : czk::HTMLTextExtractor::extractPlainText(chapter.body, chapter.sourceBaseOffset);
 }
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace czk;
@@ -104,6 +106,37 @@ TEST_F(Fb2ParserTest, ThePicturesOfTheTextShowFromTheBinariesTheyLinkTo)
     EXPECT_NE(document.resourceData(QStringLiteral("Figure.PNG")), document.resourceData(QStringLiteral("icon.png")));
     EXPECT_TRUE(extracted.text.startsWith(QStringLiteral("До картинки.\n\uFFFC\nЗначок"))) << "a picture between paragraphs is a line of its own";
     EXPECT_TRUE(document.metadata.coverImageData && document.metadata.coverImageData->startsWith("\x89PNG"));
+}
+
+TEST_F(Fb2ParserTest, APictureTakesNoPlaceInThePositionsOfTheTextAroundIt)
+{
+    // Positions are stored at the service and read by every reader of the book, also one that
+    // shows no pictures: the text after a picture keeps the offsets of a body without its tags.
+    const EbookDocument document = Fb2Parser().parse(fixturePath(QStringLiteral("pictures.fb2")), QStringLiteral("pictures.fb2"));
+    ASSERT_EQ(document.chapters.size(), 1);
+    const EbookChapter &chapter = document.chapters[0];
+    QString bare = chapter.body;
+    bare.remove(QRegularExpression(QStringLiteral("<img src=\"[^\"]*\"/>")));
+    EXPECT_EQ(chapter.pictureTagBytes, chapter.body.toUtf8().size() - bare.toUtf8().size());
+    const ExtractedText shown = HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset, true);
+    const ExtractedText without = HTMLTextExtractor::extract(bare, chapter.sourceBaseOffset);
+    for (const QString &word : {QStringLiteral("До"), QStringLiteral("Значок"), QStringLiteral("в строке"), QStringLiteral("После")}) {
+        const qint64 inShown = shown.text.indexOf(word);
+        const qint64 inWithout = without.text.indexOf(word);
+        ASSERT_GE(inShown, 0);
+        ASSERT_GE(inWithout, 0);
+        const qint64 source = without.map.sourceOffset(inWithout);
+        EXPECT_EQ(shown.map.sourceOffset(inShown), source) << word.toStdString();
+        EXPECT_EQ(shown.map.renderedOffset(source), inShown) << word.toStdString();
+    }
+    EXPECT_EQ(shown.map.lastSourceEnd(), without.map.lastSourceEnd());
+
+    // The chapter after one with a picture begins where it would without it.
+    const EbookDocument two = parse(book("<body><section><p>Один</p><image xmlns:l=\"http://www.w3.org/1999/xlink\" l:href=\"#p\"/></section><section><p>Два</p></section></body>"
+                                         "<binary id=\"p\" content-type=\"image/png\">iVBORw0KGgo=</binary>"));
+    ASSERT_EQ(two.chapters.size(), 2);
+    EXPECT_EQ(two.chapters[0].body, QStringLiteral("<p>Один</p><img src=\"p\"/>"));
+    EXPECT_EQ(two.chapters[1].sourceBaseOffset, QByteArray("<p>Один</p>").size());
 }
 
 TEST_F(Fb2ParserTest, BookWrittenByPandoc)
