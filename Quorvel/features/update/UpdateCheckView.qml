@@ -22,6 +22,8 @@ Popup {
     width: 380
     height: 300
     modal: true
+    // The keys are the window's: Tab walks its buttons, Return presses the one marked primary.
+    focus: true
     padding: 0
     closePolicy: Popup.NoAutoClose
     onOpened: if (root.model) root.model.check()

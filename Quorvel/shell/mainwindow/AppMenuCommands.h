@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqml.h>
 
@@ -24,6 +25,10 @@ class AppMenuCommands : public QObject {
     QML_UNCREATABLE("made by the application")
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged FINAL)
     Q_PROPERTY(bool ballShown READ ballShown NOTIFY ballShownChanged FINAL)
+    // The raw names of the file commands the active file list can carry out now (its selection,
+    // its folder); none while another page shows: an item of those commands is enabled only
+    // while it is listed, so it never stands enabled doing nothing.
+    Q_PROPERTY(QStringList actable READ actable NOTIFY actableChanged FINAL)
 public:
     static inline const QString kHelpPath = QStringLiteral("/life/help");
     static inline const QString kContactPath = QStringLiteral("/life/help/contact");
@@ -32,6 +37,7 @@ public:
     explicit AppMenuCommands(AppEnvironment &env, QObject *parent = nullptr);
 
     bool hasSession() const;
+    QStringList actable() const;
 
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void checkForUpdate();
@@ -55,6 +61,7 @@ public:
 signals:
     void hasSessionChanged();
     void ballShownChanged();
+    void actableChanged();
 
 private:
     void openWeb(const QString &titleKey, const QString &path);

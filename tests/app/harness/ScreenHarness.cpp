@@ -6,6 +6,7 @@
 #include "Quorvel/foundation/chrome/FontScaled.h"
 #include "Quorvel/foundation/chrome/HelpTooltips.h"
 #include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -102,6 +103,8 @@ ScreenHarness::ScreenHarness() : m_engine(std::make_unique<QQmlEngine>())
 
 ScreenHarness::~ScreenHarness()
 {
+    if (m_window && !::testing::Test::HasFatalFailure())
+        checkModalKeys(QStringLiteral("as the test left it"));
     if (m_window && !m_lastSweptView.isEmpty() && !::testing::Test::HasFatalFailure())
         sweepFocusMarks();
     delete m_root.data();
@@ -1917,6 +1920,69 @@ void ScreenHarness::sweepFocusMarks()
                          " while goes to tests/app/sweep/known-faults.txt (scripts/sweep-known-faults writes it anew).";
 }
 
+QStringList ScreenHarness::modalKeyFaults()
+{
+    QStringList faults;
+    QQuickItem *top = m_window ? ModalKeys::topModalPopupItem(m_window.get()) : nullptr;
+    if (!top)
+        return faults;
+    settle();
+    const auto inside = [&top](const QQuickItem *item) {
+        for (const QQuickItem *at = item; at; at = at->parentItem()) {
+            if (at == top)
+                return true;
+        }
+        return false;
+    };
+    const auto *view = qvariant_cast<QQuickItem *>(top->parent()->property("contentItem"));
+    const QString popup = describe(view ? view : top);
+    const QPointer<QQuickItem> before = m_window->activeFocusItem();
+    if (!before || !inside(before)) {
+        faults << QStringLiteral("modal popup without the keys: %1 shows while %2 has them")
+                      .arg(popup, before ? describe(before) : QStringLiteral("nothing"));
+        return faults;
+    }
+    // Round its controls once, and one more.
+    int stops = 1;
+    for (QList<QQuickItem *> queue{top}; !queue.isEmpty();) {
+        QQuickItem *item = queue.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->activeFocusOnTab() && item->isEnabled())
+            ++stops;
+        queue.append(item->childItems());
+    }
+    for (int press = 0; press < qMin(stops, 60); ++press) {
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        settle();
+        QQuickItem *now = m_window->activeFocusItem();
+        if (!ModalKeys::topModalPopupItem(m_window.get()))
+            break;
+        if (!now || !inside(now)) {
+            faults << QStringLiteral("Tab leaves the modal popup %1 for %2")
+                          .arg(popup, now ? describe(now) : QStringLiteral("nothing"));
+            break;
+        }
+    }
+    if (before)
+        before->forceActiveFocus(Qt::OtherFocusReason);
+    settle();
+    return faults;
+}
+
+void ScreenHarness::checkModalKeys(const QString &when)
+{
+    QQuickItem *top = m_window ? ModalKeys::topModalPopupItem(m_window.get()) : nullptr;
+    if (!top || m_modalsChecked.contains(top->parent()))
+        return;
+    m_modalsChecked << top->parent();
+    const QStringList faults = modalKeyFaults();
+    if (!faults.isEmpty())
+        ADD_FAILURE() << "the keys of a modal popup (" << when.toStdString() << "):\n"
+                      << faults.join(QLatin1Char('\n')).toStdString()
+                      << "\nA modal popup takes the keys as it opens (focus: true) and keeps Tab inside it.";
+}
+
 void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &pngLanguages)
 {
     QElapsedTimer took;
@@ -1927,6 +1993,8 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     const ColorScheme scheme = Colors::scheme(m_window.get());
     const bool sweeping = qEnvironmentVariable("QUORVEL_SWEEP") != QLatin1String("off");
     const QString asked = qEnvironmentVariable("QUORVEL_SWEEP_PNG");
+    if (sweeping)
+        checkModalKeys(name);
     settleHelpTooltips();
     const QStringList askedVariants = asked.split(QLatin1Char(','));
     // A state written while something still slides or fades in (a drawer, a toast) would read
