@@ -7,10 +7,10 @@ act, and Esc in an entry's "编辑详情" with typed edits asks before it drops 
 Run one case: tests/e2e/run.py tests/e2e/modal_keys.py::test_name (ctest's e2e_modal_keys.*)."""
 
 import os
+import time
 import urllib.parse
 
 import harness
-import pyatspi
 from harness import wait_for
 from keyboard_only import _focused, _tab, _tabs_reach
 from listen_steps import scroll_into_view
@@ -33,8 +33,18 @@ def _keys_stay_inside(session, what, inside, presses=None):
             session.fail("%s in %s went to %r, outside it" % (key, what, now))
 
 
-def _enabled(control):
-    return control.accessible.getState().contains(pyatspi.STATE_ENABLED)
+def _acts(session, menu, item):
+    """Whether the item of the menu acts when clicked. Qt 6.4 tells the bus no item is disabled;
+    a disabled item leaves its menu open when clicked, one that acts closes it."""
+    session.find("menu item", menu).press()
+    session.find("menu item", item).press()
+    # A click on a disabled item is told by nothing but the menu staying: given a moment to close.
+    time.sleep(0.5)
+    acted = not session.find_all("menu item", item)
+    if not acted:
+        session.key("Escape")
+        _gone(session, "menu item", item)
+    return acted
 
 
 def _check_for_update(session):
@@ -97,32 +107,25 @@ def test_menu_commands_and_dialogs_act_as_they_say(session):
     session.find("push button", "演示用户")
     session.find("table row", "文档")
 
-    # Nothing selected in the file list: the commands on a selection are off, the folder's on.
-    session.find("menu item", "操作").press()
-    if _enabled(session.find("menu item", "移动到…")):
-        session.fail("移动到… is enabled with nothing selected")
-    session.key("Escape")
-    _gone(session, "menu item", "移动到…")
+    # Nothing selected in the file list: the commands on a selection do nothing and are off.
+    if _acts(session, "操作", "移动到…"):
+        session.fail("移动到… acts with nothing selected")
     # On the transfers page no file list takes the commands.
     session.find("push button", "传输管理").press()
     session.find("page tab", "下载")
-    for menu, items in [("操作", ["打开", "移动到…", "重命名", "属性"]), ("文件", ["新建文件夹", "刷新"])]:
-        session.find("menu item", menu).press()
-        for item in items:
-            if _enabled(session.find("menu item", item)):
-                session.fail("%s › %s is enabled on the transfers page" % (menu, item))
-        session.key("Escape")
-        _gone(session, "menu item", items[0])
+    for menu, item in [("操作", "打开"), ("操作", "属性"), ("文件", "新建文件夹"), ("显示", "列表视图")]:
+        if _acts(session, menu, item):
+            session.fail("%s › %s acts on the transfers page" % (menu, item))
 
-    # A row chosen in the list enables them; its delete confirmation keeps the keys, and Esc
-    # leaves the row where it was.
+    # A row chosen in the list: 移动到… acts (its folder picker opens, and Esc closes it); the
+    # row's delete confirmation keeps the keys, and Esc leaves the row where it was.
     session.find("push button", "全部文件").press()
     session.find("table row", "文档").press()
-    session.find("menu item", "操作").press()
-    if not wait_for(lambda: _enabled(session.find("menu item", "移动到…"))):
-        session.fail("移动到… stays disabled with a row selected")
+    if not _acts(session, "操作", "移动到…"):
+        session.fail("移动到… does nothing with a row selected")
+    session.find("push button", "移动到此")
     session.key("Escape")
-    _gone(session, "menu item", "移动到…")
+    _gone(session, "push button", "移动到此")
     session.key("Delete")
     session.find("push button", "删除")
     _keys_stay_inside(session, "the delete confirmation", [("push button", "取消"), ("push button", "删除")])

@@ -91,6 +91,13 @@ QQuickItem *ModalKeys::topModalPopupItem(QQuickWindow *window)
     return top;
 }
 
+bool ModalKeys::withinTopModal(QQuickItem *top, QQuickItem *item)
+{
+    QQuickItem *holder = owningPopupItem(item);
+    return holder && top
+           && (holder == top || (holder->parentItem() == top->parentItem() && stacking(holder) > stacking(top)));
+}
+
 QQuickItem *ModalKeys::defaultButton(QQuickItem *scope)
 {
     if (!scope)
@@ -173,9 +180,14 @@ bool ModalKeys::keepKeysInside(QQuickWindow *window)
     if (!top)
         return false;
     // A popup above the top modal one (a menu opened in it) keeps its keys too.
-    if (QQuickItem *holder = owningPopupItem(window->activeFocusItem());
-        holder && (holder == top || (holder->parentItem() == top->parentItem() && stacking(holder) > stacking(top))))
+    QQuickItem *focused = window->activeFocusItem();
+    if (withinTopModal(top, focused)) {
+        // The popup itself holds them (its default button showed only later): the button takes
+        // them for this key.
+        if (owningPopupItem(focused) == top)
+            focusDefaultButton(top, popupView(top));
         return false;
+    }
     top->forceActiveFocus(Qt::PopupFocusReason);
     focusDefaultButton(top, popupView(top));
     return true;
@@ -217,6 +229,21 @@ void ModalKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
     if (!focused)
         return;
     QQuickItem *holder = owningPopupItem(focused);
+    if (QQuickItem *top = topModalPopupItem(window); top && !withinTopModal(top, focused)) {
+        // Something behind the top modal popup took the keys while it shows (a list that takes
+        // them on a press, a page that asked for them late): they go back into the popup, as a
+        // key would bring them.
+        QPointer<QQuickWindow> guarded(window);
+        QMetaObject::invokeMethod(
+            this,
+            [guarded] {
+                QQuickItem *shown = guarded ? topModalPopupItem(guarded) : nullptr;
+                if (shown && !withinTopModal(shown, guarded->activeFocusItem()))
+                    shown->forceActiveFocus(Qt::PopupFocusReason);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!holder) {
         // The control marks its focus by the reason it came with (it reads the event after this).
         if (focused != window->contentItem())
@@ -227,9 +254,23 @@ void ModalKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
     if (!isModalPopupItem(holder))
         return;
     QObject *popup = holder->parent();
-    // Nothing inside holds the keys: the default button takes them, once this focus change is
-    // through.
-    if (focused == holder || focused == popupView(holder)) {
+    // As the popup takes the keys on opening, with nothing inside holding them, its default
+    // button takes them, once this focus change is through. Only then: the keys that come back
+    // to the popup later (a sheet above it ended) stay where its view puts them.
+    const bool opening = !m_seated.contains(holder);
+    if (opening) {
+        const auto unseat = [this, holder] {
+            for (const QMetaObject::Connection &connection : m_seated.take(holder))
+                disconnect(connection);
+        };
+        m_seated.insert(holder, {connect(holder, &QQuickItem::visibleChanged, this,
+                                         [holder, unseat] {
+                                             if (!holder->isVisible())
+                                                 unseat();
+                                         }),
+                                 connect(holder, &QObject::destroyed, this, unseat)});
+    }
+    if (opening && (focused == holder || focused == popupView(holder))) {
         QPointer<QQuickItem> scope(holder);
         QMetaObject::invokeMethod(
             this,

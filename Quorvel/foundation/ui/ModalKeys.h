@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QList>
 #include <QPointer>
 
 class QQuickItem;
@@ -31,6 +32,9 @@ public:
 
     // The top modal popup's item (a `QQuickPopupItem`) shown in the window; null when none shows.
     static QQuickItem *topModalPopupItem(QQuickWindow *window);
+    // Whether `item` lies in the top modal popup `top` of its window, or in a popup shown above it
+    // (a menu or a popover opened from it).
+    static bool withinTopModal(QQuickItem *top, QQuickItem *item);
     // The default button inside `scope` (a sheet's view, a popup's item), or null.
     static QQuickItem *defaultButton(QQuickItem *scope);
     // Gives the keys to the default button of `scope`, when nothing inside `scope` but `scope`
@@ -64,6 +68,9 @@ private:
         QMetaObject::Connection destroyed;
     };
     QList<Taken> m_taken;
+    // The modal popups shown that have taken the keys since they opened, with what unseats them
+    // when they hide or go.
+    QHash<const QQuickItem *, QList<QMetaObject::Connection>> m_seated;
 };
 
 } // namespace quorvel

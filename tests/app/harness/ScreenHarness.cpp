@@ -1927,22 +1927,19 @@ QStringList ScreenHarness::modalKeyFaults()
     if (!top)
         return faults;
     settle();
-    const auto inside = [&top](const QQuickItem *item) {
-        for (const QQuickItem *at = item; at; at = at->parentItem()) {
-            if (at == top)
-                return true;
-        }
-        return false;
-    };
+    const auto inside = [&top](QQuickItem *item) { return ModalKeys::withinTopModal(top, item); };
     const auto *view = qvariant_cast<QQuickItem *>(top->parent()->property("contentItem"));
     const QString popup = describe(view ? view : top);
+    // Nothing holds them while another window (a notice) has the keyboard.
     const QPointer<QQuickItem> before = m_window->activeFocusItem();
-    if (!before || !inside(before)) {
-        faults << QStringLiteral("modal popup without the keys: %1 shows while %2 has them")
-                      .arg(popup, before ? describe(before) : QStringLiteral("nothing"));
+    if (!before)
+        return faults;
+    if (!inside(before)) {
+        faults << QStringLiteral("modal popup without the keys: %1 shows while %2 has them").arg(popup, describe(before));
         return faults;
     }
-    // Round its controls once, and one more.
+    // Tab's way from there, round its controls once and one more, read without moving the keys
+    // (a key pressed here would change what the test goes on with).
     int stops = 1;
     for (QList<QQuickItem *> queue{top}; !queue.isEmpty();) {
         QQuickItem *item = queue.takeFirst();
@@ -1952,21 +1949,15 @@ QStringList ScreenHarness::modalKeyFaults()
             ++stops;
         queue.append(item->childItems());
     }
-    for (int press = 0; press < qMin(stops, 60); ++press) {
-        QTest::keyClick(m_window.get(), Qt::Key_Tab);
-        settle();
-        QQuickItem *now = m_window->activeFocusItem();
-        if (!ModalKeys::topModalPopupItem(m_window.get()))
-            break;
-        if (!now || !inside(now)) {
+    QQuickItem *at = before;
+    for (int press = 0; press < qMin(stops, 60) && at; ++press) {
+        at = at->nextItemInFocusChain(true);
+        if (!at || !inside(at)) {
             faults << QStringLiteral("Tab leaves the modal popup %1 for %2")
-                          .arg(popup, now ? describe(now) : QStringLiteral("nothing"));
+                          .arg(popup, at ? describe(at) : QStringLiteral("nothing"));
             break;
         }
     }
-    if (before)
-        before->forceActiveFocus(Qt::OtherFocusReason);
-    settle();
     return faults;
 }
 

@@ -188,10 +188,10 @@ public:
 
     // What a modal popup shown in the window (a sheet, a dialog, a card) does wrong with the keys,
     // a line per fault: it shows while the keys are on a control behind it ("modal popup without
-    // the keys: …"), or Tab, pressed from inside it until it has gone round its controls, leaves
-    // it ("Tab leaves the modal popup …"). Nothing when no modal popup shows. Moves the focus
-    // about and puts it back. The harness checks every modal popup it meets as a state is swept
-    // and as it ends, once each, and fails the test on a fault.
+    // the keys: …"), or Tab's way from the control that has them, round its controls, leaves it
+    // ("Tab leaves the modal popup …"), read from the focus chain without moving the keys.
+    // Nothing when no modal popup shows. The harness checks every modal popup it meets as a
+    // state is swept and as it ends, once each, and fails the test on a fault.
     QStringList modalKeyFaults();
 
     // Warnings logged so far; the harness clears them when it checks them.
