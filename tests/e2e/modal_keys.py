@@ -127,10 +127,11 @@ def test_menu_commands_and_dialogs_act_as_they_say(session):
     session.key("Escape")
     _gone(session, "push button", "移动到此")
     session.key("Delete")
-    session.find("push button", "删除")
-    _keys_stay_inside(session, "the delete confirmation", [("push button", "取消"), ("push button", "删除")])
+    session.find("dialog", "删除 1 个项目？")
+    _keys_stay_inside(session, "the delete confirmation",
+                      [("push button", "删除（可在回收站找回）"), ("push button", "取消")])
     session.key("Escape")
-    _gone(session, "push button", "删除")
+    _gone(session, "dialog", "删除 1 个项目？")
     session.find("table row", "文档")
 
 

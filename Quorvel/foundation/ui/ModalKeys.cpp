@@ -238,8 +238,14 @@ void ModalKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
             this,
             [guarded] {
                 QQuickItem *shown = guarded ? topModalPopupItem(guarded) : nullptr;
-                if (shown && !withinTopModal(shown, guarded->activeFocusItem()))
-                    shown->forceActiveFocus(Qt::PopupFocusReason);
+                if (!shown || withinTopModal(shown, guarded->activeFocusItem()))
+                    return;
+                // To the popup itself, not to the control of it that had them last (which would
+                // show its mark as if the keyboard had brought it there); the next key goes on
+                // to the default button.
+                if (QQuickItem *held = shown->scopedFocusItem())
+                    held->setFocus(false);
+                shown->forceActiveFocus(Qt::PopupFocusReason);
             },
             Qt::QueuedConnection);
         return;
