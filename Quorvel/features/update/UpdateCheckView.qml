@@ -74,7 +74,7 @@ Popup {
         Keys.onEnterPressed: button.clicked()
         // The check ends after the window took the keys: the primary button of its answer takes
         // them then, unless a control of the window holds them.
-        onVisibleChanged: if (button.visible && button.primary && button.Window.activeFocusItem === root.contentItem.parent) button.forceActiveFocus(Qt.PopupFocusReason)
+        onVisibleChanged: if (button.visible && button.primary && button.Window.activeFocusItem === root.contentItem.parent) button.forceActiveFocus(Qt.PopupFocusReason) // qmllint disable unqualified
     }
 
     // A plain text button (skip, cancel).

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqml.h>
 
 #include <functional>
@@ -28,7 +29,8 @@ class AppMenuCommands : public QObject {
     // The raw names of the file commands the active file list can carry out now (its selection,
     // its folder); none while another page shows: an item of those commands is enabled only
     // while it is listed, so it never stands enabled doing nothing.
-    Q_PROPERTY(QStringList actable READ actable NOTIFY actableChanged FINAL)
+    // (A list of texts in a variant: QML reads it as an array.)
+    Q_PROPERTY(QVariant actable READ actableList NOTIFY actableChanged FINAL)
 public:
     static inline const QString kHelpPath = QStringLiteral("/life/help");
     static inline const QString kContactPath = QStringLiteral("/life/help/contact");
@@ -38,6 +40,7 @@ public:
 
     bool hasSession() const;
     QStringList actable() const;
+    QVariant actableList() const { return actable(); }
 
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void checkForUpdate();
