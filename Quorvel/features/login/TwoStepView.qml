@@ -142,6 +142,7 @@ Rectangle {
         parent: root
         anchors.centerIn: parent
         modal: true
+        focus: true
         padding: 0
         visible: root.model.twoStep.twoStepError.length > 0
         closePolicy: Popup.CloseOnEscape

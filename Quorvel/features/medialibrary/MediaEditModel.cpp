@@ -77,6 +77,24 @@ MediaEditModel::MediaEditModel(ScreenServices services, const czk::ListenDetail 
         if (!m_ratings.contains(rating.platformId))
             m_ratings.insert(rating.platformId, czk::medialibrary::scoreText(rating.rating));
     }
+    m_initial = form();
+}
+
+MediaEditModel::Form MediaEditModel::form() const
+{
+    Form form{{m_title, m_description, m_country, m_language, m_releaseDate, m_version, m_timbre, m_track, m_scene},
+              m_selectedTypeIds,
+              {},
+              {},
+              m_coverPickCode};
+    // A rating typed and then emptied again is none (the save drops it).
+    for (auto rating = m_ratings.cbegin(); rating != m_ratings.cend(); ++rating) {
+        if (!rating.value().isEmpty())
+            form.ratings.insert(rating.key(), rating.value());
+    }
+    for (const PersonEntry &person : m_people)
+        form.people.append({person.categoryId, person.name});
+    return form;
 }
 
 MediaEditModel::~MediaEditModel()

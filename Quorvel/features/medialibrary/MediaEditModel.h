@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -129,6 +130,9 @@ public:
     // without a named parent, "#" and the id for an unknown type.
     Q_INVOKABLE QString typeDisplayName(qint64 id) const;
 
+    // Whether the form differs from the entry it was filled from: what leaving it would drop.
+    bool hasEdits() const { return form() != m_initial; }
+
     // Checks the form (the first failed check goes to validationMessage and nothing is sent),
     // sends it and calls onSaved once the service accepted it; a failure goes to errorMessage.
     QCoro::Task<void> save(std::function<void()> onSaved);
@@ -140,6 +144,17 @@ protected:
     MediaEditModel(ScreenServices services, const czk::ListenDetail &detail, qint64 channelId, QObject *parent);
 
 private:
+    // The fields a user edits, people by role and name (each entry's id is made anew).
+    struct Form {
+        QStringList texts;
+        QSet<qint64> types;
+        QList<std::pair<qint64, QString>> people;
+        QMap<qint64, QString> ratings;
+        std::optional<QString> coverPickCode;
+        bool operator==(const Form &) const = default;
+    };
+    Form form() const;
+
     void assign(QString &field, const QString &value);
     czk::ListenDetailEdit payload(const QString &title, const QString &description) const;
 
@@ -170,6 +185,7 @@ private:
     std::optional<QString> m_validationMessage;
     quint64 m_optionsGeneration = 0;
     platform::CancelToken m_lifetime;
+    Form m_initial;
 };
 
 } // namespace quorvel

@@ -8,7 +8,8 @@ import Quorvel
 // country or region, release date with its panel, language with its suggestions, people,
 // ratings with their value lists, the four extra-information fields with their common values),
 // the card "内容详情" (the growing description with its count), the red line of a failed save
-// and the footer. Answers true once saved; the close button and "取消" cancel.
+// and the footer. Answers true once saved; the close button and "取消" cancel, Esc asks first
+// when the form has edits.
 Rectangle {
     id: root
 
@@ -35,6 +36,13 @@ Rectangle {
     Connections {
         target: root.sheet
         function onSaved() { root.answered(true) }
+        function onLeft() { root.cancelled() }
+    }
+    // Esc asks before it drops what was typed (the close button and "取消" leave at once); a
+    // popover open in the form takes its own Esc first.
+    Keys.onEscapePressed: (event) => {
+        event.accepted = true
+        root.sheet.escape()
     }
 
     ColumnLayout {

@@ -104,6 +104,34 @@ QCoro::Task<void> MediaEditSheetState::showValidation()
     self->m_model->clearValidationMessage();
 }
 
+void MediaEditSheetState::escape()
+{
+    if (m_askingToLeave || m_alertShown)
+        return;
+    if (!model()->hasEdits() || !m_host) {
+        emit left();
+        return;
+    }
+    auto task = askBeforeLeaving();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> MediaEditSheetState::askBeforeLeaving()
+{
+    QPointer<MediaEditSheetState> self(this);
+    m_askingToLeave = true;
+    // Return keeps editing: only a deliberate choice drops what was typed.
+    const Alert alert{UiText::key(QStringLiteral("放弃修改？")),
+                      UiText::key(QStringLiteral("已编辑的内容尚未保存，离开后将不会保留。")),
+                      {{UiText::key(QStringLiteral("放弃修改")), false, true}, {UiText::key(QStringLiteral("继续编辑")), true}}};
+    const std::optional<int> answer = co_await presentAlert(*m_host, alert, m_lifetime.child(), this);
+    if (!self)
+        co_return;
+    self->m_askingToLeave = false;
+    if (answer == 0)
+        emit self->left();
+}
+
 QStringList MediaEditSheetState::ratingOptions() const
 {
     static const QStringList options = ratingScoreLabels(10, 0, -0.5);

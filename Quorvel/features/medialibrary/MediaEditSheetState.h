@@ -149,6 +149,9 @@ public:
     Q_INVOKABLE void shown();
     // Checks and sends the form; saved follows the service's answer. Nothing while saving.
     Q_INVOKABLE void save();
+    // Esc: a form with edits asks first whether to drop them ("放弃修改"), one without leaves at
+    // once; `left` tells the sheet to end as its "取消" does.
+    Q_INVOKABLE void escape();
 
 signals:
     void formChanged();
@@ -157,6 +160,8 @@ signals:
     void datePanelChanged();
     // The service accepted the form: the sheet is to close.
     void saved();
+    // The user chose to leave without saving (escape).
+    void left();
 
 protected:
     // `host` shows the pickers and the alert (over the sheet); tests may give none.
@@ -166,6 +171,7 @@ protected:
 private:
     QCoro::Task<void> runPicker(QString kind);
     QCoro::Task<void> showValidation();
+    QCoro::Task<void> askBeforeLeaving();
     void modelDidChange();
 
     ScreenServices m_services;
@@ -179,6 +185,7 @@ private:
     QString m_lastLanguage;
     bool m_picking = false;
     bool m_alertShown = false;
+    bool m_askingToLeave = false;
     QPointer<MediaDatePanelModel> m_datePanel;
     platform::CancelToken m_lifetime;
 };

@@ -188,11 +188,22 @@ Rectangle {
             Keys.onReturnPressed: root.model.advance()
             Keys.onEnterPressed: root.model.advance()
 
+            // The page's one control holds the keys from the window's opening, when Tab has
+            // nowhere else to take them: its ring shows while it has them, outside its fill so
+            // that it reads against the window.
             background: Rectangle {
                 radius: 10
                 color: Colors.accentFill
-                border.width: button.visualFocus ? 2 : 0
-                border.color: Colors.accentMuted
+                Rectangle {
+                    objectName: "onboardingButtonFocus"
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    visible: button.activeFocus
+                    radius: 13
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Colors.accent
+                }
             }
             contentItem: Text {
                 text: button.title

@@ -190,6 +190,7 @@ Item {
         objectName: "deleteCombinationConfirm"
         anchors.centerIn: parent
         modal: true
+        focus: true
         visible: root.pendingDeleteId !== null
         padding: 16
         onClosed: root.pendingDeleteId = null

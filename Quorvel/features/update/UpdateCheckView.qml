@@ -22,6 +22,8 @@ Popup {
     width: 380
     height: 300
     modal: true
+    // The keys are the window's: Tab walks its buttons, Return presses the one marked primary.
+    focus: true
     padding: 0
     closePolicy: Popup.NoAutoClose
     onOpened: if (root.model) root.model.check()
@@ -70,6 +72,9 @@ Popup {
         }
         Keys.onReturnPressed: button.clicked()
         Keys.onEnterPressed: button.clicked()
+        // The check ends after the window took the keys: the primary button of its answer takes
+        // them then, unless a control of the window holds them.
+        onVisibleChanged: if (button.visible && button.primary && button.Window.activeFocusItem === root.contentItem.parent) button.forceActiveFocus(Qt.PopupFocusReason) // qmllint disable unqualified
     }
 
     // A plain text button (skip, cancel).

@@ -40,6 +40,8 @@ Popup {
         id: action
         property string title
         property bool destructive: false
+        // The button Return presses: it takes the keys as the dialog opens (ModalKeys).
+        property bool primary: false
         implicitWidth: implicitContentWidth + 2 * 18
         implicitHeight: 32
         hoverEnabled: true
@@ -130,6 +132,7 @@ Popup {
                     title: modelData.title
                     destructive: modelData.destructive === true
                     enabled: modelData.enabled !== false
+                    primary: index === root.defaultIndex
                     onClicked: root.triggered(index)
                 }
             }

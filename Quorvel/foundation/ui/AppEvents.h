@@ -35,6 +35,13 @@ public:
     // Asks the main window for a folder; an empty id asks for the root folder, "0".
     void requestFolder(const QString &directoryId);
 
+    // The file-menu commands that the file list listening for them can carry out as it stands
+    // (its selection, its folder), so the menus enable only those: set by that list (`owner`),
+    // cleared by it when it stops listening; empty while no list listens (another page shows).
+    void setFilesMenuActable(const QObject *owner, const QList<quorvel::FilesMenuAction> &actable);
+    void clearFilesMenuActable(const QObject *owner);
+    const QList<quorvel::FilesMenuAction> &filesMenuActable() const { return m_filesMenuActable; }
+
 signals:
     // ---- folders and files
     // The uploads into a cloud folder have settled.
@@ -56,6 +63,7 @@ signals:
     void shareReceiveSaved(const std::optional<QString> &directoryId);
     // A command of the menus for the active file list.
     void filesMenuActionTriggered(quorvel::FilesMenuAction action);
+    void filesMenuActableChanged();
 
     // ---- the account
     void userLoggedOut();
@@ -87,6 +95,10 @@ signals:
     void downloadLinksOpened();
     void torrentFileOpened(const QUrl &url);
     void uploadFilesRequested(const QList<QUrl> &urls);
+
+private:
+    const QObject *m_filesMenuOwner = nullptr;
+    QList<quorvel::FilesMenuAction> m_filesMenuActable;
 };
 
 } // namespace quorvel

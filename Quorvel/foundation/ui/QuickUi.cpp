@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/ui/DialogNames.h"
 #include "Quorvel/foundation/ui/IconImageProvider.h"
 #include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
+#include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
 #include "Quorvel/foundation/ui/ServiceNetworkAccess.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -52,6 +53,7 @@ void installApplication(QGuiApplication &app)
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
     forwardLanguageChanges();
     ButtonReturnKey::install();
+    ModalKeys::install();
     DialogNames::install();
     PopupMenuAccessibility::install();
 }

@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/Answer.h"
 #include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/PopupRequests.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
@@ -246,6 +247,13 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
         sheetWindow->show();
         sheetWindow->requestActivate();
+        // A sheet whose view takes no control's focus has its keys on its default button, as a
+        // popup's have (ModalKeys).
+        if (QQuickItem *focused = sheetWindow->activeFocusItem();
+            !focused || focused == sheetWindow->contentItem() || focused == item) {
+            if (QQuickItem *button = ModalKeys::defaultButton(item))
+                button->forceActiveFocus(Qt::PopupFocusReason);
+        }
     } else {
         emit request->requests->openRequested();
     }

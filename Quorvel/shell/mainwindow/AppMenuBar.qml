@@ -133,14 +133,14 @@ Rectangle {
             objectName: "menu-newFolder"
             text: qsTr("新建文件夹")
             shortcut: "Ctrl+Shift+N"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("newFolder") >= 0
             onTriggered: root.commands.post("newFolder")
         }
         Action {
             objectName: "menu-upload"
             text: qsTr("上传…")
             shortcut: "Ctrl+U"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("upload") >= 0
             onTriggered: root.commands.post("upload")
         }
         AppMenuSeparator {}
@@ -148,21 +148,21 @@ Rectangle {
             objectName: "menu-goUp"
             text: qsTr("返回上级")
             shortcut: "Ctrl+Up"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("goUp") >= 0
             onTriggered: root.commands.post("goUp")
         }
         Action {
             objectName: "menu-focusSearch"
             text: qsTr("搜索")
             shortcut: "Ctrl+F"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("focusSearch") >= 0
             onTriggered: root.commands.post("focusSearch")
         }
         Action {
             objectName: "menu-refresh"
             text: qsTr("刷新")
             shortcut: "Ctrl+R"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("refresh") >= 0
             onTriggered: root.commands.post("refresh")
         }
     }
@@ -176,7 +176,7 @@ Rectangle {
             objectName: "menu-open"
             text: qsTr("打开")
             shortcut: "Ctrl+Down"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("open") >= 0
             onTriggered: root.commands.post("open")
         }
         AppMenuSeparator {}
@@ -184,14 +184,14 @@ Rectangle {
             objectName: "menu-share"
             text: qsTr("分享…")
             shortcut: "Ctrl+Shift+S"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("share") >= 0
             onTriggered: root.commands.post("share")
         }
         Action {
             objectName: "menu-download"
             text: qsTr("下载")
             shortcut: "Ctrl+D"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("download") >= 0
             onTriggered: root.commands.post("download")
         }
         AppMenuSeparator {}
@@ -199,42 +199,42 @@ Rectangle {
             objectName: "menu-moveTo"
             text: qsTr("移动到…")
             shortcut: "Ctrl+Shift+M"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("moveTo") >= 0
             onTriggered: root.commands.post("moveTo")
         }
         Action {
             objectName: "menu-copyTo"
             text: qsTr("复制到…")
             shortcut: "Ctrl+Shift+C"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("copyTo") >= 0
             onTriggered: root.commands.post("copyTo")
         }
         Action {
             objectName: "menu-toggleStar"
             text: qsTr("星标")
             shortcut: "Ctrl+Shift+B"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("toggleStar") >= 0
             onTriggered: root.commands.post("toggleStar")
         }
         Action {
             objectName: "menu-toggleTop"
             text: qsTr("置顶")
             shortcut: "Ctrl+Shift+P"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("toggleTop") >= 0
             onTriggered: root.commands.post("toggleTop")
         }
         Action {
             objectName: "menu-toggleHide"
             text: qsTr("加密隐藏")
             shortcut: "Ctrl+Shift+H"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("toggleHide") >= 0
             onTriggered: root.commands.post("toggleHide")
         }
         Action {
             objectName: "menu-familyShare"
             text: qsTr("设置共享")
             shortcut: "Ctrl+Alt+S"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("familyShare") >= 0
             onTriggered: root.commands.post("familyShare")
         }
         AppMenuSeparator {}
@@ -242,28 +242,28 @@ Rectangle {
             objectName: "menu-rating"
             text: qsTr("评分")
             shortcut: "Ctrl+Shift+E"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("rating") >= 0
             onTriggered: root.commands.post("rating")
         }
         Action {
             objectName: "menu-label"
             text: qsTr("标签")
             shortcut: "Ctrl+Shift+L"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("label") >= 0
             onTriggered: root.commands.post("label")
         }
         Action {
             objectName: "menu-remark"
             text: qsTr("备注…")
             shortcut: "Ctrl+Shift+K"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("remark") >= 0
             onTriggered: root.commands.post("remark")
         }
         Action {
             objectName: "menu-toggleShortcutPin"
             text: qsTr("设为快捷入口")
             shortcut: "Ctrl+Shift+F"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("toggleShortcutPin") >= 0
             onTriggered: root.commands.post("toggleShortcutPin")
         }
         AppMenuSeparator {}
@@ -271,14 +271,14 @@ Rectangle {
             objectName: "menu-rename"
             text: qsTr("重命名")
             shortcut: "Ctrl+Shift+R"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("rename") >= 0
             onTriggered: root.commands.post("rename")
         }
         Action {
             objectName: "menu-properties"
             text: qsTr("属性")
             shortcut: "Ctrl+I"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("properties") >= 0
             onTriggered: root.commands.post("properties")
         }
     }
@@ -300,14 +300,14 @@ Rectangle {
             objectName: "menu-viewList"
             text: qsTr("列表视图")
             shortcut: "Ctrl+1"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("viewList") >= 0
             onTriggered: root.commands.post("viewList")
         }
         Action {
             objectName: "menu-viewGrid"
             text: qsTr("网格视图")
             shortcut: "Ctrl+2"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("viewGrid") >= 0
             onTriggered: root.commands.post("viewGrid")
         }
         AppMenuSeparator {}
@@ -352,7 +352,7 @@ Rectangle {
             objectName: "menu-shortcutHelp"
             text: qsTr("键盘快捷键")
             shortcut: "Ctrl+/"
-            enabled: root.commands.hasSession
+            enabled: root.commands.actable.indexOf("shortcutHelp") >= 0
             onTriggered: root.commands.post("shortcutHelp")
         }
     }

@@ -18,8 +18,20 @@ AppMenuCommands::AppMenuCommands(AppEnvironment &env, QObject *parent)
     : QObject(parent), m_env(env), m_events(env.events())
 {
     connect(&m_env, &AppEnvironment::sessionChanged, this, &AppMenuCommands::hasSessionChanged);
+    connect(&m_env, &AppEnvironment::sessionChanged, this, &AppMenuCommands::actableChanged);
     connect(&m_env.floatingUploadBall(), &FloatingUploadBallController::visibilityChanged, this,
             &AppMenuCommands::ballShownChanged);
+    connect(&m_events, &AppEvents::filesMenuActableChanged, this, &AppMenuCommands::actableChanged);
+}
+
+QStringList AppMenuCommands::actable() const
+{
+    QStringList names;
+    if (!hasSession())
+        return names;
+    for (const FilesMenuAction action : m_events.filesMenuActable())
+        names << toRaw(action);
+    return names;
 }
 
 bool AppMenuCommands::ballShown() const

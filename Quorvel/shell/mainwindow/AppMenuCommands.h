@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqml.h>
 
 #include <functional>
@@ -24,6 +26,11 @@ class AppMenuCommands : public QObject {
     QML_UNCREATABLE("made by the application")
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged FINAL)
     Q_PROPERTY(bool ballShown READ ballShown NOTIFY ballShownChanged FINAL)
+    // The raw names of the file commands the active file list can carry out now (its selection,
+    // its folder); none while another page shows: an item of those commands is enabled only
+    // while it is listed, so it never stands enabled doing nothing.
+    // (A list of texts in a variant: QML reads it as an array.)
+    Q_PROPERTY(QVariant actable READ actableList NOTIFY actableChanged FINAL)
 public:
     static inline const QString kHelpPath = QStringLiteral("/life/help");
     static inline const QString kContactPath = QStringLiteral("/life/help/contact");
@@ -32,6 +39,8 @@ public:
     explicit AppMenuCommands(AppEnvironment &env, QObject *parent = nullptr);
 
     bool hasSession() const;
+    QStringList actable() const;
+    QVariant actableList() const { return actable(); }
 
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void checkForUpdate();
@@ -55,6 +64,7 @@ public:
 signals:
     void hasSessionChanged();
     void ballShownChanged();
+    void actableChanged();
 
 private:
     void openWeb(const QString &titleKey, const QString &path);

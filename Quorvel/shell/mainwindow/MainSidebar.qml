@@ -134,11 +134,18 @@ Rectangle {
                                 root.reveal(row)
                             }
 
+                            // The chosen row is filled; the row the keys are on wears a ring of
+                            // its own, so the two read apart when the arrows move the keys off
+                            // the chosen row, and together on it.
                             background: Rectangle {
                                 radius: 6
                                 color: row.selected ? Colors.accentTint : (row.hovered ? Colors.hoverFill : "transparent")
-                                border.width: row.visualFocus ? 1 : 0
-                                border.color: Colors.accent
+                                FocusFrame {
+                                    objectName: "sidebarRowFocus"
+                                    shown: row.visualFocus
+                                    radius: 6
+                                    border.color: Colors.accent
+                                }
                             }
                             leftPadding: 8
                             rightPadding: 8

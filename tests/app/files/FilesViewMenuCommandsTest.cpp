@@ -183,6 +183,8 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
             })) << "the sidebar did not show the selected entry's properties";
             holdRemarkReads();
         }
+        // The menus enable the command exactly where it acts.
+        EXPECT_EQ(env().events().filesMenuActable().contains(c.action), !c.effects.isEmpty());
         postFilesMenuAction(c.action);
         m_h->settle();
         EXPECT_EQ(effects(), c.effects);

@@ -207,8 +207,14 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
     EXPECT_EQ(last, QList<FilesMenuAction>{FilesMenuAction::goUp});
     EXPECT_EQ(keyMonitors, 1);
 
+    // The menus enable what the listening pane can carry out, and nothing once none listens.
+    EXPECT_TRUE(events.filesMenuActable().contains(FilesMenuAction::refresh));
+    m_view->paneDidDisappear();
+    EXPECT_TRUE(events.filesMenuActable().contains(FilesMenuAction::refresh)) << "the first pane no longer listened";
+
     // Leaving the screen stops listening.
     other.paneDidDisappear();
+    EXPECT_TRUE(events.filesMenuActable().isEmpty());
     emit events.filesMenuActionTriggered(FilesMenuAction::goUp);
     EXPECT_EQ(last.size(), 1);
     EXPECT_FALSE(other.commands()->hasMenuActionObserver());

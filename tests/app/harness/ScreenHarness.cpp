@@ -6,6 +6,7 @@
 #include "Quorvel/foundation/chrome/FontScaled.h"
 #include "Quorvel/foundation/chrome/HelpTooltips.h"
 #include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -102,6 +103,8 @@ ScreenHarness::ScreenHarness() : m_engine(std::make_unique<QQmlEngine>())
 
 ScreenHarness::~ScreenHarness()
 {
+    if (m_window && !::testing::Test::HasFatalFailure())
+        checkModalKeys(QStringLiteral("as the test left it"));
     if (m_window && !m_lastSweptView.isEmpty() && !::testing::Test::HasFatalFailure())
         sweepFocusMarks();
     delete m_root.data();
@@ -1917,6 +1920,60 @@ void ScreenHarness::sweepFocusMarks()
                          " while goes to tests/app/sweep/known-faults.txt (scripts/sweep-known-faults writes it anew).";
 }
 
+QStringList ScreenHarness::modalKeyFaults()
+{
+    QStringList faults;
+    QQuickItem *top = m_window ? ModalKeys::topModalPopupItem(m_window.get()) : nullptr;
+    if (!top)
+        return faults;
+    settle();
+    const auto inside = [&top](QQuickItem *item) { return ModalKeys::withinTopModal(top, item); };
+    const auto *view = qvariant_cast<QQuickItem *>(top->parent()->property("contentItem"));
+    const QString popup = describe(view ? view : top);
+    // Nothing holds them while another window (a notice) has the keyboard.
+    const QPointer<QQuickItem> before = m_window->activeFocusItem();
+    if (!before)
+        return faults;
+    if (!inside(before)) {
+        faults << QStringLiteral("modal popup without the keys: %1 shows while %2 has them").arg(popup, describe(before));
+        return faults;
+    }
+    // Tab's way from there, round its controls once and one more, read without moving the keys
+    // (a key pressed here would change what the test goes on with).
+    int stops = 1;
+    for (QList<QQuickItem *> queue{top}; !queue.isEmpty();) {
+        QQuickItem *item = queue.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->activeFocusOnTab() && item->isEnabled())
+            ++stops;
+        queue.append(item->childItems());
+    }
+    QQuickItem *at = before;
+    for (int press = 0; press < qMin(stops, 60) && at; ++press) {
+        at = at->nextItemInFocusChain(true);
+        if (!at || !inside(at)) {
+            faults << QStringLiteral("Tab leaves the modal popup %1 for %2")
+                          .arg(popup, at ? describe(at) : QStringLiteral("nothing"));
+            break;
+        }
+    }
+    return faults;
+}
+
+void ScreenHarness::checkModalKeys(const QString &when)
+{
+    QQuickItem *top = m_window ? ModalKeys::topModalPopupItem(m_window.get()) : nullptr;
+    if (!top || m_modalsChecked.contains(top->parent()))
+        return;
+    m_modalsChecked << top->parent();
+    const QStringList faults = modalKeyFaults();
+    if (!faults.isEmpty())
+        ADD_FAILURE() << "the keys of a modal popup (" << when.toStdString() << "):\n"
+                      << faults.join(QLatin1Char('\n')).toStdString()
+                      << "\nA modal popup takes the keys as it opens (focus: true) and keeps Tab inside it.";
+}
+
 void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &pngLanguages)
 {
     QElapsedTimer took;
@@ -1927,6 +1984,8 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     const ColorScheme scheme = Colors::scheme(m_window.get());
     const bool sweeping = qEnvironmentVariable("QUORVEL_SWEEP") != QLatin1String("off");
     const QString asked = qEnvironmentVariable("QUORVEL_SWEEP_PNG");
+    if (sweeping)
+        checkModalKeys(name);
     settleHelpTooltips();
     const QStringList askedVariants = asked.split(QLatin1Char(','));
     // A state written while something still slides or fades in (a drawer, a toast) would read

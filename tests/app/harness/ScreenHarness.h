@@ -186,6 +186,14 @@ public:
     // the harness runs it when it ends, for the last state the sweep saw.
     QStringList focusFaults();
 
+    // What a modal popup shown in the window (a sheet, a dialog, a card) does wrong with the keys,
+    // a line per fault: it shows while the keys are on a control behind it ("modal popup without
+    // the keys: …"), or Tab's way from the control that has them, round its controls, leaves it
+    // ("Tab leaves the modal popup …"), read from the focus chain without moving the keys.
+    // Nothing when no modal popup shows. The harness checks every modal popup it meets as a
+    // state is swept and as it ends, once each, and fails the test on a fault.
+    QStringList modalKeyFaults();
+
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();
 
@@ -198,6 +206,7 @@ private:
     std::optional<QPoint> pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local);
     void sweepVariant(const QString &view, const QString &variant);
     void sweepFocusMarks();
+    void checkModalKeys(const QString &when);
     QQuickItem *create(QQmlComponent &component, const QVariantMap &properties, const ScreenOptions &options);
     void fitWindow();
 
@@ -206,6 +215,7 @@ private:
     QPointer<QQuickItem> m_root;
     bool m_followsImplicitSize = true;
     QString m_lastSweptView;
+    QList<QPointer<QObject>> m_modalsChecked;
 };
 
 } // namespace quorvel::test

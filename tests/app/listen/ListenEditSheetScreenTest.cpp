@@ -202,6 +202,40 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
     EXPECT_EQ(m_pending->value(), std::optional<bool>(true));
 }
 
+// Esc leaves an untouched form at once; with something typed it asks first: Return keeps the
+// form and what was typed ("继续编辑" is the question's default), "放弃修改" drops both.
+TEST_F(ListenEditSheetScreenTest, EscapeAsksBeforeItDropsTypedEdits)
+{
+    czk::ListenDetail bare;
+    bare.id = 104;
+    bare.title = QStringLiteral("Lullaby");
+    show(bare);
+    m_harness->key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return m_pending->done(); }));
+    EXPECT_EQ(m_pending->value(), std::nullopt);
+    m_pending.reset();
+    m_harness.reset();
+    m_state.reset();
+
+    show(bare);
+    m_harness->type(QStringLiteral("2"));
+    ASSERT_NE(form().title(), QStringLiteral("Lullaby")) << "the name field has the keys as the sheet opens";
+    const QString typed = form().title();
+    m_harness->key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("放弃修改？")) != nullptr; }));
+    EXPECT_EQ(sheets().shownCount(), 2) << "asked over the sheet";
+    m_harness->key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheets().shownCount() == 1; }));
+    EXPECT_FALSE(m_pending->done());
+    EXPECT_EQ(form().title(), typed);
+
+    m_harness->key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("放弃修改")) != nullptr; }));
+    m_harness->click(named(QStringLiteral("放弃修改")));
+    ASSERT_TRUE(waitUntil([&] { return m_pending->done(); }));
+    EXPECT_EQ(m_pending->value(), std::nullopt);
+}
+
 TEST_F(ListenEditSheetScreenTest, TheCountryAndLanguagePickersStackOverTheSheet)
 {
     show(detail(kSunny));

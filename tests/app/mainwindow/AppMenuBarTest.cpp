@@ -44,11 +44,16 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
         {"viewList", "Ctrl+1", true},      {"viewGrid", "Ctrl+2", true},   {"switchAccount", "", true},
         {"openHelp", "", false},           {"openContact", "", false},     {"shortcutHelp", "Ctrl+/", true},
     };
-    const auto check = [&](bool signedIn) {
+    // A file command is enabled only while the file list listening for the commands can carry it
+    // out (on another page none listens: nothing to move with nothing selected).
+    const QObject fileList;
+    const auto check = [&](bool signedIn, const QList<FilesMenuAction> &actable = {}) {
         for (const auto &item : items) {
             QObject *action = h.object(QStringLiteral("menu-") + QLatin1String(item.name));
             ASSERT_NE(action, nullptr) << item.name;
-            EXPECT_EQ(action->property("enabled").toBool(), signedIn || !item.needsSession) << item.name;
+            const auto command = filesMenuActionFromRaw(QString::fromLatin1(item.name));
+            const bool enabled = command ? signedIn && actable.contains(*command) : signedIn || !item.needsSession;
+            EXPECT_EQ(action->property("enabled").toBool(), enabled) << item.name << " signed in " << signedIn;
             EXPECT_EQ(QKeySequence(action->property("shortcut").toString()),
                       QKeySequence(QString::fromLatin1(item.shortcut)))
                 << item.name;
@@ -71,9 +76,22 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     h.key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(posted.empty());
 
+    env().events().setFilesMenuActable(&fileList, {FilesMenuAction::refresh, FilesMenuAction::copyTo});
+    h.settle();
+    check(false, {FilesMenuAction::refresh, FilesMenuAction::copyTo});
     logIn();
     h.settle();
+    check(true, {FilesMenuAction::refresh, FilesMenuAction::copyTo});
+    // Another list that stopped listening leaves the commands of the one that listens.
+    const QObject otherList;
+    env().events().clearFilesMenuActable(&otherList);
+    h.settle();
+    check(true, {FilesMenuAction::refresh, FilesMenuAction::copyTo});
+    env().events().clearFilesMenuActable(&fileList);
+    h.settle();
     check(true);
+    env().events().setFilesMenuActable(&fileList, {FilesMenuAction::copyTo});
+    h.settle();
     QMetaObject::invokeMethod(h.object(QStringLiteral("menu-copyTo")), "trigger");
     commands.post(QStringLiteral("toggleStar"));
     commands.post(QStringLiteral("ToggleStar"));

@@ -129,6 +129,15 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     h.key(Qt::Key_Down);
     EXPECT_TRUE(row("tags")->hasActiveFocus());
     EXPECT_EQ(tabStops(), QStringList{QStringLiteral("sidebarRow-tags")}) << "the row the keys were left on";
+    // The row the keys are on wears a ring in the accent; the chosen one its fill, without a ring:
+    // the two read apart.
+    const auto edge = [&](const char *route, qreal x) {
+        QQuickItem *r = row(route);
+        return h.pixel(r, QPointF(x < 0 ? r->width() + x : x, r->height() / 2)).name();
+    };
+    EXPECT_EQ(edge("tags", 1), QStringLiteral("#2777f8"));
+    EXPECT_NE(edge("tags", -4), QStringLiteral("#eaf2ff")) << "the row the keys are on is not filled as chosen";
+    EXPECT_EQ(edge("starred", 1), QStringLiteral("#eaf2ff")) << "the chosen row has no ring";
     h.key(Qt::Key_Up);
     EXPECT_TRUE(starred->hasActiveFocus());
     h.key(Qt::Key_End);

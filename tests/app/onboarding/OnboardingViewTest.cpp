@@ -65,6 +65,14 @@ TEST(OnboardingView, ReturnAndEnterPressTheButtonAsSpaceDoes)
     QSignalSpy completed(&model, &OnboardingViewModel::completed);
     ScreenHarness h;
     ASSERT_NE(h.load(kView, {{QStringLiteral("model"), QVariant::fromValue(&model)}}), nullptr);
+    // The keys are on the button from the opening, and its ring says so there and after a Tab
+    // (which has nowhere else to go): drawn outside the fill, in the accent.
+    QQuickItem *button = h.require(QStringLiteral("onboardingButton"));
+    for (const char *when : {"opened", "after Tab"}) {
+        EXPECT_EQ(h.pixel(button, QPointF(-2, button->height() / 2)).name(), QStringLiteral("#2777f8")) << when;
+        h.key(Qt::Key_Tab);
+    }
+    EXPECT_TRUE(button->hasActiveFocus());
     h.key(Qt::Key_Return);
     EXPECT_EQ(model.step(), 1) << "from the window's opening, with no Tab before";
     h.key(Qt::Key_Enter);

@@ -29,7 +29,7 @@ const QByteArray kLayers = R"(
             onAccepted: parent.accepts += 1
         }
         Popup { objectName: "banner"; width: 100; height: 30; closePolicy: Popup.NoAutoClose }
-        Popup { objectName: "blocking"; width: 100; height: 30; modal: true; closePolicy: Popup.NoAutoClose }
+        Popup { objectName: "blocking"; width: 100; height: 30; modal: true; focus: true; closePolicy: Popup.NoAutoClose }
     })";
 
 class EscapeLayersTest : public ::testing::Test {

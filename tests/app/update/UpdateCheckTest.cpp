@@ -271,7 +271,9 @@ Item {
         return i->isVisible() && quorvel::test::ScreenHarness::accessibleName(i) == QStringLiteral("好");
     });
     ASSERT_TRUE(ok);
-    h.click(ok);
+    // The window holds the keys on its one button: Return presses it.
+    EXPECT_TRUE(ok->hasActiveFocus());
+    h.key(Qt::Key_Return);
     EXPECT_EQ(root->property("closes").toInt(), 1);
     m_checker.answers = {std::make_exception_ptr(APIError::server(-1, QStringLiteral("版本检查失败")))};
     model->check();

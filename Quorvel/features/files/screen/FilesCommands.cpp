@@ -152,14 +152,68 @@ void FilesCommands::installMenuActionObserver()
     AppEvents *events = menuEvents;
     if (!events && m_pane && m_pane->services())
         events = &m_pane->services()->screen.events;
-    if (events)
-        m_menuActionObserver =
-            connect(events, &AppEvents::filesMenuActionTriggered, this, &FilesCommands::handleMenuAction);
+    if (!events)
+        return;
+    m_menuActionObserver = connect(events, &AppEvents::filesMenuActionTriggered, this, &FilesCommands::handleMenuAction);
+    m_actableEvents = events;
+    watchActable();
 }
 
 void FilesCommands::removeMenuActionObserver()
 {
     disconnect(std::exchange(m_menuActionObserver, {}));
+    if (AppEvents *events = std::exchange(m_actableEvents, nullptr))
+        events->clearFilesMenuActable(this);
+}
+
+void FilesCommands::paneDidChange(FilesViewModel *)
+{
+    // The old pane's connections are gone.
+    m_actableWatched = nullptr;
+    watchActable();
+}
+
+void FilesCommands::watchActable()
+{
+    if (!m_actableEvents)
+        return;
+    if (m_pane && m_actableWatched != m_pane) {
+        m_actableWatched = m_pane;
+        relay(m_pane.data(), {&FilesViewModel::selectionChanged, &FilesViewModel::currentDirectoryIdChanged,
+                              &FilesViewModel::pathChanged, &FilesViewModel::itemsChanged},
+              this, &FilesCommands::publishActable);
+    }
+    publishActable();
+}
+
+void FilesCommands::publishActable()
+{
+    if (m_actableEvents)
+        m_actableEvents->setFilesMenuActable(this, actableMenuActions());
+}
+
+QList<FilesMenuAction> FilesCommands::actableMenuActions() const
+{
+    using A = FilesMenuAction;
+    if (!m_pane)
+        return {};
+    // What runMenuAction does something with.
+    QList<A> actable{A::newFolder, A::upload, A::focusSearch, A::refresh, A::viewList, A::viewGrid, A::shortcutHelp};
+    if (m_pane->parentDirectoryId())
+        actable << A::goUp;
+    const QList<czk::FileItem> selected = m_pane->selectedItems();
+    if (selected.isEmpty())
+        return actable;
+    actable << A::open << A::share << A::download << A::moveTo << A::copyTo << A::toggleStar << A::toggleTop
+            << A::toggleHide << A::rating << A::label;
+    if (selected.size() == 1) {
+        actable << A::rename << A::properties << A::remark;
+        if (selected.first().isFolder)
+            actable << A::familyShare;
+    }
+    if (std::all_of(selected.begin(), selected.end(), [](const czk::FileItem &item) { return item.isFolder; }))
+        actable << A::toggleShortcutPin;
+    return actable;
 }
 
 void FilesCommands::handleMenuAction(FilesMenuAction action)

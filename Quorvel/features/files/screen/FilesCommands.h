@@ -81,7 +81,11 @@ signals:
     void menuActionHandled(quorvel::FilesMenuAction action);
 
 private:
-    void paneDidChange(FilesViewModel *) override {}
+    void paneDidChange(FilesViewModel *pane) override;
+    // The commands this pane can carry out now, for the menus (AppEvents::filesMenuActable).
+    QList<FilesMenuAction> actableMenuActions() const;
+    void publishActable();
+    void watchActable();
     void installKeyHook();
     void removeKeyHook();
     // The command of one carried-out file-menu command.
@@ -100,6 +104,10 @@ private:
     bool m_keyHookIsWindowFilter = false;
     std::function<void()> m_removeKeyMonitor;
     QMetaObject::Connection m_menuActionObserver;
+    // Where the commands this pane can carry out are published while it observes them.
+    QPointer<AppEvents> m_actableEvents;
+    // The pane whose changes republish them (its connections go with it).
+    QPointer<FilesViewModel> m_actableWatched;
 };
 
 } // namespace quorvel

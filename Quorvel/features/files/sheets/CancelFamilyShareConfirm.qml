@@ -18,6 +18,7 @@ Popup {
     anchors.centerIn: parent
     width: 380
     modal: true
+    focus: true
     padding: 24
     closePolicy: Popup.CloseOnEscape
     onTargetChanged: root.target ? root.open() : root.close()
