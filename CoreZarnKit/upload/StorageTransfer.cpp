@@ -276,6 +276,9 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
         if (!exchange->body)
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    } else if (method == "HEAD") {
+        // The answer's Content-Length is the object's: no body follows it.
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }

@@ -54,7 +54,7 @@ public:
     // get theirs.
     void activate(const QString &groupId, const QMap<QString, QString> &targets);
     // The group's members still preparing fail with the message (phase "prepare-folder").
-    void failPreparingTasks(const QString &groupId, const QString &message);
+    void failPreparingTasks(const QString &groupId, const UserText &message);
 
     // Registers the group's preparation and runs it: true when `prepare` succeeded; false at
     // once while terminating or when the group already has one, else when it failed or was
