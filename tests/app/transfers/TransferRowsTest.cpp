@@ -140,7 +140,7 @@ TEST(TransferRows, FolderRowsFallBackForNameDateAndShowTheirFolder)
     EXPECT_EQ(row.addedAt, down.minAddedReal) << "with real members, the first of theirs";
     EXPECT_EQ(row.directory, QStringLiteral("/dl"));
     EXPECT_EQ(row.revealPath, QStringLiteral("/dl"));
-    EXPECT_EQ(row.errorMessage, QStringLiteral("列表中断")) << "the listing's error comes first";
+    EXPECT_EQ(czk::UserText::worded(row.errorMessage), QStringLiteral("列表中断")) << "the listing's error comes first";
 
     down = downloads(1, 1, 0, 0, 0, 0, 0, 0, 0, 0);
     down.placeholderDest = QStringLiteral("/dl/照片");

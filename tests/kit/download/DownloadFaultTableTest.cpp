@@ -188,9 +188,9 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         const double waited = std::accumulate(backoffs.begin(), backoffs.end(), 0.0);
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
-            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
         } else {
-            ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+            ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
         }
         if (row.wait > 0)
@@ -203,7 +203,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
                     row.name, task.status == Status::completed ? "completed" : "failed", static_cast<long long>(requests),
                     static_cast<long long>(sent), static_cast<long long>(task.status == Status::completed ? sent - kSize : 0),
                     backoffs.size(), waited,
-                    task.errorMessage.value_or(QString()).toStdString().c_str());
+                    czk::UserText::worded(task.errorMessage).toStdString().c_str());
         m_proxy->reset();
     }
 }
@@ -300,7 +300,7 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
         }
         const double took = DownloadCommon::secondsBetween(started, m_engine->now());
         const DownloadTaskState task = *m_engine->task(name);
-        ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+        ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
         const auto [requests, sent] = fetched(file);
         if (row.fault.isEmpty())
@@ -338,7 +338,7 @@ TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectio
         DownloadEngineProbe::endClosingRequest(*m_engine, key);
     ASSERT_TRUE(waitUntil([&] { return ended(name); }, 60'000)) << "the task took no connection up";
     const DownloadTaskState task = *m_engine->task(name);
-    ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+    ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
     EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
 }
 

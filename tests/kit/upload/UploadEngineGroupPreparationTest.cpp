@@ -90,7 +90,7 @@ TEST_F(UploadEngineGroupPreparationTest, AFailureFailsThePreparingMembersAndARes
     EXPECT_EQ(result, false);
     for (const QString &id : ids) {
         EXPECT_EQ(statusOf(id), UploadStatus::failed);
-        EXPECT_EQ(taskOf(id).errorMessage, QStringLiteral("目录创建失败"));
+        EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("目录创建失败"));
         ASSERT_TRUE(engine().pendingFailure(id));
         EXPECT_EQ(engine().pendingFailure(id)->phase, QStringLiteral("prepare-folder"));
         EXPECT_EQ(engine().pendingFailure(id)->category, QStringLiteral("server"));
@@ -116,7 +116,7 @@ TEST_F(UploadEngineGroupPreparationTest, AResumeDuringAFailingAttemptRunsItOnceM
     // A member failed earlier is resumed while the attempt runs.
     engine().updateTask(ids[1], [](UploadTaskState &t) {
         t.status = UploadStatus::failed;
-        t.errorMessage = QStringLiteral("中断");
+        t.errorMessage = czk::UserText(QStringLiteral("中断"));
     });
     engine().resume(ids[1]);
     advance(1);
@@ -178,7 +178,7 @@ TEST_F(UploadEngineGroupPreparationTest, FailingPreparingMembersTouchesNothingEl
     advance(2);
     const auto before = engine().tasks();
     SignalCount notices(&engine(), &UploadEngine::changed);
-    engine().failPreparingTasks(QStringLiteral("g"), QStringLiteral("失败"));
+    engine().failPreparingTasks(QStringLiteral("g"), czk::UserText(QStringLiteral("失败")));
     EXPECT_EQ(engine().tasks(), before);
     EXPECT_EQ(notices.count(), 1) << "the change notice only";
 }
