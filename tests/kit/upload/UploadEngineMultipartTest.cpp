@@ -293,6 +293,35 @@ TEST_F(UploadEngineMultipartTest, AGoneUploadRestartsOnlyWhenResumed)
     expectStoredOnce(bytes);
 }
 
+// A completion whose body went whole and whose every answer was lost, with no object made: the
+// storage, asked, holds none, and the task fails in the program's words with its mark kept. The
+// resume finds the upload gone and, asking again, no object either: nothing of it is at the
+// storage, and the task starts over and makes the file once.
+TEST_F(UploadEngineMultipartTest, ALostCompletionThatMadeNoObjectFailsAndItsResumeStartsOver)
+{
+    m_clock->setAutoAdvance(true);
+    useSmallParts();
+    const QByteArray bytes = pattern(3 * 64 * 1024, 9);
+    // The whole body read, then the connection reset without an answer, every try.
+    fault({{"op", "complete"}, {"drop_after", 1 << 20}, {"times", 4}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("lost.bin"), bytes));
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("上传未能完成，请重试"));
+    ASSERT_TRUE(taskOf(id).resume && taskOf(id).resume->completionSent);
+    EXPECT_EQ(storageKinds().count(QStringLiteral("complete")), 4);
+    EXPECT_EQ(storageKinds().last(), QStringLiteral("head"));
+    EXPECT_TRUE(createdFiles().empty());
+
+    fault({{"op", "list"}, {"status", 404}, {"code", "NoSuchUpload"}});
+    const qsizetype before = storageKinds().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
+    const QStringList kinds = storageKinds().mid(before);
+    EXPECT_EQ(kinds.mid(0, 3), (QStringList{QStringLiteral("list"), QStringLiteral("head"), QStringLiteral("initiate")}));
+    EXPECT_EQ(engine().retryTrace(id), QStringList{}) << "completion clears the trace";
+    expectStoredOnce(bytes);
+}
+
 TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithoutAFailure)
 {
     useSmallParts();
