@@ -1,6 +1,7 @@
 #include "CoreZarnKit/upload/OSSUploader.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/Graphemes.h"
@@ -210,9 +211,13 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
                 delegate->bytesSent(sent, task);
         };
     }
+    // The authorities are read when the uploader first sends, as the download engine's session
+    // reads them (an authority trusted before then is seen), on the calling (main) thread.
+    if (!m_authorities)
+        m_authorities = readAuthorities();
     const platform::HttpResponse response =
-        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token), connection,
-                                    m_idleClock);
+        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token),
+                                    *m_authorities, connection, m_idleClock);
     if (onAnswer)
         onAnswer();
     checkResponse(response);

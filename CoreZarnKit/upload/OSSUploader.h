@@ -190,6 +190,8 @@ private:
     std::chrono::milliseconds m_idleTimeout = kIdleTimeout;
     std::shared_ptr<platform::Clock> m_idleClock = platform::SystemClock::shared();
     std::shared_ptr<UploadThrottle> m_throttle;
+    // The authorities the requests trust, read at the first request.
+    std::optional<QByteArray> m_authorities;
 };
 
 } // namespace czk

@@ -4,6 +4,7 @@
 // and no action of the user; a lasting one ends in the program's own text. Back-offs run on
 // the engine's manual clock; the figures of each row go to the test's output.
 #include "tests/kit/download/DownloadEngineFixture.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/support/FileDigest.h"
 #include "tests/support/FaultProxy.h"
 
@@ -189,6 +190,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
             EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
+            quorvel::test::expectWordedInEveryLanguage(task.errorMessage, row.name);
         } else {
             ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);

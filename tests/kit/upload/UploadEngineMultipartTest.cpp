@@ -2,7 +2,10 @@
 // storage: parts and progress, resuming with the storage's listing, one credential refresh per
 // request, starting over when the upload is gone or the file changed, and the pick code.
 #include "tests/kit/upload/UploadEngineFixture.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/support/FaultProxy.h"
+
+#include "CoreZarnKit/upload/OSSUploader.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -560,6 +563,7 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
         if (row.failure) {
             EXPECT_EQ(task.status, UploadStatus::failed);
             EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
+            expectWordedInEveryLanguage(task.errorMessage, row.name);
             if (refused)
                 EXPECT_EQ(sent, 4);
             else
@@ -769,6 +773,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         if (row.failure) {
             EXPECT_EQ(task.status, UploadStatus::failed);
             EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
+            expectWordedInEveryLanguage(task.errorMessage, row.name);
             EXPECT_EQ(createdFiles().size(), filesBefore);
         } else {
             ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
