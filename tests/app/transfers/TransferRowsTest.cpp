@@ -132,8 +132,8 @@ TEST(TransferRows, FolderRowsFallBackForNameDateAndShowTheirFolder)
     down.firstRealRelDepth = 3;
     down.minAddedAll = czk::ReferenceDate(kNow.addingSeconds(-60));
     down.minAddedReal = czk::ReferenceDate(kNow.addingSeconds(-30));
-    down.placeholderError = QStringLiteral("列表中断");
-    down.memberError = QStringLiteral("成员失败");
+    down.placeholderError = czk::UserText(QStringLiteral("列表中断"));
+    down.memberError = czk::UserText(QStringLiteral("成员失败"));
     std::optional<double> floor;
     row = downloadGroupItem(QStringLiteral("g"), down, 0, kNow, floor);
     EXPECT_EQ(row.fileName, QStringLiteral("文件夹"));
