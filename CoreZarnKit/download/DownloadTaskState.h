@@ -90,7 +90,8 @@ struct DownloadTaskState {
 
     // The stored JSON document: one object keyed by the field names; optional fields only
     // when present; "addedAt", "startedAt" and "completedAt" in seconds since 2001-01-01 UTC;
-    // "needsNameResolution" always.
+    // "needsNameResolution" always; the failure as "errorMessage" (its words when written) and
+    // "errorText" (writeKeptText).
     nlohmann::json toJson() const;
     // Requires "id", "fileName", "totalBytes", "receivedBytes", "status" (a raw value),
     // "destinationPath" and "addedAt"; optional keys may be missing or null. Throws

@@ -71,7 +71,8 @@ struct UploadTaskState {
 
     // The stored JSON document: one object keyed by the field names; optional fields only when
     // present; "sourceBookmark" in Base64; "addedAt", "startedAt" and "completedAt" in seconds since
-    // 2001-01-01 UTC.
+    // 2001-01-01 UTC; the failure as "errorMessage" (its words when written) and "errorText"
+    // (writeKeptText).
     nlohmann::json toJson() const;
     // Requires the nine fields that are always written ("status" one of the raw values,
     // "sourceBookmark" valid Base64); optional keys may be missing or null. Throws
