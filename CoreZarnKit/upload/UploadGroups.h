@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QMap>
