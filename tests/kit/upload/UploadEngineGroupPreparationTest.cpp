@@ -3,6 +3,7 @@
 // during an attempt, cancellation, and whether a group counts as paused.
 #include "tests/kit/upload/UploadEngineFixture.h"
 
+#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestratorError.h"
 
 #include <list>
@@ -28,8 +29,9 @@ protected:
         return [&script, clock = m_clock]() -> QCoro::Task<bool> {
             const auto outcome = script.outcomes.at(size_t(script.calls++));
             co_await clock->sleep(1.0);
+            // A refusal of the service, whose message is what the members read.
             if (const auto *text = std::get_if<QString>(&outcome))
-                throw std::runtime_error(text->toStdString());
+                throw czk::APIError::server(1, *text);
             co_return std::get<bool>(outcome);
         };
     }
