@@ -113,7 +113,7 @@ int main(int argc, char **argv)
                       && task->status != czk::DownloadTaskState::Status::failed))
             return;
         if (task->status == czk::DownloadTaskState::Status::failed) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(task->errorMessage.value_or(QString())));
+            std::fprintf(stderr, "failed: %s\n", qPrintable(czk::UserText::worded(task->errorMessage)));
         } else {
             mark("finished");
             const int fd = ::open(QFile::encodeName(task->destinationPath).constData(), O_RDONLY);

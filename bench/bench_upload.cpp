@@ -243,7 +243,7 @@ double engineUpload(quorvel::test::StandInService &service, const QString &path,
         const auto task = engine.task(id);
         if (!task || task->status == czk::UploadTaskState::Status::failed) {
             fprintf(stderr, "the engine's upload failed: %s\n",
-                    task ? task->errorMessage.value_or(QString()).toUtf8().constData() : "gone");
+                    task ? czk::UserText::worded(task->errorMessage).toUtf8().constData() : "gone");
             exit(1);
         }
         done = task->status == czk::UploadTaskState::Status::completed;

@@ -268,6 +268,11 @@ void APIClient::absorbResponseCookies(const platform::HttpResponse &response, co
 
 QString APIClient::networkErrorText(int code)
 {
+    return AppLanguageBundle::localized(networkErrorKey(code));
+}
+
+QString APIClient::networkErrorKey(int code)
+{
     using namespace platform::UrlErrorCode;
     const char *key = "网络连接失败，请检查网络后重试";
     switch (code) {
@@ -310,7 +315,7 @@ QString APIClient::networkErrorText(int code)
     default:
         break;
     }
-    return AppLanguageBundle::localized(QString::fromUtf8(key));
+    return QString::fromUtf8(key);
 }
 
 QString responseSourceSummary(const platform::HttpResponse &response)
@@ -364,9 +369,9 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, SendOptio
         else if (e.code() == platform::UrlErrorCode::dataLengthExceedsMaximum && endpoint.maxAnswerBytes)
             failure = APIError::decoding(e.detail());
         else
-            failure = APIError::network(networkErrorText(e.code()));
+            failure = APIError::network(networkErrorKey(e.code()));
     } catch (const std::exception &) {
-        failure = APIError::network(AppLanguageBundle::localized(QStringLiteral("网络连接失败，请检查网络后重试")));
+        failure = APIError::network(QStringLiteral("网络连接失败，请检查网络后重试"));
     }
     if (failure)
         throw *failure;

@@ -165,7 +165,9 @@ public:
     static bool isTransientWAFLoginTimeout(const QByteArray &body);
     static std::optional<QString> businessRateLimitMessage(const QByteArray &body);
     void absorbResponseCookies(const platform::HttpResponse &response, const std::optional<QUrl> &url) const;
+    // The program's text of a URL error, worded now (Text) or as its key in the tables (Key).
     static QString networkErrorText(int urlErrorCode);
+    static QString networkErrorKey(int urlErrorCode);
 
     // Cancels every request in flight and every one sent afterwards, whatever token it was
     // given, and the security verification with the requests waiting for it, so that none is

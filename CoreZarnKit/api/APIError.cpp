@@ -79,31 +79,31 @@ std::optional<qint64> APIError::code() const
     }
 }
 
-QString APIError::userMessage() const
+UserText APIError::userText() const
 {
     switch (m_case) {
     case Case::server:
         // The service's own message stands as it came; a fallback of ours (said when the
         // service gave none) is a key of the tables.
         if (!m_text.isEmpty())
-            return AppLanguageBundle::localized(m_text);
+            return UserText{m_text, {}};
         // An answer without a code or a message we can read (a field of the wrong type
         // reads as none) tells the user nothing but what they can do.
         if (m_number == 0)
-            return AppLanguageBundle::localized(QStringLiteral("操作失败，服务器没有说明原因，请稍后重试"));
-        return AppLanguageBundle::localizedFormat(QStringLiteral("操作失败（%lld）"), m_number);
+            return UserText::of(QStringLiteral("操作失败，服务器没有说明原因，请稍后重试"));
+        return UserText::of(QStringLiteral("操作失败（%lld）"), m_number);
     case Case::http:
         if (m_number == kUnauthorizedStatus)
-            return AppLanguageBundle::localized(QStringLiteral("登录已过期，请重新登录"));
-        return AppLanguageBundle::localizedFormat(QStringLiteral("服务暂不可用（HTTP %lld）"), m_number);
+            return UserText::of(QStringLiteral("登录已过期，请重新登录"));
+        return UserText::of(QStringLiteral("服务暂不可用（HTTP %lld）"), m_number);
     case Case::decoding:
-        return AppLanguageBundle::localized(QStringLiteral("数据解析失败"));
+        return UserText::of(QStringLiteral("数据解析失败"));
     case Case::network:
-        return AppLanguageBundle::localizedFormat(QStringLiteral("网络异常：%@"), AppLanguageBundle::localized(m_text));
+        return UserText::of(QStringLiteral("网络异常：%@"), m_text);
     case Case::notLoggedIn:
-        return AppLanguageBundle::localized(QStringLiteral("登录已过期，请重新登录"));
+        return UserText::of(QStringLiteral("登录已过期，请重新登录"));
     case Case::cancelled:
-        return AppLanguageBundle::localized(QStringLiteral("已取消"));
+        return UserText::of(QStringLiteral("已取消"));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
+
 #include <QString>
 
 #include <optional>
@@ -40,7 +42,9 @@ public:
     qint64 serverCode() const { return m_number; }
     qint64 httpStatus() const { return m_number; }
 
-    QString userMessage() const;
+    // The user text, kept as its key and values (userText) or worded now (userMessage).
+    UserText userText() const;
+    QString userMessage() const { return userText().worded(); }
     bool isLoginExpired() const;
     bool isTransient() const;
     bool isRateLimited() const;

@@ -167,7 +167,7 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<QObject> ow
             self->m_host.appendRetryTrace(entry, id);
             DownloadCommon::engineLog().info(
                 QStringLiteral("取下载地址瞬时失败(第%ld次/共%ld次)，退避后重试：%{public}s"), attempt,
-                self->m_addressRetryMaxAttempts, DownloadCommon::errorText(e));
+                self->m_addressRetryMaxAttempts, DownloadCommon::errorText(e).source());
             pause = std::max(0.0, static_cast<double>(attempt) * self->m_addressRetryBaseDelay);
         });
         if (!retry)
@@ -332,7 +332,7 @@ DownloadAddresses::runAddressBatch(QPointer<QObject> owner, DownloadAddresses *s
     if (!result) {
         withException(error, [&](const std::exception &e) {
             DownloadCommon::engineLog().info(QStringLiteral("批量取址失败：%ld 个，耗时 %{public}ss，%{public}s"),
-                                             qint64(pickCodes.size()), elapsed(), DownloadCommon::errorText(e));
+                                             qint64(pickCodes.size()), elapsed(), DownloadCommon::errorText(e).source());
         });
         forget();
         std::rethrow_exception(error);
@@ -362,7 +362,7 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<QObject> ow
     const BatchResult result = co_await batch;
     const auto entry = result.find(pickCode);
     if (entry == result.end())
-        throw APIError::server(kMissingAddressCode, AppLanguageBundle::localized(QStringLiteral("获取下载地址失败")));
+        throw APIError::server(kMissingAddressCode, QStringLiteral("获取下载地址失败"));
     if (const auto *info = std::get_if<DownloadInfo>(&entry->second))
         co_return *info;
     throw std::get<APIError>(entry->second);

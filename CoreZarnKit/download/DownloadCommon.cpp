@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace czk {
@@ -42,13 +44,28 @@ void DownloadCommon::cancelEntry(QHash<QString, platform::CancelToken> &tasks, c
     }
 }
 
-QString DownloadCommon::errorText(const std::exception &error)
+UserText DownloadCommon::errorText(const std::exception &error)
 {
     if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return api->userMessage();
-    if (const auto *network = dynamic_cast<const platform::NetworkError *>(&error))
-        return APIClient::networkErrorText(network->code());
-    return QString::fromUtf8(error.what());
+        return api->userText();
+    if (const auto *own = dynamic_cast<const UserTextError *>(&error))
+        return own->text();
+    return localFailureText(error).value_or(UserText::of(QStringLiteral("下载失败，请重试")));
+}
+
+std::optional<UserText> DownloadCommon::localFailureText(const std::exception &error)
+{
+    // The transfer library's and the system's own descriptions (English, the system's with the
+    // path) go to the log only.
+    const SystemErrorForm form = SystemErrorForm::of(error);
+    if (form.domain == SystemErrorForm::kURLDomain)
+        return UserText{APIClient::networkErrorKey(static_cast<int>(form.code)), {}};
+    if (form.domain == SystemErrorForm::kPOSIXDomain) {
+        if (form.code == ENOSPC || form.code == EDQUOT)
+            return UserText::of(QStringLiteral("磁盘空间不足"));
+        return UserText::of(QStringLiteral("写入文件失败，请重试"));
+    }
+    return std::nullopt;
 }
 
 std::optional<DownloadCommon::SegmentKey> DownloadCommon::parseSegmentKey(const QString &key)
@@ -156,19 +173,14 @@ std::optional<quint64> DownloadCommon::volumeOf(const QString &path)
     return static_cast<quint64>(info.st_dev);
 }
 
-QString DownloadCommon::connectionErrorMessage(const std::exception &error)
+UserText DownloadCommon::connectionErrorMessage(const std::exception &error)
 {
     if (TransferFailureLogger::isTLSReset(error))
-        return AppLanguageBundle::localized(
-            QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
+        return UserText::of(QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
     const SystemErrorForm form = SystemErrorForm::of(error);
     if (form.isCertificateFailure())
-        return AppLanguageBundle::localized(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
-    // A transport error reads as the program's own text of its URL error, never the
-    // transfer library's English one.
-    if (form.domain == SystemErrorForm::kURLDomain)
-        return APIClient::networkErrorText(static_cast<int>(form.code));
-    return QString::fromUtf8(error.what());
+        return UserText::of(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
+    return errorText(error);
 }
 
 } // namespace czk

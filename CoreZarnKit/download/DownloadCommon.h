@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/download/DownloadSegment.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/Logger.h"
 
@@ -53,10 +54,15 @@ struct DownloadCommon {
     // when it cannot be read.
     static std::optional<quint64> volumeOf(const QString &path);
     // The user text of a transport error: the reset connection and the certificate failures
-    // have texts of their own; anything else its own description.
-    static QString connectionErrorMessage(const std::exception &error);
-    // The user text of an error: an APIError's user message, else its own description.
-    static QString errorText(const std::exception &error);
+    // have texts of their own; anything else its errorText.
+    static UserText connectionErrorMessage(const std::exception &error);
+    // The user text of an error, in the program's words: an APIError's user text, the program's
+    // text of a URL error or of a file the system would not write (a full disk has its own),
+    // else "下载失败，请重试". An exception's own description is for the log only.
+    static UserText errorText(const std::exception &error);
+    // The program's text of a transport failure (a URL error) or of a file the system would not
+    // write; nothing for another failure.
+    static std::optional<UserText> localFailureText(const std::exception &error);
     // The engine's log (category "dl-engine").
     static const platform::Logger &engineLog();
 };

@@ -136,7 +136,7 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
     }
     PendingFailure failure;
     failure.phase = QStringLiteral("integrity");
-    QString message;
+    UserText message;
     if (!result.digest) {
         try {
             std::rethrow_exception(result.error);
@@ -148,7 +148,7 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
             logCaughtFailure("integrity check", std::current_exception());
         }
         failure.category = QStringLiteral("save");
-        message = AppLanguageBundle::localized(QStringLiteral("下载文件校验失败，请重试"));
+        message = UserText::of(QStringLiteral("下载文件校验失败，请重试"));
     } else if (result.digest->compare(expectedSHA1, Qt::CaseInsensitive) == 0) {
         finalize(id);
         return;
@@ -171,7 +171,7 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         }
         failure.category = QStringLiteral("integrity");
         failure.underlying = QStringLiteral("sha1 mismatch");
-        message = AppLanguageBundle::localized(QStringLiteral("下载文件完整性校验失败，请重试"));
+        message = UserText::of(QStringLiteral("下载文件完整性校验失败，请重试"));
     }
     m_host.failTransfer(id, failure, message);
     m_host.pump();
@@ -249,7 +249,7 @@ void DownloadCompletion::finalize(const QString &id)
             logCaughtFailure("finalize", std::current_exception());
         }
         m_host.setPendingFailure(id, failure);
-        m_host.failTask(id, AppLanguageBundle::localized(QStringLiteral("保存文件失败，请重试")));
+        m_host.failTask(id, UserText::of(QStringLiteral("保存文件失败，请重试")));
     }
     m_host.pump();
 }

@@ -40,7 +40,7 @@ public:
         virtual const DownloadTaskBook &book() const = 0;
         virtual void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change) = 0;
         virtual void clearSegments(const QString &id) = 0;
-        virtual void failTask(const QString &id, const QString &message) = 0;
+        virtual void failTask(const QString &id, const UserText &message) = 0;
         // Saves the list now in place of a pending debounced save.
         virtual void saveNowInPlaceOfPending() = 0;
         virtual void forgetPartSync(const QString &id) = 0;
@@ -54,7 +54,7 @@ public:
         virtual void forgetTransferState(const QString &id) = 0;
         virtual void appendRetryTrace(const QString &entry, const QString &id) = 0;
         virtual double backoffDelay(qint64 attempt) const = 0;
-        virtual void failTransfer(const QString &id, const PendingFailure &failure, const QString &message) = 0;
+        virtual void failTransfer(const QString &id, const PendingFailure &failure, const UserText &message) = 0;
         virtual void restartAfterDelay(const QString &id, double delay) = 0;
         virtual void setPendingFailure(const QString &id, const PendingFailure &failure) = 0;
         virtual void setRetryPending(const QString &id) = 0;

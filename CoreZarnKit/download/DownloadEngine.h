@@ -147,7 +147,7 @@ public:
     void addFolderPlaceholder(const QString &groupId, const QString &groupName, const QString &destinationDirectory);
     // The file list is complete: the placeholder goes (or becomes the completed empty folder).
     void sealGroup(const QString &groupId);
-    void failFolderEnumeration(const QString &groupId, const QString &message);
+    void failFolderEnumeration(const QString &groupId, const UserText &message);
 
     // ---- pause, resume, removal, store
 
@@ -286,7 +286,7 @@ public:
         m_book.collapseToOneSegment(id, totalBytes, received);
     }
     void clearSegments(const QString &id) { m_book.clearSegments(id); }
-    void failTask(const QString &id, const QString &message) { m_book.failTask(id, message); }
+    void failTask(const QString &id, const UserText &message) { m_book.failTask(id, message); }
     void failTask(const QString &id, const std::exception &error) { m_book.failTask(id, error); }
 
     void clearRetryState(const QString &id, bool includingTrace);

@@ -57,7 +57,7 @@ public:
     {
         m_engine.m_book.restartWholeFile(id, totalBytes, received);
     }
-    void failTask(const QString &id, const QString &message) override { m_engine.m_book.failTask(id, message); }
+    void failTask(const QString &id, const UserText &message) override { m_engine.m_book.failTask(id, message); }
     void failTaskWithConnectionError(const QString &id, const std::exception &error) override
     {
         m_engine.m_book.failTaskWithConnectionError(id, error);
@@ -107,7 +107,7 @@ public:
         m_engine.m_failures.appendRetryTrace(entry, id);
     }
     double backoffDelay(qint64 attempt) const override { return m_engine.m_failures.backoffDelay(attempt); }
-    void failTransfer(const QString &id, const PendingFailure &failure, const QString &message) override
+    void failTransfer(const QString &id, const PendingFailure &failure, const UserText &message) override
     {
         m_engine.m_failures.failTransfer(id, failure, message);
     }

@@ -232,7 +232,7 @@ void DownloadEngine::sealGroup(const QString &groupId)
     m_book.schedulePersist();
 }
 
-void DownloadEngine::failFolderEnumeration(const QString &groupId, const QString &message)
+void DownloadEngine::failFolderEnumeration(const QString &groupId, const UserText &message)
 {
     m_sealedGroups.insert(groupId);
     notifyGroupFinishedIfNeeded(groupId);
@@ -427,7 +427,7 @@ void DownloadEngine::failForLackOfDiskSpace(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("preflight");
     failure.category = QStringLiteral("disk");
-    m_failures.failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("磁盘空间不足")));
+    m_failures.failTransfer(id, failure, UserText::of(QStringLiteral("磁盘空间不足")));
 }
 
 void DownloadEngine::startTask(const DownloadTaskState &task)

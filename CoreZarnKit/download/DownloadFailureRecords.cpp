@@ -32,7 +32,7 @@ void DownloadFailureRecords::recordInterruptedPreparations(const QList<DownloadT
         TransferFailure record = recordBase(task, concurrency);
         record.phase = QStringLiteral("enumerate");
         record.category = QStringLiteral("enumerate");
-        record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("文件列表计算中断")));
+        record.error = task.errorMessage ? task.errorMessage->worded() : AppLanguageBundle::localized(QStringLiteral("文件列表计算中断"));
         m_logger->log(record, stamp);
     }
 }
@@ -47,7 +47,7 @@ void DownloadFailureRecords::recordFailure(const DownloadTaskState &task, const 
     TransferFailure record = recordBase(task, concurrency);
     record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
     record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
-    record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("未知错误")));
+    record.error = task.errorMessage ? task.errorMessage->worded() : AppLanguageBundle::localized(QStringLiteral("未知错误"));
     if (startedAt)
         record.elapsedMs = startedAt->msecsTo(stamp);
     if (!trace.isEmpty())

@@ -339,7 +339,7 @@ DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QStri
     return failure;
 }
 
-void DownloadFailures::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
+void DownloadFailures::failTransfer(const QString &id, const PendingFailure &failure, const UserText &message)
 {
     m_pendingFailure.insert(id, failure);
     m_host.cancelCheck(id);
@@ -440,7 +440,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         if (const auto range = request.value("Range"))
             failure.requestRange = QString::fromLatin1(*range);
         failTransfer(id, failure,
-                     AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
+                     UserText::of(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
                                                         qint64(status)));
         m_host.stopTransfers(id);
         m_host.pump();
@@ -496,7 +496,7 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
         failure.phase = QStringLiteral("transfer");
         failure.category = QStringLiteral("http");
         failure.attempt = m_segmentResetMaxAttempts;
-        failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
+        failTransfer(id, failure, UserText::of(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
         m_host.pump();
         return;
     }
@@ -530,7 +530,7 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
         failure.code = 416;
         failure.category = QStringLiteral("http");
         failure.attempt = m_segmentResetMaxAttempts;
-        failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载断点反复失效，请重试")));
+        failTransfer(id, failure, UserText::of(QStringLiteral("下载断点反复失效，请重试")));
         m_host.pump();
         return;
     }

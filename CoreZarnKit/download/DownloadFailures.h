@@ -4,6 +4,7 @@
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadPartContext.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/net/HttpExchange.h"
@@ -66,7 +67,7 @@ public:
         virtual void clearSegments(const QString &id) = 0;
         virtual void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received) = 0;
         virtual void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received) = 0;
-        virtual void failTask(const QString &id, const QString &message) = 0;
+        virtual void failTask(const QString &id, const UserText &message) = 0;
         virtual void failTaskWithConnectionError(const QString &id, const std::exception &error) = 0;
         virtual void resetPartSync(const QString &id) = 0;
         virtual void forgetCachedAddress(const QString &id) = 0;
@@ -139,7 +140,7 @@ public:
     PendingFailure classifiedFailure(const QString &id, const QString &phase, const std::exception &error);
     // Fails a task with its failure details: a running integrity check no longer counts and
     // the speed baseline goes. Requests still running are the caller's to stop.
-    void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
+    void failTransfer(const QString &id, const PendingFailure &failure, const UserText &message);
     void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
                                   const URLRequest &request);
     void restartIgnoringRange(const QString &id);

@@ -21,7 +21,7 @@ struct DownloadGroupStats : TransferGroupCounts {
     std::optional<ReferenceDate> minAddedAll;
     std::optional<QString> firstRealDest;
     qint64 firstRealRelDepth = 1;
-    std::optional<QString> placeholderError;
+    std::optional<UserText> placeholderError;
     std::optional<ReferenceDate> placeholderAdded;
     std::optional<QString> placeholderDest;
 

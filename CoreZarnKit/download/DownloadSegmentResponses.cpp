@@ -322,7 +322,7 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
     }
     m_host.failTransfer(
         id, failure,
-        AppLanguageBundle::localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+        UserText::of(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     m_host.pump();
 }

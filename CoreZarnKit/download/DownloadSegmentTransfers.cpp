@@ -398,7 +398,7 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    m_host.failTransfer(id, failure, AppLanguageBundle::localized(QStringLiteral("下载数据不完整，请重试")));
+    m_host.failTransfer(id, failure, UserText::of(QStringLiteral("下载数据不完整，请重试")));
     m_host.pump();
 }
 

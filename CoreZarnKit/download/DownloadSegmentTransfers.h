@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/URLRequest.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
@@ -82,7 +83,7 @@ public:
         virtual void noteRedirect(const QString &id) = 0;
         // Every planned block of the task has been answered since its launch.
         virtual void noteSegmentAccepted(const QString &id) = 0;
-        virtual void failTransfer(const QString &id, const PendingFailure &failure, const QString &message) = 0;
+        virtual void failTransfer(const QString &id, const PendingFailure &failure, const UserText &message) = 0;
         virtual void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
                                               const URLRequest &request)
             = 0;

@@ -74,7 +74,7 @@ QCoro::Task<DownloadInfo> DownloadService::resolveFinalURL(DownloadInfo info, QN
     const APIClient::DirectLinkRule directLink = m_client.directLinkRule();
     const platform::HttpResponse response = co_await platform::exchange(session, std::move(request), std::move(token));
     if (response.status <= 0)
-        throw APIError::network(AppLanguageBundle::localized(QStringLiteral("服务器响应异常，请稍后重试")));
+        throw APIError::network(QStringLiteral("服务器响应异常，请稍后重试"));
 
     if (response.status >= 300 && response.status <= 399 && response.hasHeader("Location")) {
         const QUrl location(QString::fromUtf8(response.header("Location")), QUrl::StrictMode);
@@ -104,7 +104,7 @@ QCoro::Task<DownloadInfo> DownloadService::resolveFinalURL(DownloadInfo info, QN
             throw APIError::notLoggedIn();
         throw APIError::server(envelope->code != 0 ? envelope->code : kExpiredLinkCode,
                                envelope->message.isEmpty()
-                                   ? AppLanguageBundle::localized(QStringLiteral("下载地址已过期，请重新获取"))
+                                   ? QStringLiteral("下载地址已过期，请重新获取")
                                    : envelope->message);
     }
     QStringList headerNames;
@@ -138,11 +138,11 @@ QCoro::Task<DownloadInfo> DownloadService::subtitleDownloadInfo(SubtitleDownload
         const auto match = std::find_if(tracks.cbegin(), tracks.cend(),
                                         [&](const SubtitleTrack &track) { return isSameTrack(track, source.track); });
         if (match == tracks.cend())
-            throw APIError::server(kSubtitleFailedCode, AppLanguageBundle::localized(QStringLiteral("字幕文件不存在")));
+            throw APIError::server(kSubtitleFailedCode, QStringLiteral("字幕文件不存在"));
         candidate = *match;
     }
     if (!candidate.url || !DownloadInfo::isWebAddress(*candidate.url))
-        throw APIError::server(kSubtitleFailedCode, AppLanguageBundle::localized(QStringLiteral("获取字幕下载地址失败")));
+        throw APIError::server(kSubtitleFailedCode, QStringLiteral("获取字幕下载地址失败"));
     co_return DownloadInfo{source.track.suggestedFileName(), 0, *candidate.url, {},
                            candidate.sha1.isEmpty() ? std::nullopt : std::optional<QString>(candidate.sha1), false};
 }

@@ -154,7 +154,7 @@ void DownloadTaskBook::setExpectedSHA1(const QString &id, const std::optional<QS
     updateTask(id, [&](DownloadTaskState &task) { task.expectedSHA1 = sha1; });
 }
 
-void DownloadTaskBook::failTask(const QString &id, const QString &message)
+void DownloadTaskBook::failTask(const QString &id, const UserText &message)
 {
     updateTask(id, [&](DownloadTaskState &task) {
         task.status = Status::failed;

@@ -99,7 +99,7 @@ public:
     void clearSegments(const QString &id);
     void setExpectedSHA1(const QString &id, const std::optional<QString> &sha1);
     // The only ways a task fails; the caller stores its PendingFailure first.
-    void failTask(const QString &id, const QString &message);
+    void failTask(const QString &id, const UserText &message);
     void failTask(const QString &id, const std::exception &error);
     void failTaskWithConnectionError(const QString &id, const std::exception &error);
 

@@ -52,7 +52,7 @@ nlohmann::json DownloadTaskState::toJson() const
         if (value)
             json[key] = toStd(*value);
     };
-    putText("errorMessage", errorMessage);
+    writeKeptText(json, "errorMessage", "errorText", errorMessage);
     if (segments) {
         nlohmann::json list = nlohmann::json::array();
         for (const auto &segment : *segments)
@@ -101,7 +101,7 @@ DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
     if (!date)
         throw JsonDecodingError("download task: \"addedAt\" is out of range");
     task.addedAt = *date;
-    task.errorMessage = optionalString(value, "errorMessage");
+    task.errorMessage = readKeptText(value, "errorMessage", "errorText");
     task.segments = optionalArray<DownloadSegment>(value, "segments");
     task.groupId = optionalString(value, "groupId");
     task.groupName = optionalString(value, "groupName");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/download/DownloadSegment.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/transfer/ReferenceDate.h"
 #include "CoreZarnKit/video/SubtitleDownloadSource.h"
 
@@ -53,7 +54,9 @@ struct DownloadTaskState {
     // Where the finished file goes (a placeholder: the local folder). The data is written to
     // this path with ".part" appended until the download finishes.
     QString destinationPath;
-    std::optional<QString> errorMessage;
+    // Why the task failed, worded when it is read (a task stored by an older version keeps the
+    // text it was stored with).
+    std::optional<UserText> errorMessage;
     // Kept finer than a millisecond: the tasks of one addition are a microsecond apart.
     ReferenceDate addedAt;
     // Absent until the engine has planned them.
@@ -87,7 +90,8 @@ struct DownloadTaskState {
 
     // The stored JSON document: one object keyed by the field names; optional fields only
     // when present; "addedAt", "startedAt" and "completedAt" in seconds since 2001-01-01 UTC;
-    // "needsNameResolution" always.
+    // "needsNameResolution" always; the failure as "errorMessage" (its words when written) and
+    // "errorText" (writeKeptText).
     nlohmann::json toJson() const;
     // Requires "id", "fileName", "totalBytes", "receivedBytes", "status" (a raw value),
     // "destinationPath" and "addedAt"; optional keys may be missing or null. Throws

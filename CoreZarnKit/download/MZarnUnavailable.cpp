@@ -7,7 +7,7 @@ namespace czk {
 APIError MZarnUnavailable::unavailableError()
 {
     return APIError::server(kUnavailableCode,
-                            AppLanguageBundle::localized(QStringLiteral("下载大文件需要内部 mzarn 加密库，请联系开发接入")));
+                            QStringLiteral("下载大文件需要内部 mzarn 加密库，请联系开发接入"));
 }
 
 QByteArray MZarnUnavailable::encode(const QByteArray &, const QByteArray &)

@@ -121,7 +121,7 @@ TransferStore::LoadResult TransferStore::load()
         if (task.status != Status::preparing)
             continue;
         task.status = Status::failed;
-        task.errorMessage = AppLanguageBundle::localized(QStringLiteral("文件列表计算中断"));
+        task.errorMessage = UserText::of(QStringLiteral("文件列表计算中断"));
         result.interruptedFolderPreparations << task;
     }
     return result;

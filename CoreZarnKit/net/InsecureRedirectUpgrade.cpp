@@ -18,10 +18,9 @@ bool isFollowedRedirect(int status)
 
 } // namespace
 
-const QStringList &InsecureRedirectUpgrade::serviceDomains()
+QStringList InsecureRedirectUpgrade::serviceDomains()
 {
-    static const QStringList domains = ServiceHosts::current().serviceDomains();
-    return domains;
+    return ServiceHosts::current().serviceDomains();
 }
 
 bool InsecureRedirectUpgrade::isServiceHost(const std::optional<QString> &host)

@@ -24,9 +24,10 @@ public:
     // Most redirects one load follows.
     static constexpr int kMaxRedirects = 16;
 
-    // The service's four domains (ServiceHosts::serviceDomains of the program's hosts), in
-    // lower case, taken once on first use.
-    static const QStringList &serviceDomains();
+    // The service's domains (ServiceHosts::serviceDomains of the program's hosts), in lower
+    // case, read at every call: a later change of the hosts reaches the policy at once. The
+    // forms without `domains` below use them.
+    static QStringList serviceDomains();
 
     // Whether the host is one of the domains or a sub-domain of one ("cdn.zarn.example" for
     // "zarn.example", not "evilzarn.example"); case-insensitive; absent or empty → false.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
+
 #include <QString>
 
 #include <optional>
@@ -23,7 +25,7 @@ struct TransferGroupCounts {
     std::optional<QString> groupName;
     // The message of a failed member: the first in list order after a recount, the latest
     // failure between recounts.
-    std::optional<QString> memberError;
+    std::optional<UserText> memberError;
 
     bool operator==(const TransferGroupCounts &) const = default;
 

@@ -122,7 +122,7 @@ QCoro::Task<QByteArray> UpdateDownloader::fetchSignature(QUrl url, platform::Can
             throw;
         throw APIError::network(kInterrupted);
     } catch (const platform::NetworkError &e) {
-        throw APIError::network(APIClient::networkErrorText(e.code()));
+        throw APIError::network(APIClient::networkErrorKey(e.code()));
     }
     if (response.status < 200 || response.status > 299)
         throw APIError::http(response.status);
@@ -234,7 +234,7 @@ QCoro::Task<QString> UpdateDownloader::download(QUrl url, QString folder, std::f
     } catch (const platform::NetworkError &e) {
         // Once the package streams, a lost connection is an interrupted download.
         failure = std::make_exception_ptr(transfer->file ? APIError::network(kInterrupted)
-                                                         : APIError::network(APIClient::networkErrorText(e.code())));
+                                                         : APIError::network(APIClient::networkErrorKey(e.code())));
     }
     if (failure) {
         co_await discard();

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/upload/OSSUploader.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/Graphemes.h"
@@ -12,6 +13,7 @@
 #include "platform/crypto/Sha1.h"
 #include "platform/net/RetryAfter.h"
 
+#include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -209,9 +211,13 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
                 delegate->bytesSent(sent, task);
         };
     }
+    // The authorities are read when the uploader first sends, as the download engine's session
+    // reads them (an authority trusted before then is seen), on the calling (main) thread.
+    if (!m_authorities)
+        m_authorities = readAuthorities();
     const platform::HttpResponse response =
-        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token), connection,
-                                    m_idleClock);
+        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token),
+                                    *m_authorities, connection, m_idleClock);
     if (onAnswer)
         onAnswer();
     checkResponse(response);
@@ -221,10 +227,13 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
 QCoro::Task<platform::HttpResponse> OSSUploader::send(platform::HttpRequest request, BytesSent onBytesSent,
                                                       platform::CancelToken token)
 {
+    // Only a request that changes nothing (a listing, a look at an object) may go over a kept
+    // connection; neither has a body.
+    const bool safe = request.method == "GET" || request.method == "HEAD";
     std::shared_ptr<StorageRequestBody> body;
-    if (request.method != "GET")
+    if (!safe)
         body = StorageRequestBody::fromBytes(std::exchange(request.body, QByteArray()));
-    const StorageConnection connection = request.method == "GET" ? StorageConnection::kept : StorageConnection::fresh;
+    const StorageConnection connection = safe ? StorageConnection::kept : StorageConnection::fresh;
     co_return co_await exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(token), {},
                                 connection);
 }
@@ -286,7 +295,7 @@ std::optional<QString> OSSUploader::parseCallbackResult(const QByteArray &body)
     const qint64 failureCode = code.value_or(-1);
     if (failureCode == APIError::kNotLoggedInCode)
         throw APIError::notLoggedIn();
-    throw APIError::server(failureCode, message ? *message : AppLanguageBundle::localized(QStringLiteral("上传回调失败")));
+    throw APIError::server(failureCode, message ? *message : QStringLiteral("上传回调失败"));
 }
 
 // ---- Single upload
@@ -336,7 +345,7 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
 {
     // The part streams from the file; a file that no longer holds it all stops the part
     // before anything is sent, and one cut short while it is sent fails it the same way.
-    const QString cutShort = QStringLiteral("源文件已被修改或无法读取");
+    const UserText cutShort = UserText::of(QStringLiteral("源文件已被修改或无法读取"));
     std::shared_ptr<StorageRequestBody> body;
     {
         LocalFileReader reader(filePath);
@@ -447,6 +456,62 @@ QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartLis
     request.body = completionBody(std::move(parts));
     const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
     co_return parseCallbackResult(response.body);
+}
+
+QCoro::Task<std::optional<OSSUploader::StoredObject>> OSSUploader::headObject(QString bucket, QString object,
+                                                                             OSSCredentials credentials, QString region,
+                                                                             platform::CancelToken token)
+{
+    const Operation operation{"HEAD", QString(), {}, {}, {{kSecurityTokenHeader, credentials.securityToken}}};
+    platform::HttpResponse response;
+    try {
+        response = co_await send(makeRequest(operation, bucket, object, credentials, region), {}, std::move(token));
+    } catch (const APIError &error) {
+        if (isStorageRefusal(error) && error.serverCode() == 404)
+            co_return std::nullopt;
+        throw;
+    }
+    const auto size = signedDecimal(QString::fromLatin1(response.header("Content-Length")).trimmed());
+    if (!size || *size < 0)
+        throw APIError::decoding(QStringLiteral("HeadObject 响应缺少 Content-Length"));
+    co_return StoredObject{*size, QString::fromUtf8(response.header("ETag")).trimmed()};
+}
+
+std::optional<QString> OSSUploader::multipartETag(PartList parts)
+{
+    constexpr qsizetype kMD5Digits = 32;
+    if (parts.isEmpty())
+        return std::nullopt;
+    std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.partNumber < b.partNumber; });
+    QByteArray digests;
+    for (const Part &part : parts) {
+        QString hex = part.etag.trimmed();
+        if (hex.size() >= 2 && hex.startsWith(u'"') && hex.endsWith(u'"'))
+            hex = hex.mid(1, hex.size() - 2);
+        if (hex.size() != kMD5Digits)
+            return std::nullopt;
+        for (const QChar c : hex) {
+            const char16_t u = c.unicode();
+            if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+                return std::nullopt;
+        }
+        digests += QByteArray::fromHex(hex.toLatin1());
+    }
+    const QByteArray md5 = QCryptographicHash::hash(digests, QCryptographicHash::Md5).toHex().toUpper();
+    return QStringLiteral("\"%1-%2\"").arg(QString::fromLatin1(md5)).arg(parts.size());
+}
+
+bool OSSUploader::sameETag(const QString &a, const QString &b)
+{
+    const auto bare = [](QString etag) {
+        etag = etag.trimmed();
+        if (etag.startsWith(QLatin1String("W/")))
+            etag = etag.mid(2);
+        if (etag.size() >= 2 && etag.startsWith(u'"') && etag.endsWith(u'"'))
+            etag = etag.mid(1, etag.size() - 2);
+        return etag;
+    };
+    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
 }
 
 bool OSSUploader::isStorageRefusal(const APIError &error)

@@ -95,6 +95,26 @@ public:
                                                                 platform::CancelToken token = {});
     // The completion's body: every part in part-number order, with its ETag as held.
     static QByteArray completionBody(PartList parts);
+
+    // An object as the storage holds it: its size and its ETag as received (empty when the
+    // answer named none).
+    struct StoredObject {
+        qint64 size = 0;
+        QString etag;
+        bool operator==(const StoredObject &) const = default;
+    };
+    // What the storage holds under the object's key (a signed HEAD); nothing when it holds no
+    // such object (404). Other refusals and transport failures as every request's.
+    QCoro::Task<std::optional<StoredObject>> headObject(QString bucket, QString object, OSSCredentials credentials,
+                                                        QString region, platform::CancelToken token = {});
+    // The ETag the storage gives the object a completion of these parts makes: the MD5 of the
+    // parts' MD5s in part-number order (each part's ETag read as 32 hexadecimal digits, its
+    // quotes aside), a dash and their count, quoted, in upper case; nothing when a part's ETag
+    // is no MD5 or there is no part.
+    static std::optional<QString> multipartETag(PartList parts);
+    // Whether two ETags name the same content: equal once their quotes are set aside, whatever
+    // the case of their hexadecimal digits.
+    static bool sameETag(const QString &a, const QString &b);
     // One pair per part number, the second list's ETag winning over the first's and a later
     // pair over an earlier one; sorted by part number.
     static PartList etagsByPartNumber(const PartList &first, const PartList &second);
@@ -170,6 +190,8 @@ private:
     std::chrono::milliseconds m_idleTimeout = kIdleTimeout;
     std::shared_ptr<platform::Clock> m_idleClock = platform::SystemClock::shared();
     std::shared_ptr<UploadThrottle> m_throttle;
+    // The authorities the requests trust, read at the first request.
+    std::optional<QByteArray> m_authorities;
 };
 
 } // namespace czk

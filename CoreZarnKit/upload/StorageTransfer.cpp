@@ -30,14 +30,6 @@ constexpr std::chrono::milliseconds kHeldPoll{2};
 // a request on one they are closing would have to be sent again.
 constexpr std::chrono::seconds kKeptConnectionAge{30};
 
-// The authorities a request trusts: the system's, and those the program was told to trust
-// besides. Read once, on the first request's (main) thread.
-const QByteArray &caBundle()
-{
-    static const QByteArray bundle = readAuthorities();
-    return bundle;
-}
-
 // Easy handles kept between requests. A handle keeps the connections it opened, so the next
 // request to the same host (the next part of an upload) goes over the open connection instead
 // of a new TCP and TLS handshake; every handle shares one cache of TLS sessions and host
@@ -119,6 +111,7 @@ struct Exchange {
     platform::HttpRequest request;
     std::shared_ptr<StorageRequestBody> body;
     QByteArray connectTo;
+    QByteArray authorities;
     std::chrono::milliseconds idleTimeout{};
     // What the idle time-out is measured by (its monotonic time; any thread).
     std::shared_ptr<platform::Clock> idleClock;
@@ -253,7 +246,7 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, long(kKeptConnectionAge.count()));
     if (exchange->connection == StorageConnection::fresh)
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    trustAuthorities(easy, caBundle());
+    trustAuthorities(easy, exchange->authorities);
     curl_slist *connectTo = nullptr;
     if (!exchange->connectTo.isEmpty()) {
         connectTo = curl_slist_append(connectTo, exchange->connectTo.constData());
@@ -276,6 +269,9 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
         if (!exchange->body)
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    } else if (method == "HEAD") {
+        // The answer's Content-Length is the object's: no body follows it.
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }
@@ -408,13 +404,14 @@ void StorageRequestBody::finish()
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
-                                                       platform::CancelToken token, StorageConnection connection,
+                                                       platform::CancelToken token, QByteArray authorities,
+                                                       StorageConnection connection,
                                                        std::shared_ptr<platform::Clock> idleClock)
 {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    caBundle();
     token.throwIfCancelled();
     auto exchange = std::make_shared<Exchange>();
+    exchange->authorities = std::move(authorities);
     const QUrl url = request.url;
     // The service route goes by the rule of every other exchange of the program.
     const QUrl routed = platform::routedRequest(QNetworkRequest(url)).url();

@@ -68,8 +68,8 @@ private:
 enum class StorageConnection { kept, fresh };
 
 // Sends one object-storage request over libcurl on a thread of the global pool and answers on
-// the calling thread, which needs an event loop: HTTP/1.1, TLS verified against the system's
-// authorities and those the program was told to trust, the service route applied, no redirect
+// the calling thread, which needs an event loop: HTTP/1.1, TLS verified against `authorities` (a
+// PEM bundle, readAuthorities; curl's own defaults when empty), the service route applied, no redirect
 // followed. Connections are kept open between requests and used again as `connection` allows
 // (TLS sessions are resumed either way), so the parts of an upload go one after another over
 // one connection. The header fields go as given, empty values too, Host first as HTTP/1.1 clients
@@ -82,7 +82,7 @@ enum class StorageConnection { kept, fresh };
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
-                                                       platform::CancelToken token,
+                                                       platform::CancelToken token, QByteArray authorities,
                                                        StorageConnection connection = StorageConnection::fresh,
                                                        std::shared_ptr<platform::Clock> idleClock = {});
 

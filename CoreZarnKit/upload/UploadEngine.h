@@ -156,12 +156,12 @@ public:
     // Items whose source path and target match a live task (or an earlier item) are skipped.
     void enqueue(const QList<UploadItem> &items, const std::optional<QString> &groupId,
                  const std::optional<QString> &groupName, Status status,
-                 const std::optional<QString> &errorMessage = std::nullopt);
+                 const std::optional<UserText> &errorMessage = std::nullopt);
     void enqueueUngrouped(const QList<UploadItem> &items);
     void enqueueReadyGroupItems(const QList<UploadItem> &items, const QString &groupId, const QString &groupName);
     void enqueueGroupItems(const QList<UploadItem> &items, const QString &groupId, const QString &groupName);
     void enqueueFailedGroupItems(const QList<UploadItem> &items, const QString &groupId, const QString &groupName,
-                                 const QString &message);
+                                 const UserText &message);
     // Files by URL (bookmark and size worked out here), ungrouped and waiting.
     void enqueue(const QList<QUrl> &urls, const QString &targetDirectoryId,
                  const std::optional<QString> &shareId = std::nullopt);
@@ -182,7 +182,7 @@ public:
     {
         return m_groups.prepare(std::move(groupId), std::move(prepare));
     }
-    void failPreparingTasks(const QString &groupId, const QString &message)
+    void failPreparingTasks(const QString &groupId, const UserText &message)
     {
         m_groups.failPreparingTasks(groupId, message);
     }
@@ -309,7 +309,7 @@ public:
 
     void finishCompletedTask(const QString &id) { m_workers.finishCompletedTask(id); }
     void recordFailure(const QString &id, const std::exception_ptr &error) { m_failures.record(id, error); }
-    static QString failureText(const std::exception_ptr &error, bool sourceMissing)
+    static UserText failureText(const std::exception_ptr &error, bool sourceMissing)
     {
         return UploadFailures::failureText(error, sourceMissing);
     }

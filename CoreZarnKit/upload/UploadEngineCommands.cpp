@@ -47,7 +47,7 @@ QCoro::Task<QList<UploadEngine::UploadItem>> UploadEngine::makeItems(QList<QUrl>
 
 void UploadEngine::enqueue(const QList<UploadItem> &items, const std::optional<QString> &groupId,
                            const std::optional<QString> &groupName, Status status,
-                           const std::optional<QString> &errorMessage)
+                           const std::optional<UserText> &errorMessage)
 {
     if (items.isEmpty())
         return;
@@ -112,7 +112,7 @@ void UploadEngine::enqueueGroupItems(const QList<UploadItem> &items, const QStri
 }
 
 void UploadEngine::enqueueFailedGroupItems(const QList<UploadItem> &items, const QString &groupId,
-                                           const QString &groupName, const QString &message)
+                                           const QString &groupName, const UserText &message)
 {
     enqueue(items, groupId, groupName, Status::failed, message);
 }

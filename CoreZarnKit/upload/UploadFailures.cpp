@@ -8,9 +8,12 @@
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
+#include "CoreZarnKit/upload/FolderUploadOrchestrator.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
+
+#include <cerrno>
 
 namespace czk {
 
@@ -43,27 +46,37 @@ bool UploadFailures::isSourceFileError(const std::exception &error)
     return form.underlying && isSourceFileForm(*form.underlying);
 }
 
-QString UploadFailures::failureText(const std::exception_ptr &error, bool sourceMissing)
+UserText UploadFailures::failureText(const std::exception_ptr &error, bool sourceMissing)
 {
-    return withException(error, [sourceMissing](const std::exception &e) {
+    return withException(error, [sourceMissing](const std::exception &e) -> UserText {
         if (const auto *source = dynamic_cast<const UploadSourceFileError *>(&e))
-            return source->message();
+            return source->text();
+        if (const auto *own = dynamic_cast<const UserTextError *>(&e))
+            return own->text();
         if (sourceMissing)
-            return AppLanguageBundle::localized(QStringLiteral("源文件不存在或无法读取"));
+            return UserText::of(QStringLiteral("源文件不存在或无法读取"));
         if (const auto *api = dynamic_cast<const APIError *>(&e)) {
             // The storage's own summary is for the log and the failure record, not the user.
             if (OSSUploader::isStorageRefusal(*api))
-                return AppLanguageBundle::localizedFormat(QStringLiteral("上传到存储服务失败（HTTP %lld），请稍后重试"),
-                                                          api->serverCode());
-            return api->userMessage();
+                return UserText::of(QStringLiteral("上传到存储服务失败（HTTP %lld），请稍后重试"), api->serverCode());
+            return api->userText();
         }
-        // A transport failure reads as the program's text of its URL error; the transfer
-        // library's English description goes to the log only. The program's own failures
-        // carry their user text.
+        // A folder of the upload that could not be made fails as the request that made it did.
+        if (const auto *folder = dynamic_cast<const FolderUploadOrchestrator::CreationFailure *>(&e); folder && folder->underlying)
+            return failureText(folder->underlying, false);
+        // A transport failure reads as the program's text of its URL error, a local file the
+        // system would not read (or a disk it could not write) as the program's text of that:
+        // the transfer library's and the system's descriptions (English, with the path) go to
+        // the log only, as does any other failure's own description.
         const SystemErrorForm form = SystemErrorForm::of(e);
         if (form.domain == SystemErrorForm::kURLDomain)
-            return APIClient::networkErrorText(int(form.code));
-        return QString::fromUtf8(e.what());
+            return UserText{APIClient::networkErrorKey(int(form.code)), {}};
+        if (form.domain == SystemErrorForm::kPOSIXDomain || form.domain == SystemErrorForm::kCocoaDomain) {
+            if (form.domain == SystemErrorForm::kPOSIXDomain && (form.code == ENOSPC || form.code == EDQUOT))
+                return UserText::of(QStringLiteral("磁盘空间不足"));
+            return UserText::of(QStringLiteral("源文件不存在或无法读取"));
+        }
+        return UserText::of(QStringLiteral("上传失败，请重试"));
     });
 }
 
@@ -130,7 +143,7 @@ void UploadFailures::record(const QString &id, const std::exception_ptr &error)
     }
     m_pendingFailure.insert(id, pending);
     m_uploadPhase.remove(id);
-    const QString message = failureText(error, sourceMissing);
+    const UserText message = failureText(error, sourceMissing);
     KitLog::uploadEngine().error(QStringLiteral("上传失败 阶段=%{public}s：%{public}s"), pending.phase,
                                  withException(error, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
     m_engine.updateTask(id, [&message](UploadTaskState &task) {
@@ -162,7 +175,7 @@ void UploadFailures::writeRecord(const UploadTaskState &task)
     record.fileName = task.fileName;
     record.fileSize = task.totalBytes;
     record.doneBytes = task.sentBytes;
-    record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("未知错误")));
+    record.error = task.errorMessage ? task.errorMessage->worded() : AppLanguageBundle::localized(QStringLiteral("未知错误"));
     record.relativePath = task.relativePath;
     record.groupName = task.groupName;
     if (m_engine.networkReachable)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/transfer/TransferFailure.h"
 #include "CoreZarnKit/upload/UploadTaskState.h"
 
@@ -40,8 +41,9 @@ public:
     // Whether the error, or one beneath it, says that a local file is missing or unreadable:
     // POSIX 2, 13 or 5; Cocoa 4 or 256-511; URL -1100, -1102 or -3001.
     static bool isSourceFileError(const std::exception &error);
-    // The task's error text for a failure.
-    static QString failureText(const std::exception_ptr &error, bool sourceMissing);
+    // The task's error text for a failure, in the program's words (the system's and the
+    // libraries' own descriptions go to the log only), worded when it is read.
+    static UserText failureText(const std::exception_ptr &error, bool sourceMissing);
 
     // Records the failure that ended a hashing or running task's run and fails it.
     void record(const QString &id, const std::exception_ptr &error);

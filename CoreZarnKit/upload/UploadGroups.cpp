@@ -90,7 +90,7 @@ void UploadGroups::activate(const QString &groupId, const QMap<QString, QString>
                 pending.category = QStringLiteral("config");
                 m_engine.failures().setPendingFailure(before.id, pending);
                 after.status = UploadTaskState::Status::failed;
-                after.errorMessage = AppLanguageBundle::localized(QStringLiteral("目标目录缺失"));
+                after.errorMessage = UserText::of(QStringLiteral("目标目录缺失"));
             }
         } else if ((before.status == UploadTaskState::Status::paused || before.status == UploadTaskState::Status::failed)
                    && before.targetDirectoryId.isEmpty()) {
@@ -108,7 +108,7 @@ void UploadGroups::activate(const QString &groupId, const QMap<QString, QString>
     m_engine.pump();
 }
 
-void UploadGroups::failPreparingTasks(const QString &groupId, const QString &message)
+void UploadGroups::failPreparingTasks(const QString &groupId, const UserText &message)
 {
     emit m_engine.changed();
     UploadTaskBook &book = m_engine.book();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QMap>
@@ -54,7 +55,7 @@ public:
     // get theirs.
     void activate(const QString &groupId, const QMap<QString, QString> &targets);
     // The group's members still preparing fail with the message (phase "prepare-folder").
-    void failPreparingTasks(const QString &groupId, const QString &message);
+    void failPreparingTasks(const QString &groupId, const UserText &message);
 
     // Registers the group's preparation and runs it: true when `prepare` succeeded; false at
     // once while terminating or when the group already has one, else when it failed or was

@@ -5,12 +5,16 @@
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 
@@ -240,6 +244,126 @@ QCoro::Task<bool> completionMayGoAgain(std::shared_ptr<OSSUploader> oss, Storage
     co_return true;
 }
 
+// What the storage says of the object that a request whose body went whole, and whose answer
+// was lost, may have made.
+enum class StoredObjectCheck {
+    // It holds the object, of the file's size (and ETag, where both sides know it).
+    made,
+    // It holds no object under the key.
+    absent,
+    // It holds another one under the key.
+    different,
+    // It could not be asked.
+    unknown,
+};
+
+QCoro::Task<StoredObjectCheck> checkStoredObject(std::shared_ptr<OSSUploader> oss, OSSCredentials credentials,
+                                                 QString bucket, QString object, QString region, qint64 size,
+                                                 std::optional<QString> etag, platform::CancelToken token)
+{
+    std::optional<OSSUploader::StoredObject> stored;
+    try {
+        stored = co_await oss->headObject(bucket, object, credentials, region, token);
+    } catch (...) {
+        KitLog::uploadEngine().error(QStringLiteral("对象存储查询已传对象失败：%{public}s"),
+                                     withException(std::current_exception(),
+                                                   [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+        co_return StoredObjectCheck::unknown;
+    }
+    if (!stored) {
+        KitLog::uploadEngine().info(QStringLiteral("对象存储没有该对象：%{public}s"), object);
+        co_return StoredObjectCheck::absent;
+    }
+    const bool sameSize = stored->size == size;
+    const bool sameETag = !etag || stored->etag.isEmpty() || OSSUploader::sameETag(stored->etag, *etag);
+    KitLog::uploadEngine().info(QStringLiteral("对象存储已有该对象：大小 %lld（应为 %lld），ETag %{public}s（应为 %{public}s）"),
+                                stored->size, size, stored->etag, etag.value_or(QStringLiteral("-")));
+    co_return sameSize && sameETag ? StoredObjectCheck::made : StoredObjectCheck::different;
+}
+
+// Whether a request whose body went whole met a fault that leaves its outcome open: its answer
+// was lost, cut or never came (a transport failure), rather than a refusal.
+bool leftTheAnswerOpen(const std::exception_ptr &error)
+{
+    const std::optional<PassingFault> fault = passingStorageFault(error);
+    return fault && fault->transport;
+}
+
+// The text of an upload whose request went whole and left no object at the storage.
+UserText notCompletedText()
+{
+    return UserText::of(QStringLiteral("上传未能完成，请重试"));
+}
+
+// The completion as a whole: the request with its recoveries and, when its body went whole and
+// its answer was lost (or an earlier try's was, and this one went again), the storage's word on
+// the object: one of the file's size and ETag is the answer of a completion without a pick code.
+// Without one the completion fails in the program's words, and after a time-out (the storage
+// perhaps still at work on it) as its try did. The mark stays either way, so that the next run's
+// listing settles it. Held as the completion in flight until it is settled.
+QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
+    QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
+    MultipartResumeState resume, QString region, qint64 fileSize, std::shared_ptr<CompletionTries> tries,
+    platform::CancelToken token)
+{
+    std::exception_ptr refused;
+    try {
+        co_return co_await std::move(request);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!tries->resentWhole && !(tries->sentBytes >= tries->bodyBytes && leftTheAnswerOpen(refused)))
+        std::rethrow_exception(refused);
+    const std::exception_ptr lost = tries->resentWhole ? tries->resentWhole : refused;
+    const StoredObjectCheck check =
+        co_await checkStoredObject(oss, call->credentials, resume.bucket, resume.object, region, fileSize,
+                                   OSSUploader::multipartETag(resume.parts), token);
+    if (check == StoredObjectCheck::made)
+        co_return std::optional<std::optional<QString>>(std::optional<QString>());
+    if (check != StoredObjectCheck::unknown && !isTimeout(lost))
+        throw UserTextError(notCompletedText());
+    std::rethrow_exception(lost);
+}
+
+// The ETag the storage gives an object stored by one PUT of the file: the quoted MD5 of its
+// bytes; nothing when the file cannot be read. Read on the thread pool.
+QCoro::Task<std::optional<QString>> contentETag(QString filePath)
+{
+    co_return co_await runOnThreadPool([filePath]() -> std::optional<QString> {
+        QFile file(filePath);
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        if (!file.open(QIODevice::ReadOnly) || !md5.addData(&file))
+            return std::nullopt;
+        return QStringLiteral("\"%1\"").arg(QString::fromLatin1(md5.result().toHex().toUpper()));
+    });
+}
+
+// The single PUT as a whole, settled as a completion is (settledCompletion) once its body went
+// whole and its answer was lost; an object of the file's size and MD5 is an answer without a
+// pick code.
+QCoro::Task<std::optional<std::optional<QString>>> settledPut(
+    QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
+    InitUploadResult::NeedUpload destination, QString region, QString filePath, qint64 bodySize,
+    std::shared_ptr<std::atomic<bool>> bodyWent, platform::CancelToken token)
+{
+    std::exception_ptr refused;
+    try {
+        co_return co_await std::move(request);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!bodyWent->load() || !leftTheAnswerOpen(refused))
+        std::rethrow_exception(refused);
+    const std::optional<QString> etag = co_await contentETag(filePath);
+    const StoredObjectCheck check = co_await checkStoredObject(oss, call->credentials, destination.bucket,
+                                                               destination.object, region, bodySize, etag, token);
+    if (check == StoredObjectCheck::made)
+        co_return std::optional<std::optional<QString>>(std::optional<QString>());
+    if (check != StoredObjectCheck::unknown && !isTimeout(refused))
+        throw UserTextError(notCompletedText());
+    std::rethrow_exception(refused);
+}
+
 } // namespace
 
 UploadObjectStorage::UploadObjectStorage(UploadEngine &engine, UploadService &service)
@@ -306,13 +430,15 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
                 self->objectStorage().m_completing.insert(taskId, **put);
         });
     };
-    *put = Put(sendWithRecovery<std::optional<QString>>(
-        self, service, taskId, &call, QStringLiteral("sts-refresh:put"),
-        [oss, filePath, destination, region, reporter, token](OSSCredentials creds) {
-            return oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
-                                  destination.callbackVar, creds, region, {}, reporter, token);
-        },
-        token, [bodyWent](std::exception_ptr) { return resendWhen(!bodyWent->load()); }));
+    *put = Put(settledPut(sendWithRecovery<std::optional<QString>>(
+                              self, service, taskId, &call, QStringLiteral("sts-refresh:put"),
+                              [oss, filePath, destination, region, reporter, token](OSSCredentials creds) {
+                                  return oss->putObject(filePath, destination.bucket, destination.object,
+                                                        destination.callback, destination.callbackVar, creds, region,
+                                                        {}, reporter, token);
+                              },
+                              token, [bodyWent](std::exception_ptr) { return resendWhen(!bodyWent->load()); }),
+                          oss, &call, destination, region, filePath, bodySize, bodyWent, token));
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
     try {
@@ -419,6 +545,22 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         if (!self || !isRunning(m_engine, taskId))
             co_return false;
         if (completedBefore) {
+            // The storage, asked for the object, says whether that completion made it; one it
+            // cannot be asked about counts as made, as the vanished upload says.
+            const StoredObjectCheck check =
+                co_await checkStoredObject(oss, call.credentials, resume.bucket, resume.object, region, fileSize,
+                                           OSSUploader::multipartETag(resume.parts), token);
+            if (!self || !isRunning(m_engine, taskId))
+                co_return false;
+            if (check == StoredObjectCheck::absent && allowRestart) {
+                // Neither the upload nor an object: nothing of it is at the storage, and only a new
+                // upload makes the file.
+                self->appendRetryTrace(taskId, kRestartTrace);
+                m_engine.resetForRestart(taskId);
+                co_return false;
+            }
+            if (check == StoredObjectCheck::absent || check == StoredObjectCheck::different)
+                throw UserTextError(notCompletedText());
             m_engine.updateTask(taskId, [](UploadTaskState &task) {
                 task.resume.reset();
                 task.sentBytes = task.totalBytes;
@@ -481,7 +623,7 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
     const auto tries = std::make_shared<CompletionTries>();
     tries->bodyBytes = OSSUploader::completionBody(resume.parts).size();
     StorageCall *const callOfCompletion = &call;
-    const platform::SharedTask<std::optional<std::optional<QString>>> completion(
+    const platform::SharedTask<std::optional<std::optional<QString>>> completion(settledCompletion(
         sendWithRecovery<std::optional<QString>>(
             self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
             [oss, resume, region, tries, token](OSSCredentials creds) {
@@ -492,7 +634,8 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
             },
             token, [oss, callOfCompletion, resume, region, tries, token](std::exception_ptr failure) {
                 return completionMayGoAgain(oss, callOfCompletion, resume, region, tries, failure, token);
-            }));
+            }),
+        oss, &call, resume, region, fileSize, tries, token));
     m_completing.insert(taskId, completion);
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
@@ -505,11 +648,6 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         co_return false;
     m_completing.remove(taskId);
     if (refused) {
-        // Sent again after a whole body, and the storage no longer knows the upload: the earlier
-        // try took it after all, and its answer went missing. The mark stays, so that the next
-        // run's listing completes the task, and the task fails as that try did.
-        if (tries->resentWhole && isNoSuchUpload(refused))
-            std::rethrow_exception(tries->resentWhole);
         // The storage refused, or its callback did: the drive holds no file from this upload.
         if (isAPIError(refused, [](const APIError &api) {
                 return api.kind() == APIError::Case::server || api.kind() == APIError::Case::notLoggedIn;

@@ -234,7 +234,7 @@ InitUploadResult UploadService::evaluateInitResponse(const InitResponse &respons
             InitUploadResult::Instant{response.fileid.value_or(QString()), response.pickcode.value_or(QString())}};
     if (response.status == 8)
         throw APIError::server(response.statuscode.value_or(kSecondCheckFailedCode),
-                               AppLanguageBundle::localized(QStringLiteral("二次认证失败，文件可能损坏")));
+                               QStringLiteral("二次认证失败，文件可能损坏"));
     throw APIError::server(response.statuscode.value_or(-1),
                            response.statusmsg ? *response.statusmsg
                                               : AppLanguageBundle::localizedFormat(

@@ -2,8 +2,8 @@
 
 namespace czk {
 
-UploadSourceFileError::UploadSourceFileError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+UploadSourceFileError::UploadSourceFileError(UserText text)
+    : std::runtime_error(text.source().toStdString()), m_text(std::move(text))
 {
 }
 

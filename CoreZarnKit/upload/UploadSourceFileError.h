@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -7,14 +9,16 @@
 namespace czk {
 
 // A source file of an upload that is missing, moved or no longer what the upload planned; its
-// message is shown as the task's error as it stands.
+// text is the task's error. what() is that text in the source language, for the log.
 class UploadSourceFileError : public std::runtime_error {
 public:
-    explicit UploadSourceFileError(const QString &message);
-    const QString &message() const { return m_message; }
+    explicit UploadSourceFileError(UserText text);
+    const UserText &text() const { return m_text; }
+    // The text worded now.
+    QString message() const { return m_text.worded(); }
 
 private:
-    QString m_message;
+    UserText m_text;
 };
 
 } // namespace czk

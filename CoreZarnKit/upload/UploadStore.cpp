@@ -39,7 +39,7 @@ QList<UploadTaskState> UploadStore::load()
         if (task.status != Status::preparing && !unpreparedMember)
             continue;
         task.status = Status::failed;
-        task.errorMessage = AppLanguageBundle::localized(QStringLiteral("目录结构创建中断"));
+        task.errorMessage = UserText::of(QStringLiteral("目录结构创建中断"));
     }
     return tasks;
 }

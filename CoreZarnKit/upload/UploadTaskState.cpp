@@ -53,7 +53,7 @@ nlohmann::json UploadTaskState::toJson() const
         if (value)
             json[key] = toStd(*value);
     };
-    putText("errorMessage", errorMessage);
+    writeKeptText(json, "errorMessage", "errorText", errorMessage);
     putText("pickCode", pickCode);
     if (resume)
         json["resume"] = resume->toJson();
@@ -97,7 +97,7 @@ UploadTaskState UploadTaskState::decode(const nlohmann::json &value)
     if (!date)
         throw JsonDecodingError("upload task: \"addedAt\" is out of range");
     task.addedAt = *date;
-    task.errorMessage = optionalString(value, "errorMessage");
+    task.errorMessage = readKeptText(value, "errorMessage", "errorText");
     task.pickCode = optionalString(value, "pickCode");
     if (const auto *resume = optionalMember(value, "resume"))
         task.resume = MultipartResumeState::decode(*resume);

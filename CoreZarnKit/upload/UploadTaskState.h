@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/transfer/ReferenceDate.h"
 #include "CoreZarnKit/upload/MultipartResumeState.h"
 
@@ -36,7 +37,9 @@ struct UploadTaskState {
     qint64 totalBytes = 0;
     qint64 sentBytes = 0;
     Status status = Status::waiting;
-    std::optional<QString> errorMessage;
+    // Why the task failed, worded when it is read (a task stored by an older version keeps the
+    // text it was stored with).
+    std::optional<UserText> errorMessage;
     std::optional<QString> pickCode;
     // The multipart upload in progress, when there is one.
     std::optional<MultipartResumeState> resume;
@@ -68,7 +71,8 @@ struct UploadTaskState {
 
     // The stored JSON document: one object keyed by the field names; optional fields only when
     // present; "sourceBookmark" in Base64; "addedAt", "startedAt" and "completedAt" in seconds since
-    // 2001-01-01 UTC.
+    // 2001-01-01 UTC; the failure as "errorMessage" (its words when written) and "errorText"
+    // (writeKeptText).
     nlohmann::json toJson() const;
     // Requires the nine fields that are always written ("status" one of the raw values,
     // "sourceBookmark" valid Base64); optional keys may be missing or null. Throws

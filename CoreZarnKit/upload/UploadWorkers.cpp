@@ -48,7 +48,7 @@ QString UploadWorkers::resolveSourceURL(const UploadTaskState &task)
         return bookmarked;
     if (!task.sourcePath.isEmpty() && QFileInfo::exists(task.sourcePath))
         return task.sourcePath;
-    throw UploadSourceFileError(AppLanguageBundle::localizedFormat(QStringLiteral("源文件不存在或已被移动：%@"), task.sourcePath));
+    throw UploadSourceFileError(UserText::of(QStringLiteral("源文件不存在或已被移动：%@"), task.sourcePath));
 }
 
 // ---- the workers

@@ -262,7 +262,7 @@ TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
     ASSERT_TRUE(enumerationEnded(kDocuments));
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::failed);
-    EXPECT_EQ(placeholder(kDocuments)->errorMessage, QStringLiteral("文件列表计算失败：目录不存在"));
+    EXPECT_EQ(czk::UserText::worded(placeholder(kDocuments)->errorMessage), QStringLiteral("文件列表计算失败：目录不存在"));
     EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished) << "it can be resumed";
 
     env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);

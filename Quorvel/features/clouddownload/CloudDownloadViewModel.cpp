@@ -1,6 +1,7 @@
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/features/clouddownload/model/CloudCallOutcome.h"
 #include "Quorvel/foundation/components/FilesToast.h"
@@ -35,6 +36,8 @@ CloudDownloadViewModel::CloudDownloadViewModel(CloudDownloadServices services, Q
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         emit tasksChanged();
         emit countsChanged();
+        if (m_errorMessage)
+            emit errorMessageChanged();
         emit quotaChanged();
         emit pagingChanged();
         emit selectionChanged();
@@ -54,7 +57,14 @@ const std::optional<ToastMessage> &CloudDownloadViewModel::toast() const
     return m_toast->current();
 }
 
-void CloudDownloadViewModel::setErrorMessage(std::optional<QString> message)
+std::optional<QString> CloudDownloadViewModel::errorMessage() const
+{
+    if (!m_errorMessage)
+        return std::nullopt;
+    return m_errorMessage->text();
+}
+
+void CloudDownloadViewModel::setErrorMessage(std::optional<UiText> message)
 {
     m_errorMessage = std::move(message);
     emit errorMessageChanged();
@@ -153,9 +163,16 @@ void CloudDownloadViewModel::handleError(const std::exception_ptr &error)
             m_services.screen.destinations.logout(false);
             return;
         }
+        // Worded when shown: a failure on screen across a change of language reads in the new one.
+        setErrorMessage(UiText::composed([e] { return e.userMessage(); }));
+        return;
     } catch (...) {
     }
-    setErrorMessage(errorText(error));
+    // Another failure's sentence of its own stands as it was worded; the generic one is looked up
+    // when shown.
+    const QString text = errorText(error);
+    const QString generic = QStringLiteral("操作失败");
+    setErrorMessage(text == czk::AppLanguageBundle::localized(generic) ? UiText::key(generic) : UiText::verbatim(text));
 }
 
 } // namespace quorvel

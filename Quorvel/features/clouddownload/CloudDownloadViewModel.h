@@ -133,7 +133,8 @@ public:
     bool isLoadingMore() const { return m_list.isLoadingMore(); }
     const czk::CloudTaskSort &sort() const { return m_list.sort(); }
     const QSet<QString> &selection() const { return m_selection.hashes(); }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The failure shown, worded in the language shown now.
+    std::optional<QString> errorMessage() const;
     const std::optional<ToastMessage> &toast() const;
     const std::optional<czk::CloudQuotaInfo> &quotaDetail() const { return m_quota.detail(); }
     const QList<czk::CloudSavePath> &savePaths() const { return m_saveFolders.paths(); }
@@ -178,7 +179,7 @@ public:
     void toggleSelected(const QString &infoHash) { m_selection.toggle(infoHash); }
     void selectAll() { m_selection.selectAll(m_list.tasks()); }
     void invertSelection() { m_selection.invert(m_list.tasks()); }
-    void setErrorMessage(std::optional<QString> message);
+    void setErrorMessage(std::optional<UiText> message);
     void clearErrorMessage();
 
     // The screen's refresh of running tasks under "正在下载", while it is shown.
@@ -282,7 +283,7 @@ private:
     std::shared_ptr<czk::CloudDownloadService> m_service;
     platform::CancelToken m_lifetime;
     FilesToast *m_toast = nullptr;
-    std::optional<QString> m_errorMessage;
+    std::optional<UiText> m_errorMessage;
     CloudTaskList m_list;
     CloudTaskSelection m_selection;
     CloudQuota m_quota;

@@ -1,5 +1,6 @@
 #include "Quorvel/features/transfers/DriveDownloads.h"
 
+#include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/FolderDownloadService.h"
 #include "CoreZarnKit/fileops/FileService.h"
@@ -35,6 +36,18 @@ void createDownloadFolders(const QStringList &relativePaths, const QString &root
 {
     for (const QString &relative : relativePaths)
         QDir().mkpath(childFolder(root, relative));
+}
+
+// The detail of a folder listing that failed, as the engine words a task's failure.
+czk::UserText enumerationFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return czk::DownloadCommon::errorText(e);
+    } catch (...) {
+    }
+    return czk::UserText(QStringLiteral("操作失败"));
 }
 
 } // namespace
@@ -313,7 +326,7 @@ QCoro::Task<void> DriveDownloads::runFolderEnumeration(QPointer<DriveDownloads> 
     }
     if (!platform::isCancellation(failure) && !token.isCancelled()) {
         self->m_deps.engine.failFolderEnumeration(
-            groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + errorText(failure));
+            groupId, czk::UserText(QStringLiteral("文件列表计算失败：")).followedBy(enumerationFailureText(failure)));
     }
     self->endFolderEnumeration(groupId, task, false);
 }

@@ -27,7 +27,7 @@ QString detailStatusText(const TransferItem &item)
 
 QString detailFailureText(const TransferItem &item)
 {
-    const QString message = item.errorMessage.value_or(QString()).trimmed();
+    const QString message = czk::UserText::worded(item.errorMessage).trimmed();
     if (message.isEmpty())
         return AppLanguageBundle::localized(QStringLiteral("未获取到具体错误信息"));
     if (message.contains(QLatin1String("<Message>")))

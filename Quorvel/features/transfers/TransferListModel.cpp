@@ -19,7 +19,7 @@ TransferListModel::TransferListModel(QObject *parent) : QAbstractListModel(paren
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         if (!m_rows.isEmpty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SubtitleRole, ErrorTextRole});
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SubtitleRole, ErrorTextRole, ErrorMessageRole});
     });
 }
 
@@ -60,7 +60,7 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
     case IsRunningRole:
         return r->isRunning;
     case ErrorMessageRole:
-        return r->errorMessage.value_or(QString());
+        return czk::UserText::worded(r->errorMessage);
     case IsFolderRole:
         return r->isFolder;
     case FileCountRole:
@@ -90,7 +90,7 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
     case PercentRole:
         return int(std::floor(std::clamp(r->progress(), 0.0, 1.0) * 100.0 + 1e-9));
     case ErrorTextRole:
-        return r->errorMessage.value_or(czk::AppLanguageBundle::localized(QStringLiteral("失败")));
+        return r->errorMessage ? r->errorMessage->worded() : czk::AppLanguageBundle::localized(QStringLiteral("失败"));
     case IconAssetRole:
         return FileTypeIcon::assetName(r->isFolder, QFileInfo(r->fileName).suffix());
     default:

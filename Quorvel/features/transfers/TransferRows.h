@@ -55,7 +55,8 @@ struct TransferItem {
     QString statusLabel;
     bool isPaused = false;
     bool isRunning = false;
-    std::optional<QString> errorMessage;
+    // Why the row failed, worded when shown.
+    std::optional<czk::UserText> errorMessage;
     // Finished downloads only.
     std::optional<QString> revealPath;
     // Finished uploads only.

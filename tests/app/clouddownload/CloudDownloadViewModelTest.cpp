@@ -7,6 +7,7 @@
 #include "Quorvel/foundation/components/filelist/FileListPreferences.h"
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "Quorvel/foundation/ui/PasteboardChangeCounter.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QUrlQuery>
 
 #include <sys/stat.h>
@@ -246,6 +248,23 @@ TEST_F(CloudDownloadViewModelTest, AnExpiredLoginSignsOutWithoutAnErrorText)
     settle();
     EXPECT_FALSE(env().hasSession());
     EXPECT_FALSE(model->errorMessage().has_value());
+}
+
+// A failure on screen reads in the language shown, switch after switch, and the screen is told.
+TEST_F(CloudDownloadViewModelTest, AFailureOnScreenReadsInTheLanguageShown)
+{
+    auto model = makeModel();
+    service().scriptJson(QStringLiteral("/web/"), R"({"state": false})", 2, 503);
+    load(*model);
+    settle();
+    ASSERT_EQ(model->errorMessage(), QStringLiteral("服务暂不可用（HTTP 503）"));
+    QSignalSpy changed(model.get(), &CloudDownloadViewModel::errorMessageChanged);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("Service temporarily unavailable (HTTP 503)"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("服務暫不可用（HTTP 503）"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(changed.size(), 3);
 }
 
 TEST_F(CloudDownloadViewModelTest, ActionsReportAndReloadOrShowTheRefusal)

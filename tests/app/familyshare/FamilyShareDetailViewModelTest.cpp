@@ -458,7 +458,7 @@ TEST_F(FamilyShareDetailTest, UploadsLandInTheSharedFolder)
         [&] {
             return !queued().empty() && queued()[0]->status == czk::UploadTaskState::Status::completed;
         },
-        10s)) << (queued().empty() ? std::string("none") : czk::UploadTaskState::toRaw(queued()[0]->status).toStdString() + " " + queued()[0]->errorMessage.value_or(QString()).toStdString());
+        10s)) << (queued().empty() ? std::string("none") : czk::UploadTaskState::toRaw(queued()[0]->status).toStdString() + " " + czk::UserText::worded(queued()[0]->errorMessage).toStdString());
     EXPECT_EQ(requestsTo(QStringLiteral("/4.0/initupload.php")).size(), 1u);
     // The settled folder is the one on view: it is listed again and shows the file.
     m_transferClock->advance(10);

@@ -632,7 +632,7 @@ TEST_F(UploadIntakeTest, OversizedFilesAreFailedTasksInTheirOwnFolders)
     EXPECT_EQ(guideTitle(), QStringLiteral("单文件大于5GB不能上传"));
     const auto huge = taskNamed(QStringLiteral("huge.bin"));
     EXPECT_EQ(huge->status, Status::failed);
-    EXPECT_EQ(huge->errorMessage, QStringLiteral("单文件大于5GB不能上传"));
+    EXPECT_EQ(czk::UserText::worded(huge->errorMessage), QStringLiteral("单文件大于5GB不能上传"));
     EXPECT_EQ(huge->totalBytes, 6 * kGiB);
     EXPECT_EQ(huge->targetDirectoryId, taskNamed(QStringLiteral("ok.txt"))->targetDirectoryId) << "in its own folder";
     EXPECT_EQ(huge->relativePath, QStringLiteral("sub/huge.bin"));
@@ -660,7 +660,7 @@ TEST_F(UploadIntakeTest, AFailedFirstFileFailsTheFedFiles)
     EXPECT_EQ(taskNamed(QStringLiteral("a.txt"))->status, Status::failed);
     for (const QString &name : {QStringLiteral("b.txt"), QStringLiteral("c.txt")}) {
         EXPECT_EQ(taskNamed(name)->status, Status::failed) << name.toStdString();
-        EXPECT_EQ(taskNamed(name)->errorMessage, QStringLiteral("首个文件上传失败")) << name.toStdString();
+        EXPECT_EQ(czk::UserText::worded(taskNamed(name)->errorMessage), QStringLiteral("首个文件上传失败")) << name.toStdString();
     }
 }
 
@@ -676,7 +676,7 @@ TEST_F(UploadIntakeTest, ASecondPreparationRunReusesTheRootFolder)
     const auto inner = taskNamed(QStringLiteral("inner.txt"));
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->status, Status::failed);
-    EXPECT_EQ(inner->errorMessage, QStringLiteral("创建子目录失败"));
+    EXPECT_EQ(czk::UserText::worded(inner->errorMessage), QStringLiteral("创建子目录失败"));
 
     // Retrying the failed member runs the preparation again, from the subfolders.
     engine().resume(inner->id);

@@ -92,7 +92,7 @@ TEST(TransferDetail, FailureTextSummarisesStorageErrorsAndNeverShowsNothing)
         {QStringLiteral("  链接已过期 %@（403）\n"), QStringLiteral("链接已过期 %@（403）")},
     };
     for (const auto &[message, text] : cases) {
-        item.errorMessage = message;
+        item.errorMessage = message ? std::optional(czk::UserText(*message)) : std::nullopt;
         EXPECT_EQ(detailFailureText(item), text);
     }
 }
@@ -283,7 +283,7 @@ TEST_F(TransferDetailModelTest, TheSheetOpensFromTheRowAndShowsEachKindOfTask)
     auto failed = upload(QStringLiteral("failed"), TransferUpStatus::failed);
     failed.fileName = QStringLiteral("季度报表.xlsx");
     failed.errorMessage =
-        QStringLiteral("<?xml version=\"1.0\"?><Error><Code>AccessDenied</Code><Message>denied</Message></Error>");
+        czk::UserText(QStringLiteral("<?xml version=\"1.0\"?><Error><Code>AccessDenied</Code><Message>denied</Message></Error>"));
     loadUploads({multipart, failed});
     refresh();
 

@@ -109,5 +109,34 @@ TEST(TransferListModel, AFolderRowsSubtitleFollowsTheLanguage)
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
+// A failed row keeps what happened and says it in the language shown now, one switch after
+// another; the view is told to read it again.
+TEST(TransferListModel, AFailedRowsReasonFollowsTheLanguage)
+{
+    TransferListModel model;
+    TransferItem disk = row(QStringLiteral("disk"));
+    disk.group = TransferGroup::failed;
+    disk.errorMessage = czk::UserText(QStringLiteral("磁盘空间不足"));
+    TransferItem refused = row(QStringLiteral("refused"));
+    refused.group = TransferGroup::failed;
+    refused.errorMessage = czk::UserText::of(QStringLiteral("上传到存储服务失败（HTTP %lld），请稍后重试"), 503);
+    model.sync({disk, refused});
+    const auto text = [&](int i, int role) { return model.data(model.index(i), role).toString(); };
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const std::pair<const char *, std::pair<const char *, const char *>> shown[] = {
+        {"en", {"Not enough disk space", "Uploading to storage failed (HTTP 503). Please try again later."}},
+        {"zh-Hans", {"磁盘空间不足", "上传到存储服务失败（HTTP 503），请稍后重试"}},
+        {"zh-Hant", {"磁碟空間不足", "上傳到儲存服務失敗（HTTP 503），請稍後重試"}},
+    };
+    for (const auto &[language, texts] : shown) {
+        UiLanguage::shared().setLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(text(0, TransferListModel::ErrorTextRole), QString::fromUtf8(texts.first)) << language;
+        EXPECT_EQ(text(0, TransferListModel::ErrorMessageRole), QString::fromUtf8(texts.first)) << language;
+        EXPECT_EQ(text(1, TransferListModel::ErrorTextRole), QString::fromUtf8(texts.second)) << language;
+    }
+    EXPECT_EQ(changed.size(), 3) << "one notice a switch";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -132,15 +132,15 @@ TEST(TransferRows, FolderRowsFallBackForNameDateAndShowTheirFolder)
     down.firstRealRelDepth = 3;
     down.minAddedAll = czk::ReferenceDate(kNow.addingSeconds(-60));
     down.minAddedReal = czk::ReferenceDate(kNow.addingSeconds(-30));
-    down.placeholderError = QStringLiteral("列表中断");
-    down.memberError = QStringLiteral("成员失败");
+    down.placeholderError = czk::UserText(QStringLiteral("列表中断"));
+    down.memberError = czk::UserText(QStringLiteral("成员失败"));
     std::optional<double> floor;
     row = downloadGroupItem(QStringLiteral("g"), down, 0, kNow, floor);
     EXPECT_EQ(row.fileName, QStringLiteral("文件夹"));
     EXPECT_EQ(row.addedAt, down.minAddedReal) << "with real members, the first of theirs";
     EXPECT_EQ(row.directory, QStringLiteral("/dl"));
     EXPECT_EQ(row.revealPath, QStringLiteral("/dl"));
-    EXPECT_EQ(row.errorMessage, QStringLiteral("列表中断")) << "the listing's error comes first";
+    EXPECT_EQ(czk::UserText::worded(row.errorMessage), QStringLiteral("列表中断")) << "the listing's error comes first";
 
     down = downloads(1, 1, 0, 0, 0, 0, 0, 0, 0, 0);
     down.placeholderDest = QStringLiteral("/dl/照片");

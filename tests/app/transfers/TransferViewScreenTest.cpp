@@ -57,7 +57,7 @@ protected:
                                             download(QStringLiteral("setup"), TransferDownStatus::completed, 4)};
         tasks[0].receivedBytes = 42;
         tasks[1].totalBytes = 3 * 1024 * 1024;
-        tasks[2].errorMessage = QStringLiteral("链接已过期（403）");
+        tasks[2].errorMessage = czk::UserText(QStringLiteral("链接已过期（403）"));
         loadDownloads(tasks);
         refresh();
         m_model->setKind(TransferKind::download);

@@ -177,7 +177,7 @@ TEST_F(DownloadEngineTest, IncrementalCountersEqualARecountAfterARandomSequence)
             m_engine->resume(someId);
             break;
         case 4:
-            m_engine->failTask(someId, QStringLiteral("失败 %1").arg(step));
+            m_engine->failTask(someId, czk::UserText(QStringLiteral("失败 %1").arg(step)));
             m_engine->pump();
             break;
         case 5:
@@ -232,8 +232,8 @@ TEST_F(DownloadEngineTest, EachEntryIntoFailedWritesOneRecordFromItsPendingFailu
     pending.segRange = DownloadCommon::rangeText(0, 99);
     DownloadEngineProbe::failures(*m_engine).setPendingFailure(QStringLiteral("r"), pending);
     m_engine->setSegments(QStringLiteral("r"), QList<czk::DownloadSegment>{{0, 0, 99, 0}});
-    m_engine->failTask(QStringLiteral("r"), QStringLiteral("下载被服务器拒绝（HTTP 503），请刷新重试"));
-    m_engine->failTask(QStringLiteral("r"), QStringLiteral("again"));
+    m_engine->failTask(QStringLiteral("r"), czk::UserText::of(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"), 503));
+    m_engine->failTask(QStringLiteral("r"), czk::UserText(QStringLiteral("again")));
     m_engine->updateTask(QStringLiteral("w"), [](DownloadTaskState &task) { task.status = Status::failed; });
 
     const auto records = failureRecords();
@@ -265,7 +265,7 @@ TEST_F(DownloadEngineTest, EachEntryIntoFailedWritesOneRecordFromItsPendingFailu
     m_engine->setFailureLogger(nullptr);
     DownloadEngineProbe::failures(*m_engine).setPendingFailure(QStringLiteral("w"), pending);
     m_engine->resume(QStringLiteral("w"));
-    m_engine->failTask(QStringLiteral("w"), QStringLiteral("x"));
+    m_engine->failTask(QStringLiteral("w"), czk::UserText(QStringLiteral("x")));
     EXPECT_TRUE(m_engine->pendingFailure(QStringLiteral("w")));
 }
 
@@ -301,7 +301,7 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
     EXPECT_EQ(DownloadEngineProbe::failures(*m_engine).nextSegmentResetAttempt(QStringLiteral("t")), std::make_pair(qint64(0), true));
     EXPECT_EQ(DownloadEngineProbe::segmentResetAttempts(*m_engine, QStringLiteral("t")), 3);
 
-    EXPECT_EQ(DownloadCommon::connectionErrorMessage(platform::NetworkError(-1202, QStringLiteral("bad"))),
+    EXPECT_EQ(DownloadCommon::connectionErrorMessage(platform::NetworkError(-1202, QStringLiteral("bad"))).worded(),
               QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
     // Other transport errors read as the program's own texts, never the transfer library's.
     const std::pair<int, const char *> ownTexts[] = {
@@ -311,7 +311,7 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
         {platform::UrlErrorCode::unknown, "网络连接失败，请检查网络后重试"},
     };
     for (const auto &[code, text] : ownTexts)
-        EXPECT_EQ(DownloadCommon::connectionErrorMessage(platform::NetworkError(code, QStringLiteral("Transferred a partial file"))),
+        EXPECT_EQ(DownloadCommon::connectionErrorMessage(platform::NetworkError(code, QStringLiteral("Transferred a partial file"))).worded(),
                   QString::fromUtf8(text)) << code;
 }
 
@@ -406,7 +406,7 @@ TEST_F(DownloadEngineTest, StoredTasksComeBackPausedAndGroupsAreCounted)
     auto member2 = member;
     member2.id = QStringLiteral("m2");
     member2.status = Status::failed;
-    member2.errorMessage = QStringLiteral("坏了");
+    member2.errorMessage = czk::UserText(QStringLiteral("坏了"));
     seedStore(path(QStringLiteral("seeded")),
               {placeholder, member, member2, storedTask(QStringLiteral("s"), Status::running, folder + QStringLiteral("/s"))});
     m_engine = makeEngine(path(QStringLiteral("seeded")));
@@ -419,8 +419,8 @@ TEST_F(DownloadEngineTest, StoredTasksComeBackPausedAndGroupsAreCounted)
     EXPECT_EQ(stats.failedCount, 2);
     EXPECT_EQ(stats.totalBytes, 600);
     EXPECT_EQ(stats.doneBytes, 200);
-    EXPECT_EQ(stats.placeholderError, QStringLiteral("文件列表计算中断"));
-    EXPECT_EQ(stats.memberError, QStringLiteral("坏了"));
+    EXPECT_EQ(czk::UserText::worded(stats.placeholderError), QStringLiteral("文件列表计算中断"));
+    EXPECT_EQ(czk::UserText::worded(stats.memberError), QStringLiteral("坏了"));
     EXPECT_TRUE(stats.isFinished() == false && stats.hasUnfinishedMembers());
     EXPECT_EQ(m_engine->ids(Status::paused), QSet<QString>{QStringLiteral("s")});
     EXPECT_TRUE(m_engine->ids(Status::failed).isEmpty());

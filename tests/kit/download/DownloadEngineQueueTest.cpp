@@ -246,7 +246,7 @@ TEST_F(DownloadEngineTest, ASealedGroupIsReportedOnceWhenItsFilesHaveSettled)
 
     m_engine->sealGroup(QStringLiteral("g"));
     EXPECT_TRUE(reports.empty()) << "a paused member is unfinished";
-    m_engine->failTask(QStringLiteral("m3"), QStringLiteral("x"));
+    m_engine->failTask(QStringLiteral("m3"), czk::UserText(QStringLiteral("x")));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], (czk::DownloadGroupCompletion{QStringLiteral("g"), QStringLiteral("文档"),
                                                         folder + QStringLiteral("/a/b/c.txt"), 4}));
@@ -266,7 +266,7 @@ TEST_F(DownloadEngineTest, AFailedEnumerationFailsThePlaceholderAndAnInterrupted
 {
     const QString id = DownloadTaskState::kFolderPlaceholderPrefix + QStringLiteral("g");
     m_engine->addFolderPlaceholder(QStringLiteral("g"), QStringLiteral("照片"), path(QStringLiteral("dl")));
-    const QString message = QStringLiteral("文件列表计算失败：") + QStringLiteral("请求超时");
+    const czk::UserText message = czk::UserText(QStringLiteral("文件列表计算失败：")).followedBy(czk::UserText(QStringLiteral("请求超时")));
     m_engine->failFolderEnumeration(QStringLiteral("g"), message);
     EXPECT_EQ(status(id), Status::failed);
     EXPECT_EQ(m_engine->task(id)->errorMessage, message);
@@ -275,7 +275,7 @@ TEST_F(DownloadEngineTest, AFailedEnumerationFailsThePlaceholderAndAnInterrupted
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["phase"], "enumerate");
     EXPECT_EQ(records[0]["cat"], "enumerate");
-    EXPECT_EQ(records[0]["error"], message.toStdString());
+    EXPECT_EQ(records[0]["error"], message.worded().toStdString());
     m_engine->resume(id);
     EXPECT_EQ(status(id), Status::preparing);
     EXPECT_FALSE(m_engine->task(id)->errorMessage);
@@ -284,7 +284,7 @@ TEST_F(DownloadEngineTest, AFailedEnumerationFailsThePlaceholderAndAnInterrupted
     advance(1.0);
     m_engine = makeEngine(path(QStringLiteral("store")));
     EXPECT_EQ(status(id), Status::failed);
-    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("文件列表计算中断"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("文件列表计算中断"));
     records = failureRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1]["phase"], "enumerate");

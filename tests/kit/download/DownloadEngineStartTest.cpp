@@ -108,7 +108,7 @@ TEST_F(DownloadEngineTest, AnAnswerWithoutThePickCodeFailsThatTaskAlone)
                           std::nullopt, std::nullopt, true);
     ASSERT_TRUE(waitUntil([&] { return status(QStringLiteral("alias-x")) == Status::failed
                                        && m_engine->activeDownload(QStringLiteral("nostate-y")); }));
-    EXPECT_EQ(m_engine->task(QStringLiteral("alias-x"))->errorMessage, QStringLiteral("获取下载地址失败"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(QStringLiteral("alias-x"))->errorMessage), QStringLiteral("获取下载地址失败"));
     EXPECT_EQ(addressRequests().size(), 1u) << "not retried";
     const auto records = failureRecords();
     ASSERT_EQ(records.size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(DownloadEngineTest, AddressFailuresEndByTheirKind)
     EXPECT_TRUE(m_engine->activeDownload(QStringLiteral("expired")));
     advance(1.6);
     EXPECT_EQ(status(QStringLiteral("limited")), Status::failed);
-    EXPECT_EQ(m_engine->task(QStringLiteral("limited"))->errorMessage, tooMany.userMessage());
+    EXPECT_EQ(m_engine->task(QStringLiteral("limited"))->errorMessage, tooMany.userText());
 
     const auto records = failureRecords();
     ASSERT_EQ(records.size(), 2u);
@@ -237,7 +237,7 @@ TEST_F(DownloadEngineTest, FreeSpaceEqualToTheNeedPassesAndOneByteLessFails)
     m_engine->addRequests({request(QStringLiteral("big"), folder, 1000), request(QStringLiteral("small"), folder, 999)},
                           std::nullopt, std::nullopt, true);
     EXPECT_EQ(status(QStringLiteral("big")), Status::failed);
-    EXPECT_EQ(m_engine->task(QStringLiteral("big"))->errorMessage, QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(QStringLiteral("big"))->errorMessage), QStringLiteral("磁盘空间不足"));
     EXPECT_EQ(status(QStringLiteral("small")), Status::running) << "the next task starts in the same pass";
     const auto records = failureRecords();
     ASSERT_EQ(records.size(), 1u);
@@ -293,7 +293,7 @@ TEST_F(DownloadEngineTest, TheSizeTheAddressReportsIsCheckedAgainAfterTheAddress
     EXPECT_EQ(status(QStringLiteral("v")), Status::running) << "an unknown size passes the first check";
     settle();
     EXPECT_EQ(status(QStringLiteral("v")), Status::failed);
-    EXPECT_EQ(m_engine->task(QStringLiteral("v"))->errorMessage, QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(QStringLiteral("v"))->errorMessage), QStringLiteral("磁盘空间不足"));
     EXPECT_TRUE(m_engine->activeDownload(QStringLiteral("v"))) << "the address stays recorded";
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("dl/v.part"))));
 }

@@ -4,6 +4,7 @@
 // and no action of the user; a lasting one ends in the program's own text. Back-offs run on
 // the engine's manual clock; the figures of each row go to the test's output.
 #include "tests/kit/download/DownloadEngineFixture.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/support/FileDigest.h"
 #include "tests/support/FaultProxy.h"
 
@@ -188,9 +189,10 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         const double waited = std::accumulate(backoffs.begin(), backoffs.end(), 0.0);
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
-            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
+            quorvel::test::expectWordedInEveryLanguage(task.errorMessage, row.name);
         } else {
-            ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+            ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
         }
         if (row.wait > 0)
@@ -203,7 +205,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
                     row.name, task.status == Status::completed ? "completed" : "failed", static_cast<long long>(requests),
                     static_cast<long long>(sent), static_cast<long long>(task.status == Status::completed ? sent - kSize : 0),
                     backoffs.size(), waited,
-                    task.errorMessage.value_or(QString()).toStdString().c_str());
+                    czk::UserText::worded(task.errorMessage).toStdString().c_str());
         m_proxy->reset();
     }
 }
@@ -300,7 +302,7 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
         }
         const double took = DownloadCommon::secondsBetween(started, m_engine->now());
         const DownloadTaskState task = *m_engine->task(name);
-        ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+        ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
         const auto [requests, sent] = fetched(file);
         if (row.fault.isEmpty())
@@ -338,7 +340,7 @@ TEST_F(DownloadFaultTableTest, APlanMadeWhileOldRequestsCloseTakesTheirConnectio
         DownloadEngineProbe::endClosingRequest(*m_engine, key);
     ASSERT_TRUE(waitUntil([&] { return ended(name); }, 60'000)) << "the task took no connection up";
     const DownloadTaskState task = *m_engine->task(name);
-    ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+    ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
     EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
 }
 

@@ -34,7 +34,7 @@ DownloadTaskState fullRecord()
     task.receivedBytes = 1234;
     task.status = Status::paused;
     task.destinationPath = QStringLiteral("/home/u/下载/报告.pdf");
-    task.errorMessage = QStringLiteral("网络中断");
+    task.errorMessage = czk::UserText(QStringLiteral("网络中断"));
     task.addedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
     task.segments = QList<DownloadSegment>{{0, 0, 4194303, 1000}, {1, 4194304, 8388607, 234}};
     task.groupId = QStringLiteral("g1");

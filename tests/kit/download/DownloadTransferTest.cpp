@@ -488,7 +488,7 @@ TEST_F(DownloadTransferTest, TheConnectionsAreReadOnWhileTheDisksWriteBackWaits)
     };
     DownloadEngineProbe::transfers(*m_engine).setSessionOptions(options);
     const QString id = add(r);
-    ASSERT_TRUE(waitFor(id, Status::completed)) << m_engine->task(id)->errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitFor(id, Status::completed)) << czk::UserText::worded(m_engine->task(id)->errorMessage).toStdString();
     EXPECT_GT(gate->startedCount(), 0);
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("writeback.bin"))), r.sha1);
 }
@@ -604,7 +604,7 @@ TEST_F(DownloadTransferTest, ServerRefusalsWaitLongerEachRoundThenFailTheTask)
         advance(wait);
     }
     ASSERT_TRUE(waitFor(id, Status::failed));
-    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("下载被服务器拒绝（HTTP 503），请刷新重试"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("下载被服务器拒绝（HTTP 503），请刷新重试"));
     const auto records = failureRecords();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().value("attempt", -1), 3);
@@ -649,7 +649,7 @@ TEST_F(DownloadTransferTest, RefusedRangesResetThePlanThreeTimesThenFail)
         advance(wait);
     }
     ASSERT_TRUE(waitFor(id, Status::failed));
-    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("下载断点反复失效，请重试"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("下载断点反复失效，请重试"));
     EXPECT_EQ(failureRecords().back().value("code", 0), 416);
 }
 
@@ -664,7 +664,7 @@ TEST_F(DownloadTransferTest, WholeFileAnswersOfTheWrongLengthRestartAsOneStreamT
     info.expectedSHA1.reset();
     const QString id = add(r, info);
     ASSERT_TRUE(waitFor(id, Status::failed));
-    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("下载分段反复被服务器拒绝，请重试"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("下载分段反复被服务器拒绝，请重试"));
     EXPECT_EQ(cdnLog(r.name).size(), 4u);
     // Not one byte went into the partial file.
     QFile part(DownloadPaths::partialPath(QDir(folder()).filePath(info.fileName)));
@@ -805,7 +805,7 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirByt
     faults(r.name, list);
     const QString id = add(r);
     EXPECT_EQ(rideOutBackoffs(id, 2.0), 6);
-    ASSERT_EQ(status(id), Status::completed) << m_engine->task(id)->errorMessage.value_or(QString()).toStdString();
+    ASSERT_EQ(status(id), Status::completed) << czk::UserText::worded(m_engine->task(id)->errorMessage).toStdString();
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("rough.bin"))), r.sha1);
     const auto log = cdnLog(r.name);
     qint64 sent = 0;
@@ -843,7 +843,7 @@ TEST_F(DownloadTransferTest, AConnectionDroppedAgainAndAgainFailsAfterItsRetries
         advance(wait);
     }
     ASSERT_TRUE(waitFor(id, Status::failed));
-    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("网络连接中断，请重试"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("网络连接中断，请重试"));
     EXPECT_TRUE(m_engine->networkInterruptedIds().contains(id));
     EXPECT_EQ(failureRecords().back().value("code", 0), -1005);
     EXPECT_EQ(failureRecords().back().value("attempt", 0), 3);
@@ -860,7 +860,7 @@ TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
     QDir().mkpath(folder());
     ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(DownloadPaths::partialPath(QDir(folder()).filePath(QStringLiteral("full.bin")))).constData()), 0);
     ASSERT_TRUE(waitFor(id, Status::failed));
-    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("磁盘空间不足"));
     EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
 }
 
@@ -922,7 +922,7 @@ TEST_F(DownloadTransferTest, AMismatchedDigestFetchesTheFileOnceMoreThenFailsAnd
     ASSERT_TRUE(waitFor(id, Status::failed));
     EXPECT_EQ(cdnLog(r.name).size(), 2u);
     const auto task = m_engine->task(id);
-    EXPECT_EQ(task->errorMessage, QStringLiteral("下载文件完整性校验失败，请重试"));
+    EXPECT_EQ(czk::UserText::worded(task->errorMessage), QStringLiteral("下载文件完整性校验失败，请重试"));
     EXPECT_EQ(task->receivedBytes, 0);
     EXPECT_FALSE(task->segments);
     EXPECT_EQ(failureRecords().back().value("underlying", ""), "sha1 mismatch");
@@ -1127,9 +1127,9 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         const auto task = *m_engine->task(id);
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
-            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
         } else {
-            ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+            ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(fileSHA1(QDir(folder()).filePath(info.fileName)), r.sha1);
         }
         if (row.firstWait > 0) {

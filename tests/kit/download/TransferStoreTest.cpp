@@ -109,7 +109,7 @@ TEST_F(TransferStoreTest, TheLegacyListIsMigratedOnceAndItsFilesDeleted)
     for (const auto &t : loaded.tasks)
         statuses.push_back(t.status);
     EXPECT_EQ(statuses, (std::vector<Status>{Status::paused, Status::failed, Status::completed, Status::paused, Status::failed}));
-    EXPECT_EQ(loaded.tasks[1].errorMessage, QStringLiteral("文件列表计算中断"));
+    EXPECT_EQ(czk::UserText::worded(loaded.tasks[1].errorMessage), QStringLiteral("文件列表计算中断"));
     ASSERT_EQ(loaded.interruptedFolderPreparations.size(), 1);
     EXPECT_EQ(loaded.interruptedFolderPreparations[0], loaded.tasks[1]);
 

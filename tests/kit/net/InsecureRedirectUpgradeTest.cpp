@@ -89,6 +89,26 @@ TEST(InsecureRedirectUpgrade, RequestKeepsEverythingButItsURL)
     EXPECT_EQ(InsecureRedirectUpgrade::upgradedRequest(request).url, request.url);
 }
 
+// The policy follows the program's hosts as they are when it runs: hosts changed after its first
+// use (another service environment) reach it at once.
+TEST(InsecureRedirectUpgrade, AChangeOfTheHostsReachesThePolicyAtOnce)
+{
+    const czk::ServiceHosts before = czk::ServiceHosts::current();
+    const QUrl first(QStringLiteral("http://pic.%1/a").arg(before.serviceDomain));
+    EXPECT_EQ(InsecureRedirectUpgrade::upgradedURL(first).scheme(), QStringLiteral("https"));
+
+    czk::ServiceHosts other = before;
+    other.serviceDomain = QStringLiteral("zarn-staging.example");
+    other.extraDomains = {};
+    czk::ServiceHosts::setCurrent(other);
+    EXPECT_EQ(InsecureRedirectUpgrade::serviceDomains(), QStringList{QStringLiteral("zarn-staging.example")});
+    EXPECT_EQ(InsecureRedirectUpgrade::upgradedURL(QUrl(QStringLiteral("http://pic.zarn-staging.example/a"))).scheme(),
+              QStringLiteral("https"));
+    EXPECT_EQ(InsecureRedirectUpgrade::upgradedURL(first), first) << "the earlier hosts no longer count";
+    czk::ServiceHosts::setCurrent(before);
+    EXPECT_EQ(InsecureRedirectUpgrade::upgradedURL(first).scheme(), QStringLiteral("https"));
+}
+
 class RedirectLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -215,7 +215,7 @@ TEST_F(UploadEngineFailureTest, FailureRecordsFillWhatTheRunDidNotRecord)
     EXPECT_EQ(lines[2]["cat"], "file");
     EXPECT_EQ(lines[2]["code"], 2);
     EXPECT_EQ(lines[2]["error"], "源文件不存在或无法读取");
-    EXPECT_EQ(taskOf(gone).errorMessage, QStringLiteral("源文件不存在或无法读取"));
+    EXPECT_EQ(czk::UserText::worded(taskOf(gone).errorMessage), QStringLiteral("源文件不存在或无法读取"));
     EXPECT_FALSE(e.pendingFailure(gone)) << "the record took the details";
 }
 
@@ -234,12 +234,11 @@ TEST_F(UploadEngineFailureTest, ACancelledURLLoadNeverFailsATask)
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(failureLines().empty());
 
-    e.recordFailure(id, std::make_exception_ptr(czk::UploadSourceFileError(QStringLiteral("源文件已被修改或无法读取"))));
-    EXPECT_EQ(taskOf(id).errorMessage, QStringLiteral("源文件已被修改或无法读取"));
+    e.recordFailure(id, std::make_exception_ptr(czk::UploadSourceFileError(czk::UserText(QStringLiteral("源文件已被修改或无法读取")))));
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(e.networkInterruptedIds().contains(id));
-    EXPECT_EQ(UploadEngine::failureText(std::make_exception_ptr(APIError::http(500)), false),
-              APIError::http(500).userMessage());
+    EXPECT_EQ(UploadEngine::failureText(std::make_exception_ptr(APIError::http(500)), false), APIError::http(500).userText());
 }
 
 // A failure of the transport reads in the program's own words, whatever its code: the
@@ -259,7 +258,7 @@ TEST_F(UploadEngineFailureTest, NoTransportFailureReadsInEnglishOrAsANumber)
     failures.push_back(std::make_exception_ptr(APIError::network(QStringLiteral("网络连接中断，请重试"))));
     const QRegularExpression latinOrDigit(QStringLiteral("[A-Za-z0-9]"));
     for (const auto &failure : failures) {
-        const QString text = UploadEngine::failureText(failure, false);
+        const QString text = UploadEngine::failureText(failure, false).worded();
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(text.contains(latinOrDigit)) << text.toStdString();
     }

@@ -3,6 +3,7 @@
 // during an attempt, cancellation, and whether a group counts as paused.
 #include "tests/kit/upload/UploadEngineFixture.h"
 
+#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestratorError.h"
 
 #include <list>
@@ -28,8 +29,9 @@ protected:
         return [&script, clock = m_clock]() -> QCoro::Task<bool> {
             const auto outcome = script.outcomes.at(size_t(script.calls++));
             co_await clock->sleep(1.0);
+            // A refusal of the service, whose message is what the members read.
             if (const auto *text = std::get_if<QString>(&outcome))
-                throw std::runtime_error(text->toStdString());
+                throw czk::APIError::server(1, *text);
             co_return std::get<bool>(outcome);
         };
     }
@@ -90,7 +92,7 @@ TEST_F(UploadEngineGroupPreparationTest, AFailureFailsThePreparingMembersAndARes
     EXPECT_EQ(result, false);
     for (const QString &id : ids) {
         EXPECT_EQ(statusOf(id), UploadStatus::failed);
-        EXPECT_EQ(taskOf(id).errorMessage, QStringLiteral("目录创建失败"));
+        EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("目录创建失败"));
         ASSERT_TRUE(engine().pendingFailure(id));
         EXPECT_EQ(engine().pendingFailure(id)->phase, QStringLiteral("prepare-folder"));
         EXPECT_EQ(engine().pendingFailure(id)->category, QStringLiteral("server"));
@@ -116,7 +118,7 @@ TEST_F(UploadEngineGroupPreparationTest, AResumeDuringAFailingAttemptRunsItOnceM
     // A member failed earlier is resumed while the attempt runs.
     engine().updateTask(ids[1], [](UploadTaskState &t) {
         t.status = UploadStatus::failed;
-        t.errorMessage = QStringLiteral("中断");
+        t.errorMessage = czk::UserText(QStringLiteral("中断"));
     });
     engine().resume(ids[1]);
     advance(1);
@@ -178,7 +180,7 @@ TEST_F(UploadEngineGroupPreparationTest, FailingPreparingMembersTouchesNothingEl
     advance(2);
     const auto before = engine().tasks();
     SignalCount notices(&engine(), &UploadEngine::changed);
-    engine().failPreparingTasks(QStringLiteral("g"), QStringLiteral("失败"));
+    engine().failPreparingTasks(QStringLiteral("g"), czk::UserText(QStringLiteral("失败")));
     EXPECT_EQ(engine().tasks(), before);
     EXPECT_EQ(notices.count(), 1) << "the change notice only";
 }

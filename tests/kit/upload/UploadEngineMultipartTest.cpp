@@ -2,7 +2,10 @@
 // storage: parts and progress, resuming with the storage's listing, one credential refresh per
 // request, starting over when the upload is gone or the file changed, and the pick code.
 #include "tests/kit/upload/UploadEngineFixture.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/support/FaultProxy.h"
+
+#include "CoreZarnKit/upload/OSSUploader.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -38,7 +41,8 @@ protected:
         }
         return numbers;
     }
-    // The kind of each storage request so far: "initiate", "list", "part<n>", "complete", "put".
+    // The kind of each storage request so far: "initiate", "list", "part<n>", "complete", "put",
+    // "head".
     QStringList storageKinds() const
     {
         QStringList kinds;
@@ -48,6 +52,8 @@ protected:
                 kinds << (query.hasQueryItem(QStringLiteral("uploads")) ? QStringLiteral("initiate") : QStringLiteral("complete"));
             else if (request.method == "GET")
                 kinds << QStringLiteral("list");
+            else if (request.method == "HEAD")
+                kinds << QStringLiteral("head");
             else if (query.hasQueryItem(QStringLiteral("partNumber")))
                 kinds << QStringLiteral("part") + query.queryItemValue(QStringLiteral("partNumber"));
             else
@@ -128,7 +134,7 @@ TEST_F(UploadEngineMultipartTest, PartsFollowThePartSizeAndProgressMovesByWholeP
         });
         const bool completed = waitForStatus(id, UploadStatus::completed);
         QObject::disconnect(connection);
-        ASSERT_TRUE(completed) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        ASSERT_TRUE(completed) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         std::vector<qint64> expectedParts;
         for (qint64 n = 1; n <= qint64(c.sentAfterParts.size()); ++n)
             expectedParts.push_back(n);
@@ -162,7 +168,7 @@ TEST_F(UploadEngineMultipartTest, APauseMidPartKeepsTheRecordedPartsAndTheResume
     engine().setResume(resume, id);
     const qsizetype requestsBefore = storageRequests().size();
     engine().resume(id);
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
     EXPECT_EQ(sentParts(), before) << "no part is sent again";
     expectStoredOnce(bytes);
@@ -200,7 +206,7 @@ TEST_F(UploadEngineMultipartTest, TheUploadAndEachAnsweredPartAreInTheStoreWitho
     }, std::chrono::seconds(5)));
     EXPECT_EQ(storedResume()->uploadId, stored->uploadId);
     release();
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     expectStoredOnce(bytes);
 }
 
@@ -221,7 +227,7 @@ TEST_F(UploadEngineMultipartTest, ARecordedPartMissingFromTheListingIsNotSentAga
     engine().resume(id);
     ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
     EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
-    EXPECT_EQ(taskOf(id).errorMessage, QStringLiteral("上传到存储服务失败（HTTP 400），请稍后重试"));
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("上传到存储服务失败（HTTP 400），请稍后重试"));
     EXPECT_TRUE(engine().pendingFailure(id)->underlying.value_or(QString()).contains(QStringLiteral("InvalidPart")));
     ASSERT_TRUE(taskOf(id).resume) << "a failed completion keeps the state";
     EXPECT_EQ(taskOf(id).resume->parts.size(), 3);
@@ -240,7 +246,7 @@ TEST_F(UploadEngineMultipartTest, EachRequestGetsOneCredentialRefresh)
             trace = engine().retryTrace(id);
     });
     const int tokensBefore = tokenRequests();
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     QObject::disconnect(connection);
     EXPECT_EQ(trace, (QStringList{QStringLiteral("sts-refresh:part5"), QStringLiteral("sts-refresh:part7")}));
     EXPECT_EQ(sentParts(), (std::vector<qint64>{1, 2, 3, 4, 5, 5, 6, 7, 7, 8}));
@@ -282,11 +288,40 @@ TEST_F(UploadEngineMultipartTest, AGoneUploadRestartsOnlyWhenResumed)
         sawRestart = sawRestart || (t.status == UploadStatus::waiting && !t.resume && t.sentBytes == 0);
     });
     engine().resume(id);
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     QObject::disconnect(connection);
     EXPECT_TRUE(sawRestart);
     EXPECT_EQ(trace, QStringList{QStringLiteral("nosuchupload-restart")});
     EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")), 2);
+    expectStoredOnce(bytes);
+}
+
+// A completion whose body went whole and whose every answer was lost, with no object made: the
+// storage, asked, holds none, and the task fails in the program's words with its mark kept. The
+// resume finds the upload gone and, asking again, no object either: nothing of it is at the
+// storage, and the task starts over and makes the file once.
+TEST_F(UploadEngineMultipartTest, ALostCompletionThatMadeNoObjectFailsAndItsResumeStartsOver)
+{
+    m_clock->setAutoAdvance(true);
+    useSmallParts();
+    const QByteArray bytes = pattern(3 * 64 * 1024, 9);
+    // The whole body read, then the connection reset without an answer, every try.
+    fault({{"op", "complete"}, {"drop_after", 1 << 20}, {"times", 4}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("lost.bin"), bytes));
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("上传未能完成，请重试"));
+    ASSERT_TRUE(taskOf(id).resume && taskOf(id).resume->completionSent);
+    EXPECT_EQ(storageKinds().count(QStringLiteral("complete")), 4);
+    EXPECT_EQ(storageKinds().last(), QStringLiteral("head"));
+    EXPECT_TRUE(createdFiles().empty());
+
+    fault({{"op", "list"}, {"status", 404}, {"code", "NoSuchUpload"}});
+    const qsizetype before = storageKinds().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
+    const QStringList kinds = storageKinds().mid(before);
+    EXPECT_EQ(kinds.mid(0, 3), (QStringList{QStringLiteral("list"), QStringLiteral("head"), QStringLiteral("initiate")}));
+    EXPECT_EQ(engine().retryTrace(id), QStringList{}) << "completion clears the trace";
     expectStoredOnce(bytes);
 }
 
@@ -326,7 +361,7 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
             sawRestart = sawRestart || (t.status == UploadStatus::waiting && !t.resume && t.sentBytes == 0);
         });
         engine().resume(id);
-        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         QObject::disconnect(connection);
         EXPECT_TRUE(sawRestart);
         EXPECT_FALSE(engine().pendingFailure(id));
@@ -358,7 +393,7 @@ TEST_F(UploadEngineMultipartTest, APauseDuringTheCompletionEndsAsTheStorageAnswe
             engine().resume(id);
         settleEvents();
         release();
-        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
         EXPECT_FALSE(taskOf(id).resume);
         EXPECT_EQ(taskOf(id).sentBytes, bytes.size());
@@ -385,7 +420,7 @@ TEST_F(UploadEngineMultipartTest, APauseDuringTheCompletionEndsAsTheStorageAnswe
     EXPECT_EQ(taskOf(id).resume->parts.size(), 2);
     const qsizetype requestsBefore = storageRequests().size();
     engine().resume(id);
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
     EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
 }
@@ -413,7 +448,7 @@ TEST_F(UploadEngineMultipartTest, APauseAfterTheWholeFilePutsBodyEndsAsTheStorag
             engine().resume(id);
         settleEvents();
         release();
-        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
         EXPECT_EQ(taskOf(id).sentBytes, bytes.size());
         EXPECT_EQ(storageKinds().mid(requestsBefore), QStringList{QStringLiteral("put")});
@@ -435,7 +470,7 @@ TEST_F(UploadEngineMultipartTest, APauseAfterTheWholeFilePutsBodyEndsAsTheStorag
     EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
     EXPECT_EQ(createdFiles().size(), filesBefore);
     engine().resume(id);
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
 }
 
@@ -446,7 +481,7 @@ TEST_F(UploadEngineMultipartTest, ACompletionWithoutAPickCodeKeepsTheOneFromTheI
     const QString id = enqueueFile(writeFile(QStringLiteral("nopick.bin"), pattern(2 * 64 * 1024, 8)));
     ASSERT_TRUE(waitUntil([&] { return taskOf(id).pickCode.has_value(); }, std::chrono::seconds(10)));
     const auto initial = taskOf(id).pickCode;
-    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
     EXPECT_EQ(taskOf(id).pickCode, initial);
     EXPECT_FALSE(taskOf(id).resume);
     EXPECT_EQ(taskOf(id).sentBytes, 2 * 64 * 1024);
@@ -527,7 +562,8 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
         const bool refused = row.firstWait > 0;
         if (row.failure) {
             EXPECT_EQ(task.status, UploadStatus::failed);
-            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
+            expectWordedInEveryLanguage(task.errorMessage, row.name);
             if (refused)
                 EXPECT_EQ(sent, 4);
             else
@@ -537,7 +573,7 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
                 EXPECT_EQ(task.resume->parts.size(), 1) << "part 1 stays recorded";
             }
         } else {
-            ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
+            ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
             if (refused)
                 EXPECT_EQ(sent, 2);
@@ -550,7 +586,7 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
         }
         std::cerr << "upload fault " << row.name << ": "
                   << (task.status == UploadStatus::completed ? "completed" : "failed") << ", " << sent << " requests of "
-                  << faulty.toStdString() << ", text " << task.errorMessage.value_or(QString()).toStdString() << '\n';
+                  << faulty.toStdString() << ", text " << czk::UserText::worded(task.errorMessage).toStdString() << '\n';
     }
 }
 
@@ -599,9 +635,11 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         const char *failure = nullptr;
         double wait = 0; // a back-off the engine must have taken (Retry-After)
         qint64 putSize = kSmallPut;
-        // A failure after which the drive holds the file (the answer was lost): the task's resume
-        // completes it without a second one.
-        bool fileMade = false;
+        // The storage made the file and its answer was lost: the storage, asked for the object,
+        // finds it of the file's size and ETag, and the task completes without a second request.
+        bool answerLost = false;
+        // A fault of the storage itself (/__test/oss/faults), besides the proxy's.
+        nlohmann::json storageFault = nullptr;
     };
     const char *const interrupted = "网络连接中断，请重试";
     const char *const timedOut = "网络连接超时，请稍后重试";
@@ -616,6 +654,8 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     const nlohmann::json always{{"times", -1}};
     const Row rows[] = {
         {"put reset", put, reset, nullptr, 0, kLargePut},
+        // Whole, stored, its answer lost: the storage's object of the file's size and MD5 completes it.
+        {"put reset after the answer's head", put, {{"fault", "reset"}, {"after", 0}}, nullptr, 0, kSmallPut, true},
         {"put early close", put, close, nullptr, 0, kLargePut},
         {"put stall once", put, rule({{"fault", "stall"}, {"seconds", 30}}, midBody), nullptr, 0, kLargePut},
         // A body changed on its way is stored, and the drive refuses to make its file: nothing
@@ -647,8 +687,17 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         {"completion reset before its body", completion, {{"fault", "reset"}, {"request_after", 0}}},
         {"completion reset after 100 bytes", completion, {{"fault", "reset"}, {"request_after", 100}}},
         {"completion 503 once", completion, {{"fault", "status"}, {"status", 503}}},
-        // Taken, its answer lost: the storage no longer knows the upload, and nothing is sent again.
-        {"completion answer lost", completion, {{"fault", "reset"}, {"after", 0}}, interrupted, 0, kSmallPut, true},
+        // Taken, its answer lost: the storage no longer knows the upload, nothing is sent again,
+        // and the storage's object says the file is made.
+        {"completion answer cut after 0 bytes", completion, {{"fault", "cut"}, {"after", 0}}, nullptr, 0, kSmallPut, true},
+        {"completion answer cut after 10 bytes", completion, {{"fault", "cut"}, {"after", 10}}, nullptr, 0, kSmallPut, true},
+        {"completion reset after the answer's head", completion, {{"fault", "reset"}, {"after", 0}}, nullptr, 0, kSmallPut,
+         true},
+        // Whole and unanswered, and the storage, asked, knows neither the upload nor an object: the
+        // program's own text, and the mark stays for the resume to settle.
+        {"completion closed unanswered, the upload unknown", completion, {{"fault", "close"}},
+         "上传未能完成，请重试", 0, kSmallPut, false,
+         {{"op", "list"}, {"status", 404}, {"code", "NoSuchUpload"}, {"message", "The specified upload does not exist."}}},
         // Whole, and no answer in the time-out: the storage may be at work on it, so it is not sent again.
         {"completion stall for ever before the answer", completion, {{"fault", "stall"}, {"after", -1}}, timedOut},
     };
@@ -671,6 +720,8 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         else
             engine().multipartThreshold = 32 * 1024 * 1024;
         m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
+        if (!row.storageFault.is_null())
+            this->fault(row.storageFault);
         m_clock->clearSleepLog();
         const QByteArray bytes = pattern(multipart ? 3 * kPart : row.putSize, ++seed);
         const qint64 faultySize = row.request == completion ? kCompletionBody : row.request == part ? kPart : bytes.size();
@@ -721,28 +772,33 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         const auto backoffs = m_clock->sleepLog();
         if (row.failure) {
             EXPECT_EQ(task.status, UploadStatus::failed);
-            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
-            EXPECT_EQ(createdFiles().size(), filesBefore + (row.fileMade ? 1 : 0));
+            EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));
+            expectWordedInEveryLanguage(task.errorMessage, row.name);
+            EXPECT_EQ(createdFiles().size(), filesBefore);
         } else {
-            ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
+            ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
         }
         if (row.wait > 0)
             EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
         if (stalls && !row.failure)
             EXPECT_EQ(retries, 1) << "the stall timed out and the request went again";
+        const QStringList kinds = storageKinds().mid(storageBefore);
         if (row.request == completion) {
             // Never more than the one completion the drive's file came from.
-            EXPECT_EQ(requests, row.failure ? 1 : 2);
-            const QStringList kinds = storageKinds().mid(storageBefore);
+            EXPECT_EQ(requests, row.failure || row.answerLost ? 1 : 2);
             EXPECT_EQ(kinds.filter(QStringLiteral("part")).size(), 3) << "no part is sent again";
         }
-        if (row.fileMade) {
-            // The resume lists the upload, finds it gone after its completion, and completes.
-            const qsizetype requestsBefore = storageRequests().size();
+        if (row.answerLost) {
+            EXPECT_EQ(requests, 1);
+            EXPECT_EQ(kinds.last(), QStringLiteral("head")) << kinds.join(u',').toStdString();
+        } else if (!row.failure) {
+            EXPECT_FALSE(kinds.contains(QStringLiteral("head"))) << "the storage is asked only after a lost answer";
+        }
+        if (!row.storageFault.is_null()) {
+            ASSERT_TRUE(task.resume && task.resume->completionSent) << "the mark stays";
             engine().resume(id);
-            ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
-            EXPECT_EQ(storageKinds().mid(requestsBefore), QStringList{QStringLiteral("list")});
+            ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
             expectStoredOnce(bytes);
         }
         // Re-sent: the body bytes the storage's side read beyond the request's own, of a stored file.
@@ -750,7 +806,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         std::printf("upload fault %-44s %-9s requests %2lld  sent %8lld B  re-sent %8lld B  back-offs %lld  %s\n",
                     row.name, stored ? "completed" : "failed", static_cast<long long>(requests),
                     static_cast<long long>(read), static_cast<long long>(stored ? read - faultySize : 0),
-                    static_cast<long long>(retries), task.errorMessage.value_or(QString()).toStdString().c_str());
+                    static_cast<long long>(retries), czk::UserText::worded(task.errorMessage).toStdString().c_str());
         std::fflush(stdout);
         m_proxy->reset();
     }

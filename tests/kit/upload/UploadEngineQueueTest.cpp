@@ -129,7 +129,7 @@ TEST_F(UploadEngineTest, IntakesKeepTheBookkeepingARebuildGivesAndTheLiveKeysCur
     const QString deep = file("deep");
     e.enqueueGroupItems({item(deep, QString())}, QStringLiteral("g"), QStringLiteral("相册"));
     e.enqueueFailedGroupItems({item(file("bad"), QString())}, QStringLiteral("h"), QStringLiteral("坏"),
-                              QStringLiteral("创建文件夹失败"));
+                              czk::UserText(QStringLiteral("创建文件夹失败")));
     for (const auto &task : e.tasks()) {
         if (task.fileName == QStringLiteral("c"))
             e.pause(task.id);
@@ -204,7 +204,7 @@ TEST_F(UploadEngineTest, PauseFallsBackToWhatTheStorageConfirmed)
                                             16 * kMiB, 40 * kMiB, {{1, QStringLiteral("e1")}, {3, QStringLiteral("e3")}}};
     auto single = storedTask("single", UploadStatus::paused, QStringLiteral("7"), 1);
     auto erred = storedTask("erred", UploadStatus::failed, QStringLiteral("7"), 2);
-    erred.errorMessage = QStringLiteral("网络异常");
+    erred.errorMessage = czk::UserText(QStringLiteral("网络异常"));
     auto &e = makeEngine({multipart, single, erred});
     e.setMaxConcurrent(0);
     e.resume({QStringLiteral("mp"), QStringLiteral("single"), QStringLiteral("erred")});
@@ -213,7 +213,7 @@ TEST_F(UploadEngineTest, PauseFallsBackToWhatTheStorageConfirmed)
     startRunning(QStringLiteral("single"));
     e.recordLiveProgress(QStringLiteral("mp"), 30 * kMiB);
     e.recordLiveProgress(QStringLiteral("single"), 600);
-    EXPECT_EQ(taskOf(QStringLiteral("erred")).errorMessage, QStringLiteral("网络异常")) << "waiting keeps its old error";
+    EXPECT_EQ(czk::UserText::worded(taskOf(QStringLiteral("erred")).errorMessage), QStringLiteral("网络异常")) << "waiting keeps its old error";
 
     e.pause({QStringLiteral("mp"), QStringLiteral("single"), QStringLiteral("erred")});
     EXPECT_EQ(taskOf(QStringLiteral("mp")).sentBytes, 24 * kMiB);
@@ -452,7 +452,7 @@ TEST_F(UploadEngineTest, FinishedSealedGroupsAreReportedOnce)
     e.checkGroupFinished(QStringLiteral("g"));
     EXPECT_EQ(reports.size(), 1);
 
-    e.enqueueFailedGroupItems({item(file("x"))}, QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("失败"));
+    e.enqueueFailedGroupItems({item(file("x"))}, QStringLiteral("h"), QStringLiteral("H"), czk::UserText(QStringLiteral("失败")));
     e.sealGroup(QStringLiteral("h"));
     EXPECT_EQ(reports.size(), 1) << "a group of failed members only is never reported";
 }
@@ -469,14 +469,14 @@ TEST_F(UploadEngineTest, ActivationGivesPreparingMembersTheirFolders)
     EXPECT_EQ(statusOf(ids[0]), UploadStatus::waiting);
     EXPECT_EQ(taskOf(ids[0]).targetDirectoryId, QStringLiteral("11"));
     EXPECT_EQ(statusOf(ids[1]), UploadStatus::failed);
-    EXPECT_EQ(taskOf(ids[1]).errorMessage, QStringLiteral("目标目录缺失"));
+    EXPECT_EQ(czk::UserText::worded(taskOf(ids[1]).errorMessage), QStringLiteral("目标目录缺失"));
     EXPECT_EQ(e.pendingFailure(ids[1])->phase, QStringLiteral("activate"));
     EXPECT_EQ(statusOf(ids[2]), UploadStatus::paused) << "a paused member gets its folder and stays paused";
     EXPECT_EQ(taskOf(ids[2]).targetDirectoryId, QStringLiteral("13"));
 
     auto stranded = storedTask("x", UploadStatus::failed, QString());
     stranded.groupId = QStringLiteral("g2");
-    stranded.errorMessage = QStringLiteral("目录结构创建中断");
+    stranded.errorMessage = czk::UserText(QStringLiteral("目录结构创建中断"));
     storeTasks(m_dir.filePath(QStringLiteral("s3")), {stranded});
     e.switchStore(m_dir.filePath(QStringLiteral("s3")));
     e.resume(QStringLiteral("x"));

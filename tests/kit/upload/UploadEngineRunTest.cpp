@@ -141,7 +141,7 @@ TEST_F(UploadEngineRunTest, AMissingSourceFailsWithItsPathAndABookmarklessOneUpl
     QFile::remove(gone);
     engine().setMaxConcurrent(2);
     ASSERT_TRUE(waitForStatus(goneId, UploadStatus::failed));
-    EXPECT_EQ(taskOf(goneId).errorMessage, QStringLiteral("源文件不存在或已被移动：") + gone);
+    EXPECT_EQ(czk::UserText::worded(taskOf(goneId).errorMessage), QStringLiteral("源文件不存在或已被移动：") + gone);
     EXPECT_EQ(engine().pendingFailure(goneId)->phase, QStringLiteral("preflight"));
     EXPECT_EQ(engine().pendingFailure(goneId)->category, QStringLiteral("file"));
     EXPECT_TRUE(waitForStatus(plainId, UploadStatus::completed));
@@ -161,7 +161,7 @@ TEST_F(UploadEngineRunTest, RefusedCredentialsAreRefreshedOnceForTheSinglePut)
     const QString refused = enqueueFile(writeFile(QStringLiteral("refused.bin"), pattern(4000, 11)));
     ASSERT_TRUE(waitForStatus(refused, UploadStatus::failed));
     // The user reads the program's text; the storage's own words stay in the failure details.
-    EXPECT_EQ(taskOf(refused).errorMessage, QStringLiteral("上传到存储服务失败（HTTP 403），请稍后重试"));
+    EXPECT_EQ(czk::UserText::worded(taskOf(refused).errorMessage), QStringLiteral("上传到存储服务失败（HTTP 403），请稍后重试"));
     EXPECT_TRUE(engine().pendingFailure(refused)->underlying.value_or(QString()).contains(QStringLiteral("SignatureDoesNotMatch")));
     EXPECT_EQ(engine().pendingFailure(refused)->phase, QStringLiteral("oss"));
     EXPECT_EQ(putRequests().size(), 4u);

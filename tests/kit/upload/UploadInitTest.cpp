@@ -398,7 +398,7 @@ TEST(UploadServiceRules, FixedTextsFollowTheInterfaceLanguage)
         try {
             czk::UploadService::evaluateInitResponse(czk::UploadService::InitResponse::decode(answer));
         } catch (const APIError &error) {
-            return error.text();
+            return error.userMessage();
         }
         return QString();
     };
@@ -407,7 +407,7 @@ TEST(UploadServiceRules, FixedTextsFollowTheInterfaceLanguage)
     try {
         czk::OSSUploader::parseCallbackResult(R"({"state":false})");
     } catch (const APIError &error) {
-        EXPECT_EQ(error.text(), QStringLiteral("The upload callback failed."));
+        EXPECT_EQ(error.userMessage(), QStringLiteral("The upload callback failed."));
     }
     czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
 }

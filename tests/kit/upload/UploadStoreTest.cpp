@@ -96,8 +96,8 @@ TEST_F(UploadStoreTest, InterruptedTasksAreSettledAtLoadAndTheLegacyListMigrated
     UploadStore store(m_dir.path());
     const auto loaded = store.load();
     ASSERT_EQ(ids(loaded), ids(legacy));
-    const QString interrupted = QStringLiteral("目录结构创建中断");
-    const std::vector<std::pair<Status, std::optional<QString>>> expected{
+    const czk::UserText interrupted(QStringLiteral("目录结构创建中断"));
+    const std::vector<std::pair<Status, std::optional<czk::UserText>>> expected{
         {Status::paused, {}}, {Status::paused, {}}, {Status::paused, {}}, {Status::failed, interrupted},
         {Status::failed, interrupted}, {Status::paused, {}}, {Status::paused, {}}, {Status::completed, {}},
         {Status::failed, {}}};

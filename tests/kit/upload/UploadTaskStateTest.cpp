@@ -21,7 +21,7 @@ nlohmann::json required()
 UploadTaskState full()
 {
     UploadTaskState task = UploadTaskState::decode(required());
-    task.errorMessage = QStringLiteral("失败");
+    task.errorMessage = czk::UserText::of(QStringLiteral("上传到存储服务失败（HTTP %lld），请稍后重试"), 503);
     task.pickCode = QStringLiteral("pc");
     task.resume = MultipartResumeState{QStringLiteral("U1"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("cb"),
                                        QStringLiteral("cv"), 16, 40, {{1, QStringLiteral("\"e1\"")}, {3, QStringLiteral("\"e3\"")}}, true};
@@ -154,8 +154,8 @@ TEST(UploadTaskState, ProgressStatusesAndTheSourceFileError)
         EXPECT_EQ(UploadTaskState::statusFromRaw(UploadTaskState::toRaw(status)), status);
         EXPECT_EQ(UploadTaskState::isPending(status), status != Status::failed && status != Status::completed);
     }
-    const czk::UploadSourceFileError error(QStringLiteral("源文件不存在或已被移动：/a/b"));
-    EXPECT_EQ(QString::fromUtf8(error.what()), error.message());
+    const czk::UploadSourceFileError error(czk::UserText::of(QStringLiteral("源文件不存在或已被移动：%@"), QStringLiteral("/a/b")));
+    EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("源文件不存在或已被移动：/a/b"));
 }
 
 } // namespace

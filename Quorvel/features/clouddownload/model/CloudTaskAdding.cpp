@@ -224,7 +224,7 @@ QCoro::Task<void> CloudTaskAdding::importTorrent(QUrl url)
     const QFileInfo file(path);
     // A pipe or a device would never end; a folder is no torrent.
     if (!file.isFile() || !file.isReadable()) {
-        m_model.setErrorMessage(AppLanguageBundle::localizedFormat(QStringLiteral("无法读取种子文件：%@"), path));
+        m_model.setErrorMessage(UiText::format(QStringLiteral("无法读取种子文件：%@"), path));
         setParsingTorrent(false);
         co_return;
     }

@@ -181,15 +181,15 @@ QCoro::Task<bool> failPreparation(std::shared_ptr<FolderUpload> upload, platform
         throw platform::CancellationError();
     switch (path) {
     case FailurePath::firstFile:
-        upload->engine().failPreparingTasks(upload->groupId, QStringLiteral("首个文件上传失败"));
+        upload->engine().failPreparingTasks(upload->groupId, czk::UserText(QStringLiteral("首个文件上传失败")));
         tell(upload->pane, text(QStringLiteral("文件夹「%@」上传失败"), failedName), true);
         break;
     case FailurePath::root:
-        upload->engine().failPreparingTasks(upload->groupId, QStringLiteral("创建文件夹失败"));
+        upload->engine().failPreparingTasks(upload->groupId, czk::UserText(QStringLiteral("创建文件夹失败")));
         tell(upload->pane, text(QStringLiteral("创建文件夹「%@」失败"), failedName), true);
         break;
     case FailurePath::subfolder:
-        upload->engine().failPreparingTasks(upload->groupId, QStringLiteral("创建子目录失败"));
+        upload->engine().failPreparingTasks(upload->groupId, czk::UserText(QStringLiteral("创建子目录失败")));
         tell(upload->pane, text(QStringLiteral("创建子目录「%@」失败"), failedName), true);
         break;
     }
@@ -355,7 +355,8 @@ QCoro::Task<bool> prepareFolderUploadGroup(std::shared_ptr<FolderUpload> upload)
             item.size = entry.size;
             items << item;
         }
-        upload->engine().enqueueFailedGroupItems(items, upload->groupId, upload->name, upload->prompt->title);
+        upload->engine().enqueueFailedGroupItems(items, upload->groupId, upload->name,
+                                                 czk::UserText{upload->prompt->title, {}});
     }
 
     upload->engine().sealGroup(upload->groupId);

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
                 QCoreApplication::exit(0);
             }(&engine);
         } else if (task && task->status == czk::DownloadTaskState::Status::failed) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(task->errorMessage.value_or(QString())));
+            std::fprintf(stderr, "failed: %s\n", qPrintable(czk::UserText::worded(task->errorMessage)));
             QCoreApplication::exit(1);
         }
     };

@@ -1,6 +1,8 @@
 """The object storage the drive keeps file contents in, at <bucket>.<endpoint> below
-hosts.STORAGE_DOMAIN: signed single PUT with the storage callback, and the multipart
-initiate, part, list and complete requests. Every request is checked for its Date (at most
+hosts.STORAGE_DOMAIN: signed single PUT with the storage callback, the multipart
+initiate, part, list and complete requests, and HEAD of a stored object (its size and ETag:
+the content's MD5 for a single PUT, the MD5 of its parts' MD5s and their count for a multipart
+object, as the storage gives them). Every request is checked for its Date (at most
 15 minutes off), its credentials (issued by the upload host's gettoken, not revoked, not
 expired, with their security token) and its signature; refusals are the storage's XML
 errors. Bodies of PUTs stream to disk. On success the callback creates the drive file of the
@@ -9,7 +11,7 @@ initialisation that handed out the object, once the stored object's SHA-1 matche
 Test controls (upload host):
   GET  /__test/oss/uploads                       multipart uploads in progress with their parts
   POST /__test/oss/seed {"bucket", "object", "parts": N}   an upload holding N small parts
-  GET  /__test/oss/objects                       stored objects: bucket, object, size, sha1
+  GET  /__test/oss/objects                       stored objects: bucket, object, size, sha1, etag
   POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "headers", "json", "hold",
                           "hold_after", "drop_after", "stall_after"}
        the next matching request ("put" (a single PUT), "initiate", "list", "part" (of that
@@ -72,8 +74,8 @@ class MultipartUpload:
 
 
 _uploads: Dict[str, MultipartUpload] = {}
-# (bucket, object) -> (size, sha1, path)
-_objects: Dict[Tuple[str, str], Tuple[int, str, str]] = {}
+# (bucket, object) -> (size, sha1, path, etag)
+_objects: Dict[Tuple[str, str], Tuple[int, str, str, str]] = {}
 # Scripted refusals and holds of multipart requests, oldest first.
 _faults: List[dict] = []
 # Raised by each release: holds begun before it end.
@@ -275,9 +277,17 @@ async def _drain(request: web.Request) -> None:
         raise wire.ClientGone() from exc
 
 
-def _callback_answer(request: web.Request, bucket: str, key: str, size: int, sha1: str, path: str) -> web.Response:
+def _multipart_etag(etags: List[str]) -> str:
+    """The ETag of an object made from parts of these ETags: the MD5 of their MD5s, a dash and
+    their count."""
+    digest = hashlib.md5(b"".join(bytes.fromhex(etag.strip('"')) for etag in etags)).hexdigest().upper()
+    return f'"{digest}-{len(etags)}"'
+
+
+def _callback_answer(request: web.Request, bucket: str, key: str, size: int, sha1: str, path: str,
+                     etag: str) -> web.Response:
     """Stores the object and plays the storage callback: the drive service's answer."""
-    _objects[(bucket, key)] = (size, sha1, path)
+    _objects[(bucket, key)] = (size, sha1, path, etag)
     pending = upload.state.pending.get((bucket, key))
     callback = base64.b64decode(request.headers.get("x-oss-callback", "")).decode("utf-8", "replace")
     callback_var = base64.b64decode(request.headers.get("x-oss-callback-var", "")).decode("utf-8", "replace")
@@ -342,8 +352,8 @@ async def put(request: web.Request) -> web.StreamResponse:
         await _drain(request)
         return _error_response(request, error)
     path = upload.new_path("object")
-    size, sha1, _md5 = await _stream_to_file(request, path, want_md5=False)
-    answer = _callback_answer(request, bucket, key, size, sha1, path)
+    size, sha1, md5 = await _stream_to_file(request, path, want_md5=True)
+    answer = _callback_answer(request, bucket, key, size, sha1, path, f'"{md5}"')
     # The stored object's answer held back: a client may be gone before it comes.
     if upload.state.settings["answer_delay"]:
         await _hold(request, float(upload.state.settings["answer_delay"]))
@@ -408,7 +418,8 @@ async def post(request: web.Request) -> web.StreamResponse:
     for part in found.parts.values():
         os.unlink(part.path)
     del _uploads[query["uploadId"]]
-    answer = _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path)
+    answer = _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path,
+                              _multipart_etag([etag for _number, etag in listed]))
     if fault and fault.get("hold_after"):
         await _hold(request, float(fault["hold_after"]))
     return answer
@@ -438,6 +449,24 @@ async def list_parts(request: web.Request) -> web.StreamResponse:
                 f"  <NextPartNumberMarker>{page[-1] if page else marker}</NextPartNumberMarker>\n"
                 f"  <MaxParts>{max_parts}</MaxParts>\n  <IsTruncated>{'true' if truncated else 'false'}</IsTruncated>\n"
                 f"{parts}</ListPartsResult>\n")
+
+
+@route(STORAGE_HOSTS, "HEAD", "/{key:path}")
+async def head_object(request: web.Request) -> web.StreamResponse:
+    bucket, key, _query = _addressed(request)
+    try:
+        _authenticate(request, bucket, key)
+        stored = _objects.get((bucket, key))
+        if stored is None:
+            raise StorageError(404, "NoSuchKey", "The specified key does not exist.")
+    except StorageError as error:
+        # A HEAD answer carries no body: the storage's code goes in a header.
+        return web.Response(status=error.status, headers={"x-oss-ec": error.code})
+    size, _sha1, _path, etag = stored
+    # Content-Length is the object's, though no body follows.
+    return web.Response(status=200, headers={"ETag": etag, "Content-Length": str(size),
+                                             "Content-Type": "application/octet-stream",
+                                             "x-oss-object-type": "Multipart" if "-" in etag else "Normal"})
 
 
 # ---- test controls
@@ -482,5 +511,5 @@ async def release_control(request: web.Request) -> web.StreamResponse:
 
 @route(hosts.UPLOAD, "GET", "/__test/oss/objects")
 async def objects_control(request: web.Request) -> web.StreamResponse:
-    return web.json_response([{"bucket": b, "object": o, "size": size, "sha1": sha1}
-                              for (b, o), (size, sha1, _path) in _objects.items()])
+    return web.json_response([{"bucket": b, "object": o, "size": size, "sha1": sha1, "etag": etag}
+                              for (b, o), (size, sha1, _path, etag) in _objects.items()])
