@@ -39,15 +39,18 @@ std::string copyRefreshed(const char *text)
     return text ? std::string(text) : std::string();
 }
 
-// Asks the caller for a fresh address and rebuilds the input on it; true on success.
+// Asks the caller for a fresh address and rebuilds the input on it; true on success. Every
+// request counts as an attempt; the count goes back to 0 only once the rebuilt input queues a
+// packet (readerLoop): a reopen that succeeds but ends where the old input ended (a cut file,
+// which a fresh address of the same file cannot lengthen) must not ask again for ever.
 bool refreshAndReopen(FFSession *s, const char *reason)
 {
+    s->reopen_attempts++;
     const std::string fresh = copyRefreshed(s->refresh_cb(s->refresh_user, reason));
     if (!fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0) {
-        s->reopen_attempts = 0;
+        s->reopen_unproven = 1;
         return true;
     }
-    s->reopen_attempts++;
     return false;
 }
 
@@ -132,6 +135,7 @@ void readerLoop(FFSession *s)
             std::unique_lock<std::mutex> guard(s->queue_lock);
             if (s->generation.load() == gen) {
                 s->input_eof = 1;
+                s->input_ended_early = premature ? 1 : 0;
                 if (premature)
                     ffcore_diag("premature EOF at %.1fs/%.1fs 刷新耗尽，置真 EOF\n", until, duration);
             }
@@ -191,6 +195,10 @@ void readerLoop(FFSession *s)
         if (media && s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes)
             s->subtitle_lookahead_bytes += size;
         *skipDup = 0;
+        if (s->reopen_unproven) {
+            s->reopen_unproven = 0;
+            s->reopen_attempts = 0;
+        }
         if (!std::isnan(t)) {
             *lastTs = t;
             if (std::isnan(s->demuxed_until) || s->demuxed_until < t)
@@ -262,6 +270,7 @@ void ffcore_start_reader(FFSession *s)
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
+        s->input_ended_early = 0;
         s->reader_error = 0;
         s->queued_bytes = 0;
         s->subtitle_lookahead_bytes = 0;
@@ -435,6 +444,7 @@ int ffcore_reopen(FFSession *s, const char *url)
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
+        s->input_ended_early = 0;
         s->reader_error = 0;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
         s->queue_cond.notify_all();
