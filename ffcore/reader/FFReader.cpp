@@ -47,11 +47,7 @@ bool refreshAndReopen(FFSession *s, const char *reason)
 {
     s->reopen_attempts++;
     const std::string fresh = copyRefreshed(s->refresh_cb(s->refresh_user, reason));
-    if (!fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0) {
-        s->reopen_unproven = 1;
-        return true;
-    }
-    return false;
+    return !fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0;
 }
 
 // Under queue_lock: the callback to make, once the lock is released, for a read of a picture
@@ -387,6 +383,11 @@ int ffcore_reopen(FFSession *s, const char *url)
     }
 
     std::unique_lock<std::mutex> demux(s->demux_lock);
+    s->reopening.store(1);
+    struct Rebuilt {
+        FFSession *s;
+        ~Rebuilt() { s->reopening.store(0); }
+    } rebuilt{s};
     avformat_close_input(&s->fmt);
     mcio_close(s->mcio);
     s->mcio = nullptr;
@@ -440,11 +441,13 @@ int ffcore_reopen(FFSession *s, const char *url)
     }
     s->fmt = fmt;
     s->generation.fetch_add(1);
+    s->reopening.store(0);
     demux.unlock();
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
         s->input_ended_early = 0;
+        s->reopen_unproven = 1;
         s->reader_error = 0;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
         s->queue_cond.notify_all();

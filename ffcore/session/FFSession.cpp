@@ -117,7 +117,7 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s)
 int ffcore_interrupt_cb(void *opaque)
 {
     auto *s = static_cast<FFSession *>(opaque);
-    return s && (s->abort.load() || s->stop.load()) ? 1 : 0;
+    return s && (s->stop.load() || (s->abort.load() && !s->reopening.load())) ? 1 : 0;
 }
 
 AVFormatContext *ffcore_lock_format(FFSession *s)
