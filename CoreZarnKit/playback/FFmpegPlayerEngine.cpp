@@ -187,9 +187,14 @@ void FFmpegPlayerEngine::installHandlers(const std::shared_ptr<FFPlaybackSession
         m_reachedEOF = true;
         m_eofPts = pts;
         m_eofCutShort = cutShort;
-        // Opened at a time past the last picture: no picture comes, and the end is decided as
-        // if the first had (playing reaches it at once; paused waits for play).
-        if (!m_firstFrameReady)
+        if (m_firstFrameReady)
+            return;
+        // Opened at a time past the last picture, no picture comes: past a cut file's data that
+        // is its failure at once; past a whole file's end, the end is decided as if the first
+        // picture had come (playing reaches it at once; paused waits for play).
+        if (cutShort)
+            fail(cutShortMessage());
+        else
             firstFrame();
     };
     session->onError = [this, current](const QString &message) {

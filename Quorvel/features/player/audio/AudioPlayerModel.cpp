@@ -365,7 +365,7 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
         break;
     case Kind::failed:
         AppLog::audioPlayer().error(QStringLiteral("音频引擎播放失败: ") + state.message);
-        setErrorMessage(state.message.isEmpty() ? localText(u"播放失败") : engineFailureText(state.message));
+        setErrorMessage(engineFailureText(state.message));
         break;
     default:
         break;

@@ -216,6 +216,9 @@ public:
     void handleEngineTime(double seconds, qint64 generation);
     void handleEngineDuration(double seconds, qint64 generation);
     void handleEngineState(const czk::EngineState &state, qint64 generation);
+    // What the user reads for an engine's failure: the program's text in the interface language
+    // (the engine's own words go to the log).
+    static QString shownFailure(const QString &engineMessage);
     // The engine's reader thread asks for a new address of the playing stream when its link
     // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
     // fails, and once the model stops or loads another stream.
