@@ -1972,10 +1972,21 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     describe(R"({"pick_code":"pcfolder","play":{"state":true,"file_name":"F.mp4","play_long":0,"download_url":")" + clip
              + R"("}})");
     script(QStringLiteral("/movies/subtitle"), R"({"state":false,"errno":50003,"error":"视频不存在"})");
+    // The chosen subtitle's file exists, so the choice stays once its download has come: a file
+    // that cannot be had would be chosen and dropped again at once, quicker than a look can tell.
+    const QByteArray sup = QJsonDocument::fromJson(
+                               service().testControl("POST", QStringLiteral("webapi.zarn.example"),
+                                                     QStringLiteral("/__test/video/file"),
+                                                     R"({"pid":"880","name":"F.sup","fixture":"subtitles/external.sup"})"))
+                               .object()
+                               .value(QStringLiteral("pick_code"))
+                               .toString()
+                               .toUtf8();
+    ASSERT_FALSE(sup.isEmpty());
     script(QStringLiteral("/files"), R"({"state":true,"errNo":0,"count":4,"offset":0,"limit":1000,"cid":880,
         "path":[{"cid":0,"name":"根目录"}],"data":[
         {"n":"F.mp4","fid":"881","cid":"880","pc":"pcfolder","ico":"mp4","s":"10","te":"1","tp":1,"tu":"1"},
-        {"n":"F.sup","fid":"882","cid":"880","pc":"pcsup","ico":"sup","s":"10","sha":"ab12","te":"1","tp":1,"tu":"1"},
+        {"n":"F.sup","fid":"882","cid":"880","pc":")" + sup + R"(","ico":"sup","s":"10","sha":"ab12","te":"1","tp":1,"tu":"1"},
         {"n":"F copy.sup","fid":"883","cid":"880","pc":"pcsup2","ico":"sup","s":"10","sha":"AB12","te":"1","tp":1,"tu":"1"},
         {"n":"F.srt","fid":"884","cid":"880","pc":"pcsrt","ico":"srt","s":"10","sha":"cd34","te":"1","tp":1,"tu":"1"}]})");
     czk::SubtitleLocalMemory::remember(QStringLiteral("AB12___sup"), QStringLiteral("pcfolder"), kDemoUserId, *m_defaults);
@@ -1987,7 +1998,7 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     item.name = QStringLiteral("F.mp4");
     m.open(videoOpen(item, QStringLiteral("pcfolder"), item.name));
     ASSERT_TRUE(waitUntil([&] { return m.subtitles()->currentSubtitle().has_value(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(m.subtitles()->currentSubtitle()->pickCode, QStringLiteral("pcsup"));
+    EXPECT_EQ(m.subtitles()->currentSubtitle()->pickCode, QString::fromUtf8(sup));
     QStringList names;
     for (const czk::SubtitleTrack &track : m.subtitles()->subtitles())
         names << track.title;
