@@ -564,6 +564,11 @@ TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCores
             }
         }
     }
+    // A failure shown before the language changes reads in the new one.
+    m.handleEngineState(czk::EngineState::failed(czk::FFmpegPlayerEngine::cutShortMessage()), m.loadGeneration());
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage()),
+              QStringLiteral("Cannot play: the file is damaged or its format is not supported"));
 }
 
 // A file cut to a third of its 60 s, played as the file as uploaded: a seek to half or four

@@ -43,7 +43,16 @@ QString VideoPlayerModel::shownFailure(const QString &engineMessage)
     AppLog::player().error((isUnreadableMediaDiagnostic(engineMessage) ? QStringLiteral("视频文件无法读取: ")
                                                                        : QStringLiteral("视频引擎播放失败: "))
                            + engineMessage);
-    return engineFailureText(engineMessage);
+    m_shownFailure = std::make_pair(engineMessage, engineFailureText(engineMessage));
+    return m_shownFailure->second;
+}
+
+void VideoPlayerModel::rereadShownFailure()
+{
+    if (!m_shownFailure || m_engineState.kind != Kind::failed || m_engineState.message != m_shownFailure->second)
+        return;
+    m_shownFailure->second = engineFailureText(m_shownFailure->first);
+    setEngineState(czk::EngineState::failed(m_shownFailure->second));
 }
 
 czk::PlayerEngine *VideoPlayerModel::engine()
@@ -249,7 +258,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         if (!self || !self->isCurrentLoad(generation))
             co_return;
         if (!info || !info->videoURL) {
-            self->setEngineState(czk::EngineState::failed(shownFailure(message)));
+            self->setEngineState(czk::EngineState::failed(self->shownFailure(message)));
             co_return;
         }
         self->m_currentInfo = *info;
