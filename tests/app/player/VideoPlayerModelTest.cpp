@@ -505,16 +505,22 @@ TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
 TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCoresOwn)
 {
     platform::LogCapture log;
-    const QByteArray text = service().httpUrl(QStringLiteral("/__media/tone_silences.txt")).toString().toUtf8();
-    describe(R"({"pick_code":"pcjunk","play":{"state":true,"file_name":"Junk.mp4","play_long":0,"download_url":")" + text
-             + R"("}})");
     VideoPlayerModel &m = model();
-    m.openVideo(QStringLiteral("pcjunk"), QStringLiteral("Junk.mp4"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
-        << m.engineStateText().toStdString();
-    EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
-    EXPECT_TRUE(log.contains(QStringLiteral("avformat_open_input: Invalid data found when processing input")))
-        << log.messages().join(QLatin1Char('\n')).toStdString();
+    // A text posing as a video, and an MP4 cut inside its index.
+    for (const char *file : {"tone_silences.txt", "cut_index.mp4"}) {
+        SCOPED_TRACE(file);
+        const QString pickCode = QStringLiteral("pcjunk_") + QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0);
+        const QByteArray address = service().httpUrl(QStringLiteral("/__media/") + QString::fromLatin1(file)).toString().toUtf8();
+        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":"Junk.mp4","play_long":0,"download_url":")"
+                 + address + R"("}})");
+        log.clear();
+        m.openVideo(pickCode, QStringLiteral("Junk.mp4"), 0, false);
+        ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+            << m.engineStateText().toStdString();
+        EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+        EXPECT_TRUE(log.contains(QStringLiteral("Invalid data found when processing input")))
+            << log.messages().join(QLatin1Char('\n')).toStdString();
+    }
 
     // Whatever the engine says, in whatever form, the window reads the program's text in the
     // interface language; the engine's own words are the log's.
