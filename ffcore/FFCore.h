@@ -182,6 +182,11 @@ int ffcore_last_frame_is_hw(FFSession *s);
 int64_t ffcore_bytes_read(FFSession *s);
 int ffcore_video_index_entry_count(FFSession *s);
 double ffcore_demuxed_until(FFSession *s);
+/* 1 once the reader's input has ended well before the duration (more than 10 s short of it)
+ * and no fresh address took it further: the medium's data is cut short, so the end that the
+ * reads then report is not the medium's own. 0 otherwise (and for a NULL session); a seek
+ * clears it. */
+int ffcore_input_ended_early(FFSession *s);
 /* With BENCH_PHASES set in the environment: one "phase <ms> <what>" line on stderr, the time
  * on the monotonic clock, for benchmarks that time the steps of an open or a seek. Nothing
  * otherwise. */

@@ -619,9 +619,15 @@ void FFPlaybackSession::decodeFailed(const QString &message)
 
 void FFPlaybackSession::videoEnded(double lastTime)
 {
-    hop([lastTime](FFPlaybackSession &s) {
+    const bool cutShort = m_core && ffcore_input_ended_early(m_core) == 1;
+    if (cutShort)
+        playerDiagLog(QString::asprintf("视频流提前结束：数据止于 %.1fs（时长 %.1fs），刷新已用尽", ffcore_demuxed_until(m_core),
+                                        ffcore_duration(m_core)));
+    // A seek to a time past the last picture gets no picture: it is done, at the end.
+    reportSeekCompletion();
+    hop([lastTime, cutShort](FFPlaybackSession &s) {
         if (s.onEOF)
-            s.onEOF(lastTime);
+            s.onEOF(lastTime, cutShort);
     });
 }
 

@@ -60,7 +60,10 @@ public:
     // Callbacks and open options: set before open(), not changed afterwards.
     std::function<void(double duration, bool hasVideo, qint64 sampleRate, const QStringList &audioTrackTitles)> onOpened;
     std::function<void()> onFirstFrame;
-    std::function<void(double lastVideoPts)> onEOF;
+    // The video stream ended and every picture went to the layer. `cutShort`: the medium's data
+    // stopped well before its duration and no fresh address took it further, so this end is a
+    // damaged or cut file's, not the medium's own.
+    std::function<void(double lastVideoPts, bool cutShort)> onEOF;
     std::function<void()> onUnmappedHDRFrame;
     std::function<void(const QString &message)> onError;
     std::function<void(qint64 sampleRate, qint64 channels)> onAudioReconfigured;

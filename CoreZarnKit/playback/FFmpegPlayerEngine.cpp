@@ -134,7 +134,7 @@ void FFmpegPlayerEngine::open(const QString &url, const std::map<QString, QStrin
     }
     tearDownAudioGraph();
     m_displayLayer->flushAndRemoveImage();
-    m_firstFrameReady = m_reachedEOF = m_pendingSeek = m_drainedLastTick = false;
+    m_firstFrameReady = m_reachedEOF = m_eofCutShort = m_pendingSeek = m_drainedLastTick = false;
     setState(EngineState::loading());
     m_timebase->setRate(0);
     m_timebase->setTime(startAt);
@@ -181,15 +181,25 @@ void FFmpegPlayerEngine::installHandlers(const std::shared_ptr<FFPlaybackSession
         if (current())
             firstFrame();
     };
-    session->onEOF = [this, current](double pts) {
+    session->onEOF = [this, current](double pts, bool cutShort) {
         if (!current())
             return;
         m_reachedEOF = true;
         m_eofPts = pts;
+        m_eofCutShort = cutShort;
+        if (m_firstFrameReady)
+            return;
+        // Opened at a time past the last picture, no picture comes: past a cut file's data that
+        // is its failure at once; past a whole file's end, the end is decided as if the first
+        // picture had come (playing reaches it at once; paused waits for play).
+        if (cutShort)
+            fail(cutShortMessage());
+        else
+            firstFrame();
     };
     session->onError = [this, current](const QString &message) {
         if (current())
-            setState(EngineState::failed(message));
+            fail(message);
     };
     session->onSubtitleTextCue = [this, current](double start, double end, const QString &text) {
         if (current())
@@ -226,6 +236,10 @@ void FFmpegPlayerEngine::firstFrame()
 
 void FFmpegPlayerEngine::startStep()
 {
+    if (m_hasAudio && !m_audioGraph && m_session) {
+        if (const auto ring = m_session->audioRing())
+            configureAudioGraph(m_session->audioSampleRate(), m_session->audioChannels(), ring);
+    }
     if (m_hasAudio) {
         if (const auto clock = sessionAudioClock())
             m_timebase->setTime(*clock + m_audioDelay);
@@ -255,9 +269,16 @@ void FFmpegPlayerEngine::seekFailed(qint64 requestID, const QString &message)
 {
     if (!m_session->seekRequests().isLatest(requestID))
         return;
+    fail(message);
+}
+
+void FFmpegPlayerEngine::fail(const QString &message)
+{
     m_pendingSeek = false;
     m_timebase->setRate(0);
-    pauseAudioGraph();
+    // Nothing more is heard: the device's stream is closed, not left open and silent. A play
+    // after the failure builds it again (startStep).
+    tearDownAudioGraph();
     setState(EngineState::failed(message));
 }
 
@@ -306,7 +327,7 @@ void FFmpegPlayerEngine::seek(double to)
 {
     if (!m_session)
         return;
-    m_reachedEOF = m_drainedLastTick = false;
+    m_reachedEOF = m_eofCutShort = m_drainedLastTick = false;
     m_pendingSeek = true;
     m_timebase->setRate(0);
     pauseAudioGraph();

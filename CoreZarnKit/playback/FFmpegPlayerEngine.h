@@ -118,6 +118,11 @@ public:
     // those that began within the last 60 s) are counted: 2.5, 5, 7.5, 10, then 12.
     static double bufferingAudioTarget(qint64 periods);
 
+    // The failure's message when playback reaches the end of data that stops well before the
+    // medium's duration (a cut or damaged file): a diagnostic, which the players show in their
+    // own words.
+    static QString cutShortMessage() { return QStringLiteral("media data ends before its duration"); }
+
 private:
     void setState(const EngineState &state);
     void startStep();
@@ -132,6 +137,8 @@ private:
     void firstFrame();
     void seekCompleted(qint64 requestID);
     void seekFailed(qint64 requestID, const QString &message);
+    // Playback cannot go on: the clock stops and the sound stream is let go.
+    void fail(const QString &message);
     void audioReconfigured(qint64 sampleRate, qint64 channels);
     void textCue(double start, double end, const QString &text);
 
@@ -182,6 +189,8 @@ private:
     bool m_firstFrameReady = false;
     bool m_reachedEOF = false;
     double m_eofPts = 0;
+    // The end reported with m_reachedEOF is that of data cut short: reaching it is a failure.
+    bool m_eofCutShort = false;
     qint64 m_driftTicks = 0;
     double m_lastAudioClockSample = std::numeric_limits<double>::quiet_NaN();
     qint64 m_audioClockFrozenTicks = 0;

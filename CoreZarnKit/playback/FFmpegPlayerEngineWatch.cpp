@@ -154,6 +154,11 @@ void FFmpegPlayerEngine::watchTick()
             m_drainedLastTick = drained;
         }
         if (ended) {
+            // The last picture of a cut file: what follows is missing, not over.
+            if (m_eofCutShort) {
+                fail(cutShortMessage());
+                return;
+            }
             m_timebase->setRate(0);
             pauseAudioGraph();
             setState(EngineState::ended());

@@ -39,16 +39,15 @@ std::string copyRefreshed(const char *text)
     return text ? std::string(text) : std::string();
 }
 
-// Asks the caller for a fresh address and rebuilds the input on it; true on success.
+// Asks the caller for a fresh address and rebuilds the input on it; true on success. Every
+// request counts as an attempt; the count goes back to 0 only once the rebuilt input queues a
+// packet (readerLoop): a reopen that succeeds but ends where the old input ended (a cut file,
+// which a fresh address of the same file cannot lengthen) must not ask again for ever.
 bool refreshAndReopen(FFSession *s, const char *reason)
 {
-    const std::string fresh = copyRefreshed(s->refresh_cb(s->refresh_user, reason));
-    if (!fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0) {
-        s->reopen_attempts = 0;
-        return true;
-    }
     s->reopen_attempts++;
-    return false;
+    const std::string fresh = copyRefreshed(s->refresh_cb(s->refresh_user, reason));
+    return !fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0;
 }
 
 // Under queue_lock: the callback to make, once the lock is released, for a read of a picture
@@ -132,6 +131,7 @@ void readerLoop(FFSession *s)
             std::unique_lock<std::mutex> guard(s->queue_lock);
             if (s->generation.load() == gen) {
                 s->input_eof = 1;
+                s->input_ended_early = premature ? 1 : 0;
                 if (premature)
                     ffcore_diag("premature EOF at %.1fs/%.1fs 刷新耗尽，置真 EOF\n", until, duration);
             }
@@ -191,6 +191,10 @@ void readerLoop(FFSession *s)
         if (media && s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes)
             s->subtitle_lookahead_bytes += size;
         *skipDup = 0;
+        if (s->reopen_unproven) {
+            s->reopen_unproven = 0;
+            s->reopen_attempts = 0;
+        }
         if (!std::isnan(t)) {
             *lastTs = t;
             if (std::isnan(s->demuxed_until) || s->demuxed_until < t)
@@ -262,6 +266,7 @@ void ffcore_start_reader(FFSession *s)
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
+        s->input_ended_early = 0;
         s->reader_error = 0;
         s->queued_bytes = 0;
         s->subtitle_lookahead_bytes = 0;
@@ -378,6 +383,11 @@ int ffcore_reopen(FFSession *s, const char *url)
     }
 
     std::unique_lock<std::mutex> demux(s->demux_lock);
+    s->reopening.store(1);
+    struct Rebuilt {
+        FFSession *s;
+        ~Rebuilt() { s->reopening.store(0); }
+    } rebuilt{s};
     avformat_close_input(&s->fmt);
     mcio_close(s->mcio);
     s->mcio = nullptr;
@@ -431,10 +441,13 @@ int ffcore_reopen(FFSession *s, const char *url)
     }
     s->fmt = fmt;
     s->generation.fetch_add(1);
+    s->reopening.store(0);
     demux.unlock();
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
+        s->input_ended_early = 0;
+        s->reopen_unproven = 1;
         s->reader_error = 0;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
         s->queue_cond.notify_all();

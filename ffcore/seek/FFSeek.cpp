@@ -164,6 +164,8 @@ void ffcore_flush_after_seek(FFSession *s)
         packet_queue_flush(&s->audio_queue);
         packet_queue_flush(&s->subtitle_queue);
         s->input_eof = 0;
+        s->input_ended_early = 0;
+        s->reopen_unproven = 0;
         s->reader_error = 0;
         s->queued_bytes = 0;
         s->subtitle_lookahead_bytes = 0;

@@ -117,7 +117,7 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s)
 int ffcore_interrupt_cb(void *opaque)
 {
     auto *s = static_cast<FFSession *>(opaque);
-    return s && (s->abort.load() || s->stop.load()) ? 1 : 0;
+    return s && (s->stop.load() || (s->abort.load() && !s->reopening.load())) ? 1 : 0;
 }
 
 AVFormatContext *ffcore_lock_format(FFSession *s)
@@ -209,7 +209,7 @@ void ffcore_close(FFSession *s)
     s->video_eof_sent = s->audio_eof_sent = 0;
     s->zero_dim_frames = 0;
     s->fifo_pts = NAN;
-    s->input_eof = s->reader_error = 0;
+    s->input_eof = s->reader_error = s->input_ended_early = 0;
     s->queued_bytes = 0;
     s->queue_cap = kFFQueueCapBytes;
     {
@@ -220,7 +220,7 @@ void ffcore_close(FFSession *s)
         s->referer.clear();
         s->cache_path.clear();
     }
-    s->reopen_attempts = 0;
+    s->reopen_attempts = s->reopen_unproven = 0;
     s->demuxed_until = NAN;
     s->last_video_ts = s->last_audio_ts = s->last_subtitle_ts = NAN;
     s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 0;
@@ -398,4 +398,12 @@ extern "C" double ffcore_demuxed_until(FFSession *s)
         return NAN;
     std::lock_guard<std::mutex> guard(s->queue_lock);
     return s->demuxed_until;
+}
+
+extern "C" int ffcore_input_ended_early(FFSession *s)
+{
+    if (!s)
+        return 0;
+    std::lock_guard<std::mutex> guard(s->queue_lock);
+    return s->input_eof && s->input_ended_early ? 1 : 0;
 }

@@ -97,6 +97,9 @@ struct FFSession {
     std::condition_variable queue_cond;
     std::atomic<int32_t> abort{0}, stop{0}, generation{0};
     int32_t input_eof = 0, reader_error = 0;
+    /* Under queue_lock, beside input_eof: the input ended well before the duration and no
+     * fresh address could take it further (a cut or damaged file, a source that stops short). */
+    int32_t input_ended_early = 0;
     uint64_t queued_bytes = 0, subtitle_lookahead_bytes = 0;
     /* kFFQueueCapBytes, or kFFBankedQueueCapBytes for an input banked elsewhere (set at open). */
     uint64_t queue_cap = kFFQueueCapBytes;
@@ -123,6 +126,15 @@ struct FFSession {
     /* The open's network read time-out (microseconds, <= 0: FFmpeg's), used again by reopen. */
     int64_t rw_timeout = 0;
     int32_t reopen_attempts = 0;
+    /* Under queue_lock: a reopen succeeded and its input has queued no packet since (a seek
+     * clears it: what follows a seek is not the rebuilt input going further). Only a reopen
+     * whose input goes on past where the old one stopped gives the attempts back, so an input
+     * that ends at the same place again (a cut file) uses them up. */
+    int32_t reopen_unproven = 0;
+    /* Set while the reader rebuilds its input under demux_lock: a caller's abort, which only
+     * breaks a read to get the lock, then waits for the rebuild instead of breaking it (a broken
+     * rebuild leaves no input at all). A stop still breaks it. */
+    std::atomic<int32_t> reopening{0};
     double demuxed_until = NAN;
     double start_offset = 0;
     double last_video_ts = NAN, last_audio_ts = NAN, last_subtitle_ts = NAN;

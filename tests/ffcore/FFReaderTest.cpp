@@ -302,6 +302,74 @@ TEST(FFReader, RefreshAttemptsRunOut)
     }
 }
 
+// A file whose data stops at a third of its promised 60 s: a fresh address of the same file
+// ends at the same place, so after three refreshes the reads end, wherever playback started,
+// and the session says its input was cut short. Seeking back within the data plays again.
+// (The reader reads such a small file to its end at once, so when it says so is not fixed.)
+TEST(FFReader, ACutFileEndsAfterThreeRefreshesWhereverPlaybackStarts)
+{
+    struct Case {
+        const char *file;
+        double seekTo; // < 0: play from the start
+    } cases[] = {{"cut_third.mkv", -1}, {"cut_third.mkv", 30}, {"cut_third.mkv", 48},
+                 {"cut_third.mp4", -1}, {"cut_third.mp4", 30}, {"cut_third.mp4", 48}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.seekTo));
+        const std::string path = mediaPath(c.file);
+        Refresher refresher;
+        refresher.answers.assign(20, path);
+        Session s = makeSession();
+        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+        FFOpenOptions o{};
+        o.threaded = 1;
+        ASSERT_EQ(ffcore_open(s.get(), path.c_str(), &o), 0) << ffcore_last_error(s.get());
+        ASSERT_GT(ffcore_duration(s.get()), 59);
+        if (c.seekTo >= 0) {
+            ASSERT_EQ(ffcore_seek(s.get(), c.seekTo), 0) << ffcore_last_error(s.get());
+        }
+        int status = 0;
+        const double last = playToEnd(s.get(), &status);
+        EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+        EXPECT_EQ(refresher.reasons, std::vector<std::string>(3, "premature_eof"));
+        EXPECT_EQ(ffcore_input_ended_early(s.get()), 1);
+        if (c.seekTo < 0) {
+            EXPECT_GT(last, 15.0) << "every picture of the data is played";
+            EXPECT_LT(last, 21.0);
+        } else {
+            EXPECT_LT(last, 0) << "nothing lies at the target";
+        }
+
+        ASSERT_EQ(ffcore_seek(s.get(), 5), 0);
+        double t = -1;
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+        EXPECT_NEAR(t, 5, 0.11);
+    }
+}
+
+// Only a rebuilt input that goes on past where the old one stopped gives the attempts back: a
+// stream cut at 20 %, refreshed to one cut at 40 % (progress) twice more to that same cut (none)
+// and then to the whole file, is asked four times and plays to its end.
+TEST(FFReader, ARefreshThatGoesFurtherGivesTheAttemptsBack)
+{
+    const std::string body = readFile(mediaPath("long.mp4"));
+    LoopbackServer server;
+    server.setRoute("/fifth.mp4", {body, LoopbackServer::Mode::Truncated, body.size() / 5});
+    server.setRoute("/twofifths.mp4", {body, LoopbackServer::Mode::Truncated, body.size() * 2 / 5});
+    server.setRoute("/whole.mp4", {body});
+    Refresher refresher;
+    refresher.answers = {server.url("/twofifths.mp4"), server.url("/twofifths.mp4"), server.url("/twofifths.mp4"),
+                         server.url("/whole.mp4")};
+    Session s = makeSession();
+    ASSERT_EQ(openRefreshed(s.get(), server.url("/fifth.mp4"), refresher), 0);
+    int status;
+    const double last = playToEnd(s.get(), &status);
+    EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+    EXPECT_NEAR(last, 19.9, 0.001);
+    EXPECT_EQ(refresher.reasons.size(), 4u);
+    EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
+}
+
 TEST(FFReader, NoRefreshForAnEndNearTheDuration)
 {
     // Within 10 s of the duration an end is normal; no address is asked for.
@@ -340,8 +408,8 @@ TEST(FFReader, CookieChangesRaceFreeWithReopens)
     done = true;
     cookies.join();
     EXPECT_EQ(status, 1);
-    // Three successful reopens (each resets the count), then three declined attempts.
-    EXPECT_EQ(refresher.reasons.size(), 6u);
+    // Three reopens that succeed but end where the first address ended: the attempts run out.
+    EXPECT_EQ(refresher.reasons.size(), 3u);
     // A value with a line break never replaces the cookie.
     ffcore_set_cookie(s.get(), "sid=1\r\nX-Evil: 1");
 }

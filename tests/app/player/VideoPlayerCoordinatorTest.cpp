@@ -13,6 +13,8 @@
 #include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -215,6 +217,48 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
     ASSERT_TRUE(m_audio->hasModel());
     EXPECT_FALSE(m_audio->minimized());
     EXPECT_EQ(m_mainWindowShown, 1);
+}
+
+// The next video replaces the player window: a maximised or full-screen window's successor
+// opens maximised or in full screen, coming back to the frame the first had before; a regular
+// one's covers its anchor, as the first did.
+TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScreenState)
+{
+    describeVideo(QStringLiteral("pcfirst"), QStringLiteral("First.mp4"));
+    describeVideo(QStringLiteral("pcnext"), QStringLiteral("Next.mp4"));
+    const QRect regular(120, 90, 900, 560);
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen, Qt::WindowNoState}) {
+        SCOPED_TRACE(int(state));
+        m_video->open(env().playerServices(),
+                      VideoOpen::of(item(QStringLiteral("80"), QStringLiteral("First.mp4"), QStringLiteral("pcfirst")), true));
+        QPointer<QQuickWindow> first = m_video->window();
+        ASSERT_TRUE(first);
+        // The user's frame, as the desktop reports it, before the state changes.
+        QSignalSpy moved(first.data(), &QWindow::xChanged);
+        first->setGeometry(regular);
+        ASSERT_TRUE(waitUntil([&] { return moved.count() > 0; }));
+        if (state == Qt::WindowMaximized)
+            first->showMaximized();
+        else if (state == Qt::WindowFullScreen)
+            m_video->windowController()->toggleFullScreen();
+        ASSERT_TRUE(waitUntil([&] { return first->windowStates() == Qt::WindowStates(state); }));
+
+        advance(1);
+        m_video->open(env().playerServices(),
+                      VideoOpen::of(item(QStringLiteral("81"), QStringLiteral("Next.mp4"), QStringLiteral("pcnext")), true));
+        QQuickWindow *next = m_video->window();
+        ASSERT_TRUE(next);
+        EXPECT_NE(next, first.data());
+        EXPECT_TRUE(next->isVisible());
+        EXPECT_EQ(next->windowStates(), Qt::WindowStates(state));
+        if (state != Qt::WindowNoState) {
+            EXPECT_EQ(m_video->windowController()->initialFrame(), regular) << "the frame it comes back to";
+            EXPECT_EQ(m_video->windowController()->isFullScreen() || m_video->windowController()->fullScreenTransitionInProgress(),
+                      state == Qt::WindowFullScreen);
+        }
+        m_video->close();
+        advance(1);
+    }
 }
 
 } // namespace

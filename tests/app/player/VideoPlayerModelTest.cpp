@@ -19,6 +19,8 @@
 #include "Quorvel/features/player/panels/PlaylistPanelState.h"
 #include "Quorvel/features/player/video/VideoOpenRules.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowRules.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/async/Sleep.h"
@@ -29,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -496,38 +499,127 @@ TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
     EXPECT_EQ(m.engineState().kind, Kind::failed);
     EXPECT_EQ(playInfoReads(), 7u) << "the open and one refresh";
     m.handleEngineState(czk::EngineState::failed(QStringLiteral("again")), m.loadGeneration());
-    EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("again")));
+    EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("播放失败")));
 }
 
 TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCoresOwn)
 {
     platform::LogCapture log;
-    const QByteArray text = service().httpUrl(QStringLiteral("/__media/tone_silences.txt")).toString().toUtf8();
-    describe(R"({"pick_code":"pcjunk","play":{"state":true,"file_name":"Junk.mp4","play_long":0,"download_url":")" + text
-             + R"("}})");
     VideoPlayerModel &m = model();
-    m.openVideo(QStringLiteral("pcjunk"), QStringLiteral("Junk.mp4"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
-        << m.engineStateText().toStdString();
-    EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
-    EXPECT_TRUE(log.contains(QStringLiteral("avformat_open_input: Invalid data found when processing input")))
-        << log.messages().join(QLatin1Char('\n')).toStdString();
+    // A text posing as a video, and an MP4 cut inside its index.
+    for (const char *file : {"tone_silences.txt", "cut_index.mp4"}) {
+        SCOPED_TRACE(file);
+        const QString pickCode = QStringLiteral("pcjunk_") + QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0);
+        const QByteArray address = service().httpUrl(QStringLiteral("/__media/") + QString::fromLatin1(file)).toString().toUtf8();
+        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":"Junk.mp4","play_long":0,"download_url":")"
+                 + address + R"("}})");
+        log.clear();
+        m.openVideo(pickCode, QStringLiteral("Junk.mp4"), 0, false);
+        ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+            << m.engineStateText().toStdString();
+        EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+        EXPECT_TRUE(log.contains(QStringLiteral("Invalid data found when processing input")))
+            << log.messages().join(QLatin1Char('\n')).toStdString();
+    }
 
-    // Every other diagnostic of the core is the log's too; a text of the program's own stays.
+    // Whatever the engine says, in whatever form, the window reads the program's text in the
+    // interface language; the engine's own words are the log's.
     struct Case {
-        QString reported, shown;
+        QString reported;
+        QString key;
+        qint64 status = -1; // the HTTP status the text names, if any
     };
     const Case cases[] = {
         {QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)"),
-         QStringLiteral("服务暂不可用（HTTP 403）")},
+         QStringLiteral("服务暂不可用（HTTP %lld）"), 403},
         {QStringLiteral("avformat_open_input: Input/output error (-5)"), QStringLiteral("播放失败")},
         {QStringLiteral("v read(reader): Connection reset by peer (-104)"), QStringLiteral("播放失败")},
+        {QStringLiteral("seek(48) rc=-35 err=seek: Resource temporarily unavailable (-11)"), QStringLiteral("播放失败")},
+        {QStringLiteral("sws ctx null"), QStringLiteral("播放失败")},
+        {QStringLiteral("FFCore create failed"), QStringLiteral("播放失败")},
         {QStringLiteral("no decoder for stream 1"), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
-        {QStringLiteral("文件大于 50MB，需开通 VIP 才能播放"), QStringLiteral("文件大于 50MB，需开通 VIP 才能播放")},
+        {QStringLiteral("v send(q): Invalid data found when processing input (-1094995529)"),
+         QStringLiteral("无法播放：文件已损坏或格式不受支持")},
+        {czk::FFmpegPlayerEngine::cutShortMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
+        {QStringLiteral("音频解码失败"), QStringLiteral("音频解码失败")},
+        {QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试"), QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试")},
     };
-    for (const Case &c : cases) {
-        m.handleEngineState(czk::EngineState::failed(c.reported), m.loadGeneration());
-        EXPECT_EQ(m.engineState(), czk::EngineState::failed(c.shown)) << c.reported.toStdString();
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
+    struct BackToSimplified {
+        ~BackToSimplified() { UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans")); }
+    } restore;
+    for (const QString &language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
+        UiLanguage::shared().setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE((language + QStringLiteral(": ") + c.reported).toStdString());
+            m.handleEngineState(czk::EngineState::failed(c.reported), m.loadGeneration());
+            const QString shown = VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage());
+            EXPECT_EQ(shown, c.status < 0 ? czk::AppLanguageBundle::localized(c.key)
+                                          : czk::AppLanguageBundle::localizedFormat(c.key, c.status));
+            if (language == QLatin1String("en")) {
+                EXPECT_FALSE(shown.contains(han)) << shown.toStdString();
+            } else if (language == QLatin1String("zh-Hant")) {
+                QRegularExpressionMatchIterator words = latinWord.globalMatch(shown);
+                while (words.hasNext()) {
+                    const QString word = words.next().captured();
+                    EXPECT_EQ(word, QStringLiteral("HTTP")) << shown.toStdString();
+                }
+                if (c.status < 0)
+                    EXPECT_NE(shown, c.key) << "a Traditional Chinese entry";
+            }
+        }
+    }
+    // A failure shown before the language changes reads in the new one.
+    m.handleEngineState(czk::EngineState::failed(czk::FFmpegPlayerEngine::cutShortMessage()), m.loadGeneration());
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage()),
+              QStringLiteral("Cannot play: the file is damaged or its format is not supported"));
+}
+
+// A file cut to a third of its 60 s, played as the file as uploaded: a seek to half or four
+// fifths of it ends, after the engine's refreshes of the link, in the damaged file's text, with
+// no reload of the link and the sound stream closed.
+TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesText)
+{
+    for (const double fraction : {0.5, 0.8}) {
+        SCOPED_TRACE(fraction);
+        const QByteArray cut = service().httpUrl(QStringLiteral("/__media/cut_third.mkv")).toString().toUtf8();
+        // A pick code of its own: the next open does not resume where this one stopped.
+        const QString pickCode = QStringLiteral("pccut%1").arg(qint64(fraction * 100));
+        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":"Cut.mkv","play_long":60,"download_url":")"
+                 + cut + R"("}})");
+        auto engineClock = std::make_shared<platform::ManualClock>();
+        czk::FFmpegPlayerEngine::Environment environment;
+        environment.clock = engineClock;
+        environment.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("cut.wav")), rate, channels,
+                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
+        };
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor,
+                                                              czk::FFmpegPlayerEngine::factory(environment)));
+        VideoPlayerModel &m = *m_models.back();
+        m.openVideo(pickCode, QStringLiteral("Cut.mkv"), 0, false);
+        ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing && m.duration() > 59; },
+                              std::chrono::seconds(10)))
+            << m.engineStateText().toStdString();
+        QSignalSpy reloads(&m, &VideoPlayerModel::streamChosen);
+        m.seek(m.duration() * fraction);
+        // The engine's watch decides the end: its clock moves a tick at a time.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                return m.engineState().kind == Kind::failed;
+            },
+            std::chrono::seconds(20)))
+            << m.engineStateText().toStdString();
+        EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+        EXPECT_EQ(reloads.count(), 0) << "a fresh link cannot lengthen the file";
+        ASSERT_TRUE(ffmpegEngineOf(m.currentEngine()));
+        EXPECT_FALSE(ffmpegEngineOf(m.currentEngine())->audioGraph()) << "the sound stream is closed";
+        EXPECT_FALSE(m.buffering()->bufferOverlayVisible());
+        m.stop();
+        m_models.pop_back();
     }
 }
 
@@ -1474,7 +1566,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
             EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->discISO());
         }
         m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
-        EXPECT_EQ(m.engineState(), czk::EngineState::failed(QString::fromUtf8(c.message)));
+        EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("播放失败")));
         EXPECT_FALSE(m.disc()->isDiscLoading());
         if (c.throttled)
             EXPECT_EQ(m.errorMessageText(), QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。\n"
@@ -1891,10 +1983,21 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     describe(R"({"pick_code":"pcfolder","play":{"state":true,"file_name":"F.mp4","play_long":0,"download_url":")" + clip
              + R"("}})");
     script(QStringLiteral("/movies/subtitle"), R"({"state":false,"errno":50003,"error":"视频不存在"})");
+    // The chosen subtitle's file exists, so the choice stays once its download has come: a file
+    // that cannot be had would be chosen and dropped again at once, quicker than a look can tell.
+    const QByteArray sup = QJsonDocument::fromJson(
+                               service().testControl("POST", QStringLiteral("webapi.zarn.example"),
+                                                     QStringLiteral("/__test/video/file"),
+                                                     R"({"pid":"880","name":"F.sup","fixture":"subtitles/external.sup"})"))
+                               .object()
+                               .value(QStringLiteral("pick_code"))
+                               .toString()
+                               .toUtf8();
+    ASSERT_FALSE(sup.isEmpty());
     script(QStringLiteral("/files"), R"({"state":true,"errNo":0,"count":4,"offset":0,"limit":1000,"cid":880,
         "path":[{"cid":0,"name":"根目录"}],"data":[
         {"n":"F.mp4","fid":"881","cid":"880","pc":"pcfolder","ico":"mp4","s":"10","te":"1","tp":1,"tu":"1"},
-        {"n":"F.sup","fid":"882","cid":"880","pc":"pcsup","ico":"sup","s":"10","sha":"ab12","te":"1","tp":1,"tu":"1"},
+        {"n":"F.sup","fid":"882","cid":"880","pc":")" + sup + R"(","ico":"sup","s":"10","sha":"ab12","te":"1","tp":1,"tu":"1"},
         {"n":"F copy.sup","fid":"883","cid":"880","pc":"pcsup2","ico":"sup","s":"10","sha":"AB12","te":"1","tp":1,"tu":"1"},
         {"n":"F.srt","fid":"884","cid":"880","pc":"pcsrt","ico":"srt","s":"10","sha":"cd34","te":"1","tp":1,"tu":"1"}]})");
     czk::SubtitleLocalMemory::remember(QStringLiteral("AB12___sup"), QStringLiteral("pcfolder"), kDemoUserId, *m_defaults);
@@ -1906,7 +2009,7 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     item.name = QStringLiteral("F.mp4");
     m.open(videoOpen(item, QStringLiteral("pcfolder"), item.name));
     ASSERT_TRUE(waitUntil([&] { return m.subtitles()->currentSubtitle().has_value(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(m.subtitles()->currentSubtitle()->pickCode, QStringLiteral("pcsup"));
+    EXPECT_EQ(m.subtitles()->currentSubtitle()->pickCode, QString::fromUtf8(sup));
     QStringList names;
     for (const czk::SubtitleTrack &track : m.subtitles()->subtitles())
         names << track.title;

@@ -53,7 +53,7 @@ struct Harness {
         session = FFPlaybackSession::create(layer, timebase, subtitles);
         session->onOpened = [this](double d, bool v, qint64 r, const QStringList &t) { opened = Opened{d, v, r, t}; };
         session->onFirstFrame = [this] { ++firstFrames; };
-        session->onEOF = [this](double pts) { eofs.push_back(pts); };
+        session->onEOF = [this](double pts, bool) { eofs.push_back(pts); };
         session->onError = [this](const QString &m) { errors.append(m); };
         session->onSeeked = [this](qint64 id) { seeked.push_back(id); };
         session->onSeekFailed = [this](qint64 id, const QString &m) { seekFailures.emplace_back(id, m); };

@@ -418,6 +418,63 @@ TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
     }
 }
 
+// Where the data stops short of what the file promises (a cut copy: 60 s announced, about 20 s
+// of data), the end reached by playing into the gap, by seeking or opening past the data, is a
+// failure with the sound stream let go, after the reader's three refreshes; the same moves past
+// the end of a whole file end it, as its last picture does.
+TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
+{
+    enum class Move { playInto, seekPast, openPast };
+    struct Case {
+        const char *file;
+        Move move;
+        double at;
+        Kind outcome;
+    } cases[] = {
+        {"cut_third.mkv", Move::playInto, 14, Kind::failed}, {"cut_third.mp4", Move::playInto, 14, Kind::failed},
+        {"cut_third.mkv", Move::seekPast, 30, Kind::failed}, {"cut_third.mp4", Move::seekPast, 48, Kind::failed},
+        {"cut_third.mkv", Move::openPast, 48, Kind::failed}, {"cut_third.mp4", Move::openPast, 30, Kind::failed},
+        {"h264_aac.mp4", Move::seekPast, 10, Kind::ended},   {"h264_aac.mp4", Move::openPast, 10, Kind::ended},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " move " + std::to_string(int(c.move)) + " at " + std::to_string(c.at));
+        EngineHarness h;
+        const QString path = mediaPath(QString::fromLatin1(c.file));
+        auto refreshes = std::make_shared<std::atomic<int>>(0);
+        h.engine->onRequestFreshURL = [path, refreshes](const QString &) -> std::optional<QString> {
+            ++*refreshes;
+            return path;
+        };
+        h.engine->play();
+        h.engine->open(path, {}, c.move == Move::openPast ? c.at : 0);
+        if (c.move != Move::openPast) {
+            ASSERT_TRUE(h.waitFor(Kind::playing));
+            h.engine->seek(c.at);
+        }
+        for (int i = 0; i < 40 && h.engine->state().kind != c.outcome; ++i)
+            h.tick();
+        ASSERT_EQ(h.engine->state().kind, c.outcome)
+            << h.engine->state().description().toStdString() << " after " << refreshes->load() << " refreshes";
+        EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+        if (c.outcome == Kind::failed) {
+            EXPECT_EQ(h.engine->state().message, FFmpegPlayerEngine::cutShortMessage());
+            EXPECT_FALSE(h.engine->audioGraph()) << "the sound stream is closed";
+            EXPECT_EQ(refreshes->load(), 3);
+        } else {
+            EXPECT_EQ(refreshes->load(), 0) << "the end of a whole file asks for no address";
+        }
+        if (c.move == Move::playInto) {
+            const auto shown = h.engine->displayLayer()->currentSample();
+            ASSERT_TRUE(shown);
+            EXPECT_GT(FFTimebase::seconds(shown->pts), 15.5) << "played up to the last picture of the data";
+        }
+        const std::size_t reports = h.states.size();
+        for (int i = 0; i < 4; ++i)
+            h.tick();
+        EXPECT_EQ(h.states.size(), reports) << "and stays there";
+    }
+}
+
 TEST(FFmpegPlayerEngine, BuffersWhileThePictureIsBehindAndResumes)
 {
     EngineHarness h;

@@ -100,6 +100,12 @@ AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList
 void AudioPlayerModel::makeParts(QList<czk::FileItem> playlist, qsizetype startIndex)
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_shownFailure && m_errorMessage == m_shownFailure->second) {
+            m_shownFailure->second = engineFailureText(m_shownFailure->first);
+            setErrorMessage(m_shownFailure->second);
+        }
+    });
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
     m_queue = std::make_unique<AudioQueue>(*this, std::move(playlist), startIndex);
     m_track = std::make_unique<AudioTrackInfo>(*this);
@@ -365,7 +371,8 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
         break;
     case Kind::failed:
         AppLog::audioPlayer().error(QStringLiteral("音频引擎播放失败: ") + state.message);
-        setErrorMessage(state.message.isEmpty() ? localText(u"播放失败") : engineFailureText(state.message));
+        m_shownFailure = std::make_pair(state.message, engineFailureText(state.message));
+        setErrorMessage(m_shownFailure->second);
         break;
     default:
         break;

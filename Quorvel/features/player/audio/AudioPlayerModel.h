@@ -311,6 +311,9 @@ private:
     std::optional<double> m_pendingSeekTarget;
     std::optional<std::chrono::nanoseconds> m_pendingSeekDeadline;
     std::optional<QString> m_errorMessage;
+    // The engine's words of the failure shown, and the text shown for them (read again in a
+    // newly chosen language).
+    std::optional<std::pair<QString, QString>> m_shownFailure;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     bool m_needsVIP = false;
 

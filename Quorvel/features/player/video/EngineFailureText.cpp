@@ -1,5 +1,6 @@
 #include "Quorvel/features/player/video/EngineFailureText.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QRegularExpression>
@@ -10,23 +11,23 @@ namespace {
 // FFmpeg's AVERROR_INVALIDDATA, as the core prints its code.
 constexpr QLatin1String kInvalidDataCode("(-1094995529)");
 
-} // namespace
-
-bool isPlaybackCoreDiagnostic(const QString &message)
+// The engine's and the core's failure texts that are the program's own words, keys of the
+// string tables (in Simplified Chinese, as every key).
+bool isOwnText(const QString &message)
 {
-    static const QRegularExpression stepAndCode(QStringLiteral(R"(^[A-Za-z_ ()]+: .* \(-?\d+\)$)"));
-    return message == QLatin1String("no audio/video stream") || message.startsWith(QLatin1String("no decoder for stream "))
-           || stepAndCode.match(message).hasMatch();
+    return message == u"音频解码失败" || message == u"光盘镜像打开失败（网络/直链问题），请重试";
 }
+
+} // namespace
 
 bool isUnreadableMediaDiagnostic(const QString &message)
 {
-    if (message.startsWith(QLatin1String("avformat_open_input:")))
-        return message.endsWith(kInvalidDataCode);
-    static const QLatin1String steps[] = {QLatin1String("find_stream_info:"), QLatin1String("no audio/video stream"),
-                                          QLatin1String("no decoder for stream"), QLatin1String("params_to_context:"),
-                                          QLatin1String("avcodec_open2:")};
-    for (const QLatin1String &step : steps)
+    if (message == czk::FFmpegPlayerEngine::cutShortMessage() || message.endsWith(kInvalidDataCode))
+        return true;
+    static const QStringView steps[] = {u"find_stream_info:",      u"no audio/video stream", u"no decoder for stream",
+                                        u"params_to_context:",     u"avcodec_open2:",         u"SACD 未知 DSD 帧格式",
+                                        u"FFmpeg DST 解码器最多支持"};
+    for (const QStringView step : steps)
         if (message.startsWith(step))
             return true;
     return false;
@@ -35,8 +36,8 @@ bool isUnreadableMediaDiagnostic(const QString &message)
 QString engineFailureText(const QString &message)
 {
     using czk::AppLanguageBundle;
-    if (!isPlaybackCoreDiagnostic(message))
-        return message;
+    if (isOwnText(message))
+        return AppLanguageBundle::localized(message);
     if (isUnreadableMediaDiagnostic(message))
         return AppLanguageBundle::localized(QStringLiteral("无法播放：文件已损坏或格式不受支持"));
     // The stream's server answered with an error status ("Server returned 403 Forbidden …").

@@ -249,7 +249,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         const std::optional<QUrl> url = info ? discAddress(*info) : std::nullopt;
         if (!url) {
             self->stopDiscTimer();
-            self->m_player.setEngineState(czk::EngineState::failed(message));
+            self->m_player.setEngineState(czk::EngineState::failed(self->m_player.shownFailure(message)));
             co_return;
         }
         self->m_discCdnCookies = info->cdnCookies;

@@ -113,6 +113,8 @@ VideoPlayerModel *VideoPlayerCoordinator::begin(const PlayerServices &services, 
 {
     if (shouldIgnoreRepeatedOpen())
         return nullptr;
+    // The next video's window opens as this one is: maximised or in full screen.
+    m_carriedWindow = m_windowController ? m_windowController->carriedState() : std::nullopt;
     close();
     if (disc && m_audioPlayerRef)
         m_audioPlayerRef->close();
@@ -196,6 +198,9 @@ void VideoPlayerCoordinator::presentWindow(VideoPlayerModel *model, const QStrin
         if (self)
             self->windowDidClose(closing);
     });
+    if (m_carriedWindow)
+        m_windowController->carryOver(*m_carriedWindow);
+    m_carriedWindow.reset();
     m_windowController->present();
     setOpen(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/features/player/window/VideoPlayerWindowController.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
@@ -95,6 +96,8 @@ private:
     bool m_isOpen = false;
     QPointer<VideoPlayerModel> m_model;
     QPointer<VideoPlayerWindowController> m_windowController;
+    // The state of the window an open closes (maximised, full screen), for the next one.
+    std::optional<VideoPlayerWindowController::Carried> m_carriedWindow;
     // Closed windows on their way out, with their models behind them.
     QList<QPointer<VideoPlayerWindowController>> m_closedControllers;
 };

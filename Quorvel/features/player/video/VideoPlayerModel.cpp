@@ -84,6 +84,7 @@ VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayM
       m_playlist(std::make_unique<VideoPlaylist>(*this, mode))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &VideoPlayerModel::rereadShownFailure);
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            m_services ? m_services->screen.clock : nullptr);
     if (m_services) {

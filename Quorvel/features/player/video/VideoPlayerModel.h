@@ -216,6 +216,10 @@ public:
     void handleEngineTime(double seconds, qint64 generation);
     void handleEngineDuration(double seconds, qint64 generation);
     void handleEngineState(const czk::EngineState &state, qint64 generation);
+    // What the user reads for an engine's failure: the program's text in the interface language
+    // (the engine's own words go to the log). The failure shown is read again in a newly chosen
+    // language.
+    QString shownFailure(const QString &engineMessage);
     // The engine's reader thread asks for a new address of the playing stream when its link
     // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
     // fails, and once the model stops or loads another stream.
@@ -331,6 +335,7 @@ private:
     void observeEngineState();
     // Recovery of a failed stream; true when it took the failure over.
     bool recoverFailure(const QString &message, qint64 generation);
+    void rereadShownFailure();
     void reloadOriginSource(qint64 generation, double startAt);
     void refreshHLSSource(const QString &message, qint64 generation, double startAt);
     static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(std::shared_ptr<czk::VideoPlayService> service,
@@ -355,6 +360,8 @@ private:
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
     bool m_sleepBlockWanted = false;
     czk::EngineState m_engineState;
+    // The engine's words of the failure shown, and the text shown for them.
+    std::optional<std::pair<QString, QString>> m_shownFailure;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;

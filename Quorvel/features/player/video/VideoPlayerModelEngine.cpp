@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -35,6 +36,24 @@ QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
 }
 
 } // namespace
+
+QString VideoPlayerModel::shownFailure(const QString &engineMessage)
+{
+    // The engine's words go to the log; the user reads the program's text.
+    AppLog::player().error((isUnreadableMediaDiagnostic(engineMessage) ? QStringLiteral("视频文件无法读取: ")
+                                                                       : QStringLiteral("视频引擎播放失败: "))
+                           + engineMessage);
+    m_shownFailure = std::make_pair(engineMessage, engineFailureText(engineMessage));
+    return m_shownFailure->second;
+}
+
+void VideoPlayerModel::rereadShownFailure()
+{
+    if (!m_shownFailure || m_engineState.kind != Kind::failed || m_engineState.message != m_shownFailure->second)
+        return;
+    m_shownFailure->second = engineFailureText(m_shownFailure->first);
+    setEngineState(czk::EngineState::failed(m_shownFailure->second));
+}
 
 czk::PlayerEngine *VideoPlayerModel::engine()
 {
@@ -120,13 +139,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     case Kind::failed:
         if (recoverFailure(state.message, generation))
             return;
-        // The core's diagnostic goes to the log; the user reads the program's text.
-        if (isPlaybackCoreDiagnostic(state.message)) {
-            AppLog::player().error((isUnreadableMediaDiagnostic(state.message) ? QStringLiteral("视频文件无法读取: ")
-                                                                                 : QStringLiteral("视频引擎播放失败: "))
-                                   + state.message);
-            state = czk::EngineState::failed(engineFailureText(state.message));
-        }
+        state = czk::EngineState::failed(shownFailure(state.message));
         break;
     default:
         break;
@@ -146,6 +159,10 @@ bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
     using StreamKind = czk::PlaybackSource::Kind;
     if (m_disc->isDiscMode())
         return m_disc->recoverFailure(message, generation);
+    // Data that ends short of the file's length stays short on a fresh link, and the engine has
+    // already asked for fresh ones: the failure shows at once.
+    if (message == czk::FFmpegPlayerEngine::cutShortMessage())
+        return false;
     if (m_currentKind == StreamKind::originFFmpeg) {
         m_originFailedAt = now();
         const double resumeAt =
@@ -241,7 +258,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         if (!self || !self->isCurrentLoad(generation))
             co_return;
         if (!info || !info->videoURL) {
-            self->setEngineState(czk::EngineState::failed(message));
+            self->setEngineState(czk::EngineState::failed(self->shownFailure(message)));
             co_return;
         }
         self->m_currentInfo = *info;

@@ -60,6 +60,8 @@ VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model
     connect(m_window, &QWindow::windowStateChanged, this, [this] { onWindowStateChanged(m_window->windowStates()); });
     connect(m_window, &QWindow::widthChanged, this, &VideoPlayerWindowController::keepMiniAspect);
     connect(m_window, &QWindow::heightChanged, this, &VideoPlayerWindowController::keepMiniAspect);
+    for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        connect(m_window, changed, this, &VideoPlayerWindowController::noteRegularFrame);
 
     m_state = new VideoPlayerWindowState(this);
     m_state->setModel(model);
@@ -109,14 +111,50 @@ VideoPlayerWindowController::~VideoPlayerWindowController()
     }
 }
 
+std::optional<VideoPlayerWindowController::Carried> VideoPlayerWindowController::carriedState() const
+{
+    if (!m_window || m_didNotifyClose || (m_model && m_model->panels()->isMiniPlayer()))
+        return std::nullopt;
+    const Qt::WindowStates states = m_window->windowStates();
+    const QRect frame = m_normalFrame.value_or(m_frameBeforeFullScreen.value_or(m_initialFrame));
+    if (m_fullScreen || states.testFlag(Qt::WindowFullScreen))
+        return Carried{Qt::WindowFullScreen, frame};
+    if (states.testFlag(Qt::WindowMaximized))
+        return Carried{Qt::WindowMaximized, frame};
+    return std::nullopt;
+}
+
+void VideoPlayerWindowController::carryOver(const Carried &carried)
+{
+    m_initialFrame = carried.frame;
+    m_shouldCenter = false;
+    m_openState = carried.state;
+    if (m_window)
+        m_window->setGeometry(m_initialFrame);
+}
+
 void VideoPlayerWindowController::present()
 {
     if (!m_window)
         return;
     m_window->setGeometry(m_initialFrame);
-    m_window->show();
+    m_normalFrame = m_initialFrame;
+    if (m_openState == Qt::WindowFullScreen)
+        toggleFullScreen(); // from the frame just set, which it comes back to
+    else if (m_openState == Qt::WindowMaximized)
+        m_window->showMaximized();
+    else
+        m_window->show();
     m_window->raise();
     m_window->requestActivate();
+}
+
+void VideoPlayerWindowController::noteRegularFrame()
+{
+    if (!m_window || m_window->windowStates() != Qt::WindowNoState || m_fullScreen || fullScreenTransitionInProgress()
+        || (m_model && m_model->panels()->isMiniPlayer()))
+        return;
+    m_normalFrame = m_window->geometry();
 }
 
 QRect VideoPlayerWindowController::visibleArea() const

@@ -35,7 +35,18 @@ public:
                                 QObject *parent = nullptr);
     ~VideoPlayerWindowController() override;
 
-    // Shows the window at its first frame and gives it the keyboard.
+    // What a player window opened for the next video takes over from this one: the state it is
+    // in, maximised or full screen, and the frame it comes back to from that state. None for a
+    // regular or mini window (the next one covers its anchor, as the first did).
+    struct Carried {
+        Qt::WindowState state = Qt::WindowNoState;
+        QRect frame;
+    };
+    std::optional<Carried> carriedState() const;
+    // Before present(): the window opens in that state, returning to that frame.
+    void carryOver(const Carried &carried);
+
+    // Shows the window at its first frame (in the state carried over) and gives it the keyboard.
     void present();
     void toggleMiniPlayer();
     void toggleFullScreen();
@@ -84,6 +95,7 @@ private:
     void beginTransition(Transition transition);
     void onWindowStateChanged(Qt::WindowStates states);
     void keepMiniAspect();
+    void noteRegularFrame();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<VideoPlayerModel> m_model;
@@ -93,6 +105,9 @@ private:
     bool m_didNotifyClose = false;
     std::optional<QRect> m_regularFrame;
     std::optional<QRect> m_frameBeforeFullScreen;
+    // The last frame of the regular window while neither maximised nor in full screen.
+    std::optional<QRect> m_normalFrame;
+    Qt::WindowState m_openState = Qt::WindowNoState;
     Transition m_transition = Transition::none;
     bool m_pendingMiniPlayer = false;
     // The window is in full screen, as its transitions have reported.
