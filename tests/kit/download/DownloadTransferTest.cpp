@@ -1008,6 +1008,35 @@ TEST_F(DownloadSessionHoldTest, TheIdleTimeOutCountsOnlyTheTimeARequestIsFreeToR
     release(stalled);
 }
 
+// A running task whose connections all bring nothing for two seconds awaits its server, and
+// awaits it no more once bytes come again. The time the speed limit holds its requests back is
+// not the server's silence: held for four seconds, the task awaits nothing, and the silence
+// counts from the hold's end.
+TEST_F(DownloadTransferTest, ATaskAwaitsItsServerOnlyWhileNothingComesThatTheLimitDidNotHold)
+{
+    const Resource r = resource(QStringLiteral("silent"), 3 * 1024 * 1024);
+    holdAfterFirstBytes(r.name);
+    // The first 64 KiB run four seconds ahead of the limit.
+    m_engine->setSpeedLimitBytesPerSec(16384);
+    const QString id = add(r);
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) == 65536; }));
+    ASSERT_TRUE(DownloadEngineProbe::rateResumeDeadline(*m_engine));
+    advance(3.5);
+    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "held by the limit";
+    advance(1);
+    ASSERT_FALSE(DownloadEngineProbe::rateResumeDeadline(*m_engine));
+    advance(1.5);
+    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "1.5 s of silence since the hold ended";
+    advance(1);
+    EXPECT_TRUE(m_engine->isAwaitingServer(id)) << "2.5 s of silence";
+    m_engine->setSpeedLimitBytesPerSec(0);
+    control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}});
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) > 65536; }));
+    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "bytes came again";
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    EXPECT_FALSE(m_engine->isAwaitingServer(id));
+}
+
 // A task paused while the limit holds its requests back stays paused when the limit changes:
 // the change lets go only the requests of running tasks.
 TEST_F(DownloadTransferTest, APausedTaskStaysPausedWhenTheSpeedLimitChanges)
