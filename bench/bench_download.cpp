@@ -15,6 +15,13 @@
 // BENCH_EXIT_AT_MAIN ends the program as soon as it reaches main: the cost of its start alone.
 // BENCH_NO_PART_SYNC leaves out the engine's sync of the partial file before each save records
 // its bytes, to set the cost of that sync against the same binary with it.
+//
+// A speed limit and what the user does to it on the way (bench/download_limit_bench.sh):
+// BENCH_LIMIT sets the engine's limit in bytes per second from the start, BENCH_LIMIT_STEPS
+// ("60:2000000,120:1000000") changes it so many seconds after the add, and BENCH_PAUSE ("150:10")
+// pauses the download then and resumes it so many seconds later. With a limit the line also
+// says what the engine did to its connections: given_up=<segments given up for slowness>
+// retries=<segment retries of every cause> cuts=<blocks cut for a free connection>.
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
@@ -22,13 +29,19 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/RealMZarn.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+
+#include "platform/log/Logger.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -104,6 +117,22 @@ int main(int argc, char **argv)
     address.url = QUrl(args[1]);
     address.fileSize = args[2].toLongLong();
     const auto resolver = [address]() -> QCoro::Task<czk::DownloadInfo> { co_return address; };
+    // The limit's plan, in seconds after the add.
+    const auto schedule = [&app](double seconds, std::function<void()> action) {
+        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), &app, std::move(action));
+    };
+    const bool limited = qEnvironmentVariableIsSet("BENCH_LIMIT");
+    std::optional<platform::LogCapture> engineLog;
+    if (limited) {
+        engineLog.emplace();
+        engine.setSpeedLimitBytesPerSec(qEnvironmentVariable("BENCH_LIMIT").toLongLong());
+    }
+    const auto planned = [](const char *variable) {
+        QList<std::pair<double, qint64>> steps;
+        for (const QString &step : qEnvironmentVariable(variable).split(u',', Qt::SkipEmptyParts))
+            steps.append({step.section(u':', 0, 0).toDouble(), step.section(u':', 1, 1).toLongLong()});
+        return steps;
+    };
     const long long rssBefore = residentKiB();
     const auto started = std::chrono::steady_clock::now();
     int result = 1;
@@ -125,14 +154,29 @@ int main(int argc, char **argv)
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
-            std::printf("seconds=%.3f bytes=%lld rss_before_kib=%lld peak_rss_kib=%ld\n", seconds,
+            std::printf("seconds=%.3f bytes=%lld rss_before_kib=%lld peak_rss_kib=%ld", seconds,
                         static_cast<long long>(task->totalBytes), rssBefore, usage.ru_maxrss);
+            if (engineLog) {
+                const auto count = [&](const QString &fragment) {
+                    return engineLog->messages(czk::KitLog::kDownloadEngineCategory).filter(fragment).size();
+                };
+                std::printf(" given_up=%lld retries=%lld cuts=%lld", static_cast<long long>(count(QStringLiteral("流速过低"))),
+                            static_cast<long long>(count(QStringLiteral("连接故障"))),
+                            static_cast<long long>(count(QStringLiteral("尾部抢救"))));
+            }
+            std::printf("\n");
             result = 0;
         }
         QCoreApplication::exit(result);
     }, Qt::QueuedConnection);
     mark("add");
     engine.addResolvedFile(resolver, QStringLiteral("bench"), address.fileName, address.fileSize, args[3]);
+    for (const auto &[at, limit] : planned("BENCH_LIMIT_STEPS"))
+        schedule(at, [&engine, limit = limit] { engine.setSpeedLimitBytesPerSec(limit); });
+    for (const auto &[at, seconds] : planned("BENCH_PAUSE")) {
+        schedule(at, [&engine] { engine.pause(QStringLiteral("bench")); });
+        schedule(at + double(seconds), [&engine] { engine.resume(QStringLiteral("bench")); });
+    }
     app.exec();
     mark("done");
     engineHolder.reset();

@@ -154,6 +154,16 @@ void DownloadEngine::setSpeedLimitBytesPerSec(qint64 limit)
 
 // ---- queries
 
+bool DownloadEngine::isAwaitingServer(const QString &id) const
+{
+    const auto index = m_book.indexOfTask(id);
+    const auto since = m_transfers.lastArrival(id);
+    if (!index || m_book.tasks()[*index].status != Status::running || !since)
+        return false;
+    const QDateTime silenceFrom = now().addMSecs(-qint64(kServerSilence * 1000));
+    return *since <= silenceFrom && !m_rateLimit.heldBackSince(silenceFrom);
+}
+
 qint64 DownloadEngine::outstandingBytes(const QString &path, const std::optional<QString> &excluding) const
 {
     const auto volume = DownloadCommon::volumeOf(path);

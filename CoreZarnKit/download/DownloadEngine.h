@@ -253,6 +253,12 @@ public:
             return std::nullopt;
         return m_failures.nextTryAt(id);
     }
+    // A running task's requests are under way and none has brought a byte for kServerSilence
+    // seconds they were free to receive (the time the speed limit held them back does not
+    // count): the server is not answering. Shorter than the segment flows' looks, so that a
+    // row says so before those give the silent requests up and ask again.
+    bool isAwaitingServer(const QString &id) const;
+    static constexpr double kServerSilence = 2;
     std::optional<PendingFailure> pendingFailure(const QString &id) const { return m_failures.pendingFailure(id); }
     QSet<QString> networkInterruptedIds() const { return m_failures.networkInterruptedIds(); }
     QSet<QString> pendingAddressIds() const { return m_addresses.pendingAddressIds(); }

@@ -191,6 +191,9 @@ public:
     void cancelCheck(const QString &id) override { m_engine.m_completion.cancelCheck(id); }
     bool isSpeedLimited() const override { return m_engine.m_rateLimit.limitBytesPerSec() > 0; }
     bool isHoldingBack() const override { return m_engine.m_rateLimit.isHoldingBack(); }
+    bool heldBackSince(const QDateTime &since) const override { return m_engine.m_rateLimit.heldBackSince(since); }
+    bool speedLimitBinds() const override { return m_engine.m_rateLimit.binds(); }
+    QDateTime now() const override { return m_engine.now(); }
     void throttle(qint64 bytes) override { m_engine.m_rateLimit.throttle(bytes); }
     void forgetHeldRequest(const QString &key) override { m_engine.m_rateLimit.forget(key); }
     void setPromptData(bool prompt) override

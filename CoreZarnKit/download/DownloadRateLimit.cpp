@@ -29,10 +29,23 @@ void DownloadRateLimit::resumeSuspended(std::optional<quint64> generation)
     if (generation && *generation != m_generation)
         return;
     const auto suspended = std::exchange(m_suspended, {});
+    if (!suspended.isEmpty())
+        m_lastHeldAt = m_context.now();
     m_resumeDeadline.reset();
     for (const auto &request : suspended)
         request->resume();
     m_host.drainPendingSegmentStarts();
+}
+
+bool DownloadRateLimit::heldBackSince(const QDateTime &since) const
+{
+    return isHoldingBack() || (m_lastHeldAt && *m_lastHeldAt >= since);
+}
+
+void DownloadRateLimit::forget(const QString &key)
+{
+    if (m_suspended.remove(key) > 0 && m_suspended.isEmpty())
+        m_lastHeldAt = m_context.now();
 }
 
 void DownloadRateLimit::throttle(qint64 bytes)

@@ -7,6 +7,7 @@
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -45,8 +46,14 @@ public:
     // the bucket has paid it off.
     void throttle(qint64 bytes);
     bool isHoldingBack() const { return !m_suspended.isEmpty(); }
+    // The limit held requests back at some moment from `since` on (or holds them now).
+    bool heldBackSince(const QDateTime &since) const;
+    // The limit, not the server, sets the pace: it held requests back within the last
+    // kBindingSeconds. A connection added then cannot move the file faster.
+    bool binds() const { return heldBackSince(m_context.now().addMSecs(-qint64(kBindingSeconds * 1000))); }
+    static constexpr double kBindingSeconds = 3;
     // A request that ended is no longer held back.
-    void forget(const QString &key) { m_suspended.remove(key); }
+    void forget(const QString &key);
 
 private:
     friend struct DownloadEngineProbe;
@@ -66,6 +73,8 @@ private:
     QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_suspended;
     std::optional<TransferRateBucket::Instant> m_resumeDeadline;
     quint64 m_generation = 0;
+    // When the last hold ended (while one lasts, the hold is now).
+    std::optional<QDateTime> m_lastHeldAt;
 };
 
 } // namespace czk

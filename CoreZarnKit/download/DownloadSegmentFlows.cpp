@@ -25,6 +25,9 @@ constexpr qint64 kTakeOverMinBytes = 256 * 1024;
 
 void DownloadSegmentFlows::check()
 {
+    const QDateTime now = m_host.now();
+    const bool held = m_host.heldBackSince(m_lastLook.value_or(now));
+    m_lastLook = now;
     const auto &requests = m_host.requests();
     // The file's bytes per request and look, from the last looks it moved (the file's running
     // rate outlives the requests that made it: the stalled one may be the last left).
@@ -58,6 +61,11 @@ void DownloadSegmentFlows::check()
             continue;
         const qint64 count = m_host.liveReceived(key, segment->received);
         SegmentFlow &flow = m_segmentFlows[key];
+        if (held) {
+            flow.recent.clear();
+            flow.seen = count;
+            continue;
+        }
         if (flow.seen >= 0) {
             flow.recent.push_back(count - flow.seen);
             if (qsizetype(flow.recent.size()) > kStallLooks)

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -22,8 +23,11 @@ class DownloadTaskBook;
 // had less than an eighth of an even share of its file's running rate over the last
 // kStallLooks looks is stalled: it is stopped and its rest is asked for again over a new
 // connection (a segment retry), long before the session's idle time-out would end it. A file
-// that never moved is left to that time-out. The same rates tell which running block a free
-// connection takes part of when the block planner has no tail to split. Main thread.
+// that never moved is left to that time-out. Only looks the requests were free to receive for
+// are counted: during a look in which the speed limit held requests back, the limit, not the
+// server, decided what each had, so every request's measurement starts over after it. The
+// same rates tell which running block a free connection takes part of when the block planner
+// has no tail to split. Main thread.
 class DownloadSegmentFlows {
 public:
     // The requests the flows look at and what they do with a stalled one.
@@ -43,6 +47,9 @@ public:
             = 0;
         // Ends a stalled request (its retry is set up).
         virtual void stopStalledRequest(const QString &key) = 0;
+        // The speed limit held requests back at some moment from `since` on.
+        virtual bool heldBackSince(const QDateTime &since) const = 0;
+        virtual QDateTime now() const = 0;
     };
 
     static constexpr qsizetype kStallLooks = 3;
@@ -78,6 +85,7 @@ private:
     // over the looks it moved).
     QHash<QString, qint64> m_taskFlowBytes;
     QHash<QString, qint64> m_fileFlowRates;
+    std::optional<QDateTime> m_lastLook;
 };
 
 } // namespace czk

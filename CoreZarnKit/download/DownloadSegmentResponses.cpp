@@ -276,6 +276,7 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // Counted now, so on the disk before any save records them.
         m_host.notePartWrite(id, m_writers.value(key));
         m_host.noteLiveReceived(key, received + n);
+        m_lastArrival.insert(id, m_context.now());
         m_host.noteFlowBytes(id, n);
         m_host.addBytes(id, m_host.book().tasks()[*index].groupId, n);
         // The debounced save folds the live counts in: while bytes arrive the store is

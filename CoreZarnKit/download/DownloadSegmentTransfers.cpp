@@ -284,6 +284,8 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
         request.setValue("bytes=" + QByteArray::number(from) + '-' + QByteArray::number(end), "Range");
     }
     const QString key = DownloadCommon::segmentKey(taskId, index);
+    if (activeRequestCount(taskId) == 0)
+        m_lastArrival.insert(taskId, m_context.now());
     m_segTasks.insert(key, m_session->start(key, request));
     m_segmentRequestStartedAt.insert(key, m_context.now());
 }
@@ -468,6 +470,7 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
         speedsTouched = m_host.dropRate(key) || speedsTouched;
     }
     m_host.forgetLiveCounts(id);
+    m_lastArrival.remove(id);
     m_shortenedRequests.removeIf([&](const QString &key) { return DownloadCommon::isSegmentKey(key, id); });
     m_host.forgetTaskFlows(id);
     if (speedsTouched)
@@ -533,6 +536,7 @@ void DownloadSegmentTransfers::clear()
     m_segmentRequestStartedAt.clear();
     m_responseLatency.clear();
     m_shortenedRequests.clear();
+    m_lastArrival.clear();
 }
 
 // ---- queries
@@ -555,6 +559,13 @@ qint64 DownloadSegmentTransfers::activeRequestCount(const QString &taskId) const
             ++count;
     }
     return count;
+}
+
+std::optional<QDateTime> DownloadSegmentTransfers::lastArrival(const QString &taskId) const
+{
+    if (activeRequestCount(taskId) == 0)
+        return std::nullopt;
+    return hashEntry(m_lastArrival, taskId);
 }
 
 std::optional<qint64> DownloadSegmentTransfers::perLinkLimit(const QString &id) const

@@ -197,6 +197,9 @@ public:
     double responseLatency(const QString &id) const { return m_responseLatency.value(id, 0); }
     // The request has had its response.
     bool isAnswered(const QString &key) const { return !m_segmentRequestStartedAt.contains(key); }
+    // While requests of the task are under way: when its last byte arrived, or when its
+    // requests went out if none has since; nothing while none is under way.
+    std::optional<QDateTime> lastArrival(const QString &taskId) const;
     // The keys of the running requests.
     QSet<QString> requestKeys() const { return QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd()); }
     const QHash<QString, std::shared_ptr<DownloadSegmentRequest>> &requests() const { return m_segTasks; }
@@ -243,6 +246,8 @@ private:
     QHash<QString, double> m_responseLatency;
     // Requests whose block was cut while they ran.
     QSet<QString> m_shortenedRequests;
+    // By task: when its last byte arrived, or its first request of a run went out.
+    QHash<QString, QDateTime> m_lastArrival;
     // Last: its thread stops (and no delegate call comes) before anything above goes.
     std::unique_ptr<DownloadSession> m_session;
 };

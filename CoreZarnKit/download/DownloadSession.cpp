@@ -74,6 +74,8 @@ struct DownloadSession::Shared {
         curl_slist *connectList = nullptr;
         Mode mode = Mode::headers;
         bool rateSuspended = false;
+        // When the request last received something or came free to (the idle clock's time).
+        std::chrono::nanoseconds lastMove{};
         std::shared_ptr<DownloadPartWriter> writer;
         qint64 position = 0;
         qint64 writtenBackTo = 0;
@@ -197,6 +199,7 @@ struct DownloadSession::Shared {
     WriteBack writeBack;
 
     Lane &laneFor(quint64 id) { return *lanes[id % lanes.size()]; }
+    std::chrono::nanoseconds idleNow() const { return options.idleClock->monotonic(); }
     // The system's authorities and those the program was told to trust besides, read on the
     // main thread when the first secure request is started (or followed to): a plain-HTTP
     // download never loads them (nor the TLS back end the program's own list comes from), and
@@ -313,10 +316,48 @@ struct DownloadSession::Shared {
         lane.transfers.erase(found);
     }
 
+    // Only a transfer whose answer was taken is paused: the head of an answer that arrived
+    // while its transfer was paused never reached the header callback whole once it was let
+    // go (libcurl handed its body over as more of the head), and the range went unwritten. A
+    // suspension asked for earlier takes hold when the answer is taken.
     void applyPause(Transfer &transfer)
     {
-        if (transfer.easy)
+        if (transfer.easy && transfer.mode == Transfer::Mode::accepted)
             curl_easy_pause(transfer.easy, transfer.rateSuspended ? CURLPAUSE_RECV : CURLPAUSE_CONT);
+    }
+
+    // Whether the transfer is free to receive now: not while it is suspended (also before its
+    // answer is taken, when its head still comes), nor while its answer waits for the delegate,
+    // nor between a redirect and the request that follows it.
+    static bool isFree(const Transfer &transfer)
+    {
+        return transfer.easy && transfer.mode != Transfer::Mode::awaiting && !transfer.rateSuspended;
+    }
+
+    // Ends, as timed out, the transfers that received nothing for the idle time-out while free
+    // to; a transfer held back meanwhile counts from when it was let go.
+    void endIdleTransfers(Lane &lane)
+    {
+        std::chrono::nanoseconds now{};
+        {
+            // A command queued meanwhile (a suspension) is applied first: a time read after it
+            // was queued would count the hold as idle.
+            std::lock_guard lock(lane.mutex);
+            if (!lane.commands.empty())
+                return;
+            now = idleNow();
+        }
+        const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::duration<double>(std::max(options.idleTimeout, 0.0)));
+        std::vector<Transfer *> idle;
+        for (auto &[id, transfer] : lane.transfers) {
+            if (!isFree(*transfer))
+                transfer->lastMove = now;
+            else if (now - transfer->lastMove > limit)
+                idle.push_back(transfer.get());
+        }
+        for (Transfer *transfer : idle)
+            finish(*transfer, CURLE_OPERATION_TIMEDOUT);
     }
 
     void attach(Transfer &transfer)
@@ -335,8 +376,6 @@ struct DownloadSession::Shared {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout * 1000));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(options.idleTimeout)));
         curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -377,15 +416,15 @@ struct DownloadSession::Shared {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Shared::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        transfer.lastMove = idleNow();
         curl_multi_add_handle(transfer.lane->multi, easy);
-        if (transfer.rateSuspended)
-            applyPause(transfer);
     }
 
     static size_t onHeader(char *data, size_t size, size_t count, void *context)
     {
         auto &transfer = *static_cast<Transfer *>(context);
         const size_t length = size * count;
+        transfer.lastMove = transfer.shared->idleNow();
         const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
         if (line.startsWith("HTTP/")) {
             transfer.responseHeaders.clear();
@@ -434,8 +473,10 @@ struct DownloadSession::Shared {
         switch (transfer.mode) {
         case Transfer::Mode::headers:
         case Transfer::Mode::redirect:
+            transfer.lastMove = transfer.shared->idleNow();
             return length;
         case Transfer::Mode::failed: {
+            transfer.lastMove = transfer.shared->idleNow();
             const qsizetype room = kFailedBodyLimit - transfer.failedBody.size();
             if (room > 0)
                 transfer.failedBody.append(data, std::min<qsizetype>(room, qsizetype(length)));
@@ -448,6 +489,7 @@ struct DownloadSession::Shared {
         case Transfer::Mode::accepted:
             break;
         }
+        transfer.lastMove = transfer.shared->idleNow();
         qint64 wanted = qint64(length);
         if (transfer.limit >= 0)
             wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));
@@ -572,6 +614,7 @@ struct DownloadSession::Shared {
         Transfer &transfer = *found->second;
         if (auto *pause = std::get_if<PauseCommand>(&command)) {
             transfer.rateSuspended = pause->suspended;
+            transfer.lastMove = idleNow();
             applyPause(transfer);
         } else if (auto *decide = std::get_if<DecideCommand>(&command)) {
             if (transfer.mode != Transfer::Mode::awaiting)
@@ -586,6 +629,7 @@ struct DownloadSession::Shared {
             transfer.position = decide->acceptance->offset;
             transfer.writtenBackTo = transfer.position;
             transfer.limit = decide->acceptance->limit;
+            transfer.lastMove = idleNow();
             applyPause(transfer);
         } else if (auto *limit = std::get_if<LimitCommand>(&command)) {
             if (transfer.limit < 0 || limit->limit < transfer.limit)
@@ -625,6 +669,7 @@ struct DownloadSession::Shared {
                 if (transfer)
                     finish(*transfer, message->data.result);
             }
+            endIdleTransfers(lane);
             curl_multi_poll(multi, nullptr, 0, deliverWaitingData(), nullptr);
         }
         for (auto &[id, transfer] : lane.transfers)
@@ -640,6 +685,8 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
 {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_shared->options = options;
+    if (!m_shared->options.idleClock)
+        m_shared->options.idleClock = platform::SystemClock::shared();
     m_shared->owner = this;
     // The per-host cap is shared out over the lanes (requests go to them in turn).
     const long perLane = std::max(1L, long((options.connectionsPerHost + int(kLanes) - 1) / int(kLanes)));

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
+#include "platform/async/Clock.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QByteArray>
@@ -21,12 +22,17 @@ class DownloadPartWriter;
 
 struct DownloadSessionOptions {
     double connectTimeout = 60;
-    // A request that receives nothing for this long fails as timed out.
+    // A request that receives nothing for this long while it is free to receive fails as timed
+    // out: the time it is held back (suspended, or its answer waiting for the delegate) does
+    // not count.
     double idleTimeout = 60;
     int connectionsPerHost = 16;
     // Starts the disk's writing of a written range of a partial file (empty: sync_file_range
     // with SYNC_FILE_RANGE_WRITE). Called on the session's write-back thread.
     std::function<void(int fd, qint64 offset, qint64 length)> startWriteBack;
+    // What the idle time-out is measured by (its monotonic time, read on the transfer threads):
+    // the system's clock unless set (a test moves a manual one).
+    std::shared_ptr<platform::Clock> idleClock;
 };
 
 // The download engine's HTTP session over libcurl's multi interface: a few transfer threads
@@ -40,7 +46,8 @@ struct DownloadSessionOptions {
 // The delegate's calls reach the main thread in the order of each request's events: the
 // response (2xx and 416 only; the transfer is held paused until it is answered, so no byte is
 // written before), byte counts, then exactly one ending: a failed response (any other status,
-// with the first 512 body bytes), or the completion with an error or none. Redirects are not
+// with the first 512 body bytes), or the completion with an error or none. A suspended request
+// is paused only once its answer is taken (until then its head goes on arriving). Redirects are not
 // followed by curl: the delegate gives the request to follow (at most 16 per request, then
 // the too-many-redirects error).
 class DownloadSession : public QObject {

@@ -7,7 +7,7 @@ namespace czk {
 
 bool DownloadTailRescue::rescueTail(const QString &taskId)
 {
-    if (m_singleStreamTasks.contains(taskId))
+    if (m_singleStreamTasks.contains(taskId) || m_host.speedLimitBinds())
         return false;
     const auto index = m_host.book().indexOfTask(taskId);
     const auto active = m_host.activeDownload(taskId);

@@ -22,7 +22,9 @@ class DownloadTaskBook;
 // The rescue of a download's tail: a connection that comes free with nothing left to plan cuts
 // a running block, the largest rest (the block planner's tail split) or else the rest of the
 // block that would end last (the segment flows' takeover), and the new block goes on over it.
-// A task that fell back to one request at a time is never cut. Main thread.
+// A task that fell back to one request at a time is never cut, nor any while the speed limit sets
+// the pace (a connection added then cannot move the file faster, and the bytes the cut request
+// already holds past the cut are fetched again). Main thread.
 class DownloadTailRescue {
 public:
     // The running requests a cut reads and changes.
@@ -52,6 +54,8 @@ public:
         virtual void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
                                         const std::map<QString, QString> &cookies)
             = 0;
+        // DownloadRateLimit::binds.
+        virtual bool speedLimitBinds() const = 0;
     };
 
     explicit DownloadTailRescue(Host &host) : m_host(host) {}

@@ -131,6 +131,7 @@ struct Exchange {
     std::chrono::nanoseconds lastMove{};
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
+    quint64 lastHolds = 0;
     platform::HttpResponse response;
 };
 
@@ -151,10 +152,15 @@ struct Callbacks {
     static size_t read(char *buffer, size_t size, size_t count, void *data)
     {
         Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        bool waited = false;
         while (e.body->isHeld() && !e.cancelled.load()) {
             e.lastMove = e.idleClock->monotonic();
             std::this_thread::sleep_for(kHeldPoll);
+            waited = true;
         }
+        // The idle time counts from the hold's end, not from its last look.
+        if (waited)
+            e.lastMove = e.idleClock->monotonic();
         if (e.cancelled.load())
             return CURL_READFUNC_ABORT;
         const qint64 n = e.body->read(buffer, qint64(size * count));
@@ -177,8 +183,12 @@ struct Callbacks {
         if (e.cancelled.load())
             return 1;
         const auto now = e.idleClock->monotonic();
-        if (up != e.lastUp || down != e.lastDown || (e.body && e.body->isHeld())) {
+        // The time a body is held never counts as idle, also that of a hold which began and
+        // ended since the last call.
+        const quint64 holds = e.body ? e.body->holds() : 0;
+        if (up != e.lastUp || down != e.lastDown || (e.body && e.body->isHeld()) || holds != e.lastHolds) {
             e.lastMove = now;
+            e.lastHolds = holds;
             if (up != e.lastUp && up > 0) {
                 e.sent.store(qint64(up));
                 reportSent(callbacks->exchange);

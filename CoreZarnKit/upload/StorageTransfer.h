@@ -40,8 +40,15 @@ public:
     // its end or once finished.
     bool seek(qint64 position);
 
-    void suspend() override { m_held.store(true); }
+    void suspend() override
+    {
+        m_held.store(true);
+        m_holds.fetch_add(1);
+    }
     void resume() override { m_held.store(false); }
+    // How many times the body was held so far (a hold that began and ended between two looks
+    // of the sending thread still shows).
+    quint64 holds() const { return m_holds.load(); }
     bool isFinished() const override { return m_finished.load(); }
     // The request has ended: the file is closed, the bytes freed, although the throttle may
     // hold the body a while longer.
@@ -58,6 +65,7 @@ private:
     qint64 m_position = 0;
     std::atomic<bool> m_cutShort{false};
     std::atomic<bool> m_held{false};
+    std::atomic<quint64> m_holds{0};
     std::atomic<bool> m_finished{false};
 };
 

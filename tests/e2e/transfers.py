@@ -1,7 +1,8 @@
 """A download through the transfer manager, end to end: a file downloaded from the file list's
 row menu shows under "传输管理" → "下载"; "暂停" shows it paused and "开始" sets it going again;
-once finished it shows under "已完成", where "删除记录" and "删除" take it off the list. The
-stand-in paces the file's bytes so that the download runs long enough to be paused.
+once finished it shows under "已完成", where "删除记录" and "删除" take it off the list; while its
+server sends nothing its row says it waits for the server. The stand-in paces the file's bytes
+so that the download runs long enough to be paused.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_transfers, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -15,10 +16,10 @@ from harness import wait_for
 FILE = "照片备份.zip"
 
 
-def _pace(session, bytes_per_second):
+def _pace(session, bytes_per_second, hold=False):
     connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
     try:
-        connection.request("POST", "/__test/cdn/filepace", json.dumps({"pace": bytes_per_second}),
+        connection.request("POST", "/__test/cdn/filepace", json.dumps({"pace": bytes_per_second, "hold": hold}),
                            {"Host": "cdn.zarncdn.example", "Content-Type": "application/json"})
         connection.getresponse().read()
     finally:
@@ -30,8 +31,8 @@ def _status(session, prefix):
     return wait_for(lambda: [c for c in session.find_all("label") if (c.name or "").startswith(prefix)])
 
 
-def _start_paced_and_pause(session):
-    """Signs in, downloads FILE paced from the row menu and pauses it in the transfer manager."""
+def _start_paced(session):
+    """Signs in and downloads FILE paced from the row menu; the transfer manager shows it."""
     session.sign_in_as_demo()
     _pace(session, 256 * 1024)
     x, y = session.find("table row", FILE).centre()
@@ -42,6 +43,11 @@ def _start_paced_and_pause(session):
     session.find("table row", FILE)
     if not _status(session, "下载中"):
         session.fail("the download is not running")
+
+
+def _start_paced_and_pause(session):
+    """Signs in, downloads FILE paced from the row menu and pauses it in the transfer manager."""
+    _start_paced(session)
     session.find("push button", "暂停").press()
     if not _status(session, "已暂停"):
         session.fail("the paused download does not say so")
@@ -84,3 +90,22 @@ def test_a_paused_download_stays_paused_across_speed_limit_changes(session):
     session.find("table row", FILE)
     if not _status(session, "已暂停"):
         session.fail("the download no longer says it is paused")
+
+
+def test_a_download_whose_server_falls_silent_says_so_until_bytes_come_again(session):
+    """The CDN sends nothing more on any connection of the running download: its row says it
+    waits for the server, at a speed of nothing; once the bytes come again it reads "下载中"
+    with its speed."""
+    _start_paced(session)
+    _pace(session, 256 * 1024, hold=True)
+    silent = _status(session, "等待服务器响应")
+    if not silent:
+        session.fail("the row does not say that the server sends nothing")
+    if "  0B/s  " not in silent[0].name:
+        session.fail(f"the silent row reads a speed: {silent[0].name}")
+    _pace(session, 256 * 1024)
+    moving = wait_for(lambda: [c for c in session.find_all("label")
+                               if (c.name or "").startswith("下载中") and "B/s" in c.name
+                               and "  0B/s  " not in c.name])
+    if not moving:
+        session.fail("the row does not read its speed again once bytes come")

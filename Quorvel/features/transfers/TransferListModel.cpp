@@ -86,7 +86,9 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
         return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个文件 · %@"), r->fileCount, date);
     }
     case SpeedTextRole:
-        return r->speed >= 1 ? formatFileSize(r->speed) + QStringLiteral("/s") : QStringLiteral("-");
+        if (r->speed >= 1)
+            return formatFileSize(r->speed) + QStringLiteral("/s");
+        return r->isAwaitingServer ? QStringLiteral("0B/s") : QStringLiteral("-");
     case PercentRole:
         return int(std::floor(std::clamp(r->progress(), 0.0, 1.0) * 100.0 + 1e-9));
     case ErrorTextRole:

@@ -99,7 +99,7 @@ QList<TransferItem> TransferRowSource::downloadItems(TransferGroup group)
         for (const czk::DownloadTaskState &task : tasks) {
             if (task.status == status && !task.groupId)
                 rows.append(downloadTaskItem(task, speeds.value(task.id, 0), directory(task.destinationPath),
-                                             engine.nextTryAt(task.id)));
+                                             engine.nextTryAt(task.id), engine.isAwaitingServer(task.id)));
         }
     }
     return rows;
@@ -141,7 +141,8 @@ std::optional<TransferItem> TransferRowSource::item(const QString &id, TransferK
     if (!task)
         return std::nullopt;
     const QMap<QString, qint64> speeds = engine.speeds();
-    TransferItem row = downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath), engine.nextTryAt(id));
+    TransferItem row = downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath), engine.nextTryAt(id),
+                                        engine.isAwaitingServer(id));
     row.blocks = downloadSegmentBlocks(*task, engine.activeSegments(id), speeds);
     return row;
 }

@@ -259,7 +259,7 @@ TransferItem uploadTaskItem(const czk::UploadTaskState &task, qint64 speed, cons
 }
 
 TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, const QString &directory,
-                              const std::optional<QDateTime> &nextTry)
+                              const std::optional<QDateTime> &nextTry, bool awaitingServer)
 {
     TransferItem item;
     item.id = task.id;
@@ -270,9 +270,15 @@ TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, 
     item.speed = speed;
     item.group = transferGroupOf(task.status);
     item.statusLabel = downloadStatusKey(task.status);
-    if (task.status == DownStatus::running && nextTry)
+    if (task.status == DownStatus::running && nextTry) {
         item.statusLabel = AppLanguageBundle::localizedFormat(QStringLiteral("等待重试，%@ 再试"),
                                                               nextTry->toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+    } else if (task.status == DownStatus::running && awaitingServer) {
+        item.statusLabel = QStringLiteral("等待服务器响应");
+        item.isAwaitingServer = true;
+        // The speed still averages the last bytes; nothing arrives now.
+        item.speed = 0;
+    }
     item.isPaused = task.status == DownStatus::paused;
     item.isRunning = task.status == DownStatus::running;
     item.isPreparing = task.status == DownStatus::preparing;

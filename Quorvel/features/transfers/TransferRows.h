@@ -55,6 +55,8 @@ struct TransferItem {
     QString statusLabel;
     bool isPaused = false;
     bool isRunning = false;
+    // A running download whose server sends nothing (its speed reads 0, not "-").
+    bool isAwaitingServer = false;
     // Why the row failed, worded when shown.
     std::optional<czk::UserText> errorMessage;
     // Finished downloads only.
@@ -106,9 +108,10 @@ QString directoryPath(const czk::DownloadGroupStats &stats);
 // ---- rows; `directory` is the parent folder text of the task's file (the model caches it)
 TransferItem uploadTaskItem(const czk::UploadTaskState &task, qint64 speed, const QString &directory);
 // `nextTry`: when a running task whose tries are put off goes on (the engine's nextTryAt); the
-// row then says it waits for it.
+// row then says it waits for it. `awaitingServer`: the running task's server sends nothing (the
+// engine's isAwaitingServer); the row then says it waits for the server.
 TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, const QString &directory,
-                              const std::optional<QDateTime> &nextTry = std::nullopt);
+                              const std::optional<QDateTime> &nextTry = std::nullopt, bool awaitingServer = false);
 TransferItem uploadGroupItem(const QString &groupId, const czk::UploadGroupStats &stats, qint64 speed,
                              const czk::ReferenceDate &now);
 // Moves the group's progress floor (`floor`, absent when none is stored yet) as the row shows it.

@@ -138,5 +138,21 @@ TEST(TransferListModel, AFailedRowsReasonFollowsTheLanguage)
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
+// The speed a row reads: its rate, "-" while it has none, and 0 while its server sends nothing.
+TEST(TransferListModel, ARowAwaitingItsServerReadsASpeedOfNothing)
+{
+    TransferListModel model;
+    TransferItem moving = row(QStringLiteral("moving"));
+    moving.speed = 2048;
+    TransferItem still = row(QStringLiteral("still"));
+    TransferItem silent = row(QStringLiteral("silent"));
+    silent.isAwaitingServer = true;
+    model.sync({moving, still, silent});
+    const auto speedText = [&](int i) { return model.data(model.index(i), TransferListModel::SpeedTextRole).toString(); };
+    EXPECT_EQ(speedText(0), QStringLiteral("2.00KB/s"));
+    EXPECT_EQ(speedText(1), QStringLiteral("-"));
+    EXPECT_EQ(speedText(2), QStringLiteral("0B/s")) << "as the rows write sizes";
+}
+
 } // namespace
 } // namespace quorvel::test

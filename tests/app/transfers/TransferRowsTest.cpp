@@ -243,8 +243,17 @@ TEST(TransferRows, SingleRowsFollowTheirStatus)
     const QString waiting = downloadTaskItem(d, 0, QStringLiteral("/dl"), nextTry).statusLabel;
     EXPECT_TRUE(waiting.contains(QStringLiteral("10:20:30"))) << waiting.toStdString();
     EXPECT_NE(waiting, downloadTaskItem(d, 0, QStringLiteral("/dl")).statusLabel);
+    // A running task whose server sends nothing says so and reads no speed; a put-off try is
+    // what it waits for when it has one.
+    const TransferItem silent = downloadTaskItem(d, 4096, QStringLiteral("/dl"), std::nullopt, true);
+    EXPECT_EQ(silent.statusLabel, QStringLiteral("等待服务器响应"));
+    EXPECT_TRUE(silent.isAwaitingServer);
+    EXPECT_EQ(silent.speed, 0) << "the speed's average still holds the last bytes";
+    EXPECT_EQ(downloadTaskItem(d, 0, QStringLiteral("/dl"), nextTry, true).statusLabel, waiting);
     d.status = DownStatus::paused;
     EXPECT_EQ(downloadTaskItem(d, 0, QStringLiteral("/dl"), nextTry).statusLabel, QStringLiteral("已暂停"));
+    EXPECT_EQ(downloadTaskItem(d, 0, QStringLiteral("/dl"), std::nullopt, true).statusLabel, QStringLiteral("已暂停"));
+    EXPECT_FALSE(downloadTaskItem(d, 0, QStringLiteral("/dl"), std::nullopt, true).isAwaitingServer);
     EXPECT_EQ(downloadStatusKey(DownStatus::preparing), QStringLiteral("正在计算文件列表"));
     EXPECT_EQ(downloadStatusKey(DownStatus::running), QStringLiteral("下载中"));
     EXPECT_EQ(TransferItem{}.progress(), 0) << "no size draws an empty bar";

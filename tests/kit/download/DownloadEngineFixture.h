@@ -90,6 +90,11 @@ struct DownloadEngineProbe {
         engine.m_rateLimit.m_suspended.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
     }
     static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateLimit.m_suspended.size(); }
+    // When the requests the speed limit holds back go on; nothing while it holds none.
+    static std::optional<TransferRateBucket::Instant> rateResumeDeadline(const DownloadEngine &engine)
+    {
+        return engine.m_rateLimit.m_resumeDeadline;
+    }
     static qint64 requests(const DownloadEngine &engine) { return engine.m_transfers.m_segTasks.size(); }
     // The task's requests being cancelled and its starts waiting for a connection.
     static qint64 closingOrQueued(const DownloadEngine &engine, const QString &id)

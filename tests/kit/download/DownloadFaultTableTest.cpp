@@ -52,31 +52,31 @@ protected:
         DownloadInfo info;
         QString resourcePath;
     };
-    static TableFile tableFile(const QString &name)
+    static TableFile tableFile(const QString &name, qint64 size = kSize)
     {
-        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
+        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", size}});
         const QJsonArray cookie = registered.value("cookie").toArray();
         TableFile file;
         file.resourcePath = registered.value("path").toString();
         file.info.fileName = name + QStringLiteral(".bin");
-        file.info.fileSize = kSize;
+        file.info.fileSize = size;
         file.info.url = QUrl(QStringLiteral("https://") + kCDN + file.resourcePath + QStringLiteral("?c=4"));
         file.info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
         file.info.expectedSHA1 = registered.value("sha1").toString();
         return file;
     }
-    // The proxy's rule for the requests of the file's second block.
-    void addRule(const TableFile &file, QJsonObject rule, const char *match = "range_from")
+    // The proxy's rule for the requests of the file's second block (of `block` bytes).
+    void addRule(const TableFile &file, QJsonObject rule, const char *match = "range_from", qint64 block = kBlock)
     {
         rule.insert("host", kCDN);
         rule.insert("path", file.resourcePath);
-        rule.insert(match, kBlock);
+        rule.insert(match, block);
         m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
     }
     void download(const QString &name, const DownloadInfo &info)
     {
         m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
-                                  kSize, path(QStringLiteral("downloads")));
+                                  info.fileSize, path(QStringLiteral("downloads")));
     }
     // The task has completed or failed.
     bool ended(const QString &name) const
@@ -154,7 +154,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         const TableFile file = tableFile(name);
         const DownloadInfo &info = file.info;
         addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
-        DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
+        DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}, {}});
         m_time->clearSleepLog();
         download(name, info);
         // Each back-off the engine takes (and a restart's short pause) passes at once on its
@@ -313,6 +313,74 @@ TEST_F(DownloadFaultTableTest, OneBadConnectionOfFourDoesNotHoldTheFile)
                     "%.3f s on the engine's clock (clean %.3f s)\n",
                     row.name, "completed", static_cast<long long>(requests), static_cast<long long>(sent),
                     static_cast<long long>(sent - kSize), took, clean);
+        m_proxy->reset();
+    }
+}
+
+// A speed limit holds every request back whenever the bytes run ahead of it, and a request so
+// held moves nothing: it is neither slow nor idle. A 32 MiB file at 1 MiB/s on four connections
+// comes at the limit's pace, with no segment given up for slowness and no connection beyond its
+// four blocks' (and the one a passing fault asks for). The engine's clock moves only to pay the
+// limit's holds off (and to a put-off try), so the time on it is the limit's; the session's idle
+// time-out of a second runs on that clock, which each hold moves by up to seconds, so a held
+// request counted as idle would time out.
+TEST_F(DownloadFaultTableTest, UnderASpeedLimitTheFileComesAtTheLimitWithNoSegmentGivenUp)
+{
+    constexpr qint64 kLimit = 1024 * 1024;
+    constexpr qint64 kLimitedSize = 32 * 1024 * 1024;
+    constexpr qint64 kLimitedBlock = kLimitedSize / 4;
+    struct Row {
+        const char *name;
+        QJsonObject fault; // the proxy's rule on the second block's first request, none for a clean run
+        qint64 requests;
+    };
+    const Row rows[] = {
+        {"clean", {}, 4},
+        {"reset once", {{"fault", "reset"}, {"after", 512 * 1024}}, 5},
+        {"503 once", {{"fault", "status"}, {"status", 503}}, 5},
+    };
+    m_engine->setSpeedLimitBytesPerSec(kLimit);
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1.0, 16, {}, m_time});
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("limited%1").arg(++n);
+        const TableFile file = tableFile(name, kLimitedSize);
+        if (!row.fault.isEmpty())
+            addRule(file, row.fault, "range_from", kLimitedBlock);
+        download(name, file.info);
+        const auto ended = [&] { return this->ended(name); };
+        // Nothing is under way for the file and a try of it is put off: only the clock moves it on.
+        const auto waitsForATry = [&] {
+            return m_engine->activeRequestCount(name) == 0 && DownloadEngineProbe::closingOrQueued(*m_engine, name) == 0
+                && m_engine->nextTryAt(name);
+        };
+        const QDateTime started = m_engine->now();
+        while (!ended()) {
+            ASSERT_TRUE(waitUntil([&] { return ended() || DownloadEngineProbe::rateResumeDeadline(*m_engine) || waitsForATry(); },
+                                  60'000))
+                << DownloadEngineProbe::receivedNow(*m_engine, name) << " B in";
+            if (const auto deadline = DownloadEngineProbe::rateResumeDeadline(*m_engine))
+                advance(std::max(0.001, czk::TransferRateBucket::secondsBetween(m_engine->now(), *deadline)));
+            else if (const auto next = m_engine->nextTryAt(name); next && !ended())
+                advance(std::max(0.001, DownloadCommon::secondsBetween(m_engine->now(), *next)));
+        }
+        const double took = DownloadCommon::secondsBetween(started, m_engine->now());
+        const DownloadTaskState task = *m_engine->task(name);
+        ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(file.info.fileName)), file.info.expectedSHA1);
+        const auto [requests, sent] = fetched(file);
+        // A segment given up for slowness, or a block cut for a free connection, is one request more.
+        EXPECT_EQ(requests, row.requests) << "no connection beyond the blocks' and the fault's";
+        // The last bytes may come without a hold to pay them off; a retry's back-off passes while
+        // the other connections are held.
+        const double paced = double(kLimitedSize) / double(kLimit);
+        EXPECT_GT(took, 0.9 * paced);
+        EXPECT_LT(took, 1.05 * paced);
+        std::printf("download at 1 MiB/s %-12s completed requests %3lld  fetched %8lld B  re-fetched %8lld B  "
+                    "%.3f s on the engine's clock (%.3f of size / limit)\n",
+                    row.name, static_cast<long long>(requests), static_cast<long long>(sent),
+                    static_cast<long long>(sent - kLimitedSize), took, took / paced);
         m_proxy->reset();
     }
 }

@@ -3,7 +3,9 @@
 #include "tests/kit/download/DownloadEngineFixture.h"
 #include "tests/support/FileDigest.h"
 
+#include "CoreZarnKit/download/DownloadPartWriter.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "platform/net/UrlError.h"
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -790,7 +793,7 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirByt
     // cut short of its length. The task never fails: each faulty request is asked again from
     // where its bytes stopped after a back-off, so the file ends right and nothing beyond the
     // faulty requests' own bytes is fetched twice.
-    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}, {}});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
     QJsonArray list;
@@ -884,6 +887,154 @@ TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefi
     }
     EXPECT_EQ(status(id), Status::completed);
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("limited.bin"))), r.sha1);
+}
+
+// The session's own side of a request the speed limit holds back, with a delegate of the test's
+// that takes every 206 answer into a file of its own.
+class DownloadSessionHoldTest : public DownloadTransferTest {
+protected:
+    struct Seen {
+        int responses = 0;
+        qint64 written = 0;
+        bool completed = false;
+        std::exception_ptr error;
+    };
+
+    std::unique_ptr<czk::DownloadSession> session(Seen &seen, double idleTimeout = 60,
+                                                  std::shared_ptr<platform::Clock> idleClock = nullptr)
+    {
+        czk::DownloadSession::Delegate delegate;
+        delegate.response = [this, &seen](const QString &, const czk::DownloadSession::Response &response)
+            -> std::optional<czk::DownloadSession::Acceptance> {
+            ++seen.responses;
+            if (response.status != 206)
+                return std::nullopt;
+            const int fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            return czk::DownloadSession::Acceptance{std::make_shared<czk::DownloadPartWriter>(fd), 0, -1};
+        };
+        delegate.data = [&seen](const QString &, qint64 written, std::optional<int>) { seen.written += written; };
+        delegate.complete = [&seen](const QString &, std::exception_ptr error) {
+            seen.completed = true;
+            seen.error = error;
+        };
+        czk::DownloadSessionOptions options;
+        options.idleTimeout = idleTimeout;
+        options.idleClock = std::move(idleClock);
+        return std::make_unique<czk::DownloadSession>(std::move(delegate), options);
+    }
+
+    // A ranged request for the whole resource (so that a 206 answers it).
+    std::shared_ptr<czk::DownloadSession::Request> start(czk::DownloadSession &s, const Resource &r)
+    {
+        const DownloadInfo info = address(r);
+        czk::URLRequest request = m_service->makeRequest(info.url, info.cdnCookies);
+        request.setValue("bytes=0-" + QByteArray::number(r.size - 1), "Range");
+        return s.start(r.name, request);
+    }
+
+    // A resource whose answers are held after their first 64 KiB until the test lets them go on.
+    Resource heldResource(const QString &name)
+    {
+        const Resource r = resource(name, 1'048'576);
+        holdAfterFirstBytes(r.name);
+        return r;
+    }
+
+    void release(const Resource &r) { control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}}); }
+
+    QString m_file = path(QStringLiteral("held.bin"));
+};
+
+// Held back and let go again and again while its answer's head comes (as the limit does to every
+// request under way each time the bytes run ahead of it), a request still gets its answer and
+// writes every byte. A request paused before its head was read lost the head's end when let go,
+// and its whole body went unwritten as more of the head: it ended in good order with nothing.
+TEST_F(DownloadSessionHoldTest, ARequestHeldWhileItsAnswerComesGetsTheAnswerAndEveryByte)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Seen seen;
+        const auto s = session(seen);
+        const Resource r = resource(QStringLiteral("headheld%1").arg(round), 1'048'576);
+        QFile::remove(m_file);
+        const auto request = start(*s, r);
+        while (seen.responses == 0 && !seen.completed) {
+            request->suspend();
+            QThread::usleep(50);
+            request->resume();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(waitUntil([&] { return seen.completed; }));
+        EXPECT_FALSE(seen.error);
+        EXPECT_EQ(seen.responses, 1);
+        ASSERT_EQ(seen.written, r.size);
+        EXPECT_EQ(fileSHA1(m_file), r.sha1);
+    }
+}
+
+// The idle time-out counts only the time a request is free to receive: held back for five times
+// its idle time-out on the session's clock, a request goes on when let go; free and sent nothing
+// for longer than it, a request ends as timed out.
+TEST_F(DownloadSessionHoldTest, TheIdleTimeOutCountsOnlyTheTimeARequestIsFreeToReceive)
+{
+    const auto idleClock = std::make_shared<platform::ManualClock>();
+    Seen seen;
+    const auto s = session(seen, 1, idleClock);
+    const Resource held = heldResource(QStringLiteral("idleheld"));
+    const auto request = start(*s, held);
+    ASSERT_TRUE(waitUntil([&] { return seen.written > 0; }));
+    request->suspend();
+    idleClock->advance(5);
+    request->resume();
+    release(held);
+    ASSERT_TRUE(waitUntil([&] { return seen.completed; }));
+    EXPECT_FALSE(seen.error);
+    EXPECT_EQ(seen.written, held.size);
+
+    Seen silent;
+    const auto t = session(silent, 1, idleClock);
+    const Resource stalled = heldResource(QStringLiteral("idlefree"));
+    const auto free = start(*t, stalled);
+    ASSERT_TRUE(waitUntil([&] { return silent.written > 0; }));
+    idleClock->advance(2);
+    ASSERT_TRUE(waitUntil([&] { return silent.completed; }));
+    ASSERT_TRUE(silent.error);
+    try {
+        std::rethrow_exception(silent.error);
+    } catch (const platform::NetworkError &e) {
+        EXPECT_EQ(e.code(), platform::UrlErrorCode::timedOut);
+    }
+    EXPECT_LT(silent.written, stalled.size);
+    release(stalled);
+}
+
+// A running task whose connections all bring nothing for two seconds awaits its server, and
+// awaits it no more once bytes come again. The time the speed limit holds its requests back is
+// not the server's silence: held for four seconds, the task awaits nothing, and the silence
+// counts from the hold's end.
+TEST_F(DownloadTransferTest, ATaskAwaitsItsServerOnlyWhileNothingComesThatTheLimitDidNotHold)
+{
+    const Resource r = resource(QStringLiteral("silent"), 3 * 1024 * 1024);
+    holdAfterFirstBytes(r.name);
+    // The first 64 KiB run four seconds ahead of the limit.
+    m_engine->setSpeedLimitBytesPerSec(16384);
+    const QString id = add(r);
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) == 65536; }));
+    ASSERT_TRUE(DownloadEngineProbe::rateResumeDeadline(*m_engine));
+    advance(3.5);
+    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "held by the limit";
+    advance(1);
+    ASSERT_FALSE(DownloadEngineProbe::rateResumeDeadline(*m_engine));
+    advance(1.5);
+    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "1.5 s of silence since the hold ended";
+    advance(1);
+    EXPECT_TRUE(m_engine->isAwaitingServer(id)) << "2.5 s of silence";
+    m_engine->setSpeedLimitBytesPerSec(0);
+    control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}});
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) > 65536; }));
+    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "bytes came again";
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    EXPECT_FALSE(m_engine->isAwaitingServer(id));
 }
 
 // A task paused while the limit holds its requests back stays paused when the limit changes:
@@ -1087,7 +1238,7 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         // Every range answered wrongly: the file comes as one stream, which asks for no range.
         {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
     };
-    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}, {}});
     constexpr qint64 kSize = 8'388'608;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -424,6 +424,8 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
     EXPECT_TRUE(storageRequests().empty());
 }
 
+// The idle time-out runs on the throttle's clock here, which each hold moves on by up to a second
+// at once: a held body counted as idle would time out after half a second of it.
 TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
 {
     constexpr qint64 kMiB = 1024 * 1024;
@@ -431,6 +433,8 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
     clock->setAutoAdvance(true);
     OSSUploader limited(m_client->network(), QStringLiteral("objectstore.example"), clock);
     limited.throttle().setLimit(kMiB);
+    limited.setIdleClock(clock);
+    limited.setIdleTimeout(std::chrono::milliseconds(500));
 
     // Without onBytesSent the throttle never sees a transfer.
     const auto [quiet, quietTo] = fileToSend(pattern(2 * kMiB, 1));

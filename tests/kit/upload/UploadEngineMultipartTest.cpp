@@ -7,6 +7,7 @@
 
 #include "CoreZarnKit/upload/OSSUploader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrlQuery>
 
@@ -809,6 +810,60 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
                     static_cast<long long>(retries), czk::UserText::worded(task.errorMessage).toStdString().c_str());
         std::fflush(stdout);
         m_proxy->reset();
+    }
+}
+
+// Under a speed limit of 1 MiB/s the storage's throttle holds each request's body whenever the
+// bytes run ahead of the limit (on the real clock: requests are dated by it): a single PUT and a
+// multipart upload go whole, each request once, with no try put off and the file stored once. The
+// throttle's holds are its own (a hold counted as idle would time the request out: see the
+// uploader's throttle test); the time each takes is printed beside the limit's.
+TEST_F(UploadFaultTableTest, UnderASpeedLimitEveryRequestGoesOnceAndTheFileIsStoredWhole)
+{
+    constexpr qint64 kLimit = 1024 * 1024;
+    m_clock->setAutoAdvance(true);
+    engine().setSpeedLimitBytesPerSec(kLimit);
+    struct Row {
+        const char *name;
+        bool multipart;
+        qint64 size;
+        QStringList sent; // the storage requests the upload makes
+    };
+    const Row rows[] = {
+        {"put", false, 1536 * 1024, {QStringLiteral("put")}},
+        {"four parts", true, 4 * 384 * 1024,
+         {QStringLiteral("initiate"), QStringLiteral("part1"), QStringLiteral("part2"), QStringLiteral("part3"),
+          QStringLiteral("part4"), QStringLiteral("complete")}},
+    };
+    int seed = 600;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.multipart) {
+            engine().partSize = 384 * 1024;
+            engine().multipartThreshold = 1024 * 1024;
+        } else {
+            engine().multipartThreshold = 32 * 1024 * 1024;
+        }
+        const QByteArray bytes = pattern(row.size, ++seed);
+        const qsizetype before = storageRequests().size();
+        const auto generation = engine().objectStorage().oss()->throttle().snapshot().generation;
+        QElapsedTimer took;
+        took.start();
+        const QString id = enqueueFile(writeFile(QStringLiteral("limited%1.bin").arg(seed), bytes));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto status = taskOf(id).status;
+            return status == UploadStatus::completed || status == UploadStatus::failed;
+        }, std::chrono::seconds(60)));
+        const auto task = taskOf(id);
+        ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
+        EXPECT_EQ(storageKinds().mid(before), row.sent);
+        EXPECT_TRUE(engine().retryTrace(id).isEmpty()) << engine().retryTrace(id).join(u',').toStdString();
+        EXPECT_GT(engine().objectStorage().oss()->throttle().snapshot().generation, generation) << "the limit held the body";
+        std::printf("upload at 1 MiB/s %-12s completed requests %lld  %.3f s (the limit's %.3f s)\n", row.name,
+                    static_cast<long long>(storageKinds().mid(before).size()), double(took.elapsed()) / 1000,
+                    double(row.size) / double(kLimit));
+        std::fflush(stdout);
     }
 }
 

@@ -34,8 +34,9 @@ CDN host (cdn.zarncdn.example):
     GET /file/<token>?t=<expiry>  the file's bytes (Range: bytes=a-b and bytes=a-), only with
         the address's cookie and before its expiry (403 otherwise)
     GET /subtitle/<pick code>/<sid>.<type>  a subtitle file
-    POST /__test/cdn/filepace {"pace": bytes per second per request, 0 or absent for none}
-        paces the bytes of drive files (GET /file/...) until the next reset
+    POST /__test/cdn/filepace {"pace": bytes per second per request, 0 or absent for none,
+        "hold": true to send nothing more (the answers under way wait, heads sent, until a call
+        without it)} paces the bytes of drive files (GET /file/...) until the next reset
 """
 import asyncio
 import hashlib
@@ -65,8 +66,8 @@ _links: Dict[str, Tuple[int, int]] = {}
 _finals: Dict[str, Tuple[int, int, str, str, int]] = {}
 
 
-# Bytes per second per request of drive files; 0 for none.
-_pace = {"pace": 0}
+# Bytes per second per request of drive files (0 for none), and whether they are held.
+_pace = {"pace": 0, "hold": False}
 
 
 @on_reset
@@ -74,12 +75,15 @@ def _reset(settings):
     _links.clear()
     _finals.clear()
     _pace["pace"] = 0
+    _pace["hold"] = False
 
 
 @route(CDN, "POST", "/__test/cdn/filepace")
 async def file_pace(request: web.Request) -> web.StreamResponse:
-    _pace["pace"] = int(json.loads(await request.text()).get("pace") or 0)
-    return web.json_response({"pace": _pace["pace"]})
+    payload = json.loads(await request.text())
+    _pace["pace"] = int(payload.get("pace") or 0)
+    _pace["hold"] = bool(payload.get("hold"))
+    return web.json_response({"pace": _pace["pace"], "hold": _pace["hold"]})
 
 
 def _outer_failure(code: int, message: str) -> web.Response:
@@ -295,6 +299,10 @@ async def file_bytes(request: web.Request) -> web.StreamResponse:
     for piece in downcontent.chunks(file_id, start, end, 65536 if pace else 1 << 20):
         if pace and wire.client_gone(request):
             raise wire.ClientGone()
+        while _pace["hold"]:
+            if wire.client_gone(request):
+                raise wire.ClientGone()
+            await asyncio.sleep(wire.POLL_INTERVAL)
         await response.write(piece)
         if pace:
             await wire.wait(request, len(piece) / float(pace))
