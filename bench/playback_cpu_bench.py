@@ -68,10 +68,12 @@ LENGTH = 120  # seconds of every file: longer than any measurement with its warm
 
 
 def make_media():
+    """The files of the cases measured (the films only for "video"), each made once."""
     os.makedirs(MEDIA, exist_ok=True)
+    films = {name for name, _ in FILMS}
     for name, (inputs, outputs) in FILES.items():
         path = os.path.join(MEDIA, name)
-        if os.path.exists(path):
+        if os.path.exists(path) or (name in films and "video" not in CASES):
             continue
         print("making %s ..." % name, file=sys.stderr, flush=True)
         subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", *inputs, "-t", str(LENGTH), *outputs,
