@@ -117,14 +117,6 @@ protected:
             m_owner.exposed();
     }
     void resizeEvent(QResizeEvent *) override { m_store.resize(size()); }
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::UpdateRequest) {
-            m_owner.paintDirty();
-            return true;
-        }
-        return QWindow::event(event);
-    }
 
 private:
     TurningSurface &m_owner;
@@ -484,8 +476,12 @@ void TurningSurface::markDirty(const QRectF &rect)
     if (!m_surface)
         return;
     const QRect bounds(QPoint(0, 0), m_takenPlace.size());
+    const bool first = m_dirty.isEmpty();
     m_dirty += rect.toAlignedRect().adjusted(-kDirtyMargin, -kDirtyMargin, kDirtyMargin, kDirtyMargin) & bounds;
-    m_surface->requestUpdate();
+    // Painted once the beat that moved them is over (the cover and the bars move on the same
+    // beats): a posted call, not the window's update timer, which would wake the loop again.
+    if (first)
+        QMetaObject::invokeMethod(this, &TurningSurface::paintDirty, Qt::QueuedConnection);
 }
 
 void TurningSurface::paintDirty()

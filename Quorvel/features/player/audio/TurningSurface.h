@@ -107,7 +107,7 @@ private:
     QRectF barsRect() const;
     void paintInto(QPaintDevice &target, const QRegion &region, double angle) const;
     void markDirty(const QRectF &rect);
-    // The window asks: what is dirty painted and put on screen, or all of it.
+    // What is dirty painted and put on screen; all of it when the window is exposed.
     void paintDirty();
     void exposed();
     void watchParts();
