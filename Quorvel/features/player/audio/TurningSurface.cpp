@@ -263,10 +263,20 @@ void TurningSurface::queueRetake()
 
 void TurningSurface::followPlace()
 {
-    if (!m_wanted || m_takenRatio == 0)
+    if (!m_wanted)
         return;
     const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    if (placeInWindow() == m_takenPlace && ratio == m_takenRatio)
+    const QRect place = placeInWindow();
+    if (m_settle.isActive()) {
+        // Still moving: the wait starts again.
+        if (place != m_movingPlace || ratio != m_movingRatio) {
+            m_movingPlace = place;
+            m_movingRatio = ratio;
+            m_settle.start();
+        }
+        return;
+    }
+    if (m_takenRatio == 0 || (place == m_takenPlace && ratio == m_takenRatio))
         return;
     // Moving (a panel sliding beside it, the window resized): the window draws the cover
     // itself while it moves, and the pictures are taken again once the place stands still.
@@ -275,6 +285,8 @@ void TurningSurface::followPlace()
     ++m_generation;
     m_grab.reset();
     m_takenRatio = 0;
+    m_movingPlace = place;
+    m_movingRatio = ratio;
     m_settle.start();
 }
 

@@ -127,6 +127,9 @@ private:
     quint64 m_generation = 0;
     bool m_retakeQueued = false;
     QTimer m_settle;
+    // Where it was at the last frame while it moves.
+    QRect m_movingPlace;
+    double m_movingRatio = 0;
     QRect m_takenPlace;
     double m_takenRatio = 0;
     QImage m_background;
