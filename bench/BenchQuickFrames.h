@@ -12,6 +12,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,15 @@ inline double frame(ShownView &shown, const std::function<void()> &change)
     const QImage image = shown.window->grabWindow();
     (void)image;
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The CPU milliseconds the calling thread has spent: what a frame drawn on it cost, without the
+// time a loaded machine kept it waiting (which a frame's wall time counts).
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The value at fraction p (0...1) of the sorted values, nearest rank.

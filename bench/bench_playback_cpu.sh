@@ -20,7 +20,7 @@
 # BENCH_SECONDS (default 10) is each measurement's length, after BENCH_WARMUP seconds (default
 # 3); BENCH_ROUNDS (default 3) the rounds; BENCH_CORES (default 10-13) the cores every player
 # is pinned to; BENCH_PERF (a folder) records the program with `perf record -g` in the first
-# round and prints where its time goes; BENCH_CASES (default video,song; "song" alone plays only
+# round and prints where its time goes (BENCH_PERF_HZ samples a second, default 499); BENCH_CASES (default video,song; "song" alone plays only
 # the song) the cases measured; BENCH_MAPS (set) prints the program's largest resident mappings
 # while it plays each film; BENCH_THREADS (set) prints beside each of the program's figures its
 # CPU by thread name (its windows' render threads, Mesa's rasteriser threads, the main thread);

@@ -16,6 +16,9 @@ CORES = os.environ.get("BENCH_CORES", "10-13")
 # A folder: the program's measurements of the first round are also recorded with `perf record -g`
 # there, and where their time goes is printed by library and by function.
 PROFILE = os.environ.get("BENCH_PERF", "")
+# Samples a second of those recordings (BENCH_PERF_HZ, default 499): more for a player that
+# spends little.
+PROFILE_HZ = os.environ.get("BENCH_PERF_HZ", "499")
 # "video" measures the two films alone (their CPU and memory), "song" the song alone (full player,
 # mini player, both paused, mpv --no-video); both by default.
 CASES = os.environ.get("BENCH_CASES", "video,song").split(",")
@@ -68,10 +71,12 @@ LENGTH = 120  # seconds of every file: longer than any measurement with its warm
 
 
 def make_media():
+    """The files of the cases measured (the films only for "video"), each made once."""
     os.makedirs(MEDIA, exist_ok=True)
+    films = {name for name, _ in FILMS}
     for name, (inputs, outputs) in FILES.items():
         path = os.path.join(MEDIA, name)
-        if os.path.exists(path):
+        if os.path.exists(path) or (name in films and "video" not in CASES):
             continue
         print("making %s ..." % name, file=sys.stderr, flush=True)
         subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", *inputs, "-t", str(LENGTH), *outputs,
@@ -247,7 +252,7 @@ def measure(pid, xserver, profile=None, log=None, film=None, x_idle=None):
     if PROFILE and profile:
         os.makedirs(PROFILE, exist_ok=True)
         path = os.path.join(PROFILE, profile + ".data")
-        recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", "499", "-p", str(pid), "-o", path, "--",
+        recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", PROFILE_HZ, "-p", str(pid), "-o", path, "--",
                                      "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         profiles.append((profile, path))
     pictures0 = counter() if counter else None
@@ -542,7 +547,7 @@ def main():
     for _, film in FILMS:
         for reference, aim in (("mpv --vo=gpu", 1.2), ("mpv --vo=x11", None), ("ffplay", None)):
             pairs.append(("%s: Quorvel" % film, "%s: %s" % (film, reference), aim))
-    pairs += [("song, full player: Quorvel", "song: mpv --no-video", 3.0),
+    pairs += [("song, full player: Quorvel", "song: mpv --no-video", 2.5),
               ("song, mini player: Quorvel", "song: mpv --no-video", 2.0)]
     for ours, theirs, aim in pairs:
         if ours in medians and theirs in medians and medians[theirs]["cpu"] > 0:

@@ -11,7 +11,9 @@
 #include "Quorvel/features/player/audio/AudioPlayerModel.h"
 
 #include <QFileInfo>
+#include <QImage>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -104,5 +106,28 @@ protected:
     int m_outputs = 0;
     std::vector<std::unique_ptr<AudioPlayerModel>> m_models;
 };
+
+// The share of the pixels of two pictures of one size that differ by more than `levels` in a
+// channel. A picture drawn by the raster engine and the same drawn by a GPU differ by up to a
+// tenth of the range (24 levels) on the filtered rim of a turned picture; more tells another
+// picture, or one in another place.
+inline double shareDiffering(const QImage &a, const QImage &b, int levels)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size() || x.isNull())
+        return 1;
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            if (std::abs(qRed(p[column]) - qRed(q[column])) > levels || std::abs(qGreen(p[column]) - qGreen(q[column])) > levels
+                || std::abs(qBlue(p[column]) - qBlue(q[column])) > levels)
+                ++differing;
+        }
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
 
 } // namespace quorvel::test

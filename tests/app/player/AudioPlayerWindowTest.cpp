@@ -8,6 +8,7 @@
 #include "Quorvel/features/player/audio/OwnSurface.h"
 #include "Quorvel/features/player/audio/ShownTicker.h"
 #include "Quorvel/features/player/audio/SpinningCover.h"
+#include "Quorvel/features/player/audio/TurningSurface.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -166,7 +167,9 @@ TEST_F(AudioPlayerWindowTest, TheCoverComesFromTheServicesHostThroughThePrograms
     auto *spinning = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
     ASSERT_TRUE(spinning);
     ASSERT_TRUE(waitUntil([&] { return spinning->angle() > 0; }));
-    EXPECT_DOUBLE_EQ(cover->rotation(), spinning->angle());
+    // Under a surface of its own (TheTurningCoverDrawsInASurfaceOfItsOwn) the window's copy holds still.
+    auto *turning = qobject_cast<TurningSurface *>(h.require(QStringLiteral("audioTurningSurface")));
+    EXPECT_DOUBLE_EQ(cover->rotation(), turning->separate() ? turning->heldAngle() : spinning->angle());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-cover"), {}, {QStringLiteral("zh-Hans")});
 }
 
@@ -263,37 +266,59 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
 }
 
 // Where the scene graph draws the whole window for every frame (a GPU one on X11), the turning
-// cover and the bars draw in a surface of their own over their place, and the player's window
-// draws nothing for their steps; an overlay that stops them brings them back into the window.
-// The software scene graph draws only what changed: there they stay in the window.
+// cover and the bars draw in a raster surface of their own over their place, which repaints
+// what a step changes, and the player's window draws nothing for their steps; the surface shows
+// the cover as the window draws it at the same angle. An overlay that stops them, a popover in
+// the popup layer or a pause gives their place back to the window, which draws them as they
+// stand, and the surface goes. The software scene graph draws only what changed: there they stay
+// in the window.
 TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
 {
-    AudioPlayerModel &m = playing();
+    const auto a = track(QStringLiteral("pcwsurface"), QStringLiteral("tone_440.mp3"),
+                         R"({"title":"Night Train","artist":"Quorvel Ensemble","album":"Tones",
+                             "album_pic":"https://cdn.zarncdn.example/__media/picture_0.52s.png"})");
+    AudioPlayerModel &m = model({a});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());
+    m.engineTimeChanged(1.2, m.loadGeneration());
     ScreenHarness &h = show(m);
-    auto *moving = qobject_cast<OwnSurface *>(h.require(QStringLiteral("audioMovingSurface")));
+    auto *turning = qobject_cast<TurningSurface *>(h.require(QStringLiteral("audioTurningSurface")));
     auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
     auto *bars = qobject_cast<AudioLevelBars *>(h.require(QStringLiteral("levelBars")));
-    ASSERT_TRUE(moving && cover && bars);
+    QQuickItem *picture = h.require(QStringLiteral("audioCoverImage"));
+    ASSERT_TRUE(turning && cover && bars);
+    ASSERT_TRUE(waitUntil([&] { return picture->property("status").toInt() == 1; })) << "Image.Ready";
     if (!OwnSurface::helps(h.window())) {
-        EXPECT_FALSE(moving->separate());
-        EXPECT_EQ(cover->window(), h.window());
-        EXPECT_TRUE(cover->ticking());
+        ASSERT_TRUE(waitUntil([&] { return cover->angle() > 0; }));
+        EXPECT_FALSE(turning->separate());
+        EXPECT_FALSE(bars->drawnApart());
+        EXPECT_TRUE(cover->ticking() && bars->ticking());
+        EXPECT_DOUBLE_EQ(picture->rotation(), cover->angle());
         return;
     }
-    ASSERT_TRUE(moving->separate());
-    QQuickWindow *surface = moving->surface();
+    // Taken again once the picture has come.
+    ASSERT_TRUE(h.settleUntil([&] { return turning->separate() && !turning->taking(); }));
+    QPointer<QWindow> surface = turning->surface();
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->parent(), h.window());
-    EXPECT_EQ(cover->window(), surface);
-    EXPECT_EQ(bars->window(), surface);
     EXPECT_TRUE(cover->ticking() && bars->ticking());
-    // On whole pixels over the cover and the bars, which keep their places on the display.
-    const QRectF place = h.sceneRect(moving);
+    EXPECT_TRUE(bars->drawnApart());
+    // On whole pixels over the cover and the bars.
+    const QRectF place = h.sceneRect(turning);
     EXPECT_EQ(surface->position(), QPoint(qFloor(place.x()), qFloor(place.y())));
     EXPECT_GE(surface->width(), place.width());
     EXPECT_GE(surface->height(), place.height());
-    EXPECT_EQ(QPointF(surface->position()) + h.sceneRect(cover).topLeft(), place.topLeft() + cover->position())
-        << "the cover where it lies in the window";
+
+    // The window's copy holds the angle the surface came at; the surface draws the cover at that
+    // angle as the window does, and what lies around it as well.
+    EXPECT_DOUBLE_EQ(picture->rotation(), turning->heldAngle());
+    const QImage drawn = turning->drawnAt(turning->heldAngle());
+    const QRect square = h.sceneRect(cover).toAlignedRect().translated(-surface->position());
+    const QImage window = h.window()->grabWindow().copy(QRect(surface->position(), surface->size()));
+    ASSERT_EQ(drawn.size(), window.size());
+    EXPECT_LT(shareDiffering(drawn.copy(square), window.copy(square), 24), 0.005)
+        << "the surface's cover differs from the window's";
 
     // The elapsed time and the seek bar draw in a surface of their own too.
     auto *seekRow = qobject_cast<OwnSurface *>(h.require(QStringLiteral("audioSeekSurface")));
@@ -305,59 +330,60 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     // each new line.
     state().setShowLyrics(false);
     slides();
-    std::atomic<int> windowFrames = 0;
-    std::atomic<int> surfaceFrames = 0;
-    std::atomic<int> seekFrames = 0;
-    ASSERT_TRUE(waitUntil([&] { return cover->angle() > 0; }));
+    ASSERT_TRUE(h.settleUntil([&] { return turning->separate() && !turning->taking(); }));
     h.settle();
     drawsNoMore(h.window());
-    const auto a = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { ++windowFrames; },
-                                    Qt::DirectConnection);
-    const auto b = QObject::connect(surface, &QQuickWindow::frameSwapped, surface, [&] { ++surfaceFrames; },
-                                    Qt::DirectConnection);
-    const auto c = QObject::connect(seekRow->surface(), &QQuickWindow::frameSwapped, seekRow->surface(),
-                                    [&] { ++seekFrames; }, Qt::DirectConnection);
+    std::atomic<int> windowFrames = 0;
+    std::atomic<int> seekFrames = 0;
+    const auto counting = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { ++windowFrames; },
+                                           Qt::DirectConnection);
+    const auto seekCounting = QObject::connect(seekRow->surface(), &QQuickWindow::frameSwapped, seekRow->surface(),
+                                               [&] { ++seekFrames; }, Qt::DirectConnection);
     // The engine reports the time twice a second; here faster, a second of it each time.
     double seconds = 10;
     QTimer reports;
     QObject::connect(&reports, &QTimer::timeout, [&] { m.engineTimeChanged(seconds += 1, m.loadGeneration()); });
     reports.start(100);
     const double before = cover->angle();
-    waitUntil([&] { return surfaceFrames >= 6 && seekFrames >= 3; }, std::chrono::milliseconds(3000));
+    const int paints = turning->paints();
+    waitUntil([&] { return turning->paints() >= paints + 6 && seekFrames >= 3; }, std::chrono::milliseconds(3000));
     reports.stop();
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    QObject::disconnect(c);
-    EXPECT_GE(surfaceFrames, 6);
+    QObject::disconnect(counting);
+    QObject::disconnect(seekCounting);
+    EXPECT_GE(turning->paints(), paints + 6);
     EXPECT_GE(seekFrames, 3);
     EXPECT_NE(cover->angle(), before);
     EXPECT_EQ(windowFrames, 0) << "the window draws nothing while the cover turns and the time goes on";
     h.writeVariants(QStringLiteral("AudioPlayerWindow-surface"), {}, {QStringLiteral("zh-Hans")});
 
-    // The playlist drawer lies over the cover: the cover comes back into the window, stopped.
+    // The playlist drawer lies over the cover: the window has it back, stopped where it stood.
     h.click(h.require(QStringLiteral("audioListButtonButton")));
     ASSERT_TRUE(state().showPlaylist());
     drawerInPlace(QStringLiteral("audioPlaylistDrawer"), true);
     slides();
-    EXPECT_FALSE(moving->separate());
-    EXPECT_EQ(cover->window(), h.window());
+    EXPECT_FALSE(turning->separate());
+    EXPECT_FALSE(bars->drawnApart());
     EXPECT_FALSE(cover->ticking());
+    EXPECT_DOUBLE_EQ(picture->rotation(), cover->angle());
+    EXPECT_TRUE(waitUntil([&] { return surface.isNull(); })) << "the surface goes once the window has drawn";
     h.key(Qt::Key_Escape);
     drawerInPlace(QStringLiteral("audioPlaylistDrawer"), false);
     slides();
-    EXPECT_TRUE(moving->separate());
+    EXPECT_TRUE(h.settleUntil([&] { return turning->separate(); }));
     // A popover in the window's popup layer would lie under the surface: while it shows, the
     // cover turns in the window.
     state().setShowSpeedMenu(true);
-    ASSERT_TRUE(h.settleUntil([&] { return !moving->separate(); }));
-    EXPECT_EQ(cover->window(), h.window());
+    ASSERT_TRUE(h.settleUntil([&] { return !turning->separate(); }));
     EXPECT_TRUE(cover->ticking());
+    const double angle = cover->angle();
+    ASSERT_TRUE(waitUntil([&] { return cover->angle() != angle; }));
+    EXPECT_DOUBLE_EQ(picture->rotation(), cover->angle());
     state().setShowSpeedMenu(false);
-    EXPECT_TRUE(h.settleUntil([&] { return moving->separate(); }));
-    // Paused, nothing moves: no surface, and the window draws nothing.
+    EXPECT_TRUE(h.settleUntil([&] { return turning->separate(); }));
+    // Paused, nothing moves: no surface, and the window draws the bars itself.
     m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
-    EXPECT_FALSE(moving->separate());
-    EXPECT_EQ(bars->window(), h.window());
+    EXPECT_FALSE(turning->separate());
+    EXPECT_FALSE(bars->drawnApart());
     EXPECT_FALSE(seekRow->separate());
     EXPECT_EQ(h.require(QStringLiteral("audioElapsed"))->window(), h.window());
 }

@@ -7,7 +7,9 @@
 #include "Quorvel/features/player/audio/MarqueeText.h"
 #include "Quorvel/features/player/audio/MiniDragSurface.h"
 #include "Quorvel/features/player/audio/MiniPlayerWindowController.h"
+#include "Quorvel/features/player/audio/OwnSurface.h"
 #include "Quorvel/features/player/audio/SpinningCover.h"
+#include "Quorvel/features/player/audio/TurningSurface.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace quorvel::test {
@@ -382,6 +385,65 @@ TEST_F(AudioCoordinatorTest, TheMiniCoverIsRound)
         EXPECT_TRUE(near(c, QColor(0x1a, 0x1a, 0x2e))) << "corner " << corner.x() << "," << corner.y() << ": " << c.name().toStdString();
     }
     h.writeVariants(QStringLiteral("MiniAudioPlayer-cover"), {}, {QStringLiteral("zh-Hans")});
+}
+
+// Where the scene graph draws the whole window for every frame (a GPU one on X11), the turning
+// cover draws in a raster surface of its own over its place, as the panel draws it at the same
+// angle, and the panel draws nothing for its steps; paused, the panel has its place back.
+TEST_F(AudioCoordinatorTest, TheMiniCoverTurnsInASurfaceOfItsOwn)
+{
+    const QByteArray info = R"({"title":"Round","album_pic":")"
+                            + service().httpUrl(QStringLiteral("/__media/picture_0.52s.png")).toString().toUtf8() + "\"}";
+    AudioPlayerModel &m = model({track(QStringLiteral("pcrs"), QStringLiteral("tone_440.mp3"), info)});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());
+    MiniPlayerActions actions({}, {});
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/features/player/audio/MiniAudioPlayer.qml")),
+                       {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
+    auto *turning = qobject_cast<TurningSurface *>(h.require(QStringLiteral("miniTurningSurface")));
+    auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("miniCover")));
+    ASSERT_TRUE(turning && cover);
+    QQuickItem *picture = h.require(QStringLiteral("miniCoverImage"));
+    ASSERT_TRUE(waitUntil([&] { return picture->property("status").toInt() == 1; })) << "Ready";
+    if (!OwnSurface::helps(h.window())) {
+        ASSERT_TRUE(waitUntil([&] { return cover->angle() > 0; }));
+        EXPECT_FALSE(turning->separate());
+        EXPECT_TRUE(cover->ticking());
+        return;
+    }
+    // Taken again once the picture has come.
+    ASSERT_TRUE(h.settleUntil([&] { return turning->separate() && !turning->taking(); }));
+    // Turned on a little and played again: the surface comes at that angle, between pixels
+    // (the full player's case comes at 0).
+    for (int i = 0; i < 10; ++i)
+        cover->tick();
+    m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
+    EXPECT_FALSE(turning->separate());
+    m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());
+    ASSERT_TRUE(h.settleUntil([&] { return turning->separate() && !turning->taking(); }));
+    EXPECT_GE(turning->heldAngle(), 7.2);
+    QPointer<QWindow> surface = turning->surface();
+    ASSERT_NE(surface, nullptr);
+    const QImage drawn = turning->drawnAt(turning->heldAngle());
+    const QImage window = h.window()->grabWindow().copy(QRect(surface->position(), surface->size()));
+    ASSERT_EQ(drawn.size(), window.size());
+    EXPECT_LT(shareDiffering(drawn, window, 24), 0.005) << "the surface's cover differs from the panel's";
+
+    std::atomic<int> windowFrames = 0;
+    const auto counting = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { ++windowFrames; },
+                                           Qt::DirectConnection);
+    const int paints = turning->paints();
+    waitUntil([&] { return turning->paints() >= paints + 4; }, std::chrono::milliseconds(3000));
+    QObject::disconnect(counting);
+    EXPECT_GE(turning->paints(), paints + 4);
+    EXPECT_EQ(windowFrames, 0) << "the panel draws nothing while the cover turns";
+
+    m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
+    EXPECT_FALSE(turning->separate());
+    EXPECT_DOUBLE_EQ(h.require(QStringLiteral("miniCover"))->childItems().first()->rotation(), cover->angle());
+    EXPECT_TRUE(waitUntil([&] { return surface.isNull(); })) << "the surface goes once the panel has drawn";
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 AudioLevelBars::AudioLevelBars(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_ticker(new ShownTicker(this, [this] { update(); }))
+    : QQuickPaintedItem(parent), m_ticker(new ShownTicker(this, [this] { changed(); }))
 {
     static_assert(kTickMs % ShownTicker::kIntervalMs == 0);
     setAntialiasing(true);
@@ -27,11 +27,25 @@ void AudioLevelBars::itemChange(ItemChange change, const ItemChangeData &value)
         m_ticker->update();
 }
 
+void AudioLevelBars::changed()
+{
+    if (m_drawnApart)
+        emit moved();
+    else
+        update();
+}
+
+void AudioLevelBars::setDrawnApart(bool apart)
+{
+    if (setIfChanged(m_drawnApart, apart) && !apart)
+        update();
+}
+
 void AudioLevelBars::setPlaying(bool playing)
 {
     if (!setIfChanged(m_playing, playing))
         return;
-    update();
+    changed();
     emit playingChanged();
 }
 
@@ -40,7 +54,7 @@ void AudioLevelBars::setRunning(bool running)
     if (!setIfChanged(m_running, running))
         return;
     m_ticker->setWanted(running);
-    update();
+    changed();
     emit runningChanged();
 }
 

@@ -118,101 +118,84 @@ FocusScope {
             spacing: 0
 
             // The cover with its glow, disc and ring, and the bars under it. While they move,
-            // they draw in a surface of their own over this place, so that the window around
-            // them draws nothing for their frames; the surface draws what lies behind them.
+            // they draw in a surface of their own over this place, which repaints only the
+            // cover's square for a step of its turn and the bars' strip for theirs; the window
+            // around them draws nothing for their steps, and its copies hold still under it.
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 264
                 height: 264 + 60
 
                 CoverGlow {}
-                OwnSurface {
-                    id: moving
+                Rectangle { width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
+                Rectangle {
+                    x: 0.5; y: 0.5; width: 263; height: 263; radius: 131.5
+                    color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
+                }
+                // In a cover picture's place, the album icon at 270 points clipped to the
+                // cover's circle. It is rings about its centre and looks the same at every
+                // angle: it stays still with the parts above, as turning it would change no
+                // pixel; only a picture turns.
+                RoundCoverImage {
+                    objectName: "audioAlbumIcon"
+                    x: cover.x
+                    y: cover.y
+                    width: cover.width
+                    height: cover.height
+                    placeholder: "client_audio_album_cover"
+                    placeholderSize: 270
+                    visible: coverImage.status !== RoundCoverImage.Ready
+                }
+                SpinningCover {
+                    id: cover
 
-                    objectName: "audioMovingSurface"
+                    objectName: "audioCover"
+                    // In the middle of the 264-point disc.
+                    x: (264 - width) / 2
+                    y: (264 - height) / 2
+                    width: 251
+                    height: 251
+                    isPlaying: root.spinning
+                    secondsPerTurn: 60
+
+                    RoundCoverImage {
+                        id: coverImage
+
+                        objectName: "audioCoverImage"
+                        anchors.fill: parent
+                        source: root.model.coverURL
+                        // Hidden, it turns not at all: a hidden item's change draws a frame as
+                        // well. Under the surface it holds the angle the surface came at.
+                        rotation: status !== RoundCoverImage.Ready ? 0 : turning.separate ? turning.heldAngle : cover.angle
+                        visible: status === RoundCoverImage.Ready
+                    }
+                }
+                AudioLevelBars {
+                    id: bars
+
+                    objectName: "levelBars"
+                    x: (264 - width) / 2
+                    y: 264
+                    width: 165
+                    height: 60
+                    playing: root.model.playing
+                    running: root.spinning
+                    // 20 points above the 40-point bars.
+                    Accessible.ignored: true
+                }
+                TurningSurface {
+                    id: turning
+
+                    objectName: "audioTurningSurface"
                     anchors.fill: parent
                     // Nothing of the window may lie over the surface: not while anything
                     // shows in the popup layer.
                     active: root.spinning && !root.popupShown
-                    origin: root
-
-                    Item {
-                        width: moving.width
-                        height: moving.height
-
-                        // What does not move, drawn once into a layer of its own while in
-                        // the surface: each step then lays one picture under the cover rather
-                        // than blending the background, the glow, the disc and its ring again.
-                        Item {
-                            width: moving.width
-                            height: moving.height
-                            layer.enabled: moving.separate
-
-                            Rectangle {
-                                visible: moving.separate
-                                x: -moving.offset.x
-                                y: -moving.offset.y
-                                width: root.width
-                                height: root.height
-                                gradient: backgroundGradient
-                            }
-                            CoverGlow { visible: moving.separate }
-                            Rectangle { width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
-                            Rectangle {
-                                x: 0.5; y: 0.5; width: 263; height: 263; radius: 131.5
-                                color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
-                            }
-                            // In a cover picture's place, the album icon at 270 points clipped
-                            // to the cover's circle. It is rings about its centre and looks the
-                            // same at every angle: it stays still with the parts above, as
-                            // turning it would change no pixel; only a picture turns.
-                            RoundCoverImage {
-                                objectName: "audioAlbumIcon"
-                                x: cover.x
-                                y: cover.y
-                                width: cover.width
-                                height: cover.height
-                                placeholder: "client_audio_album_cover"
-                                placeholderSize: 270
-                                visible: coverImage.status !== RoundCoverImage.Ready
-                            }
-                        }
-                        SpinningCover {
-                            id: cover
-
-                            objectName: "audioCover"
-                            // In the middle of the 264-point disc.
-                            x: (264 - width) / 2
-                            y: (264 - height) / 2
-                            width: 251
-                            height: 251
-                            isPlaying: root.spinning
-                            secondsPerTurn: 60
-
-                            RoundCoverImage {
-                                id: coverImage
-
-                                objectName: "audioCoverImage"
-                                anchors.fill: parent
-                                source: root.model.coverURL
-                                // Hidden, it turns not at all: a hidden item's change draws a
-                                // frame as well.
-                                rotation: status === RoundCoverImage.Ready ? cover.angle : 0
-                                visible: status === RoundCoverImage.Ready
-                            }
-                        }
-                        AudioLevelBars {
-                            objectName: "levelBars"
-                            x: (264 - width) / 2
-                            y: 264
-                            width: 165
-                            height: 60
-                            playing: root.model.playing
-                            running: root.spinning
-                            // 20 points above the 40-point bars.
-                            Accessible.ignored: true
-                        }
-                    }
+                    spinningCover: cover
+                    turningItem: coverImage
+                    levelBars: bars
+                    // The picture that turns, or none: what lies behind changes with it.
+                    look: coverImage.status
                 }
             }
             Text {

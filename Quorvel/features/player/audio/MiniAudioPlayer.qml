@@ -46,8 +46,11 @@ Item {
             secondsPerTurn: 20
 
             Item {
+                id: turned
+
                 anchors.fill: parent
-                rotation: cover.angle
+                // Under the surface it holds the angle the surface came at.
+                rotation: turning.separate ? turning.heldAngle : cover.angle
 
                 Rectangle {
                     anchors.fill: parent
@@ -80,6 +83,19 @@ Item {
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.1)
                 }
+            }
+            // While it turns, the cover draws in a surface of its own over its place, and the
+            // panel draws nothing for its steps.
+            TurningSurface {
+                id: turning
+
+                objectName: "miniTurningSurface"
+                anchors.fill: parent
+                active: cover.isPlaying
+                spinningCover: cover
+                turningItem: turned
+                // The picture that turns: the album icon or the cover.
+                look: coverImage.status
             }
         }
 
