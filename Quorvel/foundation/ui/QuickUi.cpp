@@ -8,6 +8,7 @@
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
 #include "Quorvel/foundation/ui/ServiceNetworkAccess.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/WindowAccessibility.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
@@ -54,6 +55,7 @@ void installApplication(QGuiApplication &app)
     ButtonReturnKey::install();
     DialogNames::install();
     PopupMenuAccessibility::install();
+    WindowAccessibility::install();
 }
 
 void forwardLanguageChanges()
