@@ -305,8 +305,11 @@ class PlacementCheck:
 
     @staticmethod
     def _held_by_another(accessible, ancestors, point):
-        """Whether the deepest object the bus finds at the point is another than the text and
-        than what holds it."""
+        """Whether the deepest object the bus finds at the point is another beside the text that
+        tells something: not the text, not what holds it on the tree, nor one whose box holds the
+        text's whole box (a panel the text lies on, whatever its place on the tree), nor one
+        without a name (Qt 6.4 puts the pieces of a text that are ignored on the bus as texts
+        without a name)."""
         if ancestors is None:
             ancestors = _ancestors(accessible)
         if not ancestors:
@@ -321,7 +324,10 @@ class PlacementCheck:
                 break
             hit = deeper
         own = {_key(accessible)} | {_key(a) for a in ancestors}
-        return _key(hit) not in own
+        if _key(hit) in own or not (hit.name or ""):
+            return False
+        box, text = _extents(hit), _extents(accessible)
+        return box is None or text is None or not _within(box, text)
 
     def check_with_dialog(self, accessible, ancestors=None, clicked=False):
         """`check`, and the first time a control of its dialog is checked, every other control of
