@@ -14,8 +14,9 @@ namespace quorvel {
 
 // What the application lock does to the program's windows other than the one its screen
 // covers (the root window, known by its object name): while the lock is closed none of them
-// tells anything of the drive, on the screen or on the accessibility bus, which lists a hidden
-// window with its title and every item in it.
+// tells anything of the drive, on the screen or on the accessibility bus (which lists only the
+// windows shown, WindowAccessibility; a hidden one is emptied all the same, so that it tells
+// nothing should it show before the lock takes it).
 //
 // Each window shown hides, and so does any that shows meanwhile. Each Qt Quick window, shown or
 // hidden, is emptied: its title is blanked (a title it takes meanwhile is kept for the unlock)
