@@ -217,8 +217,10 @@ class PlacementCheck:
         (by its title), or one that says it is showing and is not mapped there."""
         windows = self._x_windows()
         frames = [f for f in self._frames(application) if f[0] == "frame"]
+        # Qt titles an untitled window by the program's name on the X server.
+        program = application.name or ""
         for role, name, showing in frames:
-            have = [mapped for _, title, mapped in windows if title == name]
+            have = [mapped for _, title, mapped in windows if title == name or (not name and title in ("", program))]
             if not have:
                 raise Misplaced("the bus lists a %s %r that is no window of the program: X windows %r, frames %r" % (
                     role, name, windows, frames))
@@ -226,7 +228,7 @@ class PlacementCheck:
                 raise Misplaced("the %s %r says it is showing, and no window of its title is mapped: X windows %r" % (
                     role, name, windows))
             listed = len([f for f in frames if f[1] == name])
-            if listed > len(have):
+            if name and listed > len(have):
                 raise Misplaced("the bus lists %d frames %r and the X server has %d such windows" % (
                     listed, name, len(have)))
 
@@ -259,9 +261,10 @@ class PlacementCheck:
         if extents is None or extents[2] <= 0 or extents[3] < 6:
             return
         x, y, width, height = extents
-        # Within a side, the ink of the last glyph before a space; beyond it, the next glyph's.
+        # Within a side, the ink of the last glyph before a space; beyond it, the next glyph's,
+        # which carries on at once (a text or a mark set beside it, 2 px away or more, does not).
         inside = max(4, height // 3)
-        beyond = 3
+        beyond = 2
         left = x - beyond - 1
         band = self._band(left, y + 1, width + 2 * (beyond + 1), height - 2)
         if band is None:
@@ -288,7 +291,7 @@ class PlacementCheck:
         right = first + width
         sides = (
             ("right", range(right - inside, right), range(right + 1, right + beyond)),
-            ("left", range(first, first + inside), range(1, beyond)),
+            ("left", range(first, first + inside), range(first - beyond, first - 1)),
         )
         for side, within, past in sides:
             if not inked(within):

@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QGuiApplication>
+#include <QMetaType>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -13,13 +15,26 @@ namespace quorvel {
 
 namespace {
 
+// Whether the item is `Accessible.ignored`, as its attached object tells (none: it was never
+// ignored). Qt Quick keeps the accessible object it made for an item that is ignored later (a
+// secure field's text input), which the bus must not list.
+bool isIgnored(QQuickItem *item)
+{
+    static const QMetaObject *const attachedType = QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
+    if (!attachedType)
+        return false;
+    QObject *attached = qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, attachedType), false);
+    return attached && attached->property("ignored").toBool();
+}
+
 // The first accessible items below `item`, in the order of its children: what a screen reader
-// meets first going down. Qt Quick makes an accessible object only for an item that is accessible
-// and not ignored, so one that has none is looked through.
+// meets first going down, as Qt's own window object has them. Qt Quick makes an accessible object
+// only for an item that is accessible and not ignored, so one that has none is looked through,
+// and so is one ignored since.
 void collectAccessibleItems(QQuickItem *item, QList<QQuickItem *> &found)
 {
     for (QQuickItem *child : item->childItems()) {
-        if (QAccessible::queryAccessibleInterface(child))
+        if (!isIgnored(child) && QAccessible::queryAccessibleInterface(child))
             found << child;
         else
             collectAccessibleItems(child, found);

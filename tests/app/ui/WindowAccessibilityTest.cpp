@@ -23,9 +23,16 @@ const QByteArray kSheetWindow = R"(
     Window {
         title: "重复文件"
         width: 320; height: 200
+        property bool secure: false
         Rectangle {
             anchors.fill: parent
             Button { objectName: "close"; text: "关闭"; Accessible.name: text }
+            // A field that turns secure: ignored from then on, its stand-in speaks for it.
+            Text {
+                objectName: "typed"; y: 40; text: "typed"
+                Accessible.name: text; Accessible.ignored: parent.Window.window.secure
+                Item { Accessible.role: Accessible.EditableText; Accessible.name: "密码" }
+            }
         }
     })";
 
@@ -59,11 +66,19 @@ TEST(WindowAccessibilityTest, AWindowIsListedOnlyWhileShownAndMinimisedItIsNotSh
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window.get());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parent(), QAccessible::queryAccessibleInterface(qApp));
-    // Its children are the first accessible items below it, as Qt's own object has them.
-    ASSERT_EQ(frame->childCount(), 1);
-    EXPECT_EQ(frame->child(0)->text(QAccessible::Name), QStringLiteral("关闭"));
-    EXPECT_EQ(frame->indexOfChild(frame->child(0)), 0);
+    // Its children are the first accessible items below it, as Qt's own object has them: an item
+    // ignored since its accessible object was made is looked through.
+    const auto children = [frame] {
+        QStringList names;
+        for (int i = 0; i < frame->childCount(); ++i)
+            names << frame->child(i)->text(QAccessible::Name);
+        return names;
+    };
+    EXPECT_EQ(children(), (QStringList{QStringLiteral("关闭"), QStringLiteral("typed")}));
+    EXPECT_EQ(frame->indexOfChild(frame->child(1)), 1);
     EXPECT_EQ(frame->child(0)->parent(), frame);
+    window->setProperty("secure", true);
+    EXPECT_EQ(children(), (QStringList{QStringLiteral("关闭"), QStringLiteral("密码")}));
     EXPECT_FALSE(frame->state().invisible);
     EXPECT_FALSE(frame->state().offscreen);
 
