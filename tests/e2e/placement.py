@@ -262,9 +262,11 @@ class PlacementCheck:
             return
         x, y, width, height = extents
         # Within a side, the ink of the last glyph before a space; beyond it, the next glyph's,
-        # which carries on at once (a text or a mark set beside it, 2 px away or more, does not).
+        # which carries on at once and for more than a pixel (a text or a mark set beside it,
+        # 2 px away or more, does not, nor the shading a bold glyph spreads a pixel past its
+        # advance).
         inside = max(4, height // 3)
-        beyond = 2
+        beyond = 3
         left = x - beyond - 1
         band = self._band(left, y + 1, width + 2 * (beyond + 1), height - 2)
         if band is None:
@@ -294,17 +296,13 @@ class PlacementCheck:
             ("left", range(first, first + inside), range(first - beyond, first - 1)),
         )
         for side, within, past in sides:
-            if not inked(within):
+            rows = [ink(column) for column in past]
+            if not inked(within) or None in rows:
                 continue
-            for column in past:
-                row = ink(column)
-                if row is None:
-                    continue
-                point = (left + column, y + 1 + row)
-                if not self._held_by_another(accessible, ancestors, point):
-                    raise Misplaced("the %s reports %r and draws on past its %s side at %r: the bus tells a "
-                                    "place other than where it is drawn" % (_describe(accessible), extents, side, point))
-                break
+            point = (left + past[0], y + 1 + rows[0])
+            if not self._held_by_another(accessible, ancestors, point):
+                raise Misplaced("the %s reports %r and draws on past its %s side at %r: the bus tells a "
+                                "place other than where it is drawn" % (_describe(accessible), extents, side, point))
 
     @staticmethod
     def _held_by_another(accessible, ancestors, point):
@@ -436,8 +434,8 @@ class PlacementCheck:
                     _key(a) == _key(covering) for a in _ancestors(dialog)):
                 # Another dialog lies over this one.
                 return
-            if covering is not None and _key(covering) == _key(dialog) and hit.getRoleName() in CONTROL_ROLES:
-                # Another control of its dialog over it: a row of the dialog's list scrolled under
-                # its footer is clipped there.
+            if covering is not None and _key(covering) == _key(dialog) and hit.getRoleName() in CONTROL_ROLES | TEXT_ROLES:
+                # Another control or text of its dialog over it: a row of the dialog's list
+                # scrolled under its footer is clipped there.
                 return
         raise Misplaced("a click at the centre %r of %s reaches the %s instead" % (centre, where, _describe(hit)))
