@@ -232,6 +232,32 @@ class PlacementCheck:
                 raise Misplaced("the bus lists %d frames %r and the X server has %d such windows" % (
                     listed, name, len(have)))
 
+    def _top_title(self, point):
+        """The title of the program's window on top at the point of the screen, as the X server
+        stacks them; None where another client's window, or none, is on top."""
+        display = self._display()
+        titles = {window: title for window, title, mapped in self._x_windows() if mapped}
+        try:
+            children = display.screen().root.query_tree().children
+        except xerror.XError:
+            return None
+        for top in reversed(children):
+            try:
+                if top.get_attributes().map_state != X.IsViewable:
+                    continue
+                geometry = top.get_geometry()
+                if not (geometry.x <= point[0] < geometry.x + geometry.width
+                        and geometry.y <= point[1] < geometry.y + geometry.height):
+                    continue
+                inside = [top] + list(top.query_tree().children)
+            except xerror.XError:
+                continue
+            for window in inside:
+                if window.id in titles:
+                    return titles[window.id]
+            return None
+        return None
+
     def _band(self, x, y, width, height):
         """The pixels of a band of the screen, as rows of (r, g, b); None off the screen."""
         display = self._display()
@@ -261,12 +287,21 @@ class PlacementCheck:
         if extents is None or extents[2] <= 0 or extents[3] < 6:
             return
         x, y, width, height = extents
+        # What lies over the text (a sheet over the screen, a window over its own) draws there: only
+        # a text a click at its centre reaches is read, in the window on top there.
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        centre = (x + width // 2, y + height // 2)
+        if _key(self._deepest(accessible, ancestors, centre)) != _key(accessible):
+            return
+        if ancestors and self._top_title(centre) != (ancestors[-1].name or ""):
+            return
         # Within a side, the ink of the last glyph before a space; beyond it, the next glyph's,
-        # which carries on at once and for more than a pixel (a text or a mark set beside it,
-        # 2 px away or more, does not, nor the shading a bold glyph spreads a pixel past its
-        # advance).
+        # which carries on for three pixels from the second past the side (a text or a mark set
+        # beside it, 2 px away or more, leaves a gap there; a bold glyph's shading that runs a
+        # pixel or two past a width rounded down does not reach so far).
         inside = max(4, height // 3)
-        beyond = 3
+        beyond = 5
         left = x - beyond - 1
         band = self._band(left, y + 1, width + 2 * (beyond + 1), height - 2)
         if band is None:
@@ -276,6 +311,11 @@ class PlacementCheck:
             for pixel in row:
                 counts[pixel] = counts.get(pixel, 0) + 1
         background = max(counts, key=counts.get)
+        # Only a text on a plain ground is read: on a pill or a button of its own, or partly under
+        # something drawn over it, what differs from the ground beside it need not be its ink.
+        edges = band[0] + band[-1]
+        if sum(1 for pixel in edges if pixel == background) < 0.9 * len(edges):
+            return
 
         def ink(column):
             """The first row of the band where the column is drawn on, or None."""
@@ -292,8 +332,8 @@ class PlacementCheck:
         first = beyond + 1
         right = first + width
         sides = (
-            ("right", range(right - inside, right), range(right + 1, right + beyond)),
-            ("left", range(first, first + inside), range(first - beyond, first - 1)),
+            ("right", range(right - inside, right), range(right + 2, right + beyond)),
+            ("left", range(first, first + inside), range(first - beyond, first - 2)),
         )
         for side, within, past in sides:
             rows = [ink(column) for column in past]
@@ -303,6 +343,22 @@ class PlacementCheck:
             if not self._held_by_another(accessible, ancestors, point):
                 raise Misplaced("the %s reports %r and draws on past its %s side at %r: the bus tells a "
                                 "place other than where it is drawn" % (_describe(accessible), extents, side, point))
+
+    @staticmethod
+    def _deepest(accessible, ancestors, point):
+        """The deepest object the bus finds at the point, from the text's window down."""
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        hit = ancestors[-1] if ancestors else accessible
+        for _ in range(100):
+            try:
+                deeper = hit.queryComponent().getAccessibleAtPoint(point[0], point[1], pyatspi.DESKTOP_COORDS)
+            except Exception:
+                deeper = None
+            if deeper is None or _key(deeper) == _key(hit):
+                break
+            hit = deeper
+        return hit
 
     @staticmethod
     def _held_by_another(accessible, ancestors, point):
@@ -315,15 +371,7 @@ class PlacementCheck:
             ancestors = _ancestors(accessible)
         if not ancestors:
             return True
-        hit = ancestors[-1]
-        for _ in range(100):
-            try:
-                deeper = hit.queryComponent().getAccessibleAtPoint(point[0], point[1], pyatspi.DESKTOP_COORDS)
-            except Exception:
-                deeper = None
-            if deeper is None or _key(deeper) == _key(hit):
-                break
-            hit = deeper
+        hit = PlacementCheck._deepest(accessible, ancestors, point)
         own = {_key(accessible)} | {_key(a) for a in ancestors}
         if _key(hit) in own or not (hit.name or ""):
             return False
@@ -434,7 +482,9 @@ class PlacementCheck:
                     _key(a) == _key(covering) for a in _ancestors(dialog)):
                 # Another dialog lies over this one.
                 return
-            if covering is not None and _key(covering) == _key(dialog) and hit.getRoleName() in CONTROL_ROLES | TEXT_ROLES:
+            # (A sheet's window of its own is its dialog: nothing above the hit names one.)
+            in_dialog = _key(covering) == _key(dialog) if covering is not None else _key(dialog) == _key(window)
+            if in_dialog and hit.getRoleName() in CONTROL_ROLES | TEXT_ROLES:
                 # Another control or text of its dialog over it: a row of the dialog's list
                 # scrolled under its footer is clipped there.
                 return
