@@ -297,9 +297,9 @@ class PlacementCheck:
         if ancestors and self._top_title(centre) != (ancestors[-1].name or ""):
             return
         # Within a side, the ink of the last glyph before a space; beyond it, the next glyph's,
-        # which carries on for three pixels from the second past the side (a text or a mark set
-        # beside it, 2 px away or more, leaves a gap there; a bold glyph's shading that runs a
-        # pixel or two past a width rounded down does not reach so far).
+        # which carries on at once and for four pixels (a text or a mark set beside it, 2 px away
+        # or more, leaves a gap; a bold glyph's shading that runs a pixel or two past a width
+        # rounded down does not reach so far).
         inside = max(4, height // 3)
         beyond = 5
         left = x - beyond - 1
@@ -332,8 +332,8 @@ class PlacementCheck:
         first = beyond + 1
         right = first + width
         sides = (
-            ("right", range(right - inside, right), range(right + 2, right + beyond)),
-            ("left", range(first, first + inside), range(first - beyond, first - 2)),
+            ("right", range(right - inside, right), range(right + 1, right + beyond)),
+            ("left", range(first, first + inside), range(first - beyond, first - 1)),
         )
         for side, within, past in sides:
             rows = [ink(column) for column in past]
