@@ -436,7 +436,20 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
         QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, 22)).toPoint());
     }
     ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
-    EXPECT_FALSE(findNamed(window, QStringLiteral("onboardingButton"))->isVisible());
+    // The introduction is gone with its nodes: a screen reader walking the hidden ones too meets
+    // none of them under the login screen.
+    EXPECT_EQ(findNamed(window, QStringLiteral("onboardingButton")), nullptr);
+    QStringList told;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node)
+            return;
+        told << node->text(QAccessible::Name);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    EXPECT_TRUE(told.contains(QStringLiteral("扫码登录"))) << told.join(u',').toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("开始使用"))) << told.join(u',').toStdString();
     EXPECT_EQ(findNamed(window, QStringLiteral("mainSidebar")), nullptr);
     // The login screen fixes the window at its size.
     expectBelowTheMenuBar(window, QStringLiteral("loginWindow"), QSize(460, 560));

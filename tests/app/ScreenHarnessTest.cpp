@@ -3,6 +3,7 @@
 #include "tests/app/harness/SweepLists.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest-spi.h>
@@ -61,6 +62,18 @@ TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
     const QtMessageHandler after = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(after);
     EXPECT_EQ(after, before);
+}
+
+// A test that loads one view after another (a table of cases) leaves nothing of the views before:
+// each load frees the root it replaces.
+TEST(ScreenHarnessTest, ALoadFreesTheViewItReplaces)
+{
+    ScreenHarness h;
+    QPointer<QQuickItem> first = h.loadQml("import QtQuick\nRectangle { implicitWidth: 10; implicitHeight: 10 }");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(h.loadQml("import QtQuick\nItem { implicitWidth: 10; implicitHeight: 10 }"), nullptr);
+    h.settle();
+    EXPECT_EQ(first, nullptr);
 }
 
 // The item-tree check names each kind of fault at the item that has it, and nothing else: a text

@@ -462,7 +462,33 @@ class Session:
         if not found:
             self.fail("no showing %s named %r" % (role or "control", name))
         self.verify_placement(found[0])
+        self.verify_drawn(found[0])
         return found[0]
+
+    def verify_drawn(self, control):
+        """Fails unless the bus lists only windows the X server shows as it says, and a text found
+        is drawn inside the place it reports (placement.py), waited for: a window just shown is
+        mapped a moment after, a text being laid out moves."""
+        problem = []
+
+        def drawn():
+            try:
+                self._placement.check_frames(self.application)
+                self._placement.check_drawn(control.accessible, control.ancestors)
+            except placement.Misplaced as misplaced:
+                problem[:] = [str(misplaced)]
+                return False
+            except GLib.Error:
+                # Something went while it was read: the text itself (nothing left to check), or a
+                # window (read again).
+                try:
+                    control.accessible.getState()
+                except GLib.Error:
+                    return True
+                return False
+            return True
+        if not _wait(drawn, 5, 0.2):
+            self.fail(problem[0] if problem else "the windows kept changing while they were read")
 
     def verify_placement(self, control, clicked=False):
         """Fails unless a control of a dialog, a popup or a sheet is where the bus says

@@ -16,6 +16,14 @@ first time one of a dialog is, every other control of that dialog a person acts 
   rightly: only a case that clicks it there fails).
 The dialogs of known-misplaced.txt are left out, each with why; the list only shrinks.
 
+And what the bus tells is what is drawn:
+- every window the application lists (a frame) is a window of the program on the X server, of its
+  title; one that says it is showing is mapped there (a minimised window is not showing);
+- a text a case finds, and every text of a dialog walked, is drawn inside the place it reports:
+  its glyphs do not run on past the side of its box into what no other object of the bus holds (a
+  sentence drawn in pieces whose first piece carries the whole sentence's name reports that
+  piece's width).
+
 The reader's note editor once failed all of the second: its page counted from the window's
 corner, not from the dialog's, and "保存" reported a place 210 px left of and 105 px above where
 it was drawn."""
@@ -23,13 +31,17 @@ it was drawn."""
 import os
 
 import pyatspi
-from Xlib import error as xerror
+from Xlib import X, error as xerror
 
 # The roles of the accessible objects a control's dialog is, the nearest above the control.
 DIALOG_ROLES = frozenset({"dialog", "alert", "popup menu", "file chooser"})
 WEB_DOCUMENT_ROLES = frozenset({"document web", "document frame"})
 # Rounding of fractional item positions and the shadow of a frame.
 SLACK = 2
+# The texts whose drawing is compared with the place they report.
+TEXT_ROLES = frozenset({"label", "heading", "static"})
+# A pixel of a text's glyphs differs from the text's background by more than this in a channel.
+INK_CONTRAST = 48
 # The controls of a dialog that its walk checks: those a person acts on.
 CONTROL_ROLES = frozenset({"push button", "menu item", "check box", "radio button", "toggle button", "page tab",
                            "text", "password text", "link", "combo box", "spin button", "slider",
@@ -118,16 +130,16 @@ def walk(accessible, depth=0):
             yield from walk(child, depth + 1)
 
 
-def _controls(dialog):
-    """The showing controls below the dialog a person acts on, each with its ancestors up to the
-    dialog (nearest first, the dialog excluded)."""
+def _controls(dialog, roles=CONTROL_ROLES):
+    """The showing objects of these roles below the dialog (by default the controls a person acts
+    on), each with its ancestors up to the dialog (nearest first, the dialog excluded)."""
     found = []
     path = []
     for accessible, depth in walk(dialog):
         del path[depth:]
         path.append(accessible)
         try:
-            if depth == 0 or accessible.getRoleName() not in CONTROL_ROLES or not accessible.getState().contains(
+            if depth == 0 or accessible.getRoleName() not in roles or not accessible.getState().contains(
                     pyatspi.STATE_SHOWING):
                 continue
         except Exception:
@@ -189,6 +201,183 @@ class PlacementCheck:
             return None
         return place.x, place.y, geometry.width, geometry.height, transient
 
+    def _frames(self, application):
+        """(role, name, showing) of the top-level objects the application lists."""
+        found = []
+        for i in range(application.childCount):
+            child = application.getChildAtIndex(i)
+            if child is None:
+                continue
+            found.append((child.getRoleName(), child.name or "",
+                          child.getState().contains(pyatspi.STATE_SHOWING)))
+        return found
+
+    def check_frames(self, application):
+        """Raises Misplaced when the application lists a window that the X server does not have
+        (by its title), or one that says it is showing and is not mapped there."""
+        windows = self._x_windows()
+        frames = [f for f in self._frames(application) if f[0] == "frame"]
+        # Qt titles an untitled window by the program's name on the X server.
+        program = application.name or ""
+        for role, name, showing in frames:
+            have = [mapped for _, title, mapped in windows if title == name or (not name and title in ("", program))]
+            if not have:
+                raise Misplaced("the bus lists a %s %r that is no window of the program: X windows %r, frames %r" % (
+                    role, name, windows, frames))
+            if showing and not any(have):
+                raise Misplaced("the %s %r says it is showing, and no window of its title is mapped: X windows %r" % (
+                    role, name, windows))
+            listed = len([f for f in frames if f[1] == name])
+            if name and listed > len(have):
+                raise Misplaced("the bus lists %d frames %r and the X server has %d such windows" % (
+                    listed, name, len(have)))
+
+    def _top_title(self, point):
+        """The title of the program's window on top at the point of the screen, as the X server
+        stacks them; None where another client's window, or none, is on top."""
+        display = self._display()
+        titles = {window: title for window, title, mapped in self._x_windows() if mapped}
+        try:
+            children = display.screen().root.query_tree().children
+        except xerror.XError:
+            return None
+        for top in reversed(children):
+            try:
+                if top.get_attributes().map_state != X.IsViewable:
+                    continue
+                geometry = top.get_geometry()
+                if not (geometry.x <= point[0] < geometry.x + geometry.width
+                        and geometry.y <= point[1] < geometry.y + geometry.height):
+                    continue
+                inside = [top] + list(top.query_tree().children)
+            except xerror.XError:
+                continue
+            for window in inside:
+                if window.id in titles:
+                    return titles[window.id]
+            return None
+        return None
+
+    def _band(self, x, y, width, height):
+        """The pixels of a band of the screen, as rows of (r, g, b); None off the screen."""
+        display = self._display()
+        root = display.screen().root
+        geometry = root.get_geometry()
+        if x < 0 or y < 0 or width <= 0 or height <= 0 or x + width > geometry.width or y + height > geometry.height:
+            return None
+        try:
+            image = root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        except xerror.XError:
+            return None
+        data = image.data
+        stride = len(data) // height
+        return [[(data[r * stride + 4 * c + 2], data[r * stride + 4 * c + 1], data[r * stride + 4 * c])
+                 for c in range(width)] for r in range(height)]
+
+    def check_drawn(self, accessible, ancestors=None):
+        """Raises Misplaced when a text draws its glyphs on past the left or right side of the box
+        it reports, into what no other object of the bus holds: the ink touching the side from
+        outside carries on the ink within the side (less than a word's gap away)."""
+        try:
+            if accessible.getRoleName() not in TEXT_ROLES or not accessible.getState().contains(pyatspi.STATE_SHOWING):
+                return
+        except Exception:
+            return
+        extents = _extents(accessible)
+        if extents is None or extents[2] <= 0 or extents[3] < 6:
+            return
+        x, y, width, height = extents
+        # What lies over the text (a sheet over the screen, a window over its own) draws there: only
+        # a text a click at its centre reaches is read, in the window on top there.
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        centre = (x + width // 2, y + height // 2)
+        if _key(self._deepest(accessible, ancestors, centre)) != _key(accessible):
+            return
+        if ancestors and self._top_title(centre) != (ancestors[-1].name or ""):
+            return
+        # Within a side, the ink of the last glyph before a space; beyond it, the next glyph's,
+        # which carries on at once and for four pixels (a text or a mark set beside it, 2 px away
+        # or more, leaves a gap; a bold glyph's shading that runs a pixel or two past a width
+        # rounded down does not reach so far).
+        inside = max(4, height // 3)
+        beyond = 5
+        left = x - beyond - 1
+        band = self._band(left, y + 1, width + 2 * (beyond + 1), height - 2)
+        if band is None:
+            return
+        counts = {}
+        for row in band:
+            for pixel in row:
+                counts[pixel] = counts.get(pixel, 0) + 1
+        background = max(counts, key=counts.get)
+        # Only a text on a plain ground is read: on a pill or a button of its own, or partly under
+        # something drawn over it, what differs from the ground beside it need not be its ink.
+        edges = band[0] + band[-1]
+        if sum(1 for pixel in edges if pixel == background) < 0.9 * len(edges):
+            return
+
+        def ink(column):
+            """The first row of the band where the column is drawn on, or None."""
+            for r, row in enumerate(band):
+                if max(abs(a - b) for a, b in zip(row[column], background)) > INK_CONTRAST:
+                    return r
+            return None
+
+        def inked(columns):
+            return any(ink(c) is not None for c in columns)
+
+        # The band's columns of the box's first pixel and of the first past its right side; the
+        # pixel just outside each side is left to the rounding of fractional places.
+        first = beyond + 1
+        right = first + width
+        sides = (
+            ("right", range(right - inside, right), range(right + 1, right + beyond)),
+            ("left", range(first, first + inside), range(first - beyond, first - 1)),
+        )
+        for side, within, past in sides:
+            rows = [ink(column) for column in past]
+            if not inked(within) or None in rows:
+                continue
+            point = (left + past[0], y + 1 + rows[0])
+            if not self._held_by_another(accessible, ancestors, point):
+                raise Misplaced("the %s reports %r and draws on past its %s side at %r: the bus tells a "
+                                "place other than where it is drawn" % (_describe(accessible), extents, side, point))
+
+    @staticmethod
+    def _deepest(accessible, ancestors, point):
+        """The deepest object the bus finds at the point, from the text's window down."""
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        hit = ancestors[-1] if ancestors else accessible
+        for _ in range(100):
+            try:
+                deeper = hit.queryComponent().getAccessibleAtPoint(point[0], point[1], pyatspi.DESKTOP_COORDS)
+            except Exception:
+                deeper = None
+            if deeper is None or _key(deeper) == _key(hit):
+                break
+            hit = deeper
+        return hit
+
+    @staticmethod
+    def _held_by_another(accessible, ancestors, point):
+        """Whether the deepest object the bus finds at the point is another beside the text that
+        tells something: not the text, not what holds it on the tree, nor one whose box holds the
+        text's whole box (a panel the text lies on, whatever its place on the tree), nor one
+        without a name (Qt 6.4 puts the pieces of a text that are ignored on the bus as texts
+        without a name)."""
+        if ancestors is None:
+            ancestors = _ancestors(accessible)
+        if not ancestors:
+            return True
+        hit = PlacementCheck._deepest(accessible, ancestors, point)
+        own = {_key(accessible)} | {_key(a) for a in ancestors}
+        if _key(hit) in own or not (hit.name or ""):
+            return False
+        box, text = _extents(hit), _extents(accessible)
+        return box is None or text is None or not _within(box, text)
+
     def check_with_dialog(self, accessible, ancestors=None, clicked=False):
         """`check`, and the first time a control of its dialog is checked, every other control of
         that dialog a person acts on that lies inside it (a control scrolled out of a dialog's
@@ -204,13 +393,16 @@ class PlacementCheck:
         # The dialog and what holds it, nearest first (a sheet's window of its own is the last).
         holders = next((ancestors[i:] for i, a in enumerate(ancestors) if _key(a) == _key(dialog)), [dialog])
         dialog_extents = _extents(dialog)
-        for control, above in _controls(dialog):
+        for control, above in _controls(dialog, CONTROL_ROLES | TEXT_ROLES):
             extents = _extents(control)
             if dialog_extents is None or extents is None or extents[2] <= 0 or extents[3] <= 0:
                 continue
             if not _contains(dialog_extents, extents[0] + extents[2] // 2, extents[1] + extents[3] // 2):
                 continue
-            self.check(control, above + holders)
+            if control.getRoleName() in TEXT_ROLES:
+                self.check_drawn(control, above + holders)
+            else:
+                self.check(control, above + holders)
         self._walked.add(walked)
 
     def check(self, accessible, ancestors=None, clicked=False):
@@ -290,8 +482,10 @@ class PlacementCheck:
                     _key(a) == _key(covering) for a in _ancestors(dialog)):
                 # Another dialog lies over this one.
                 return
-            if covering is not None and _key(covering) == _key(dialog) and hit.getRoleName() in CONTROL_ROLES:
-                # Another control of its dialog over it: a row of the dialog's list scrolled under
-                # its footer is clipped there.
+            # (A sheet's window of its own is its dialog: nothing above the hit names one.)
+            in_dialog = _key(covering) == _key(dialog) if covering is not None else _key(dialog) == _key(window)
+            if in_dialog and hit.getRoleName() in CONTROL_ROLES | TEXT_ROLES:
+                # Another control or text of its dialog over it: a row of the dialog's list
+                # scrolled under its footer is clipped there.
                 return
         raise Misplaced("a click at the centre %r of %s reaches the %s instead" % (centre, where, _describe(hit)))

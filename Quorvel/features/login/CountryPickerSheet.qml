@@ -298,32 +298,44 @@ Rectangle {
             Layout.bottomMargin: 14
             spacing: 8
 
-            Text {
-                text: qsTr("已选：")
-                color: Colors.textSecondaryReadable
-                FontScaled.size: 13
-                Accessible.ignored: true
-            }
-            Text {
-                text: root.model.selectedFlag
-                color: Colors.textPrimary
-                FontScaled.size: 16
-                Accessible.ignored: true
-            }
-            Text {
-                objectName: "countrySelectedName"
-                text: root.model.selectedName
-                color: Colors.accentText
-                font.weight: Font.Medium
-                FontScaled.size: 13
+            // One line drawn in four pieces: the row is its node on the accessibility bus, so that
+            // the place a screen reader reports is the whole line's.
+            Row {
+                objectName: "countrySelection"
+                spacing: 8
                 Accessible.role: Accessible.StaticText
-                Accessible.name: qsTr("已选：") + text + " " + root.model.selectedCode
-            }
-            Text {
-                text: root.model.selectedCode
-                color: Colors.textTertiaryReadable
-                FontScaled.size: 12
-                Accessible.ignored: true
+                Accessible.name: qsTr("已选：") + root.model.selectedName + " " + root.model.selectedCode
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("已选：")
+                    color: Colors.textSecondaryReadable
+                    FontScaled.size: 13
+                    Accessible.ignored: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.selectedFlag
+                    color: Colors.textPrimary
+                    FontScaled.size: 16
+                    Accessible.ignored: true
+                }
+                Text {
+                    objectName: "countrySelectedName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.selectedName
+                    color: Colors.accentText
+                    font.weight: Font.Medium
+                    FontScaled.size: 13
+                    Accessible.ignored: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.selectedCode
+                    color: Colors.textTertiaryReadable
+                    FontScaled.size: 12
+                    Accessible.ignored: true
+                }
             }
             Item { Layout.fillWidth: true }
             AbstractButton {

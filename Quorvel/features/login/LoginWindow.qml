@@ -271,13 +271,22 @@ Rectangle {
         }
     }
 
-    EnvironmentSwitchPanel {
+    // Made while it shows or fades: a hidden panel would stay on the accessibility bus with its
+    // rows under the login screen.
+    Loader {
+        id: envSwitch
+
         objectName: "envSwitchPanel"
         anchors.fill: parent
-        panel: root.shell.environmentPanel
         opacity: root.shell.showEnvSwitch ? 1 : 0
-        visible: opacity > 0
-        onCloseRequested: root.shell.showEnvSwitch = false
+        visible: envSwitch.opacity > 0
+        active: envSwitch.visible
+        // qmllint disable unqualified
+        sourceComponent: EnvironmentSwitchPanel {
+            panel: root.shell.environmentPanel
+            onCloseRequested: root.shell.showEnvSwitch = false
+        }
+        // qmllint enable unqualified
 
         Behavior on opacity {
             NumberAnimation {

@@ -132,17 +132,23 @@ Item {
                 }
             }
         }
+        Item {
+            width: 1
+            height: 16
+        }
+        // One sentence drawn in three pieces: the row is its node on the accessibility bus, so
+        // that the place a screen reader reports is the whole sentence's, not its first piece's.
         Row {
             objectName: "qrCaption"
             anchors.horizontalCenter: parent.horizontalCenter
-            topPadding: 16
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("打开 ") + "Quorvel App" + qsTr(" 扫一扫登录")
 
             Text {
                 text: qsTr("打开 ")
                 color: Colors.textSecondaryReadable
                 FontScaled.size: 13
-                Accessible.role: Accessible.StaticText
-                Accessible.name: qsTr("打开 ") + "Quorvel App" + qsTr(" 扫一扫登录")
+                Accessible.ignored: true
             }
             Text {
                 text: "Quorvel App"

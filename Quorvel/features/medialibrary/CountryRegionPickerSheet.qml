@@ -312,36 +312,45 @@ Rectangle {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Text {
+            // One line drawn in four pieces: the row is its node on the accessibility bus, so that
+            // the place a screen reader reports is the whole line's.
+            Row {
+                objectName: "countrySelection"
                 visible: root.model.hasSelectedRow
-                text: qsTr("已选：")
-                color: Colors.textSecondaryReadable
-                FontScaled.size: 13
-                Accessible.ignored: true
-            }
-            Text {
-                visible: root.model.hasSelectedRow
-                text: root.model.selectedFlag
-                color: Colors.textPrimary
-                FontScaled.size: 16
-                Accessible.ignored: true
-            }
-            Text {
-                objectName: "countrySelectedName"
-                visible: root.model.hasSelectedRow
-                text: root.model.selectedLabel
-                color: Colors.accentText
-                font.weight: Font.Medium
-                FontScaled.size: 13
+                spacing: 8
                 Accessible.role: Accessible.StaticText
-                Accessible.name: qsTr("已选：") + text + " " + root.model.selectedCode
-            }
-            Text {
-                visible: root.model.hasSelectedRow
-                text: root.model.selectedCode
-                color: Colors.textTertiaryReadable
-                FontScaled.size: 12
-                Accessible.ignored: true
+                Accessible.name: qsTr("已选：") + root.model.selectedLabel + " " + root.model.selectedCode
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("已选：")
+                    color: Colors.textSecondaryReadable
+                    FontScaled.size: 13
+                    Accessible.ignored: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.selectedFlag
+                    color: Colors.textPrimary
+                    FontScaled.size: 16
+                    Accessible.ignored: true
+                }
+                Text {
+                    objectName: "countrySelectedName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.selectedLabel
+                    color: Colors.accentText
+                    font.weight: Font.Medium
+                    FontScaled.size: 13
+                    Accessible.ignored: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.selectedCode
+                    color: Colors.textTertiaryReadable
+                    FontScaled.size: 12
+                    Accessible.ignored: true
+                }
             }
             Item { Layout.fillWidth: true }
             PCModalButton {

@@ -1,9 +1,12 @@
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
 
+#include "Quorvel/foundation/ui/WindowAccessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QApplication>
 #include <QMenu>
+#include <QWindow>
 
 namespace quorvel {
 
@@ -11,27 +14,40 @@ namespace {
 
 class ApplicationWithPopupMenus : public QAccessibleApplication {
 public:
-    int childCount() const override { return QAccessibleApplication::childCount() + int(shownMenus().size()); }
+    int childCount() const override { return int(windows().size() + shownMenus().size()); }
 
     QAccessibleInterface *child(int index) const override
     {
-        const int windows = QAccessibleApplication::childCount();
-        if (index < windows)
-            return QAccessibleApplication::child(index);
+        const QList<QObject *> shown = windows();
+        if (index < 0)
+            return nullptr;
+        if (index < shown.size())
+            return QAccessible::queryAccessibleInterface(shown.at(index));
         const QList<QAccessibleInterface *> menus = shownMenus();
-        return index - windows < menus.size() ? menus.at(index - windows) : nullptr;
+        return index - shown.size() < menus.size() ? menus.at(index - shown.size()) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const int window = QAccessibleApplication::indexOfChild(child);
-        if (window >= 0 || !child)
-            return window;
+        if (!child)
+            return -1;
+        const QList<QObject *> shown = windows();
+        if (const qsizetype window = shown.indexOf(child->object()); window >= 0)
+            return int(window);
         const int menu = int(shownMenus().indexOf(const_cast<QAccessibleInterface *>(child)));
-        return menu < 0 ? -1 : QAccessibleApplication::childCount() + menu;
+        return menu < 0 ? -1 : int(shown.size()) + menu;
     }
 
 private:
+    // The objects of the windows listed, as Qt's own application object keeps them.
+    static QList<QObject *> windows()
+    {
+        QList<QObject *> objects;
+        for (QWindow *window : WindowAccessibility::listedWindows())
+            objects << window->accessibleRoot()->object();
+        return objects;
+    }
+
     // The shown menus whose accessible parent is the application, in the order Qt keeps the
     // top-level widgets.
     QList<QAccessibleInterface *> shownMenus() const

@@ -9,6 +9,7 @@
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
 #include "Quorvel/foundation/ui/ServiceNetworkAccess.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/WindowAccessibility.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
@@ -56,6 +57,7 @@ void installApplication(QGuiApplication &app)
     ModalKeys::install();
     DialogNames::install();
     PopupMenuAccessibility::install();
+    WindowAccessibility::install();
 }
 
 void forwardLanguageChanges()

@@ -12,7 +12,8 @@ namespace quorvel::QuickUi {
 // initialisation and the Basic style of Qt Quick Controls.
 void prepareApplication();
 // Once the application object exists: our translator, the application font of the interface
-// language, and forwardLanguageChanges().
+// language, forwardLanguageChanges(), and the accessible objects of the application and its
+// windows (PopupMenuAccessibility, WindowAccessibility).
 void installApplication(QGuiApplication &app);
 // The language manager's changes (LanguageForwardingBundle) switch the screens' language.
 void forwardLanguageChanges();

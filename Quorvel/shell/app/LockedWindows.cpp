@@ -38,8 +38,18 @@ struct LockedWindows::Held {
     bool moving = false;
 };
 
-LockedWindows::LockedWindows(QString coveredWindowName, QObject *parent)
-    : QObject(parent), m_coveredName(std::move(coveredWindowName))
+struct LockedWindows::Covered {
+    QPointer<QQuickWindow> window;
+    QPointer<QQuickItem> overlay;
+    std::unique_ptr<QQuickItem> away;
+    // In the order they had in the overlay.
+    QList<QPointer<QQuickItem>> items;
+    // What had the keyboard, when it was in one of them.
+    QPointer<QQuickItem> focus;
+};
+
+LockedWindows::LockedWindows(QString coveredWindowName, QString coverName, QObject *parent)
+    : QObject(parent), m_coveredName(std::move(coveredWindowName)), m_coverName(std::move(coverName))
 {
 }
 
@@ -69,11 +79,16 @@ void LockedWindows::setLocked(bool locked)
         return;
     m_locked = locked;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && isCovered(window))
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && isCovered(window)) {
             SheetHost::of(quick)->setHeld(locked);
+            if (locked && quick->objectName() == m_coveredName)
+                holdOverlay(*quick);
+        }
     }
     if (!locked) {
         QCoreApplication::instance()->removeEventFilter(this);
+        for (const std::unique_ptr<Covered> &covered : std::exchange(m_covered, {}))
+            releaseOverlay(*covered);
         for (const std::unique_ptr<Held> &held : std::exchange(m_held, {}))
             release(*held);
         return;
@@ -179,6 +194,53 @@ void LockedWindows::release(Held &held)
         held.focus->forceActiveFocus();
     if (held.sheets)
         held.sheets->setHeld(false);
+}
+
+void LockedWindows::holdOverlay(QQuickWindow &window)
+{
+    if (m_coverName.isEmpty())
+        return;
+    QQuickItem *cover = nullptr;
+    QList<QQuickItem *> queue{window.contentItem()};
+    while (!queue.isEmpty() && !cover) {
+        QQuickItem *item = queue.takeFirst();
+        if (item->objectName() == m_coverName)
+            cover = item;
+        queue.append(item->childItems());
+    }
+    QQuickItem *overlay = cover ? cover->parentItem() : nullptr;
+    if (!overlay)
+        return;
+    auto covered = std::make_unique<Covered>();
+    covered->window = &window;
+    covered->overlay = overlay;
+    covered->away = std::make_unique<QQuickItem>();
+    covered->away->setSize(overlay->size());
+    QQuickItem *focused = window.activeFocusItem();
+    const QList<QQuickItem *> children = overlay->childItems();
+    for (QQuickItem *child : children) {
+        if (child == cover)
+            continue;
+        if (focused && (child == focused || child->isAncestorOf(focused)))
+            covered->focus = focused;
+        covered->items << child;
+        child->setParentItem(covered->away.get());
+    }
+    m_covered.push_back(std::move(covered));
+}
+
+void LockedWindows::releaseOverlay(Covered &covered)
+{
+    if (!covered.window || !covered.overlay)
+        return;
+    // A popup that closed meanwhile has left by itself.
+    for (const QPointer<QQuickItem> &item : std::as_const(covered.items)) {
+        if (item && item->parentItem() == covered.away.get())
+            item->setParentItem(covered.overlay);
+    }
+    covered.away.reset();
+    if (covered.focus && covered.focus->window() == covered.window)
+        covered.focus->forceActiveFocus();
 }
 
 bool LockedWindows::eventFilter(QObject *watched, QEvent *event)

@@ -7,14 +7,16 @@
 #include <vector>
 
 class QQuickItem;
+class QQuickWindow;
 class QWindow;
 
 namespace quorvel {
 
 // What the application lock does to the program's windows other than the one its screen
 // covers (the root window, known by its object name): while the lock is closed none of them
-// tells anything of the drive, on the screen or on the accessibility bus, which lists a hidden
-// window with its title and every item in it.
+// tells anything of the drive, on the screen or on the accessibility bus (which lists only the
+// windows shown, WindowAccessibility; a hidden one is emptied all the same, so that it tells
+// nothing should it show before the lock takes it).
 //
 // Each window shown hides, and so does any that shows meanwhile. Each Qt Quick window, shown or
 // hidden, is emptied: its title is blanked (a title it takes meanwhile is kept for the unlock)
@@ -24,11 +26,18 @@ namespace quorvel {
 // unlock every window has its items, title and keyboard focus back, those the lock hid show
 // again, and the sheets asked for meanwhile open. A window that declares `partOfTransientParent`
 // (a page a sheet shows in a window of its own) is held as the window it stands over is: over
-// the covered one it shows. Main thread.
+// the covered one it shows.
+//
+// In the covered window the lock's own screen is an item of the window's overlay (known by its
+// object name, `coverName`), over the popups and sheets the overlay holds. Those open when the lock
+// closes (a dialog, an alert) leave the overlay for an item of no window while it holds, as the
+// other windows' items do, and come back at the unlock with the keys they had: drawn under the
+// lock's screen, they would stay on the accessibility bus with their titles and buttons. What
+// opens in the overlay meanwhile is the lock's own. Main thread.
 class LockedWindows : public QObject {
     Q_OBJECT
 public:
-    explicit LockedWindows(QString coveredWindowName, QObject *parent = nullptr);
+    LockedWindows(QString coveredWindowName, QString coverName, QObject *parent = nullptr);
     ~LockedWindows() override;
 
     void setLocked(bool locked);
@@ -40,17 +49,23 @@ protected:
 
 private:
     struct Held;
+    struct Covered;
     bool isCovered(const QWindow *window) const;
     Held *find(const QWindow *window) const;
     void hold(QWindow *window);
     void release(Held &held);
+    // The covered window's overlay, all but the lock's screen, goes away, and comes back.
+    void holdOverlay(QQuickWindow &window);
+    static void releaseOverlay(Covered &covered);
     // The window's items still in it go away, after those gone before.
     static void moveAway(Held &held, QQuickItem &content);
 
     QString m_coveredName;
+    QString m_coverName;
     bool m_locked = false;
     // In the order the lock took them.
     std::vector<std::unique_ptr<Held>> m_held;
+    std::vector<std::unique_ptr<Covered>> m_covered;
 };
 
 } // namespace quorvel

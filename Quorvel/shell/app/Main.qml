@@ -113,14 +113,21 @@ ApplicationWindow {
         onCompleted: window.app.completeOnboarding()
     }
 
-    OnboardingView {
+    // Made only while it is the screen: a hidden view would stay on the accessibility bus with its
+    // heading and buttons under the login screen.
+    Loader {
         id: onboardingView
 
-        objectName: "onboardingView"
         anchors.centerIn: parent
-        visible: window.app.screen === "onboarding" && !window.lockCovers
-        enabled: visible && !window.app.isLocked
-        model: onboarding
+        active: window.app.screen === "onboarding"
+        visible: !window.lockCovers
+        enabled: !window.app.isLocked
+        // qmllint disable unqualified
+        sourceComponent: OnboardingView {
+            objectName: "onboardingView"
+            model: onboarding
+        }
+        // qmllint enable unqualified
     }
 
     Loader {

@@ -38,6 +38,8 @@ namespace {
 
 // The root window's object name (Main.qml): the window the lock screen covers.
 const QString kQuorvelAppMainWindowName = QStringLiteral("mainWindow");
+// The lock's screen in the root window's overlay (Main.qml).
+const QString kQuorvelAppLockLayerName = QStringLiteral("appLockLayer");
 
 // The version the service offers (its own text), none when this one is current.
 QCoro::Task<std::optional<QString>> offeredVersion(czk::UpdateService &updates)
@@ -73,7 +75,7 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
       m_localization(dependencies.localization),
       m_mainWindowDependencies(std::move(dependencies.mainWindowDependencies)),
       m_loginWindowDependencies(std::move(dependencies.loginWindowDependencies)),
-      m_sleepBus(std::move(dependencies.sleepBus)), m_lockedWindows(kQuorvelAppMainWindowName)
+      m_sleepBus(std::move(dependencies.sleepBus)), m_lockedWindows(kQuorvelAppMainWindowName, kQuorvelAppLockLayerName)
 {
     if (!dependencies.delegate.defaults)
         dependencies.delegate.defaults = &m_defaults;

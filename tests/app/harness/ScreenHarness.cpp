@@ -147,6 +147,9 @@ QQuickItem *ScreenHarness::create(QQmlComponent &component, const QVariantMap &p
     const QUrl url = component.url();
     AppFontScale::shared().setLevel(options.fontLevel);
     UiLanguage::shared().setLanguage(options.language);
+    // The view loaded before goes with its window: its root is the harness's own (C++ ownership),
+    // which the window does not delete.
+    delete m_root.data();
     m_window = std::make_unique<QQuickWindow>();
     Colors::setScheme(m_window.get(), options.scheme);
     m_window->setColor(Palette::windowBackground.resolve(options.scheme));

@@ -10,8 +10,10 @@
 #include "Quorvel/features/login/LoginWindowModel.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QtMath>
 
 namespace quorvel::test {
 namespace {
@@ -87,7 +89,13 @@ protected:
     }
     // Shown whole (it fades in and out).
     bool panelShown() { return h().require(QStringLiteral("envSwitchPanel"))->opacity() == 1.0; }
-    bool panelGone() { return !h().require(QStringLiteral("envSwitchPanel"))->isVisible(); }
+    // Gone from the screen and from the accessibility tree: a hidden panel would stay there with its
+    // rows.
+    bool panelGone()
+    {
+        return !h().require(QStringLiteral("envSwitchPanel"))->isVisible()
+               && !h().accessibleTree().told.contains(QStringLiteral("环境切换"));
+    }
     QVariantMap panelRow(const QString &id)
     {
         for (const QVariant &row : shell().environmentPanel()->rows())
@@ -108,6 +116,7 @@ TEST_F(LoginWindowTest, FiveHeaderTapsOpenThePanelFourDoNot)
 {
     show();
     EXPECT_EQ(h().accessibleName(h().require(QStringLiteral("loginHeader"))), QStringLiteral("Quorvel"));
+    EXPECT_TRUE(panelGone());
     tapHeader(4);
     EXPECT_FALSE(shell().showEnvSwitch());
     // Taps count however far apart, across tab changes.
@@ -116,6 +125,7 @@ TEST_F(LoginWindowTest, FiveHeaderTapsOpenThePanelFourDoNot)
     EXPECT_TRUE(shell().showEnvSwitch());
     EXPECT_EQ(shell().logoTaps(), 0);
     wait([&] { return panelShown(); }, "the panel fades in");
+    EXPECT_TRUE(h().accessibleTree().told.contains(QStringLiteral("环境切换")));
 
     // A tap inside the card leaves it; "取消" closes it; four more taps do not open it again.
     h().click(h().require(QStringLiteral("envSwitchCard")), QPointF(140, 6));
@@ -486,6 +496,17 @@ TEST_F(LoginWindowTest, TheQRViewInEachPhase)
     settle();
     EXPECT_EQ(requestsTo(kTokenPath).size(), tokens);
     h().writeVariants(QStringLiteral("LoginWindow-qr-ready"));
+    // The caption, a sentence drawn in three pieces, is one node as wide as all three.
+    QQuickItem *caption = h().require(QStringLiteral("qrCaption"));
+    QAccessibleInterface *captionNode = QAccessible::queryAccessibleInterface(caption);
+    ASSERT_NE(captionNode, nullptr);
+    EXPECT_EQ(captionNode->text(QAccessible::Name), QStringLiteral("打开 Quorvel App 扫一扫登录"));
+    double drawn = 0;
+    for (QQuickItem *piece : caption->childItems())
+        drawn += piece->width();
+    EXPECT_GT(drawn, 120);
+    EXPECT_GE(captionNode->rect().width(), qFloor(drawn));
+    EXPECT_EQ(h().accessibleTree().told.count(QStringLiteral("扫一扫登录")), 1);
 
     phone(1);
     wait([&] { return model().qr()->qrPhase().kind == Phase::scanned; }, "scanned");

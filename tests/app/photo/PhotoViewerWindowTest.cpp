@@ -78,7 +78,7 @@ TEST_F(PhotoViewerWindowTest, TheLockHidesTheViewerWhichComesBackAtTheUnlock)
     QPointer<PhotoViewerWindowController> viewer = env().viewerWindows().photos.open();
     ASSERT_TRUE(viewer && viewer->window());
     QPointer<QQuickWindow> window = viewer->window();
-    LockedWindows lock(QStringLiteral("mainWindow"));
+    LockedWindows lock(QStringLiteral("mainWindow"), QStringLiteral("appLockLayer"));
 
     lock.setLocked(true);
     settle();

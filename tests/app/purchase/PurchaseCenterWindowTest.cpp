@@ -123,7 +123,7 @@ TEST_F(PurchaseCenterWindowTest, TheLockHidesTheWindowAndTheUnlockGivesItBackOnI
     QPointer<QQuickWindow> window = controller.window();
     ASSERT_TRUE(
         waitUntil([&] { return window->isVisible() && controller.model()->catalogue().catalog().has_value(); }));
-    LockedWindows lock(QStringLiteral("mainWindow"));
+    LockedWindows lock(QStringLiteral("mainWindow"), QStringLiteral("appLockLayer"));
 
     lock.setLocked(true);
     settle(10);

@@ -50,6 +50,33 @@ QStringList told(QQuickWindow *window)
     return names;
 }
 
+// The window the lock covers, a dialog open in it: the lock's screen lies in the window's overlay,
+// over the dialog.
+const QByteArray kCovered = R"(
+    import QtQuick
+    import QtQuick.Controls.Basic
+    import QtQuick.Templates as T
+    Item {
+        id: root
+        implicitWidth: 480; implicitHeight: 320
+        Popup {
+            objectName: "newFolder"; modal: true; visible: true; x: 40; y: 40
+            Column {
+                Text { text: "新建文件夹"; Accessible.role: Accessible.StaticText; Accessible.name: text }
+                TextField { objectName: "folderName"; width: 200; Accessible.name: "请输入文件夹名称" }
+                Button { text: "创建"; Accessible.name: text }
+            }
+        }
+        Item {
+            objectName: "lockCover"
+            parent: root.T.Overlay.overlay
+            anchors.fill: parent
+            z: 1000000
+            Text { text: "已锁定"; Accessible.role: Accessible.Heading; Accessible.name: text }
+            Popup { objectName: "lockTip"; Text { text: "忘记密码？"; Accessible.role: Accessible.StaticText; Accessible.name: text } }
+        }
+    })";
+
 class LockedWindowsTest : public ::testing::Test {
 protected:
     bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
@@ -70,8 +97,9 @@ protected:
 
     ScreenHarness h;
 
-    // Covers a window of that name only: every window of this test is another.
-    LockedWindows lock{QStringLiteral("coveredWindow")};
+    // Covers a window of that name only (every window of this test but one is another), whose
+    // overlay holds the lock's screen.
+    LockedWindows lock{QStringLiteral("coveredWindow"), QStringLiteral("lockCover")};
 };
 
 } // namespace
@@ -185,6 +213,37 @@ TEST_F(LockedWindowsTest, AWindowThatIsPartOfTheOneBelowGoesAsThatOneDoes)
     h.settle();
     EXPECT_TRUE(viewerPage->isVisible());
     EXPECT_TRUE(lockOther->isVisible());
+}
+
+// In the covered window the dialogs open under the lock's screen leave the bus while it holds and
+// come back, with the keys, at the unlock; what the lock's screen opens meanwhile stays.
+TEST_F(LockedWindowsTest, TheCoveredWindowsOpenDialogsLeaveTheBusUntilTheUnlock)
+{
+    ASSERT_NE(h.loadQml(kCovered), nullptr);
+    QQuickWindow *window = h.window();
+    window->setObjectName(QStringLiteral("coveredWindow"));
+    QQuickItem *field = h.require(QStringLiteral("folderName"));
+    field->forceActiveFocus();
+    h.settle();
+    ASSERT_TRUE(told(window).contains(QStringLiteral("创建")));
+    QObject *dialog = h.object(QStringLiteral("newFolder"));
+
+    lock.setLocked(true);
+    h.settle();
+    EXPECT_TRUE(window->isVisible());
+    const QStringList locked = told(window);
+    EXPECT_TRUE(locked.contains(QStringLiteral("已锁定"))) << locked.join(u',').toStdString();
+    for (const char *name : {"新建文件夹", "请输入文件夹名称", "创建"})
+        EXPECT_FALSE(locked.contains(QString::fromUtf8(name))) << name << " stays under the lock";
+    EXPECT_TRUE(dialog->property("opened").toBool()) << "the dialog stays open for the unlock";
+    QMetaObject::invokeMethod(h.object(QStringLiteral("lockTip")), "open");
+    h.settle();
+    EXPECT_TRUE(told(window).contains(QStringLiteral("忘记密码？"))) << "the lock's own popup";
+
+    lock.setLocked(false);
+    h.settle();
+    EXPECT_TRUE(told(window).contains(QStringLiteral("创建")));
+    EXPECT_TRUE(waitUntil([&] { return window->activeFocusItem() == field; })) << "the keys where they were";
 }
 
 } // namespace quorvel::test

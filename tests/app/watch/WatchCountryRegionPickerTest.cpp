@@ -213,7 +213,7 @@ TEST_F(WatchCountryRegionSheetTest, ACardMarksTheRowAndOnlyTheConfirmAnswers)
     EXPECT_EQ(m_model->selectedName(), QStringLiteral("日本"));
     EXPECT_EQ(answered.count(), 0);
     EXPECT_TRUE(shown("countrySelectedName"));
-    EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require("countrySelectedName")), QStringLiteral("已选：日本 +81"));
+    EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require("countrySelection")), QStringLiteral("已选：日本 +81"));
     EXPECT_DOUBLE_EQ(confirm->opacity(), 1);
 
     m_harness->click(m_harness->require("countryTab-欧洲"));

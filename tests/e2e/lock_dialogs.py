@@ -1,0 +1,68 @@
+"""The idle lock over an open dialog of the main window, end to end: a signed-in session and a lock
+password seeded in a real keyring (lock_screen's seeding) with the idle lock at one minute.
+Unlocked at the start, the program opens "新建文件夹" and a name is typed; left alone, it locks.
+While it is locked nothing of the dialog is on the accessibility bus (its heading, its field, its
+buttons), only the lock's screen; after the unlock the dialog is back with the name typed and the
+keys, and creates the folder.
+
+The program has no clock a test can drive, so the case waits for the idle lock as a user does:
+one minute without input, seen at the next of the lock's checks every 20 s."""
+
+import harness
+# Its keyring starts as the module is read, before the program.
+import lock_screen
+
+PASSWORD = "abcd"
+DIALOG = ("新建文件夹", "请输入文件夹名称", "取消", "创建")
+NAME = "under the lock"
+ROOT_ID = "0"
+# One minute without input, seen at a check at most 20 s later; the rest is the machine's load.
+IDLE_LOCK_TIMEOUT = 150 * harness.TIME_FACTOR
+
+
+def _seed(session):
+    lock_screen._seed(session, PASSWORD)
+    session.seed_defaults({"autoLock": "1"})
+
+
+def _told(session):
+    """Every name in the tree, shown or hidden."""
+    names = set()
+    for node, _ in session._walk(session.application):
+        try:
+            names.add(node.name or "")
+        except Exception:
+            continue
+    return names
+
+
+def test_the_idle_lock_takes_an_open_dialog_off_the_bus_and_gives_it_back(session):
+    session.find("heading", "已锁定")
+    session.find("password text").press()
+    session.type(PASSWORD)
+    session.key("Return")
+    session.find("table row", "文档")
+    session.key("ctrl+shift+n")
+    session.find("heading", "新建文件夹")
+    session.find("text", "请输入文件夹名称")
+    session.type(NAME)
+
+    # No input from here on: the idle lock comes.
+    session.find("heading", "已锁定", timeout=IDLE_LOCK_TIMEOUT)
+    left = harness.wait_for(lambda: not (_told(session) & set(DIALOG)), 10)
+    if not left:
+        session.fail("the dialog is on the accessibility bus under the lock: %r" % sorted(_told(session) & set(DIALOG)))
+
+    session.find("password text").press()
+    session.type(PASSWORD)
+    session.key("Return")
+    if harness.wait_for(lambda: not session.find_all("heading", "已锁定")) is None:
+        session.fail("the lock screen is still shown")
+    session.find("heading", "新建文件夹")
+    # The keys are back in the name, which kept what was typed.
+    session.key("Return")
+    if not harness.wait_for(lambda: NAME in harness.drive_tree(session, ROOT_ID)["folders"]):
+        session.fail("the folder was not made: %r" % harness.drive_tree(session, ROOT_ID))
+
+
+test_the_idle_lock_takes_an_open_dialog_off_the_bus_and_gives_it_back.before_launch = _seed
