@@ -367,7 +367,7 @@ TEST_F(DownloadFaultTableTest, UnderASpeedLimitTheFileComesAtTheLimitWithNoSegme
         }
         const double took = DownloadCommon::secondsBetween(started, m_engine->now());
         const DownloadTaskState task = *m_engine->task(name);
-        ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+        ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(file.info.fileName)), file.info.expectedSHA1);
         const auto [requests, sent] = fetched(file);
         // A segment given up for slowness, or a block cut for a free connection, is one request more.

@@ -855,7 +855,7 @@ TEST_F(UploadFaultTableTest, UnderASpeedLimitEveryRequestGoesOnceAndTheFileIsSto
             return status == UploadStatus::completed || status == UploadStatus::failed;
         }, std::chrono::seconds(60)));
         const auto task = taskOf(id);
-        ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
+        ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
         EXPECT_EQ(storageKinds().mid(before), row.sent);
         EXPECT_TRUE(engine().retryTrace(id).isEmpty()) << engine().retryTrace(id).join(u',').toStdString();
