@@ -326,6 +326,8 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
         {QStringLiteral("两步验证响应缺少 user_id 或 mobile"), "a decoding error's diagnostic"},
         {QStringLiteral("系统随机访问码响应缺少 receive_code"), "a decoding error's diagnostic"},
         {QStringLiteral("initupload 响应解析失败"), "a decoding error's diagnostic"},
+        {QStringLiteral("SACD 未知 DSD 帧格式"), "the start of the playback core's diagnostic, matched to word its failure"},
+        {QStringLiteral("FFmpeg DST 解码器最多支持"), "the start of the playback core's diagnostic, matched to word its failure"},
         {QStringLiteral("payspace 提交地址无效"), "a decoding error's diagnostic"},
         {QStringLiteral("buy/submit 提交地址无效"), "a decoding error's diagnostic"},
         {QStringLiteral("Korrin 数量须为 100 的整数倍，且不超过 "), "a decoding error's diagnostic"},
