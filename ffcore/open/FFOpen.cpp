@@ -4,13 +4,20 @@
 #include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/video/FFHardware.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 namespace {
 
 std::atomic<int> g_decoderThreadsForTests{0};
+
+// FFmpeg's own count of frame or slice threads: one a core and one more, at most this.
+constexpr int kFFmpegMostThreads = 16;
+constexpr int kFewestFrameThreads = 4;
 
 std::string beforeQuery(const char *url)
 {
@@ -214,8 +221,12 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
 
     if (s->video_index >= 0) {
         // A medium shown from its start shows its first picture sooner from a decoder without
-        // frame threads; one opened at a later point decodes up to it on all of them.
-        s->video_first = o && o->start_at > 0.5 ? 0 : kFFFirstDecoding;
+        // frame threads, where its codec has one; one opened at a later point decodes up to it
+        // on all of them.
+        const bool fromStart = !(o && o->start_at > 0.5);
+        s->video_first = fromStart && ffcore_has_first_picture_decoder(fmt->streams[s->video_index]->codecpar->codec_id)
+                             ? kFFFirstDecoding
+                             : 0;
         const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
         if (r < 0) {
             ffcore_close(s);
@@ -296,17 +307,57 @@ int ffcore_video_decoder_threads(FFSession *s)
     return s && s->video_dec ? (s->video_dec->active_thread_type ? s->video_dec->thread_count : 1) : 0;
 }
 
-static bool firstPictureOnOneThread(AVCodecID codec)
+int ffcore_video_decoders_opened_for_tests(FFSession *s)
 {
-    return codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_VP9 || codec == AV_CODEC_ID_MPEG2VIDEO
-           || codec == AV_CODEC_ID_AV1;
+    return s ? s->video_decoders_opened : 0;
+}
+
+bool ffcore_has_first_picture_decoder(int codec)
+{
+    // MPEG-1/2 decode on one thread throughout, and AV1's decoder runs threads of its own whose
+    // count is fixed when it opens: a second decoder would only start a second set beside it.
+    return codec != AV_CODEC_ID_MPEG1VIDEO && codec != AV_CODEC_ID_MPEG2VIDEO && codec != AV_CODEC_ID_AV1;
+}
+
+int ffcore_steady_decoder_threads(int codec, int cores, double load)
+{
+    // MPEG-1/2 decoders split a picture only into slices, and a picture of them takes about a
+    // millisecond: waking the slice threads costs more than they share (a 1080p seek 35 ms on
+    // slice threads against 21 on one, 15 cores at load 45).
+    if (codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO)
+        return 1;
+    if (!std::isfinite(load))
+        return 0;
+    cores = std::max(cores, 1);
+    // The cores the rest of the machine leaves: its processors less its runnable work.
+    const int idle = static_cast<int>(std::lround(std::clamp(cores - load, 0.0, static_cast<double>(cores))));
+    if (codec == AV_CODEC_ID_AV1) {
+        // Its threads hand each picture's tiles and filter passes between them: where the
+        // cores are taken every hand-over waits for one, and one thread gives a 1080p picture
+        // sooner (seeks 215 against 340 ms, the first picture 18 against 87, load 50 on 15).
+        return idle + 1 >= cores ? 0 : idle + 1;
+    }
+    // Frame threads hold back one picture each: after a seek every thread decodes a picture
+    // past the target while the target's waits for a core. Where the cores are taken, four
+    // threads give it sooner than one a core (1080p H.264 seeks 93 against 149 ms, 4K HEVC 330
+    // against 500, load 60 on 15 cores) and decode as fast as them.
+    const int own = std::min(cores + 1, kFFmpegMostThreads);
+    const int count = std::clamp(idle + 1, std::min(kFewestFrameThreads, own), own);
+    return count == own ? 0 : count;
 }
 
 void ffcore_use_decoder_threads(AVCodecContext *ctx)
 {
-    // As players do: one thread per core (the library counts them), frames decoded in parallel
-    // where the codec allows, slices otherwise.
-    ctx->thread_count = g_decoderThreadsForTests.load();
+    // Frames decoded in parallel where the codec allows, slices otherwise; as many threads as
+    // the machine's free cores give (the library's own count, one a core, on a quiet machine).
+    int count = g_decoderThreadsForTests.load();
+    if (count == 0) {
+        double load = NAN;
+        if (getloadavg(&load, 1) != 1)
+            load = NAN;
+        count = ffcore_steady_decoder_threads(ctx->codec_id, av_cpu_count(), load);
+    }
+    ctx->thread_count = count;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 }
 
@@ -348,15 +399,14 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     if (is_video && !s->hw_device && s->video_first) {
         // Frame threads give nothing out before each of them has a packet; slice threads split
         // one picture (rows of HEVC) and give it at once, but starting them costs 5-8 ms on a
-        // busy machine. Which is sooner was measured per codec (1080p H.264, VP9, MPEG-2 and
-        // AV1, 4K HEVC, each on one thread and on slice threads, in a process of its own, 4
-        // cores): H.264 splits only a picture coded in several slices, which the usual files are
-        // not; MPEG-2's and AV1's pieces gain less than the threads cost even on a quiet machine
-        // (one thread against slice threads to the first picture: 9 against 12 ms, 13 against
-        // 16); VP9's tiles gain 2-4 ms of 24 on a quiet machine (load 12 on 15 cores) and lose
-        // 9 ms (24 against 33) on a busy one (load 50). HEVC's rows gain more (130 against
-        // 157 ms). Codecs not measured keep slice threads.
-        ctx->thread_count = firstPictureOnOneThread(st->codecpar->codec_id) ? 1 : 0;
+        // busy machine. Which is sooner was measured per codec (1080p H.264 and VP9, 4K HEVC,
+        // each on one thread and on slice threads, in a process of its own, 4 cores): H.264
+        // splits only a picture coded in several slices, which the usual files are not; VP9's
+        // tiles gain 2-4 ms of 24 on a quiet machine (load 12 on 15 cores) and lose 9 ms (24
+        // against 33) on a busy one (load 50). HEVC's rows gain more (130 against 157 ms).
+        // Codecs not measured keep slice threads.
+        const AVCodecID id = st->codecpar->codec_id;
+        ctx->thread_count = id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_VP9 ? 1 : 0;
         ctx->thread_type = FF_THREAD_SLICE;
     } else if (is_video && !s->hw_device) {
         ffcore_use_decoder_threads(ctx);
@@ -367,6 +417,8 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
         ffcore_set_error(s, "avcodec_open2", r);
         return r;
     }
+    if (is_video)
+        s->video_decoders_opened++;
     *out = ctx;
     return 0;
 }

@@ -26,6 +26,8 @@ constexpr double kBackOffSeconds = 4.0;
 constexpr double kAcceptWindow = 12.0;
 constexpr double kDiscAcceptWindow = 16.0;
 constexpr double kSampleMinSpan = 0.5;
+// What a seek demuxes itself after moving the source, looking for the first video packet.
+constexpr int kSeekQueuesMostPackets = 64;
 
 int seekSource(FFSession *s, double t)
 {
@@ -75,6 +77,27 @@ void restartAt(FFSession *s, double t)
         s->demuxed_until = t;
     }
     ffcore_flush_after_seek(s);
+}
+
+// The seek holds the demuxer when it has moved the source: it queues the packets up to the first
+// video one itself, so that the decoding thread, which asked for the seek, finds its first packet
+// at once rather than waiting for the reader thread to wake and take the demuxer (some
+// milliseconds on a busy machine). Whatever else the input gives (its end, an error) is left to
+// the reader, which reads from there.
+void queueUpToFirstVideoPacket(FFSession *s)
+{
+    if (s->video_index < 0)
+        return;
+    for (int i = 0; i < kSeekQueuesMostPackets; ++i) {
+        AVPacket *pkt = av_packet_alloc();
+        if (!pkt || av_read_frame(s->fmt, pkt) < 0) {
+            av_packet_free(&pkt);
+            return;
+        }
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        if (ffcore_queue_read_packet(s, pkt))
+            return;
+    }
 }
 
 bool isDiscImage(FFSession *s)
@@ -169,6 +192,7 @@ void ffcore_flush_after_seek(FFSession *s)
         s->subtitle_lookahead_bytes = 0;
         s->last_video_ts = s->last_audio_ts = s->last_subtitle_ts = NAN;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 0;
+        s->awaiting_picture = s->video_index >= 0 ? 1 : 0;
         s->queue_cond.notify_all();
     }
     if (s->audio_fifo)
@@ -177,6 +201,15 @@ void ffcore_flush_after_seek(FFSession *s)
     s->video_eof_sent = 0;
     s->audio_eof_sent = 0;
     setSkipUntil(s, NAN);
+}
+
+void ffcore_picture_arrived(FFSession *s)
+{
+    if (!s->awaiting_picture)
+        return;
+    std::lock_guard<std::mutex> guard(s->queue_lock);
+    s->awaiting_picture = 0;
+    s->queue_cond.notify_all();
 }
 
 int ffcore_seek_internal(FFSession *s, double seconds)
@@ -199,6 +232,7 @@ int ffcore_seek_internal(FFSession *s, double seconds)
         if (r >= 0) {
             pauseAfterRepositionForTests();
             restartAt(s, t);
+            queueUpToFirstVideoPacket(s);
         }
         ffcore_release_demux_lock(s);
     }

@@ -212,6 +212,7 @@ void ffcore_close(FFSession *s)
     s->input_eof = s->reader_error = 0;
     s->queued_bytes = 0;
     s->queue_cap = kFFQueueCapBytes;
+    s->awaiting_picture = 0;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
         s->url.clear();

@@ -486,6 +486,7 @@ bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
     dropFirstPackets(s);
     avcodec_free_context(&s->video_dec);
     s->video_dec = threaded;
+    s->video_decoders_opened++;
     s->video_drop_frames = given;
     return true;
 }
@@ -514,6 +515,7 @@ int ffcore_fallback_to_software(FFSession *s)
             avcodec_free_context(&s->video_dec);
             av_buffer_unref(&s->hw_device);
             s->video_dec = ctx;
+            s->video_decoders_opened++;
             s->software_only = 1;
             s->sent_without_frame = 0;
             r = 0;
@@ -579,6 +581,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
             }
         }
         if (r == AVERROR_EOF) {
+            ffcore_picture_arrived(s);
             if (status)
                 *status = 1;
             return nullptr;
@@ -595,6 +598,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         }
         if (r == AVERROR(EAGAIN)) {
             if (s->video_eof_sent) {
+                ffcore_picture_arrived(s);
                 if (status)
                     *status = 1;
                 return nullptr;
@@ -722,6 +726,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         if (s->phase_marks.exchange(0))
             ffcore_phase("picture out t=%.3f", t);
         av_frame_unref(frame);
+        ffcore_picture_arrived(s);
         if (status)
             *status = result ? 0 : -1;
         return result;
