@@ -471,6 +471,7 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
         r = plainOpen(s, url, o);
     if (r < 0)
         return r;
+    s->input_local = isLocalPath(url) && !s->mcio ? 1 : 0;
     return afterOpen(s, o);
 }
 

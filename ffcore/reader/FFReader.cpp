@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -63,6 +65,14 @@ FFVideoPacketCallback takeVideoWaiter(FFSession *s)
 
 void readerLoop(FFSession *s)
 {
+    // The reader reads ahead of the decoding thread, which on a file of this machine waits for
+    // none of its packets (the first after an open or a seek it queues itself). Woken by every
+    // pop, the reader would take the core the decoding thread runs on, which then waits behind
+    // the machine's other work: as a batch thread it waits for a free core instead (20 seeks of
+    // a 1080p MPEG-2 file at load 65 on 15 cores: 874 ms, against 923 without and 862 for the
+    // bare library).
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s->queue_lock);
@@ -273,6 +283,7 @@ void ffcore_start_reader(FFSession *s)
         s->queued_bytes = 0;
         s->subtitle_lookahead_bytes = 0;
     }
+    ffcore_queue_first_video_packet(s);
     try {
         s->reader_thread = std::thread(readerLoop, s);
         s->reader_running = 1;

@@ -26,8 +26,8 @@ constexpr double kBackOffSeconds = 4.0;
 constexpr double kAcceptWindow = 12.0;
 constexpr double kDiscAcceptWindow = 16.0;
 constexpr double kSampleMinSpan = 0.5;
-// What a seek demuxes itself after moving the source, looking for the first video packet.
-constexpr int kSeekQueuesMostPackets = 64;
+// What the decoding thread demuxes itself, looking for the first video packet.
+constexpr int kFirstPacketMostReads = 64;
 
 int seekSource(FFSession *s, double t)
 {
@@ -77,27 +77,6 @@ void restartAt(FFSession *s, double t)
         s->demuxed_until = t;
     }
     ffcore_flush_after_seek(s);
-}
-
-// The seek holds the demuxer when it has moved the source: it queues the packets up to the first
-// video one itself, so that the decoding thread, which asked for the seek, finds its first packet
-// at once rather than waiting for the reader thread to wake and take the demuxer (some
-// milliseconds on a busy machine). Whatever else the input gives (its end, an error) is left to
-// the reader, which reads from there.
-void queueUpToFirstVideoPacket(FFSession *s)
-{
-    if (s->video_index < 0)
-        return;
-    for (int i = 0; i < kSeekQueuesMostPackets; ++i) {
-        AVPacket *pkt = av_packet_alloc();
-        if (!pkt || av_read_frame(s->fmt, pkt) < 0) {
-            av_packet_free(&pkt);
-            return;
-        }
-        std::lock_guard<std::mutex> guard(s->queue_lock);
-        if (ffcore_queue_read_packet(s, pkt))
-            return;
-    }
 }
 
 bool isDiscImage(FFSession *s)
@@ -203,6 +182,22 @@ void ffcore_flush_after_seek(FFSession *s)
     setSkipUntil(s, NAN);
 }
 
+void ffcore_queue_first_video_packet(FFSession *s)
+{
+    if (s->video_index < 0 || !s->input_local || !s->fmt)
+        return;
+    for (int i = 0; i < kFirstPacketMostReads; ++i) {
+        AVPacket *pkt = av_packet_alloc();
+        if (!pkt || av_read_frame(s->fmt, pkt) < 0) {
+            av_packet_free(&pkt);
+            return;
+        }
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        if (ffcore_queue_read_packet(s, pkt))
+            return;
+    }
+}
+
 void ffcore_picture_arrived(FFSession *s)
 {
     if (!s->awaiting_picture)
@@ -232,7 +227,7 @@ int ffcore_seek_internal(FFSession *s, double seconds)
         if (r >= 0) {
             pauseAfterRepositionForTests();
             restartAt(s, t);
-            queueUpToFirstVideoPacket(s);
+            ffcore_queue_first_video_packet(s);
         }
         ffcore_release_demux_lock(s);
     }

@@ -105,6 +105,8 @@ struct FFSession {
     uint64_t queued_bytes = 0, subtitle_lookahead_bytes = 0;
     /* kFFQueueCapBytes, or kFFBankedQueueCapBytes for an input banked elsewhere (set at open). */
     uint64_t queue_cap = kFFQueueCapBytes;
+    /* The input is a file of this machine, read without the network (set at open). */
+    int32_t input_local = 0;
     /* Under queue_lock: from each seek until the video read gives a picture or ends, the reader
      * keeps at most kFFPictureReadAheadBytes queued. Written by the decoding thread. */
     int32_t awaiting_picture = 0;
@@ -208,6 +210,13 @@ void ffcore_drop_queued(FFSession *s, FFPacketQueue *q);
 /* ---- seek ---- */
 int ffcore_seek_internal(FFSession *s, double seconds);
 void ffcore_flush_after_seek(FFSession *s);
+/* Before the reader demuxes (it is not started yet, or the caller holds demux_lock after a seek):
+ * queues the packets up to the first video one on the calling thread, so that the decoding
+ * thread finds its first packet at once rather than waiting for the reader thread to wake and
+ * take the demuxer (some milliseconds on a busy machine). Only for an input on this machine,
+ * which no network read stalls; whatever else the input gives (its end, an error) is left to the
+ * reader, which reads on from there. */
+void ffcore_queue_first_video_packet(FFSession *s);
 /* The picture of a seek has come (or the pictures ended): the reader reads ahead as far as its
  * cap again. The decoding thread. */
 void ffcore_picture_arrived(FFSession *s);

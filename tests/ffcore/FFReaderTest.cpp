@@ -517,6 +517,43 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     EXPECT_EQ(status, -1);
 }
 
+// On a file of this machine the open and each seek queue the packets up to the first video one
+// themselves: the picture there comes while the reader thread has read nothing yet. Over the
+// network they leave every read to the reader, whose read may wait for the server.
+TEST(FFReader, OnALocalFileThePictureAfterTheOpenOrASeekNeedsNoReader)
+{
+    struct LetGo {
+        ~LetGo() { ffcore_reader_hold(false); }
+    } letGo;
+    LoopbackServer server;
+    server.setRoute("/long.mp4", {readFile(mediaPath("long.mp4"))});
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local file" : "over HTTP");
+        // The first picture's decoder, on one thread, gives the picture of each packet as it
+        // comes.
+        ffcore_hold_frame_threads_for_tests(true);
+        ffcore_reader_hold(true);
+        Session s = makeSession();
+        struct Release {
+            ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+        } release;
+        FFOpenOptions o{};
+        o.threaded = 1;
+        const std::string url = local ? mediaPath("long.mp4") : server.url("/long.mp4");
+        ASSERT_EQ(ffcore_open(s.get(), url.c_str(), &o), 0) << ffcore_last_error(s.get());
+        double t = -1;
+        int status = -1;
+        const Pixbuf opened(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+        EXPECT_EQ(status, local ? 0 : 2);
+        ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0) << ffcore_last_error(s.get());
+        const Pixbuf sought(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+        EXPECT_EQ(status, local ? 0 : 2);
+        if (local)
+            EXPECT_NEAR(t, 1.0, 0.05);
+        ffcore_reader_hold(false);
+    }
+}
+
 // From a seek until its picture has come the reader reads only a little ahead (what it read
 // beyond would be demuxed for nothing at the next seek, on the cores the picture is decoded on);
 // then it reads on to its cap. A local file of 32 MiB, about half of it the packets of its
