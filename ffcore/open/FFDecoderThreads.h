@@ -13,13 +13,19 @@ int ffcore_video_decoder_threads(FFSession *s);
 int ffcore_video_decoders_opened_for_tests(FFSession *s);
 
 /* Whether a medium of this codec (an AVCodecID) shown from its start decodes its first picture
- * on a decoder of its own, without frame threads, before the steady decoder takes over. */
-bool ffcore_has_first_picture_decoder(int codec);
+ * on a decoder of its own, without frame threads, before the steady decoder, opened with
+ * `steady_threads` (as ffcore_steady_decoder_threads gives), takes over. */
+bool ffcore_has_first_picture_decoder(int codec, int steady_threads);
 /* The thread count a software video decoder of this codec (an AVCodecID) is opened with for
- * steady decoding, on a machine of `cores` processors whose load average over the last minute
- * is `load` (NaN when unknown): 0 for the library's own count (one a core), which a machine
- * with its cores free gets. */
+ * steady decoding, on a machine of `cores` processors running `load` tasks besides the caller
+ * (NaN when unknown): 0 for the library's own count (one a core), which a machine with its cores
+ * free gets. */
 int ffcore_steady_decoder_threads(int codec, int cores, double load);
+/* What the machine runs besides the caller now, in tasks: the lower of the last minute's load
+ * average and the tasks running at this moment; NaN when unknown. */
+double ffcore_machine_load();
+/* ffcore_steady_decoder_threads for this machine now, or the count the tests set. */
+int ffcore_steady_threads_now(int codec);
 /* While held, the frame-threaded decoders that take over from the first picture's are not
  * opened (their opener waits): a test sees what comes before they are ready. Release it before
  * the session closes. */

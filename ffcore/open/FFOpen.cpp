@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -224,9 +224,10 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
         // frame threads, where its codec has one; one opened at a later point decodes up to it
         // on all of them.
         const bool fromStart = !(o && o->start_at > 0.5);
-        s->video_first = fromStart && ffcore_has_first_picture_decoder(fmt->streams[s->video_index]->codecpar->codec_id)
-                             ? kFFFirstDecoding
-                             : 0;
+        const AVCodecID codec = fmt->streams[s->video_index]->codecpar->codec_id;
+        s->steady_threads = ffcore_steady_threads_now(codec);
+        const bool firstDecoder = ffcore_has_first_picture_decoder(codec, s->steady_threads);
+        s->video_first = fromStart && firstDecoder ? kFFFirstDecoding : 0;
         const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
         if (r < 0) {
             ffcore_close(s);
@@ -312,51 +313,62 @@ int ffcore_video_decoders_opened_for_tests(FFSession *s)
     return s ? s->video_decoders_opened : 0;
 }
 
-bool ffcore_has_first_picture_decoder(int codec)
+bool ffcore_has_first_picture_decoder(int codec, int steady_threads)
 {
-    // MPEG-1/2 decode on one thread throughout, and AV1's decoder runs threads of its own whose
-    // count is fixed when it opens: a second decoder would only start a second set beside it.
-    return codec != AV_CODEC_ID_MPEG1VIDEO && codec != AV_CODEC_ID_MPEG2VIDEO && codec != AV_CODEC_ID_AV1;
+    // AV1's decoder runs threads of its own, whose count is fixed when it opens: a second
+    // decoder would start a second set beside the first one's. Nor is there one where the steady
+    // decoder would run on one thread as the first picture's does.
+    return codec != AV_CODEC_ID_AV1 && steady_threads != 1;
 }
 
 int ffcore_steady_decoder_threads(int codec, int cores, double load)
 {
-    // MPEG-1/2 decoders split a picture only into slices, and a picture of them takes about a
-    // millisecond: waking the slice threads costs more than they share (a 1080p seek 35 ms on
-    // slice threads against 21 on one, 15 cores at load 45).
-    if (codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO)
-        return 1;
     if (!std::isfinite(load))
         return 0;
     cores = std::max(cores, 1);
     // The cores the rest of the machine leaves: its processors less its runnable work.
     const int idle = static_cast<int>(std::lround(std::clamp(cores - load, 0.0, static_cast<double>(cores))));
-    if (codec == AV_CODEC_ID_AV1) {
-        // Its threads hand each picture's tiles and filter passes between them: where the
-        // cores are taken every hand-over waits for one, and one thread gives a 1080p picture
-        // sooner (seeks 215 against 340 ms, the first picture 18 against 87, load 50 on 15).
+    if (codec == AV_CODEC_ID_MPEG2VIDEO || codec == AV_CODEC_ID_AV1) {
+        // The MPEG-2 decoder splits a picture only into slices, AV1's hands each picture's tiles
+        // and filter passes between its threads: where the cores are taken every hand-over
+        // waits for one, and one thread gives the picture sooner (1080p seeks: MPEG-2 21 ms on
+        // one thread against 35 on slice threads, AV1 215 against 340, load 45-50 on 15 cores);
+        // with cores free the threads gain (MPEG-2 12 against 22 ms, load 31).
         return idle + 1 >= cores ? 0 : idle + 1;
     }
     // Frame threads hold back one picture each: after a seek every thread decodes a picture
     // past the target while the target's waits for a core. Where the cores are taken, four
-    // threads give it sooner than one a core (1080p H.264 seeks 93 against 149 ms, 4K HEVC 330
-    // against 500, load 60 on 15 cores) and decode as fast as them.
+    // threads give it sooner than one a core (1080p H.264 seeks 89 against 149 ms, 4K HEVC 580
+    // against 670, load 60 on 15 cores) and decode about as fast (5 s of the 4K HEVC in 1.6-1.8
+    // against 1.4-1.6 s).
     const int own = std::min(cores + 1, kFFmpegMostThreads);
     const int count = std::clamp(idle + 1, std::min(kFewestFrameThreads, own), own);
     return count == own ? 0 : count;
 }
 
-void ffcore_use_decoder_threads(AVCodecContext *ctx)
+double ffcore_machine_load()
 {
-    // Frames decoded in parallel where the codec allows, slices otherwise; as many threads as
-    // the machine's free cores give (the library's own count, one a core, on a quiet machine).
-    int count = g_decoderThreadsForTests.load();
-    if (count == 0) {
-        double load = NAN;
-        if (getloadavg(&load, 1) != 1)
-            load = NAN;
-        count = ffcore_steady_decoder_threads(ctx->codec_id, av_cpu_count(), load);
-    }
+    // The load average lags a minute behind the machine: the tasks running now count as well,
+    // and the lower of the two is taken (the caller's own thread, running, not counted).
+    FILE *file = fopen("/proc/loadavg", "re");
+    if (!file)
+        return NAN;
+    double average = NAN;
+    int running = 0, tasks = 0;
+    const bool read = fscanf(file, "%lf %*f %*f %d/%d", &average, &running, &tasks) == 3;
+    fclose(file);
+    return read ? std::min(average, static_cast<double>(std::max(running - 1, 0))) : NAN;
+}
+
+int ffcore_steady_threads_now(int codec)
+{
+    const int forced = g_decoderThreadsForTests.load();
+    return forced > 0 ? forced : ffcore_steady_decoder_threads(codec, av_cpu_count(), ffcore_machine_load());
+}
+
+void ffcore_use_decoder_threads(AVCodecContext *ctx, int count)
+{
+    // Frames decoded in parallel where the codec allows, slices otherwise.
     ctx->thread_count = count;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 }
@@ -399,17 +411,19 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     if (is_video && !s->hw_device && s->video_first) {
         // Frame threads give nothing out before each of them has a packet; slice threads split
         // one picture (rows of HEVC) and give it at once, but starting them costs 5-8 ms on a
-        // busy machine. Which is sooner was measured per codec (1080p H.264 and VP9, 4K HEVC,
-        // each on one thread and on slice threads, in a process of its own, 4 cores): H.264
-        // splits only a picture coded in several slices, which the usual files are not; VP9's
-        // tiles gain 2-4 ms of 24 on a quiet machine (load 12 on 15 cores) and lose 9 ms (24
-        // against 33) on a busy one (load 50). HEVC's rows gain more (130 against 157 ms).
-        // Codecs not measured keep slice threads.
+        // busy machine. Which is sooner was measured per codec (1080p H.264, VP9 and MPEG-2, 4K
+        // HEVC, each on one thread and on slice threads, in a process of its own, 4 cores): H.264
+        // splits only a picture coded in several slices, which the usual files are not; MPEG-2's
+        // pieces gain less than the threads cost even on a quiet machine (one thread against
+        // slice threads to the first picture: 9 against 12 ms); VP9's tiles gain 2-4 ms of 24 on
+        // a quiet machine (load 12 on 15 cores) and lose 9 ms (24 against 33) on a busy one
+        // (load 50). HEVC's rows gain more (130 against 157 ms). Codecs not measured keep slice
+        // threads.
         const AVCodecID id = st->codecpar->codec_id;
-        ctx->thread_count = id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_VP9 ? 1 : 0;
+        ctx->thread_count = id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_VP9 || id == AV_CODEC_ID_MPEG2VIDEO ? 1 : 0;
         ctx->thread_type = FF_THREAD_SLICE;
     } else if (is_video && !s->hw_device) {
-        ffcore_use_decoder_threads(ctx);
+        ffcore_use_decoder_threads(ctx, s->steady_threads);
     }
     r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {

@@ -214,6 +214,7 @@ void ffcore_close(FFSession *s)
     s->queue_cap = kFFQueueCapBytes;
     s->awaiting_picture = 0;
     s->input_local = 0;
+    s->steady_threads = 0;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
         s->url.clear();

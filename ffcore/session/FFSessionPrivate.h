@@ -65,6 +65,8 @@ struct FFSession {
     std::atomic<int32_t> video_threaded_ready{0};
     AVCodecContext *video_threaded = nullptr;
     int32_t video_decoders_opened = 0;
+    /* The steady video decoder's thread count, chosen at open (ffcore_steady_threads_now). */
+    int32_t steady_threads = 0;
     AVPacket *pkt = nullptr;
     AVFrame *video_frame = nullptr;
     AVBufferRef *hw_device = nullptr;
@@ -176,9 +178,9 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s);
 
 /* ---- open ---- */
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
-/* Threads of a steady software video decoder (ffcore_steady_decoder_threads for this machine
- * now); before avcodec_open2. */
-void ffcore_use_decoder_threads(AVCodecContext *ctx);
+/* Threads of a steady software video decoder (`count` as ffcore_steady_decoder_threads gives);
+ * before avcodec_open2. */
+void ffcore_use_decoder_threads(AVCodecContext *ctx, int count);
 bool ffcore_is_playlist_url(const char *url);
 /* A format context whose blocking calls end on the session's abort or stop; NULL when
  * out of memory. */

@@ -151,31 +151,43 @@ TEST(FFVideo, TheFirstPictureOfH264Vp9AndMpeg2IsDecodedOnOneThread)
     }
 }
 
-// MPEG-2 and AV1 decode a medium on the one decoder its open made, through pictures and a seek:
-// MPEG-2's on one thread, AV1's on threads of its own, which a second decoder would start again
-// beside them.
-TEST(FFVideo, Mpeg2AndAv1DecodeOnTheDecoderTheirOpenMade)
+// A medium decodes on the one decoder its open made, through pictures and a seek, where a second
+// one would only repeat it: AV1's runs threads of its own, which a second decoder would start
+// again beside them, and a steady decoder on one thread (the busy machine's for MPEG-2 and AV1)
+// runs as the first picture's does.
+TEST(FFVideo, AMediumDecodesOnTheOneDecoderItsOpenMadeWhereASecondWouldRepeatIt)
 {
-    for (const char *name : {"mpeg2.mkv", "av1.mkv"}) {
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    const struct {
+        const char *name;
+        int threads; // 0: as the machine's free cores give
+        bool one;
+    } cases[] = {{"av1.mkv", 0, true}, {"av1.mkv", 3, true}, {"mpeg2.mkv", 1, true}, {"h264_aac.mp4", 1, true},
+                 {"mpeg2.mkv", 3, false}, {"h264_aac.mp4", 3, false}};
+    for (const auto &c : cases) {
+        ffcore_set_decoder_threads_for_tests(c.threads);
         for (const bool threaded : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (threaded ? " with the reader" : ""));
-            Session s = openFile(name, threaded);
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(c.threads) + " threads"
+                         + (threaded ? " with the reader" : ""));
+            Session s = openFile(c.name, threaded);
             ASSERT_EQ(hashedPictures(s.get(), 12).size(), 12u) << ffcore_last_error(s.get());
+            while (!ffcore_frame_threads_ready_for_tests(s.get()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0) << ffcore_last_error(s.get());
             const auto afterSeek = hashedPictures(s.get(), 3);
             ASSERT_EQ(afterSeek.size(), 3u) << ffcore_last_error(s.get());
             EXPECT_NEAR(afterSeek[0].first, 1.0, 0.001);
-            EXPECT_EQ(ffcore_video_decoders_opened_for_tests(s.get()), 1);
-            if (std::string(name) == "mpeg2.mkv")
-                EXPECT_EQ(ffcore_video_decoder_threads(s.get()), 1);
+            EXPECT_EQ(ffcore_video_decoders_opened_for_tests(s.get()), c.one ? 1 : 2);
         }
     }
 }
 
 // The steady decoder takes the library's own thread count (one a core) where the machine's cores
 // are free; where the rest of the machine takes them, frame threads come down to the free cores
-// but never below four, and AV1's decoder to one thread; MPEG-1/2 decode on one thread whatever
-// the load. An unknown load counts as free cores.
+// but never below four, MPEG-2's slices and AV1's decoder down to one thread. An unknown load
+// counts as free cores.
 TEST(FFVideo, TheSteadyDecoderTakesTheThreadsTheFreeCoresGive)
 {
     struct Case {
@@ -188,8 +200,8 @@ TEST(FFVideo, TheSteadyDecoderTakesTheThreadsTheFreeCoresGive)
         {AV_CODEC_ID_H264, 15, 0.4, 0},      {AV_CODEC_ID_HEVC, 15, 45.0, 4},      {AV_CODEC_ID_VP9, 15, 9.2, 7},
         {AV_CODEC_ID_HEVC, 15, 14.6, 4},     {AV_CODEC_ID_H264, 2, 30.0, 0},       {AV_CODEC_ID_H264, 15, NAN, 0},
         {AV_CODEC_ID_H264, 64, 0.0, 0},      {AV_CODEC_ID_AV1, 15, 0.4, 0},        {AV_CODEC_ID_AV1, 15, 45.0, 1},
-        {AV_CODEC_ID_AV1, 8, 4.6, 4},        {AV_CODEC_ID_AV1, 8, -1.0, 0},        {AV_CODEC_ID_MPEG2VIDEO, 15, 0.0, 1},
-        {AV_CODEC_ID_MPEG1VIDEO, 15, NAN, 1},
+        {AV_CODEC_ID_AV1, 8, 4.6, 4},        {AV_CODEC_ID_AV1, 8, -1.0, 0},        {AV_CODEC_ID_MPEG2VIDEO, 15, 0.4, 0},
+        {AV_CODEC_ID_MPEG2VIDEO, 15, 31.0, 1}, {AV_CODEC_ID_MPEG2VIDEO, 8, 4.6, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(avcodec_get_name(c.codec)) + " on " + std::to_string(c.cores) + " cores at load "
