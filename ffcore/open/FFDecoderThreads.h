@@ -18,8 +18,8 @@ int ffcore_video_decoders_opened_for_tests(FFSession *s);
 bool ffcore_has_first_picture_decoder(int codec, int steady_threads);
 /* The thread count a software video decoder of this codec (an AVCodecID) is opened with for
  * steady decoding, on a machine of `cores` processors running `load` tasks besides the caller
- * (NaN when unknown): 0 for the library's own count (one a core), which a machine with its cores
- * free gets. */
+ * (NaN when unknown): 0 for the library's own count (one a core); on a busy machine (more than
+ * 2.5 tasks a core) one thread for MPEG-2 and AV1 and four frame threads for the others. */
 int ffcore_steady_decoder_threads(int codec, int cores, double load);
 /* What the machine runs besides the caller now, in tasks: the lower of the last minute's load
  * average and the tasks running at this moment; NaN when unknown. */

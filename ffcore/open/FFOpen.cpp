@@ -17,6 +17,9 @@ std::atomic<int> g_decoderThreadsForTests{0};
 
 // FFmpeg's own count of frame or slice threads: one a core and one more, at most this.
 constexpr int kFFmpegMostThreads = 16;
+// A machine running more tasks than this a core counts as busy, and a busy machine's frame
+// threads come down to this many (ffcore_steady_decoder_threads).
+constexpr double kBusyTasksPerCore = 2.5;
 constexpr int kFewestFrameThreads = 4;
 
 std::string beforeQuery(const char *url)
@@ -323,27 +326,23 @@ bool ffcore_has_first_picture_decoder(int codec, int steady_threads)
 
 int ffcore_steady_decoder_threads(int codec, int cores, double load)
 {
-    if (!std::isfinite(load))
+    // Decoder threads wait for one another within a picture (MPEG-2's slices, the tiles and
+    // filter passes AV1's decoder hands out) or hold back a picture each (frame threads, which
+    // after a seek decode past the target while the target's picture waits for a core). Where
+    // the machine runs more tasks than its cores take in turn, every such wait waits for a core
+    // too, and fewer threads give the picture sooner; below that the library's own count (one a
+    // core) gains. Measured beside the bare library (1080p unless named, 15 cores): at 3 to 4
+    // tasks a core MPEG-2 seeks took 21 ms on one thread against 35 on slices, AV1 215 against
+    // 340 on its threads (its first picture 18 against 87), H.264 89 against 149 on four frame
+    // threads against one a core, 4K HEVC 580 against 670; at 1.3 to 2.1 tasks a core the
+    // library's count gained (MPEG-2 12 against 22 ms, AV1 152 against 184, 4K HEVC 268
+    // against 323).
+    const int own = std::min(std::max(cores, 1) + 1, kFFmpegMostThreads);
+    if (!std::isfinite(load) || load <= kBusyTasksPerCore * std::max(cores, 1))
         return 0;
-    cores = std::max(cores, 1);
-    // The cores the rest of the machine leaves: its processors less its runnable work.
-    const int idle = static_cast<int>(std::lround(std::clamp(cores - load, 0.0, static_cast<double>(cores))));
-    if (codec == AV_CODEC_ID_MPEG2VIDEO || codec == AV_CODEC_ID_AV1) {
-        // The MPEG-2 decoder splits a picture only into slices, AV1's hands each picture's tiles
-        // and filter passes between its threads: where the cores are taken every hand-over
-        // waits for one, and one thread gives the picture sooner (1080p seeks: MPEG-2 21 ms on
-        // one thread against 35 on slice threads, AV1 215 against 340, load 45-50 on 15 cores);
-        // with cores free the threads gain (MPEG-2 12 against 22 ms, load 31).
-        return idle + 1 >= cores ? 0 : idle + 1;
-    }
-    // Frame threads hold back one picture each: after a seek every thread decodes a picture
-    // past the target while the target's waits for a core. Where the cores are taken, four
-    // threads give it sooner than one a core (1080p H.264 seeks 89 against 149 ms, 4K HEVC 580
-    // against 670, load 60 on 15 cores) and decode about as fast (5 s of the 4K HEVC in 1.6-1.8
-    // against 1.4-1.6 s).
-    const int own = std::min(cores + 1, kFFmpegMostThreads);
-    const int count = std::clamp(idle + 1, std::min(kFewestFrameThreads, own), own);
-    return count == own ? 0 : count;
+    if (codec == AV_CODEC_ID_MPEG2VIDEO || codec == AV_CODEC_ID_AV1)
+        return 1;
+    return kFewestFrameThreads < own ? kFewestFrameThreads : 0;
 }
 
 double ffcore_machine_load()

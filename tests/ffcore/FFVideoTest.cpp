@@ -184,11 +184,11 @@ TEST(FFVideo, AMediumDecodesOnTheOneDecoderItsOpenMadeWhereASecondWouldRepeatIt)
     }
 }
 
-// The steady decoder takes the library's own thread count (one a core) where the machine's cores
-// are free; where the rest of the machine takes them, frame threads come down to the free cores
-// but never below four, MPEG-2's slices and AV1's decoder down to one thread. An unknown load
-// counts as free cores.
-TEST(FFVideo, TheSteadyDecoderTakesTheThreadsTheFreeCoresGive)
+// The steady decoder takes the library's own thread count (one a core) unless the machine runs
+// more than 2.5 tasks a core: then four frame threads, and one thread for MPEG-2's slices and
+// AV1's decoder (fewer cores than four frame threads keep the library's count). An unknown load
+// counts as a quiet machine.
+TEST(FFVideo, TheSteadyDecoderTakesFewerThreadsOnABusyMachine)
 {
     struct Case {
         AVCodecID codec;
@@ -197,11 +197,10 @@ TEST(FFVideo, TheSteadyDecoderTakesTheThreadsTheFreeCoresGive)
         int threads;
     };
     const Case cases[] = {
-        {AV_CODEC_ID_H264, 15, 0.4, 0},      {AV_CODEC_ID_HEVC, 15, 45.0, 4},      {AV_CODEC_ID_VP9, 15, 9.2, 7},
-        {AV_CODEC_ID_HEVC, 15, 14.6, 4},     {AV_CODEC_ID_H264, 2, 30.0, 0},       {AV_CODEC_ID_H264, 15, NAN, 0},
-        {AV_CODEC_ID_H264, 64, 0.0, 0},      {AV_CODEC_ID_AV1, 15, 0.4, 0},        {AV_CODEC_ID_AV1, 15, 45.0, 1},
-        {AV_CODEC_ID_AV1, 8, 4.6, 4},        {AV_CODEC_ID_AV1, 8, -1.0, 0},        {AV_CODEC_ID_MPEG2VIDEO, 15, 0.4, 0},
-        {AV_CODEC_ID_MPEG2VIDEO, 15, 31.0, 1}, {AV_CODEC_ID_MPEG2VIDEO, 8, 4.6, 4},
+        {AV_CODEC_ID_H264, 15, 0.4, 0},         {AV_CODEC_ID_HEVC, 15, 45.0, 4}, {AV_CODEC_ID_VP9, 15, 37.5, 0},
+        {AV_CODEC_ID_VP9, 15, 37.6, 4},         {AV_CODEC_ID_H264, 2, 30.0, 0},  {AV_CODEC_ID_H264, 15, NAN, 0},
+        {AV_CODEC_ID_AV1, 15, 31.0, 0},         {AV_CODEC_ID_AV1, 15, 45.0, 1},  {AV_CODEC_ID_MPEG2VIDEO, 15, 31.0, 0},
+        {AV_CODEC_ID_MPEG2VIDEO, 15, 45.0, 1},  {AV_CODEC_ID_MPEG2VIDEO, 4, 11.0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(avcodec_get_name(c.codec)) + " on " + std::to_string(c.cores) + " cores at load "
