@@ -1,15 +1,20 @@
 // The playback engine beside a reference: a bare program over libavformat/libavcodec in its own
-// process (this program started again with --reference), in three forms: one decoder thread,
-// frame threads and slice threads (one per core), on the same files, run alternately with the
-// engine:
+// process (this program started again with --reference), in four forms: one decoder thread,
+// frame threads and slice threads (one per core), and the threads the engine's decoder takes on
+// this machine now; on the same files, in rounds that run the engine and then each form:
 //   - open to the first frame: the reference opens the file, finds its streams and decodes
-//     the first picture (wall time from its first libav call, median of 5 processes);
+//     the first picture (wall time from its first libav call, median of 5 rounds);
 //   - seek: the reference calls av_seek_frame backwards to the same time and decodes up to the
-//     frame at it; the engine seeks to its completion (median of 5 targets, then each in order,
-//     the first right after the open's first frame);
+//     frame at it; the engine seeks to its completion, seen as soon as the engine tells it (median
+//     of 5 targets in a round, median of the rounds; then each target in order, the first right
+//     after the open's first frame);
 //   - processor seconds for playing 10 s, beside `ffmpeg -f null` decoding the same 10 s.
-// Ratios are against the fastest of the reference forms. The command line's
-// `ffmpeg -ss T -frames:v 1` runs follow (their start-up is most of what they measure). Files:
+// The reference converts the picture it ends at as the engine does before showing it: 8-bit
+// 4:2:0 planes give their chroma interleaved (the engine shows the decoder's luma plane as it
+// is), 10-bit 4:2:0 planes nothing (the engine shows them as they are), other layouts the
+// scaler's NV12 or P010. Ratios are against the fastest of the reference forms, with the range of
+// each round's ratio. The command line's `ffmpeg -ss T -frames:v 1` runs follow, apart from the
+// rounds (their start-up is most of what they measure). Files:
 // 1080p H.264, 4K HEVC Main 10 (HDR10), 1080p VP9 and, when asked by name, 1080p MPEG-2 and AV1,
 // made once with ffmpeg in $TMPDIR/quorvel-bench-media. Run it on an X display
 // (xvfb-run -a -s "-screen 0 1920x1080x24" bench_playback) or offscreen with BENCH_NO_WINDOW=1.
@@ -18,7 +23,8 @@
 //
 //   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9 (also mpeg2, av1)]
 //
-// BENCH_RUNS sets the rounds of the open (default 5); BENCH_OPEN_ONLY=1 measures the open alone.
+// BENCH_RUNS sets the rounds of the open and of the seeks (default 5); BENCH_OPEN_ONLY=1 measures
+// the open alone.
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
 // prints the CPU time of every thread after seeking and after playing, BENCH_PHASES=1 the steps
 // of each open and seek on standard error ("phase <ms> <what>").
@@ -27,9 +33,11 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "ffcore/FFCore.h"
+#include "ffcore/open/FFDecoderThreads.h"
 #include "Quorvel/foundation/playback/FFVideoView.h"
 #include "platform/async/Clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,12 +52,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -80,21 +93,27 @@ double cpuSeconds(int who)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop (without spinning: its CPU time is measured) until done() or the time-out,
-// looking every `everyMs`.
-bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000, int everyMs = 2)
+// Runs the event loop until done() or the time-out. done() is looked at each time the loop has
+// handled its events and is about to wait (so a state the engine sets from its queue is seen as
+// soon as it is set, without a polling timer waking the loop), and every `everyMs` when given
+// (for conditions of time alone).
+bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000, int everyMs = 0)
 {
     QEventLoop loop;
-    QTimer check;
-    QElapsedTimer timer;
-    timer.start();
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || timer.elapsed() > timeoutMs)
+    const auto check = [&] {
+        if (done())
             loop.quit();
-    });
-    check.start(everyMs);
+    };
+    const QMetaObject::Connection idle =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, check);
+    QTimer every;
+    QObject::connect(&every, &QTimer::timeout, &loop, check);
+    if (everyMs > 0)
+        every.start(everyMs);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     if (!done())
         loop.exec();
+    QObject::disconnect(idle);
     return done();
 }
 
@@ -127,20 +146,78 @@ double ffmpegOneFrame(const QString &film, double at)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// How the reference's decoder runs: on one thread, or on one thread per core decoding frames in
-// parallel or splitting each frame (slices, tiles or rows, as the codec has them).
-enum class Form { one, frame, slice };
-const Form kForms[] = {Form::one, Form::frame, Form::slice};
+// How the reference's decoder runs: on one thread; on one thread per core decoding frames in
+// parallel or splitting each frame (slices, tiles or rows, as the codec has them); or on the
+// threads the engine's steady decoder takes on this machine now.
+enum class Form { one, frame, slice, program };
+const Form kForms[] = {Form::one, Form::frame, Form::slice, Form::program};
+constexpr int kFormCount = 4;
 
 const char *formName(Form form)
 {
-    return form == Form::one ? "1" : form == Form::frame ? "frame" : "slice";
+    switch (form) {
+    case Form::one: return "1";
+    case Form::frame: return "frame";
+    case Form::slice: return "slice";
+    case Form::program: return "program";
+    }
+    return "1";
 }
 
 Form formNamed(const QString &name)
 {
-    return name == QLatin1String("frame") ? Form::frame : name == QLatin1String("slice") ? Form::slice : Form::one;
+    for (const Form form : kForms) {
+        if (name == QLatin1String(formName(form)))
+            return form;
+    }
+    return Form::one;
 }
+
+// The picture the reference ends at, made ready to show as the engine makes it: 8-bit 4:2:0
+// planes give an interleaved chroma plane beside the decoder's luma, 10-bit 4:2:0 planes are
+// shown as they are, every other layout goes through the scaler into NV12 or P010.
+class Conversion {
+public:
+    void convert(const AVFrame *frame)
+    {
+        const auto format = AVPixelFormat(frame->format);
+        if (format == AV_PIX_FMT_YUV420P10LE)
+            return;
+        const int chromaWidth = (frame->width + 1) / 2, chromaHeight = (frame->height + 1) / 2;
+        if (format == AV_PIX_FMT_YUV420P) {
+            m_plane.resize(size_t(chromaWidth) * 2 * size_t(chromaHeight));
+            for (int y = 0; y < chromaHeight; ++y) {
+                uint8_t *row = m_plane.data() + size_t(y) * size_t(chromaWidth) * 2;
+                const uint8_t *u = frame->data[1] + ptrdiff_t(y) * frame->linesize[1];
+                const uint8_t *v = frame->data[2] + ptrdiff_t(y) * frame->linesize[2];
+                for (int x = 0; x < chromaWidth; ++x) {
+                    row[2 * x] = u[x];
+                    row[2 * x + 1] = v[x];
+                }
+            }
+            return;
+        }
+        const bool hdr = frame->color_trc == AVCOL_TRC_SMPTE2084 || frame->color_trc == AVCOL_TRC_ARIB_STD_B67
+                         || frame->color_primaries == AVCOL_PRI_BT2020;
+        const AVPixelFormat out = hdr ? AV_PIX_FMT_P010LE : AV_PIX_FMT_NV12;
+        const int bytes = hdr ? 2 : 1;
+        m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height, format, frame->width, frame->height, out,
+                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_scaler)
+            return;
+        const int stride = frame->width * bytes;
+        m_luma.resize(size_t(stride) * size_t(frame->height));
+        m_plane.resize(size_t(chromaWidth) * 2 * size_t(bytes) * size_t(chromaHeight));
+        uint8_t *planes[4] = {m_luma.data(), m_plane.data(), nullptr, nullptr};
+        int strides[4] = {stride, chromaWidth * 2 * bytes, 0, 0};
+        sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    }
+    ~Conversion() { sws_freeContext(m_scaler); }
+
+private:
+    std::vector<uint8_t> m_luma, m_plane;
+    SwsContext *m_scaler = nullptr;
+};
 
 // The reference: the least a program over libavformat/libavcodec does to show a file's first
 // picture and to seek in it.
@@ -162,15 +239,24 @@ public:
         m_decoder = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(m_decoder, m_format->streams[m_stream]->codecpar);
         m_decoder->pkt_timebase = m_format->streams[m_stream]->time_base;
-        m_decoder->thread_count = m_form == Form::one ? 1 : 0;
-        m_decoder->thread_type = m_form == Form::slice ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+        if (m_form == Form::program) {
+            double load = NAN;
+            if (getloadavg(&load, 1) != 1)
+                load = NAN;
+            m_decoder->thread_count = ffcore_steady_decoder_threads(m_decoder->codec_id, av_cpu_count(), load);
+            m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        } else {
+            m_decoder->thread_count = m_form == Form::one ? 1 : 0;
+            m_decoder->thread_type = m_form == Form::slice ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+        }
         if (avcodec_open2(m_decoder, codec, nullptr) < 0)
             return false;
         m_packet = av_packet_alloc();
         m_frame = av_frame_alloc();
         return true;
     }
-    // Decodes up to the first frame at or after `from` seconds; false at the end or on an error.
+    // Decodes up to the first frame at or after `from` seconds and converts it as the engine
+    // does; false at the end or on an error.
     bool decodeFrom(double from)
     {
         const AVRational base = m_format->streams[m_stream]->time_base;
@@ -180,8 +266,11 @@ public:
                 const double t = m_frame->best_effort_timestamp == AV_NOPTS_VALUE
                                      ? from
                                      : double(m_frame->best_effort_timestamp) * av_q2d(base);
+                const bool reached = t >= from - 0.01;
+                if (reached)
+                    m_conversion.convert(m_frame);
                 av_frame_unref(m_frame);
-                if (t >= from - 0.01)
+                if (reached)
                     return true;
                 continue;
             }
@@ -221,6 +310,7 @@ private:
     AVFrame *m_frame = nullptr;
     int m_stream = -1;
     Form m_form;
+    Conversion m_conversion;
 };
 
 // The reference's own process: opens `film` to its first frame, then seeks to each target,
@@ -290,30 +380,65 @@ bool makeFilm(const Film &film)
 
 struct Figures {
     // The reference's figures by form (kForms' order).
-    double open = 0, refOpen[3] = {}, cliOpen = 0;
-    double seek = 0, refSeek[3] = {}, cliSeek = 0;
-    // The engine's open over the fastest form's in each round (the rounds ran side by side).
-    double openRatioLow = 0, openRatioHigh = 0;
-    // Each seek in order, the first right after the open's first frame, and the reference's.
+    double open = 0, refOpen[kFormCount] = {}, cliOpen = 0;
+    double seek = 0, refSeek[kFormCount] = {}, cliSeek = 0;
+    // The engine's figure over the fastest form's in each round (the rounds ran side by side).
+    double openRatioLow = 0, openRatioHigh = 0, seekRatioLow = 0, seekRatioHigh = 0;
+    // Each seek in order, the first right after the open's first frame, and the fastest form's
+    // (medians of the rounds).
     std::vector<double> seeks, refSeeks;
     double playCpu = 0, nullCpu = 0, played = 0;
+    // The machine's load average as each measurement began and ended.
+    double openLoad[2] = {}, seekLoad[2] = {}, playLoad[2] = {};
 };
 
-int fastest(const double (&figures)[3])
+int fastest(const double (&figures)[kFormCount])
 {
     return int(std::min_element(std::begin(figures), std::end(figures)) - std::begin(figures));
+}
+
+// The engine opened to its first frame and sought to each target; the milliseconds of each seek,
+// empty when one failed.
+std::vector<double> engineSeeks(const Film &film, const QTemporaryDir &dir)
+{
+    auto engine = makeEngine(dir);
+    engine->open(film.file, {}, 0);
+    if (!runUntil([&] { return engine->firstFrameReady(); }))
+        return {};
+    std::vector<double> seeks;
+    for (const double target : kSeekTargets) {
+        QElapsedTimer timer;
+        timer.start();
+        ffcore_phase("seek asked to %.2f", target);
+        engine->seek(target);
+        if (!runUntil([&] { return !engine->pendingSeek(); })) {
+            fprintf(stderr, "%s: seek to %.2f did not complete\n", film.label, target);
+            return {};
+        }
+        seeks.push_back(double(timer.nsecsElapsed()) / 1e6);
+        ffcore_phase("seek done");
+    }
+    if (qEnvironmentVariableIsSet("BENCH_THREADS"))
+        printThreadTimes("seeking");
+    return seeks;
+}
+
+std::pair<double, double> range(const std::vector<double> &values)
+{
+    return {*std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end())};
 }
 
 bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, int runs, bool openOnly, Figures &out)
 {
     // Open to the first frame, alternately with the reference's forms.
-    std::vector<double> opens, refOpens[3], cliOpens;
+    out.openLoad[0] = bench::loadAverage();
+    std::vector<double> opens, refOpens[kFormCount], cliOpens;
     for (int i = 0; i < runs; ++i) {
         {
             auto engine = makeEngine(dir);
             QElapsedTimer timer;
             // Taken when the engine tells its state on the main thread, as the reference's is
-            // at its picture: the loop below looks only every 2 ms.
+            // at its picture.
             double readyAt = -1;
             engine->onStateChanged = [&](const czk::EngineState &) {
                 if (readyAt < 0 && engine->firstFrameReady()) {
@@ -330,7 +455,7 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, int
             }
             opens.push_back(readyAt);
         }
-        for (int form = 0; form < 3; ++form) {
+        for (int form = 0; form < kFormCount; ++form) {
             const std::vector<double> run = referenceRun(film.file, kForms[form]);
             if (run.empty()) {
                 fprintf(stderr, "%s: the reference found no first frame\n", film.label);
@@ -338,54 +463,74 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, int
             }
             refOpens[form].push_back(run[0]);
         }
-        if (!openOnly)
-            cliOpens.push_back(ffmpegOneFrame(film.file, 0));
+    }
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) {
+        double best = refOpens[0][size_t(i)];
+        for (int form = 1; form < kFormCount; ++form)
+            best = std::min(best, refOpens[form][size_t(i)]);
+        ratios.push_back(opens[size_t(i)] / best);
     }
     out.open = median(opens);
-    for (int form = 0; form < 3; ++form)
+    for (int form = 0; form < kFormCount; ++form)
         out.refOpen[form] = median(refOpens[form]);
-    out.cliOpen = openOnly ? 0 : median(cliOpens);
-    std::vector<double> ratios;
-    for (int i = 0; i < runs; ++i)
-        ratios.push_back(opens[size_t(i)] / std::min({refOpens[0][size_t(i)], refOpens[1][size_t(i)], refOpens[2][size_t(i)]}));
-    out.openRatioLow = *std::min_element(ratios.begin(), ratios.end());
-    out.openRatioHigh = *std::max_element(ratios.begin(), ratios.end());
+    std::tie(out.openRatioLow, out.openRatioHigh) = range(ratios);
+    out.openLoad[1] = bench::loadAverage();
     if (openOnly)
         return true;
 
-    // Seek to its completion; the reference's processes seek to the same targets.
-    std::vector<double> seeks, cliSeeks;
-    {
-        auto engine = makeEngine(dir);
-        engine->open(film.file, {}, 0);
-        runUntil([&] { return engine->firstFrameReady(); });
-        for (const double target : kSeekTargets) {
-            QElapsedTimer timer;
-            timer.start();
-            ffcore_phase("seek asked to %.2f", target);
-            engine->seek(target);
-            if (!runUntil([&] { return !engine->pendingSeek(); })) {
-                fprintf(stderr, "%s: seek to %.2f did not complete\n", film.label, target);
+    // Seeks to their completion, alternately with the reference's forms seeking to the same
+    // targets; a round's figure is the median of its targets.
+    std::vector<double> seekRounds, refSeekRounds[kFormCount];
+    std::vector<std::vector<double>> seeksByTarget(kSeekTargets.size()), refSeeksByTarget[kFormCount];
+    for (auto &targets : refSeeksByTarget)
+        targets.resize(kSeekTargets.size());
+    ratios.clear();
+    out.seekLoad[0] = bench::loadAverage();
+    for (int i = 0; i < runs; ++i) {
+        const std::vector<double> seeks = engineSeeks(film, dir);
+        if (seeks.size() != kSeekTargets.size())
+            return false;
+        seekRounds.push_back(median(seeks));
+        for (size_t t = 0; t < seeks.size(); ++t)
+            seeksByTarget[t].push_back(seeks[t]);
+        double best = 0;
+        for (int form = 0; form < kFormCount; ++form) {
+            std::vector<double> run = referenceRun(film.file, kForms[form], kSeekTargets);
+            if (run.size() != kSeekTargets.size() + 1) {
+                fprintf(stderr, "%s: the reference could not seek\n", film.label);
                 return false;
             }
-            ffcore_phase("seek done");
-            seeks.push_back(double(timer.nsecsElapsed()) / 1e6);
-            cliSeeks.push_back(ffmpegOneFrame(film.file, target));
+            run.erase(run.begin());
+            refSeekRounds[form].push_back(median(run));
+            for (size_t t = 0; t < run.size(); ++t)
+                refSeeksByTarget[form][t].push_back(run[t]);
+            best = form == 0 ? refSeekRounds[form].back() : std::min(best, refSeekRounds[form].back());
         }
-        if (qEnvironmentVariableIsSet("BENCH_THREADS"))
-            printThreadTimes("seeking");
+        ratios.push_back(seekRounds.back() / best);
     }
-    std::vector<double> refSeeks[3];
-    for (int form = 0; form < 3; ++form) {
-        refSeeks[form] = referenceRun(film.file, kForms[form], kSeekTargets);
-        if (refSeeks[form].size() != kSeekTargets.size() + 1) {
-            fprintf(stderr, "%s: the reference could not seek\n", film.label);
-            return false;
-        }
-        refSeeks[form].erase(refSeeks[form].begin());
+    out.seek = median(seekRounds);
+    for (int form = 0; form < kFormCount; ++form)
+        out.refSeek[form] = median(refSeekRounds[form]);
+    std::tie(out.seekRatioLow, out.seekRatioHigh) = range(ratios);
+    out.seekLoad[1] = bench::loadAverage();
+    const int best = fastest(out.refSeek);
+    for (size_t t = 0; t < kSeekTargets.size(); ++t) {
+        out.seeks.push_back(median(seeksByTarget[t]));
+        out.refSeeks.push_back(median(refSeeksByTarget[best][t]));
     }
 
+    // The command line's runs, apart from the rounds.
+    for (int i = 0; i < runs; ++i)
+        cliOpens.push_back(ffmpegOneFrame(film.file, 0));
+    out.cliOpen = median(cliOpens);
+    std::vector<double> cliSeeks;
+    for (const double target : kSeekTargets)
+        cliSeeks.push_back(ffmpegOneFrame(film.file, target));
+    out.cliSeek = median(cliSeeks);
+
     // Playing, with the picture on screen unless BENCH_NO_WINDOW is set.
+    out.playLoad[0] = bench::loadAverage();
     {
         auto engine = makeEngine(dir);
         QQuickWindow window;
@@ -397,7 +542,7 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, int
             window.show();
         engine->play();
         engine->open(film.file, {}, 0);
-        runUntil([&] { return engine->state().kind == czk::EngineState::Kind::playing; });
+        runUntil([&] { return engine->state().kind == czk::EngineState::Kind::playing; }, 20000, 50);
         const double cpu = cpuSeconds(RUSAGE_SELF);
         const double start = engine->timebase()->time();
         QElapsedTimer timer;
@@ -417,13 +562,8 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, int
                                                  QString::number(std::max(out.played, 0.1)), QStringLiteral("-i"), film.file,
                                                  QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     out.nullCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
+    out.playLoad[1] = bench::loadAverage();
 
-    out.seek = median(seeks);
-    for (int form = 0; form < 3; ++form)
-        out.refSeek[form] = median(refSeeks[form]);
-    out.seeks = seeks;
-    out.refSeeks = refSeeks[fastest(out.refSeek)];
-    out.cliSeek = median(cliSeeks);
     return true;
 }
 
@@ -478,12 +618,12 @@ int main(int argc, char **argv)
 
     const int runs = std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : kRuns);
     const bool openOnly = qEnvironmentVariableIsSet("BENCH_OPEN_ONLY");
-    printf("median of %d; reference = a bare libavformat/libavcodec program in its own process on 1 decoder thread,\n"
-           "on frame threads and on slice threads, one per core (ratios against the fastest, with the range of each\n"
-           "round's ratio); cli = ffmpeg started per run\n",
+    printf("median of %d rounds; reference = a bare libavformat/libavcodec program in its own process on 1 decoder\n"
+           "thread, on frame threads and on slice threads (one per core), and on the engine's steady decoder's threads\n"
+           "(ratios against the fastest form, with the range of each round's ratio); cli = ffmpeg started per run\n",
            runs);
-    printf("%-16s %-26s %8s %8s %8s %8s %7s %11s %8s %7s %6s\n", "file", "figure", "engine", "ref 1th", "ref frame",
-           "ref slice", "ratio", "range", "cli", "ratio", "load");
+    printf("%-16s %-26s %8s %8s %8s %8s %8s %7s %11s %8s %7s %11s\n", "file", "figure", "engine", "ref 1th", "ref frame",
+           "ref slice", "ref prog", "ratio", "range", "cli", "ratio", "load");
     for (const Film &film : films) {
         if (!kinds.contains(QString::fromLatin1(film.kind)))
             continue;
@@ -491,28 +631,32 @@ int main(int argc, char **argv)
             fprintf(stderr, "ffmpeg could not make the %s film\n", film.label);
             return 1;
         }
-        const double loadBefore = bench::loadAverage();
         Figures f;
         if (!measure(film, dir, playSeconds, runs, openOnly, f))
             return 1;
-        const double load = bench::loadAverage();
         const double refOpen = f.refOpen[fastest(f.refOpen)];
-        printf("%-16s %-26s %8.1f %8.1f %8.1f %8.1f %6.2fx %5.2f-%5.2f %8.1f %6.2fx %4.1f-%.1f\n", film.label,
-               "open to first frame (ms)", f.open, f.refOpen[0], f.refOpen[1], f.refOpen[2], f.open / refOpen,
-               f.openRatioLow, f.openRatioHigh, f.cliOpen, f.cliOpen > 0 ? f.open / f.cliOpen : 0.0, loadBefore, load);
+        printf("%-16s %-26s %8.1f %8.1f %8.1f %8.1f %8.1f %6.2fx %5.2f-%5.2f %8.1f %6.2fx %5.1f-%5.1f\n", film.label,
+               "open to first frame (ms)", f.open, f.refOpen[0], f.refOpen[1], f.refOpen[2], f.refOpen[3],
+               f.open / refOpen,
+               f.openRatioLow, f.openRatioHigh, f.cliOpen, f.cliOpen > 0 ? f.open / f.cliOpen : 0.0, f.openLoad[0],
+               f.openLoad[1]);
         if (openOnly) {
             fflush(stdout);
             continue;
         }
         const double refSeek = f.refSeek[fastest(f.refSeek)];
-        printf("%-16s %-26s %8.1f %8.1f %8.1f %8.1f %6.2fx %11s %8.1f %6.2fx %6.1f\n", film.label, "seek to the frame (ms)",
-               f.seek, f.refSeek[0], f.refSeek[1], f.refSeek[2], f.seek / refSeek, "", f.cliSeek, f.seek / f.cliSeek, load);
+        printf("%-16s %-26s %8.1f %8.1f %8.1f %8.1f %8.1f %6.2fx %5.2f-%5.2f %8.1f %6.2fx %5.1f-%5.1f\n", film.label,
+               "seek to the frame (ms)", f.seek, f.refSeek[0], f.refSeek[1], f.refSeek[2], f.refSeek[3],
+               f.seek / refSeek,
+               f.seekRatioLow, f.seekRatioHigh, f.cliSeek, f.seek / f.cliSeek, f.seekLoad[0], f.seekLoad[1]);
         printf("%-16s %-26s", film.label, "each seek, in order (ms)");
         for (size_t i = 0; i < f.seeks.size(); ++i)
             printf(" %.1f/%.1f", f.seeks[i], i < f.refSeeks.size() ? f.refSeeks[i] : 0.0);
-        printf("  (engine/reference; the first right after the open)\n");
-        printf("%-16s CPU s for %4.1f s played        %9.2f %9.2f %6.2fx  (reference: ffmpeg -f null, same stretch)\n",
-               film.label, f.played, f.playCpu, f.nullCpu, f.nullCpu > 0 ? f.playCpu / f.nullCpu : 0.0);
+        printf("  (engine/fastest form; the first right after the open)\n");
+        printf("%-16s CPU s for %4.1f s played        %9.2f %9.2f %6.2fx  (reference: ffmpeg -f null, same stretch)"
+               " load %.1f-%.1f\n",
+               film.label, f.played, f.playCpu, f.nullCpu, f.nullCpu > 0 ? f.playCpu / f.nullCpu : 0.0, f.playLoad[0],
+               f.playLoad[1]);
         fflush(stdout);
     }
     return 0;

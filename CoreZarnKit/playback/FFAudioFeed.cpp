@@ -92,7 +92,7 @@ void FFAudioFeed::pump()
     const qint64 channels = ring->channels();
     const qint64 rate = m_audioSampleRate;
     for (;;) {
-        if (ring->capacityFrames() - ring->availableFrames() < kBlockFrames)
+        if (ring->capacityFrames() - ring->availableFrames() < kBlockFrames || m_host.seekWaiting())
             return;
         if (m_pendingSilenceFrames > 0) {
             if (qint64(m_silence.size()) < kBlockFrames * channels)

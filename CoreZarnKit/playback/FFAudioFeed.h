@@ -37,6 +37,8 @@ public:
         virtual void decodeFailed(const QString &message) = 0;
         // Each block of the stream's own sound written into the ring.
         virtual void audioWritten() = 0;
+        // A seek waits for the playback queue: the pump stops at the next block.
+        virtual bool seekWaiting() const = 0;
     };
 
     FFAudioFeed(Host &host, std::shared_ptr<FFTimebase> timebase);
@@ -49,7 +51,7 @@ public:
     void reconfigure(qint64 rate, qint64 channels);
     // The pump starts (again): the end of the stream and its error are forgotten.
     void restart();
-    // Fills the ring while it has room for a block.
+    // Fills the ring while it has room for a block and no seek waits.
     void pump();
     // Drops every sample decoded so far.
     void drop();

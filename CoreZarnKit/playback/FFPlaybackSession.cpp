@@ -545,10 +545,11 @@ void FFPlaybackSession::tick()
         m_demuxReadPositionSec = ffcore_demuxed_until(m_core);
     }
     m_video.pump();
+    // The video pump ends at its picture when a seek is asked; so does the rest of the tick.
     const auto ring = m_audio.ring();
-    if (ring && !m_audio.reachedEOF())
+    if (ring && !m_audio.reachedEOF() && !seekWaiting())
         m_audio.pump();
-    if (m_subtitles.active())
+    if (m_subtitles.active() && !seekWaiting())
         m_subtitles.pump();
 
     const double seconds = double(elapsed.nsecsElapsed()) / 1e9;

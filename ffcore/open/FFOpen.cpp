@@ -4,13 +4,23 @@
 #include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/video/FFHardware.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 namespace {
 
 std::atomic<int> g_decoderThreadsForTests{0};
+
+// FFmpeg's own count of frame or slice threads: one a core and one more, at most this.
+constexpr int kFFmpegMostThreads = 16;
+// A machine running more tasks than this a core counts as busy, and a busy machine's frame
+// threads come down to this many (ffcore_steady_decoder_threads).
+constexpr double kBusyTasksPerCore = 2.5;
+constexpr int kFewestFrameThreads = 4;
 
 std::string beforeQuery(const char *url)
 {
@@ -214,8 +224,13 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
 
     if (s->video_index >= 0) {
         // A medium shown from its start shows its first picture sooner from a decoder without
-        // frame threads; one opened at a later point decodes up to it on all of them.
-        s->video_first = o && o->start_at > 0.5 ? 0 : kFFFirstDecoding;
+        // frame threads, where its codec has one; one opened at a later point decodes up to it
+        // on all of them.
+        const bool fromStart = !(o && o->start_at > 0.5);
+        const AVCodecID codec = fmt->streams[s->video_index]->codecpar->codec_id;
+        s->steady_threads = ffcore_steady_threads_now(codec);
+        const bool firstDecoder = ffcore_has_first_picture_decoder(codec, s->steady_threads);
+        s->video_first = fromStart && firstDecoder ? kFFFirstDecoding : 0;
         const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
         if (r < 0) {
             ffcore_close(s);
@@ -296,17 +311,64 @@ int ffcore_video_decoder_threads(FFSession *s)
     return s && s->video_dec ? (s->video_dec->active_thread_type ? s->video_dec->thread_count : 1) : 0;
 }
 
-static bool firstPictureOnOneThread(AVCodecID codec)
+int ffcore_video_decoders_opened_for_tests(FFSession *s)
 {
-    return codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_VP9 || codec == AV_CODEC_ID_MPEG2VIDEO
-           || codec == AV_CODEC_ID_AV1;
+    return s ? s->video_decoders_opened : 0;
 }
 
-void ffcore_use_decoder_threads(AVCodecContext *ctx)
+bool ffcore_has_first_picture_decoder(int codec, int steady_threads)
 {
-    // As players do: one thread per core (the library counts them), frames decoded in parallel
-    // where the codec allows, slices otherwise.
-    ctx->thread_count = g_decoderThreadsForTests.load();
+    // AV1's decoder runs threads of its own, whose count is fixed when it opens: a second
+    // decoder would start a second set beside the first one's. Nor is there one where the steady
+    // decoder would run on one thread as the first picture's does.
+    return codec != AV_CODEC_ID_AV1 && steady_threads != 1;
+}
+
+int ffcore_steady_decoder_threads(int codec, int cores, double load)
+{
+    // Decoder threads wait for one another within a picture (MPEG-2's slices, the tiles and
+    // filter passes AV1's decoder hands out) or hold back a picture each (frame threads, which
+    // after a seek decode past the target while the target's picture waits for a core). Where
+    // the machine runs more tasks than its cores take in turn, every such wait waits for a core
+    // too, and fewer threads give the picture sooner; below that the library's own count (one a
+    // core) gains. Measured beside the bare library (1080p unless named, 15 cores): at 3 to 4
+    // tasks a core MPEG-2 seeks took 21 ms on one thread against 35 on slices, AV1 215 against
+    // 340 on its threads (its first picture 18 against 87), H.264 89 against 149 on four frame
+    // threads against one a core, 4K HEVC 580 against 670; at 1.3 to 2.1 tasks a core the
+    // library's count gained (MPEG-2 12 against 22 ms, AV1 152 against 184, 4K HEVC 268
+    // against 323).
+    const int own = std::min(std::max(cores, 1) + 1, kFFmpegMostThreads);
+    if (!std::isfinite(load) || load <= kBusyTasksPerCore * std::max(cores, 1))
+        return 0;
+    if (codec == AV_CODEC_ID_MPEG2VIDEO || codec == AV_CODEC_ID_AV1)
+        return 1;
+    return kFewestFrameThreads < own ? kFewestFrameThreads : 0;
+}
+
+double ffcore_machine_load()
+{
+    // The load average lags a minute behind the machine: the tasks running now count as well,
+    // and the lower of the two is taken (the caller's own thread, running, not counted).
+    FILE *file = fopen("/proc/loadavg", "re");
+    if (!file)
+        return NAN;
+    double average = NAN;
+    int running = 0, tasks = 0;
+    const bool read = fscanf(file, "%lf %*f %*f %d/%d", &average, &running, &tasks) == 3;
+    fclose(file);
+    return read ? std::min(average, static_cast<double>(std::max(running - 1, 0))) : NAN;
+}
+
+int ffcore_steady_threads_now(int codec)
+{
+    const int forced = g_decoderThreadsForTests.load();
+    return forced > 0 ? forced : ffcore_steady_decoder_threads(codec, av_cpu_count(), ffcore_machine_load());
+}
+
+void ffcore_use_decoder_threads(AVCodecContext *ctx, int count)
+{
+    // Frames decoded in parallel where the codec allows, slices otherwise.
+    ctx->thread_count = count;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 }
 
@@ -348,18 +410,19 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     if (is_video && !s->hw_device && s->video_first) {
         // Frame threads give nothing out before each of them has a packet; slice threads split
         // one picture (rows of HEVC) and give it at once, but starting them costs 5-8 ms on a
-        // busy machine. Which is sooner was measured per codec (1080p H.264, VP9, MPEG-2 and
-        // AV1, 4K HEVC, each on one thread and on slice threads, in a process of its own, 4
-        // cores): H.264 splits only a picture coded in several slices, which the usual files are
-        // not; MPEG-2's and AV1's pieces gain less than the threads cost even on a quiet machine
-        // (one thread against slice threads to the first picture: 9 against 12 ms, 13 against
-        // 16); VP9's tiles gain 2-4 ms of 24 on a quiet machine (load 12 on 15 cores) and lose
-        // 9 ms (24 against 33) on a busy one (load 50). HEVC's rows gain more (130 against
-        // 157 ms). Codecs not measured keep slice threads.
-        ctx->thread_count = firstPictureOnOneThread(st->codecpar->codec_id) ? 1 : 0;
+        // busy machine. Which is sooner was measured per codec (1080p H.264, VP9 and MPEG-2, 4K
+        // HEVC, each on one thread and on slice threads, in a process of its own, 4 cores): H.264
+        // splits only a picture coded in several slices, which the usual files are not; MPEG-2's
+        // pieces gain less than the threads cost even on a quiet machine (one thread against
+        // slice threads to the first picture: 9 against 12 ms); VP9's tiles gain 2-4 ms of 24 on
+        // a quiet machine (load 12 on 15 cores) and lose 9 ms (24 against 33) on a busy one
+        // (load 50). HEVC's rows gain more (130 against 157 ms). Codecs not measured keep slice
+        // threads.
+        const AVCodecID id = st->codecpar->codec_id;
+        ctx->thread_count = id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_VP9 || id == AV_CODEC_ID_MPEG2VIDEO ? 1 : 0;
         ctx->thread_type = FF_THREAD_SLICE;
     } else if (is_video && !s->hw_device) {
-        ffcore_use_decoder_threads(ctx);
+        ffcore_use_decoder_threads(ctx, s->steady_threads);
     }
     r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {
@@ -367,6 +430,8 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
         ffcore_set_error(s, "avcodec_open2", r);
         return r;
     }
+    if (is_video)
+        s->video_decoders_opened++;
     *out = ctx;
     return 0;
 }
@@ -419,6 +484,7 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
         r = plainOpen(s, url, o);
     if (r < 0)
         return r;
+    s->input_local = isLocalPath(url) && !s->mcio ? 1 : 0;
     return afterOpen(s, o);
 }
 

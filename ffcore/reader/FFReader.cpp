@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -62,13 +64,23 @@ FFVideoPacketCallback takeVideoWaiter(FFSession *s)
 
 void readerLoop(FFSession *s)
 {
+    // The reader reads ahead of the decoding thread, which on a file of this machine waits for
+    // none of its packets (the first after an open or a seek it queues itself). Woken by every
+    // pop, the reader would take the core the decoding thread runs on, which then waits behind
+    // the machine's other work: as a batch thread it waits for a free core instead (20 seeks of
+    // a 1080p MPEG-2 file at load 65 on 15 cores: 874 ms, against 923 without and 862 for the
+    // bare library).
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s->queue_lock);
             s->queue_cond.wait(lock, [s] {
                 if (s->stop.load())
                     return true;
-                const bool full = s->queued_bytes >= s->queue_cap
+                const uint64_t cap =
+                    s->awaiting_picture ? std::min(s->queue_cap, kFFPictureReadAheadBytes) : s->queue_cap;
+                const bool full = s->queued_bytes >= cap
                                   && (!s->subtitles_active.load() || s->subtitle_lookahead_bytes >= kFFQueueCapBytes);
                 return !(s->input_eof || s->reader_error < 0 || full);
             });
@@ -160,52 +172,11 @@ void readerLoop(FFSession *s)
         }
 
         std::unique_lock<std::mutex> guard(s->queue_lock);
-        const double t = ffcore_packet_time(s, pkt);
         if (s->generation.load() != gen) {
             av_packet_free(&pkt);
             continue;
         }
-        FFPacketQueue *q = nullptr;
-        double *lastTs = nullptr;
-        int32_t *skipDup = nullptr;
-        bool media = false;
-        // A video stream always has its decoder (the decoding thread may change it meanwhile).
-        if (pkt->stream_index == s->video_index && s->video_index >= 0) {
-            q = &s->video_queue, lastTs = &s->last_video_ts, skipDup = &s->skip_video_dup, media = true;
-        } else if (pkt->stream_index == s->audio_index && s->audio_dec) {
-            q = &s->audio_queue, lastTs = &s->last_audio_ts, skipDup = &s->skip_audio_dup, media = true;
-        } else if (pkt->stream_index == s->subtitle_index && s->subtitle_dec) {
-            q = &s->subtitle_queue, lastTs = &s->last_subtitle_ts, skipDup = &s->skip_subtitle_dup;
-        }
-        if (!q) {
-            if (s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes && pkt->size > 0)
-                s->subtitle_lookahead_bytes += static_cast<uint64_t>(pkt->size);
-            av_packet_free(&pkt);
-            continue;
-        }
-        if (*skipDup && !std::isnan(*lastTs) && !std::isnan(t) && t <= *lastTs) {
-            av_packet_free(&pkt);
-            continue;
-        }
-        const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
-        if (media && s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes)
-            s->subtitle_lookahead_bytes += size;
-        *skipDup = 0;
-        if (s->reopen_unproven) {
-            s->reopen_unproven = 0;
-            s->reopen_attempts = 0;
-        }
-        if (!std::isnan(t)) {
-            *lastTs = t;
-            if (std::isnan(s->demuxed_until) || s->demuxed_until < t)
-                s->demuxed_until = t;
-        }
-        if (packet_queue_push(q, pkt)) {
-            s->queued_bytes += size;
-            if (q == &s->video_queue && s->phase_marks.load())
-                ffcore_phase("video packet queued t=%.3f (%d queued)", t, q->count);
-        }
-        if (q == &s->video_queue) {
+        if (ffcore_queue_read_packet(s, pkt)) {
             if (const FFVideoPacketCallback wake = takeVideoWaiter(s)) {
                 guard.unlock();
                 wake(s->video_packet_user);
@@ -224,6 +195,52 @@ void ffcore_reader_fail_packet_alloc_after(int successes)
 void ffcore_reader_hold(bool held)
 {
     g_readerHeld.store(held);
+}
+
+bool ffcore_queue_read_packet(FFSession *s, AVPacket *pkt)
+{
+    const double t = ffcore_packet_time(s, pkt);
+    FFPacketQueue *q = nullptr;
+    double *lastTs = nullptr;
+    int32_t *skipDup = nullptr;
+    bool media = false;
+    // A video stream always has its decoder (the decoding thread may change it meanwhile).
+    if (pkt->stream_index == s->video_index && s->video_index >= 0) {
+        q = &s->video_queue, lastTs = &s->last_video_ts, skipDup = &s->skip_video_dup, media = true;
+    } else if (pkt->stream_index == s->audio_index && s->audio_dec) {
+        q = &s->audio_queue, lastTs = &s->last_audio_ts, skipDup = &s->skip_audio_dup, media = true;
+    } else if (pkt->stream_index == s->subtitle_index && s->subtitle_dec) {
+        q = &s->subtitle_queue, lastTs = &s->last_subtitle_ts, skipDup = &s->skip_subtitle_dup;
+    }
+    if (!q) {
+        if (s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes && pkt->size > 0)
+            s->subtitle_lookahead_bytes += static_cast<uint64_t>(pkt->size);
+        av_packet_free(&pkt);
+        return false;
+    }
+    if (*skipDup && !std::isnan(*lastTs) && !std::isnan(t) && t <= *lastTs) {
+        av_packet_free(&pkt);
+        return false;
+    }
+    const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
+    if (media && s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes)
+        s->subtitle_lookahead_bytes += size;
+    *skipDup = 0;
+    if (s->reopen_unproven) {
+        s->reopen_unproven = 0;
+        s->reopen_attempts = 0;
+    }
+    if (!std::isnan(t)) {
+        *lastTs = t;
+        if (std::isnan(s->demuxed_until) || s->demuxed_until < t)
+            s->demuxed_until = t;
+    }
+    if (packet_queue_push(q, pkt)) {
+        s->queued_bytes += size;
+        if (q == &s->video_queue && s->phase_marks.load())
+            ffcore_phase("video packet queued t=%.3f (%d queued)", t, q->count);
+    }
+    return q == &s->video_queue;
 }
 
 double ffcore_packet_time(FFSession *s, const AVPacket *pkt)
@@ -271,6 +288,7 @@ void ffcore_start_reader(FFSession *s)
         s->queued_bytes = 0;
         s->subtitle_lookahead_bytes = 0;
     }
+    ffcore_queue_first_video_packet(s);
     try {
         s->reader_thread = std::thread(readerLoop, s);
         s->reader_running = 1;

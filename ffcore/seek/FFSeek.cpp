@@ -26,6 +26,8 @@ constexpr double kBackOffSeconds = 4.0;
 constexpr double kAcceptWindow = 12.0;
 constexpr double kDiscAcceptWindow = 16.0;
 constexpr double kSampleMinSpan = 0.5;
+// What the decoding thread demuxes itself, looking for the first video packet.
+constexpr int kFirstPacketMostReads = 64;
 
 int seekSource(FFSession *s, double t)
 {
@@ -171,6 +173,7 @@ void ffcore_flush_after_seek(FFSession *s)
         s->subtitle_lookahead_bytes = 0;
         s->last_video_ts = s->last_audio_ts = s->last_subtitle_ts = NAN;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 0;
+        s->awaiting_picture = s->video_index >= 0 ? 1 : 0;
         s->queue_cond.notify_all();
     }
     if (s->audio_fifo)
@@ -179,6 +182,31 @@ void ffcore_flush_after_seek(FFSession *s)
     s->video_eof_sent = 0;
     s->audio_eof_sent = 0;
     setSkipUntil(s, NAN);
+}
+
+void ffcore_queue_first_video_packet(FFSession *s)
+{
+    if (s->video_index < 0 || !s->input_local || !s->fmt)
+        return;
+    for (int i = 0; i < kFirstPacketMostReads; ++i) {
+        AVPacket *pkt = av_packet_alloc();
+        if (!pkt || av_read_frame(s->fmt, pkt) < 0) {
+            av_packet_free(&pkt);
+            return;
+        }
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        if (ffcore_queue_read_packet(s, pkt))
+            return;
+    }
+}
+
+void ffcore_picture_arrived(FFSession *s)
+{
+    if (!s->awaiting_picture)
+        return;
+    std::lock_guard<std::mutex> guard(s->queue_lock);
+    s->awaiting_picture = 0;
+    s->queue_cond.notify_all();
 }
 
 int ffcore_seek_internal(FFSession *s, double seconds)
@@ -201,6 +229,7 @@ int ffcore_seek_internal(FFSession *s, double seconds)
         if (r >= 0) {
             pauseAfterRepositionForTests();
             restartAt(s, t);
+            ffcore_queue_first_video_packet(s);
         }
         ffcore_release_demux_lock(s);
     }

@@ -212,6 +212,9 @@ void ffcore_close(FFSession *s)
     s->input_eof = s->reader_error = s->input_ended_early = 0;
     s->queued_bytes = 0;
     s->queue_cap = kFFQueueCapBytes;
+    s->awaiting_picture = 0;
+    s->input_local = 0;
+    s->steady_threads = 0;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
         s->url.clear();

@@ -26,6 +26,10 @@ inline constexpr uint64_t kFFQueueCapBytes = 67108864;
  * local file: the packets read ahead then only keep the decoders fed, and every queued byte is
  * resident memory (the 64 MiB cap held 80 s of a 1080p film). */
 inline constexpr uint64_t kFFBankedQueueCapBytes = 8388608;
+/* How far the reader reads ahead while the picture of a seek is awaited: what it read beyond is
+ * demuxed for nothing when the next seek comes, on the cores that picture is decoded on (the
+ * 8 MiB read after each seek cost a fifth of a 1080p MPEG-2 seek's processor time). */
+inline constexpr uint64_t kFFPictureReadAheadBytes = 1048576;
 inline constexpr int kFFSeekSampleCapacity = 96;
 inline constexpr int kFFLastErrorSize = 256;
 /* What an open of an address uses when the caller gives nothing of its own. */
@@ -60,6 +64,9 @@ struct FFSession {
     std::thread video_threaded_opener;
     std::atomic<int32_t> video_threaded_ready{0};
     AVCodecContext *video_threaded = nullptr;
+    int32_t video_decoders_opened = 0;
+    /* The steady video decoder's thread count, chosen at open (ffcore_steady_threads_now). */
+    int32_t steady_threads = 0;
     AVPacket *pkt = nullptr;
     AVFrame *video_frame = nullptr;
     AVBufferRef *hw_device = nullptr;
@@ -103,6 +110,11 @@ struct FFSession {
     uint64_t queued_bytes = 0, subtitle_lookahead_bytes = 0;
     /* kFFQueueCapBytes, or kFFBankedQueueCapBytes for an input banked elsewhere (set at open). */
     uint64_t queue_cap = kFFQueueCapBytes;
+    /* The input is a file of this machine, read without the network (set at open). */
+    int32_t input_local = 0;
+    /* Under queue_lock: from each seek until the video read gives a picture or ends, the reader
+     * keeps at most kFFPictureReadAheadBytes queued. Written by the decoding thread. */
+    int32_t awaiting_picture = 0;
     std::atomic<int32_t> subtitles_active{0};
     std::atomic<int64_t> bytes_read{0};
     int32_t is_playlist = 0;
@@ -178,8 +190,9 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s);
 
 /* ---- open ---- */
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
-/* Software video decoding on the machine's cores; before avcodec_open2. */
-void ffcore_use_decoder_threads(AVCodecContext *ctx);
+/* Threads of a steady software video decoder (`count` as ffcore_steady_decoder_threads gives);
+ * before avcodec_open2. */
+void ffcore_use_decoder_threads(AVCodecContext *ctx, int count);
 bool ffcore_is_playlist_url(const char *url);
 /* A format context whose blocking calls end on the session's abort or stop; NULL when
  * out of memory. */
@@ -196,6 +209,11 @@ int ffcore_reopen(FFSession *s, const char *url);
 /* A packet's time by its stream in the input: for the reader's own thread (a reopen replaces
  * the input there). */
 double ffcore_packet_time(FFSession *s, const AVPacket *pkt);
+/* Puts a packet read from the input in the queue of its stream (video, audio, or the selected
+ * subtitles; duplicates after a reopen and other streams are freed), with the queue accounting
+ * and the last-queued times; true when it was a video packet. The caller holds queue_lock and
+ * has checked that no seek or switch came since the read. */
+bool ffcore_queue_read_packet(FFSession *s, AVPacket *pkt);
 /* Pops under queue_lock with the reader (lowering queued_bytes and waking the reader),
  * plainly without it. */
 AVPacket *ffcore_pop_packet(FFSession *s, FFPacketQueue *q);
@@ -206,6 +224,16 @@ void ffcore_drop_queued(FFSession *s, FFPacketQueue *q);
 /* ---- seek ---- */
 int ffcore_seek_internal(FFSession *s, double seconds);
 void ffcore_flush_after_seek(FFSession *s);
+/* Before the reader demuxes (it is not started yet, or the caller holds demux_lock after a seek):
+ * queues the packets up to the first video one on the calling thread, so that the decoding
+ * thread finds its first packet at once rather than waiting for the reader thread to wake and
+ * take the demuxer (some milliseconds on a busy machine). Only for an input on this machine,
+ * which no network read stalls; whatever else the input gives (its end, an error) is left to the
+ * reader, which reads on from there. */
+void ffcore_queue_first_video_packet(FFSession *s);
+/* The picture of a seek has come (or the pictures ended): the reader reads ahead as far as its
+ * cap again. The decoding thread. */
+void ffcore_picture_arrived(FFSession *s);
 
 /* ---- video ---- */
 int ffcore_fallback_to_software(FFSession *s);

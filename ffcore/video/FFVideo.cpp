@@ -351,7 +351,7 @@ void dropFirstPackets(FFSession *s)
 
 // A software decoder on frame threads for the stream of these parameters, or NULL. Runs on the
 // opener's thread; touches nothing of the session.
-static AVCodecContext *openFrameThreadedDecoder(const AVCodecParameters *par, AVRational timeBase)
+static AVCodecContext *openFrameThreadedDecoder(const AVCodecParameters *par, AVRational timeBase, int threads)
 {
     const AVCodec *codec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
     AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -360,7 +360,7 @@ static AVCodecContext *openFrameThreadedDecoder(const AVCodecParameters *par, AV
         return nullptr;
     }
     ctx->pkt_timebase = timeBase;
-    ffcore_use_decoder_threads(ctx);
+    ffcore_use_decoder_threads(ctx, threads);
     if (avcodec_open2(ctx, codec, nullptr) < 0)
         avcodec_free_context(&ctx);
     return ctx;
@@ -408,12 +408,12 @@ void ffcore_start_frame_threads(FFSession *s)
         s->video_threaded_opener = std::thread([s] {
             while (g_openerHeld.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base);
+            s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base, s->steady_threads);
             s->video_threaded_ready.store(1, std::memory_order_release);
         });
     } catch (const std::system_error &) {
         // No thread to spare: opened where it is first needed.
-        s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base);
+        s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base, s->steady_threads);
         s->video_threaded_ready.store(1, std::memory_order_release);
     }
 }
@@ -486,6 +486,7 @@ bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
     dropFirstPackets(s);
     avcodec_free_context(&s->video_dec);
     s->video_dec = threaded;
+    s->video_decoders_opened++;
     s->video_drop_frames = given;
     return true;
 }
@@ -507,13 +508,14 @@ int ffcore_fallback_to_software(FFSession *s)
         avcodec_free_context(&ctx);
     } else {
         ctx->pkt_timebase = st->time_base;
-        ffcore_use_decoder_threads(ctx);
+        ffcore_use_decoder_threads(ctx, s->steady_threads);
         if (avcodec_open2(ctx, codec, nullptr) < 0) {
             avcodec_free_context(&ctx);
         } else {
             avcodec_free_context(&s->video_dec);
             av_buffer_unref(&s->hw_device);
             s->video_dec = ctx;
+            s->video_decoders_opened++;
             s->software_only = 1;
             s->sent_without_frame = 0;
             r = 0;
@@ -579,6 +581,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
             }
         }
         if (r == AVERROR_EOF) {
+            ffcore_picture_arrived(s);
             if (status)
                 *status = 1;
             return nullptr;
@@ -595,6 +598,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         }
         if (r == AVERROR(EAGAIN)) {
             if (s->video_eof_sent) {
+                ffcore_picture_arrived(s);
                 if (status)
                     *status = 1;
                 return nullptr;
@@ -722,6 +726,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         if (s->phase_marks.exchange(0))
             ffcore_phase("picture out t=%.3f", t);
         av_frame_unref(frame);
+        ffcore_picture_arrived(s);
         if (status)
             *status = result ? 0 : -1;
         return result;

@@ -1,7 +1,9 @@
+#include "FFTempDir.h"
 #include "FFTestSupport.h"
 
 #include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/reader/FFReaderFaults.h"
+#include "ffcore/session/FFSessionPrivate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -530,7 +533,13 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
             ffcore_reader_fail_packet_alloc_after(-1);
         }
     } letGo;
+    // The first picture's decoder, on one thread, gives the picture of each packet as it comes:
+    // what a read finds queued decides alone what it answers.
+    ffcore_hold_frame_threads_for_tests(true);
     Session s = makeSession();
+    struct Release {
+        ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+    } release;
     waker.session = s.get();
     ffcore_set_video_packet_callback(s.get(), Waker::callback, &waker);
     FFOpenOptions o{};
@@ -538,12 +547,16 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     ffcore_reader_hold(true);
     ASSERT_EQ(ffcore_open(s.get(), mediaPath("long.mp4").c_str(), &o), 0);
 
-    // Held, the reader has queued nothing since the seek: the read answers "not yet" and the
-    // reader calls back with the first packet (not at the end of the 20 s file, which it reads
-    // to its end meanwhile), after which the picture comes.
+    // Held, the reader has queued nothing since the seek, which queued the packets up to its
+    // first video one itself: its picture comes at once, the next read answers "not yet", and
+    // the reader calls back with the next packet (not at the end of the 20 s file, which it
+    // reads to its end meanwhile), after which that picture comes.
     ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
     double t;
     int status = 0;
+    Pixbuf atSeek(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(t, 1.0, 0.05);
     EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
     EXPECT_EQ(status, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -553,7 +566,7 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     EXPECT_LT(waker.firstDemuxedUntil, 3.0);
     Pixbuf f = nextFrame(s.get(), &t, &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NEAR(t, 1.0, 0.05);
+    EXPECT_NEAR(t, 1.1, 0.05);
     // Reads that found packets waited for none: no call is owed.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int settled = waker.count();
@@ -561,6 +574,8 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     // A reader that fails calls back too: the consumer hears of it at once.
     ffcore_reader_hold(true);
     ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
+    atSeek = Pixbuf(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
     EXPECT_EQ(status, 2);
     ffcore_reader_fail_packet_alloc_after(0);
@@ -568,6 +583,83 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     ASSERT_TRUE(waker.waitFor(settled + 1));
     EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
     EXPECT_EQ(status, -1);
+}
+
+// On a file of this machine the open and each seek queue the packets up to the first video one
+// themselves: the picture there comes while the reader thread has read nothing yet. Over the
+// network they leave every read to the reader, whose read may wait for the server.
+TEST(FFReader, OnALocalFileThePictureAfterTheOpenOrASeekNeedsNoReader)
+{
+    struct LetGo {
+        ~LetGo() { ffcore_reader_hold(false); }
+    } letGo;
+    LoopbackServer server;
+    server.setRoute("/long.mp4", {readFile(mediaPath("long.mp4"))});
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local file" : "over HTTP");
+        // The first picture's decoder, on one thread, gives the picture of each packet as it
+        // comes.
+        ffcore_hold_frame_threads_for_tests(true);
+        ffcore_reader_hold(true);
+        Session s = makeSession();
+        struct Release {
+            ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+        } release;
+        FFOpenOptions o{};
+        o.threaded = 1;
+        const std::string url = local ? mediaPath("long.mp4") : server.url("/long.mp4");
+        ASSERT_EQ(ffcore_open(s.get(), url.c_str(), &o), 0) << ffcore_last_error(s.get());
+        double t = -1;
+        int status = -1;
+        const Pixbuf opened(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+        EXPECT_EQ(status, local ? 0 : 2);
+        ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0) << ffcore_last_error(s.get());
+        const Pixbuf sought(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+        EXPECT_EQ(status, local ? 0 : 2);
+        if (local)
+            EXPECT_NEAR(t, 1.0, 0.05);
+        ffcore_reader_hold(false);
+    }
+}
+
+// From a seek until its picture has come the reader reads only a little ahead (what it read
+// beyond would be demuxed for nothing at the next seek, on the cores the picture is decoded on);
+// then it reads on to its cap. A local file of 32 MiB, about half of it the packets of its
+// stream: the reader banks 8 MiB of those.
+TEST(FFReader, UntilASeeksPictureComesTheReaderReadsLittleAhead)
+{
+    TempDir dir;
+    const std::string piece = readFile(mediaPath("cbr.ts"));
+    std::string body;
+    while (body.size() < 32u * 1024 * 1024)
+        body += piece;
+    const std::string local = dir.file("long.ts");
+    std::ofstream(local, std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = 1;
+    ASSERT_EQ(ffcore_open(s.get(), local.c_str(), &o), 0) << ffcore_last_error(s.get());
+    const auto queued = [&s] {
+        std::lock_guard<std::mutex> lock(s->queue_lock);
+        return s->queued_bytes;
+    };
+    const auto readsUpTo = [&](uint64_t bytes) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (queued() < bytes && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return queued() >= bytes;
+    };
+    ASSERT_EQ(ffcore_seek(s.get(), 2.0), 0) << ffcore_last_error(s.get());
+    ASSERT_TRUE(readsUpTo(kFFPictureReadAheadBytes));
+    // A reader that would go past its window has 200 ms to show it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(queued(), kFFPictureReadAheadBytes + 64 * 1024);
+
+    double t = 0;
+    int status = 0;
+    const Pixbuf picture = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+    EXPECT_TRUE(readsUpTo(kFFBankedQueueCapBytes));
 }
 
 // A server that stops sending after the first part of the file and keeps the connection open:

@@ -151,6 +151,64 @@ TEST(FFVideo, TheFirstPictureOfH264Vp9AndMpeg2IsDecodedOnOneThread)
     }
 }
 
+// A medium decodes on the one decoder its open made, through pictures and a seek, where a second
+// one would only repeat it: AV1's runs threads of its own, which a second decoder would start
+// again beside them, and a steady decoder on one thread (the busy machine's for MPEG-2 and AV1)
+// runs as the first picture's does.
+TEST(FFVideo, AMediumDecodesOnTheOneDecoderItsOpenMadeWhereASecondWouldRepeatIt)
+{
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    const struct {
+        const char *name;
+        int threads; // 0: as the machine's free cores give
+        bool one;
+    } cases[] = {{"av1.mkv", 0, true}, {"av1.mkv", 3, true}, {"mpeg2.mkv", 1, true}, {"h264_aac.mp4", 1, true},
+                 {"mpeg2.mkv", 3, false}, {"h264_aac.mp4", 3, false}};
+    for (const auto &c : cases) {
+        ffcore_set_decoder_threads_for_tests(c.threads);
+        for (const bool threaded : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(c.threads) + " threads"
+                         + (threaded ? " with the reader" : ""));
+            Session s = openFile(c.name, threaded);
+            ASSERT_EQ(hashedPictures(s.get(), 12).size(), 12u) << ffcore_last_error(s.get());
+            while (!ffcore_frame_threads_ready_for_tests(s.get()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0) << ffcore_last_error(s.get());
+            const auto afterSeek = hashedPictures(s.get(), 3);
+            ASSERT_EQ(afterSeek.size(), 3u) << ffcore_last_error(s.get());
+            EXPECT_NEAR(afterSeek[0].first, 1.0, 0.001);
+            EXPECT_EQ(ffcore_video_decoders_opened_for_tests(s.get()), c.one ? 1 : 2);
+        }
+    }
+}
+
+// The steady decoder takes the library's own thread count (one a core) unless the machine runs
+// more than 2.5 tasks a core: then four frame threads, and one thread for MPEG-2's slices and
+// AV1's decoder (fewer cores than four frame threads keep the library's count). An unknown load
+// counts as a quiet machine.
+TEST(FFVideo, TheSteadyDecoderTakesFewerThreadsOnABusyMachine)
+{
+    struct Case {
+        AVCodecID codec;
+        int cores;
+        double load;
+        int threads;
+    };
+    const Case cases[] = {
+        {AV_CODEC_ID_H264, 15, 0.4, 0},         {AV_CODEC_ID_HEVC, 15, 45.0, 4}, {AV_CODEC_ID_VP9, 15, 37.5, 0},
+        {AV_CODEC_ID_VP9, 15, 37.6, 4},         {AV_CODEC_ID_H264, 2, 30.0, 0},  {AV_CODEC_ID_H264, 15, NAN, 0},
+        {AV_CODEC_ID_AV1, 15, 31.0, 0},         {AV_CODEC_ID_AV1, 15, 45.0, 1},  {AV_CODEC_ID_MPEG2VIDEO, 15, 31.0, 0},
+        {AV_CODEC_ID_MPEG2VIDEO, 15, 45.0, 1},  {AV_CODEC_ID_MPEG2VIDEO, 4, 11.0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(avcodec_get_name(c.codec)) + " on " + std::to_string(c.cores) + " cores at load "
+                     + std::to_string(c.load));
+        EXPECT_EQ(ffcore_steady_decoder_threads(c.codec, c.cores, c.load), c.threads);
+    }
+}
+
 // The frame threads take over after any picture of the first decoder, however many packets it
 // was sent by then and whether it was sent the end of the stream: each hand-over point gives
 // every picture of the medium once, in the order a decode on the frame threads alone gives them

@@ -1,5 +1,6 @@
 #include "CoreZarnKit/playback/FFAudioFeed.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
+#include "PlaybackFixtures.h"
 #include "platform/async/Clock.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ struct NoCore : czk::FFAudioFeed::Host {
     bool cancelled() const override { return false; }
     void decodeFailed(const QString &) override {}
     void audioWritten() override {}
+    bool seekWaiting() const override { return false; }
 };
 
 // Plays `frames` frames of the ring as the audio output would.
@@ -77,4 +79,32 @@ TEST(FFAudioFeed, ATrackSwitchReplacesTheRingOnlyForANewFormat)
     czk::FFAudioFeed unplayable(host, std::make_shared<czk::FFTimebase>(platform::SystemClock::shared()));
     EXPECT_EQ(unplayable.open(3'000'000, 8), 0);
     EXPECT_FALSE(unplayable.ring());
+}
+
+// A seek asked while the pump fills the ring waits for the playback queue: the pump stops at the
+// next block rather than decoding up to 16 s of sound first, and fills on once no seek waits.
+TEST(FFAudioFeed, APumpStopsAtTheNextBlockWhileASeekWaits)
+{
+    struct Host : NoCore {
+        FFSession *session = ffcore_create();
+        int blocks = 0;
+        bool seekAskedAtFirstBlock = true;
+        ~Host() override { ffcore_destroy(session); }
+        FFSession *core() const override { return session; }
+        void audioWritten() override { ++blocks; }
+        bool seekWaiting() const override { return seekAskedAtFirstBlock && blocks > 0; }
+    } host;
+    const QByteArray path = playbacktest::mediaPath(QStringLiteral("tone_880_30s.opus")).toUtf8();
+    ASSERT_EQ(ffcore_open(host.session, path.constData(), nullptr), 0) << ffcore_last_error(host.session);
+    czk::FFAudioFeed feed(host, std::make_shared<czk::FFTimebase>(platform::SystemClock::shared()));
+    const qint64 rate = feed.open(ffcore_audio_sample_rate(host.session), ffcore_audio_channels(host.session));
+    ASSERT_GT(rate, 0);
+    const auto ring = feed.ring();
+    feed.pump();
+    EXPECT_EQ(host.blocks, 1);
+    EXPECT_LE(ring->availableFrames(), czk::FFAudioFeed::kBlockFrames);
+
+    host.seekAskedAtFirstBlock = false;
+    feed.pump();
+    EXPECT_GT(ring->availableFrames(), 10 * rate);
 }
