@@ -83,6 +83,19 @@ def archive(colour):
 """
 
 
+def book(colour):
+    """The one icon of every book type ("epub" stands for mobi, azw3, fb2, cbz and the rest): an
+    open book on the band, no type's name on it."""
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+<path d="M10 3h20l10 10v30a2 2 0 0 1-2 2H10a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z" fill="#F4F6F9" stroke="#D5DCE4"/>
+<path d="M30 3v8a2 2 0 0 0 2 2h8z" fill="#D5DCE4"/>
+<rect x="8" y="24" width="32" height="15" rx="2" fill="{colour}"/>
+<path d="M24 28.5c-2.2-1.3-4.8-1.6-7.5-1.1v8.4c2.7-.5 5.3-.2 7.5 1.1 2.2-1.3 4.8-1.6 7.5-1.1v-8.4c-2.7-.5-5.3-.2-7.5 1.1z" fill="none" stroke="#FFFFFF" stroke-width="1.5" stroke-linejoin="round"/>
+<path d="M24 28.5v8.4" stroke="#FFFFFF" stroke-width="1.5"/>
+</svg>
+"""
+
+
 MARKS = {
     "share": '<circle cx="20" cy="30" r="3" fill="#FFF"/><circle cx="30" cy="25" r="3" fill="#FFF"/><circle cx="30" cy="35" r="3" fill="#FFF"/><path d="M20 30l10-5M20 30l10 5" stroke="#FFF" stroke-width="2"/>',
     "down": '<path d="M24 23v11M19 29l5 5 5-5" stroke="#FFF" stroke-width="2.5" fill="none" stroke-linecap="round" stroke-linejoin="round"/>',
@@ -119,6 +132,7 @@ def main():
     for ext in OWN:
         drawn[ext] = page(COLOURS[GROUP_OF[ext]], ext.upper()[:5])
     drawn["rar"] = archive(COLOURS["archive"])
+    drawn["epub"] = book(COLOURS["book"])
     for name, (label, colour) in DEFINITIONS.items():
         drawn[name] = page(colour, label)
     for name, (group, label) in OTHERS.items():

@@ -20,8 +20,12 @@ DownloadTaskBook::~DownloadTaskBook() = default;
 TransferBatchSample DownloadTaskBook::sample(const DownloadTaskState &task)
 {
     const bool placeholder = task.isFolderPlaceholder();
-    return TransferBatchSample{task.id, isActive(task.status), placeholder ? 0 : task.totalBytes,
-                               placeholder ? 0 : task.receivedBytes, task.groupId};
+    return TransferBatchSample{task.id,
+                               isActive(task.status),
+                               placeholder ? 0 : task.totalBytes,
+                               placeholder ? 0 : task.receivedBytes,
+                               task.groupId,
+                               task.status == Status::paused || task.status == Status::failed};
 }
 
 void DownloadTaskBook::staleIndexFound(const QString &id)

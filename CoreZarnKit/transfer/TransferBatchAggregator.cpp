@@ -5,9 +5,11 @@ namespace czk {
 void TransferBatchAggregator::add(const TransferBatchSample &current, const TransferBatchSample &previous,
                                   const std::optional<TransferBatchProgress> &groupProgress)
 {
+    const TransferBatchProgress now = current.counted();
+    const TransferBatchProgress before = previous.counted();
     const auto addDifference = [&] {
-        progress.totalBytes += current.totalBytes - previous.totalBytes;
-        progress.doneBytes += current.doneBytes - previous.doneBytes;
+        progress.totalBytes += now.totalBytes - before.totalBytes;
+        progress.doneBytes += now.doneBytes - before.doneBytes;
     };
     if (memberIds.contains(current.id)) {
         addDifference();
@@ -17,8 +19,8 @@ void TransferBatchAggregator::add(const TransferBatchSample &current, const Tran
         if (!current.isActiveWork)
             return;
         memberIds.insert(current.id);
-        progress.totalBytes += current.totalBytes;
-        progress.doneBytes += current.doneBytes;
+        progress.totalBytes += now.totalBytes;
+        progress.doneBytes += now.doneBytes;
         return;
     }
     if (memberGroupIds.contains(*current.groupId)) {
@@ -29,11 +31,11 @@ void TransferBatchAggregator::add(const TransferBatchSample &current, const Tran
         return;
     memberGroupIds.insert(*current.groupId);
     if (groupProgress) {
-        progress.totalBytes += groupProgress->totalBytes + current.totalBytes - previous.totalBytes;
-        progress.doneBytes += groupProgress->doneBytes + current.doneBytes - previous.doneBytes;
+        progress.totalBytes += groupProgress->totalBytes + now.totalBytes - before.totalBytes;
+        progress.doneBytes += groupProgress->doneBytes + now.doneBytes - before.doneBytes;
     } else {
-        progress.totalBytes += current.totalBytes;
-        progress.doneBytes += current.doneBytes;
+        progress.totalBytes += now.totalBytes;
+        progress.doneBytes += now.doneBytes;
     }
 }
 

@@ -11,8 +11,9 @@
 namespace czk {
 
 // The progress of the current batch: the tasks and folder groups that were active work when
-// they joined it. Members stay, updated by differences whatever their state, until the engine
-// rebuilds or resets the aggregator. A plain value used on the main thread.
+// they joined it. Members stay, updated by differences of what they count, until the engine
+// rebuilds or resets the aggregator; a member set aside (paused or failed) counts nothing until
+// it works again, and a completed one its bytes. A plain value used on the main thread.
 struct TransferBatchAggregator {
     TransferBatchProgress progress;
     // Ungrouped tasks counted in the batch.
@@ -22,9 +23,10 @@ struct TransferBatchAggregator {
 
     bool operator==(const TransferBatchAggregator &) const = default;
 
-    // Folds one task update in: `current` and `previous` are the task before and after it,
-    // `groupProgress` the totals of its group when the engine keeps them. A task or group
-    // joins when the update finds it active; a group joins with its totals.
+    // Folds one task update in: `current` and `previous` are the task after and before it,
+    // `groupProgress` what its group counted before it (the bytes of its members that are not
+    // set aside) when the engine keeps it. A task or group joins when the update finds it
+    // active; a group joins with what it counts.
     void add(const TransferBatchSample &current, const TransferBatchSample &previous,
              const std::optional<TransferBatchProgress> &groupProgress = std::nullopt);
 };

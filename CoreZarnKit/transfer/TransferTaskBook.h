@@ -149,6 +149,7 @@ public:
         QSet<QString> memberIds;
         QSet<QString> memberGroupIds;
         TransferBatchProgress sums;
+        std::map<QString, TransferBatchProgress> setAsideByGroup;
         kind().beginRebuild();
         for (const Task &task : std::as_const(m_tasks)) {
             kind().countOwn(task);
@@ -165,12 +166,13 @@ public:
                 if (active || m_batch.memberGroupIds.contains(*task.groupId))
                     memberGroupIds.insert(*task.groupId);
                 groupStats[*task.groupId].add(task);
+                addSetAside(setAsideByGroup, Kind::sample(task), 1);
             } else {
                 if (active || m_batch.memberIds.contains(task.id)) {
                     memberIds.insert(task.id);
-                    const TransferBatchSample sample = Kind::sample(task);
-                    sums.totalBytes += sample.totalBytes;
-                    sums.doneBytes += sample.doneBytes;
+                    const TransferBatchProgress counted = Kind::sample(task).counted();
+                    sums.totalBytes += counted.totalBytes;
+                    sums.doneBytes += counted.doneBytes;
                 }
                 singleIds << task.id;
                 singleIdsByStatus[task.status].insert(task.id);
@@ -182,10 +184,11 @@ public:
         m_activeTotal = activeTotal;
         m_waitingTotal = waitingTotal;
         m_pendingTotal = pendingTotal;
+        m_setAsideByGroup = std::move(setAsideByGroup);
         for (const QString &groupId : std::as_const(memberGroupIds)) {
-            if (const auto found = m_groupStats.find(groupId); found != m_groupStats.end()) {
-                sums.totalBytes += found->second.totalBytes;
-                sums.doneBytes += found->second.doneBytes;
+            if (const auto counted = batchGroupTotals(groupId)) {
+                sums.totalBytes += counted->totalBytes;
+                sums.doneBytes += counted->doneBytes;
             }
         }
         if (m_activeTotal == 0)
@@ -237,6 +240,19 @@ public:
         if (found == m_groupStats.end())
             return std::nullopt;
         return TransferBatchProgress{found->second.doneBytes, found->second.totalBytes};
+    }
+    // What the group counts in the batch: its bytes but those of its members set aside (paused
+    // or failed); nothing without a group or its statistics.
+    std::optional<TransferBatchProgress> batchGroupTotals(const std::optional<QString> &groupId) const
+    {
+        auto totals = groupTotals(groupId);
+        if (!totals)
+            return std::nullopt;
+        if (const auto aside = m_setAsideByGroup.find(*groupId); aside != m_setAsideByGroup.end()) {
+            totals->totalBytes -= aside->second.totalBytes;
+            totals->doneBytes -= aside->second.doneBytes;
+        }
+        return totals;
     }
     const QStringList &singleIds() const { return m_singleIds; }
     // Ids of the ungrouped tasks in that status.
@@ -290,16 +306,39 @@ protected:
                 m_singleIdsByStatus[to.status].insert(to.id);
             }
         }
-        // The batch takes the group's totals as they stood before this change.
-        m_batch.add(Kind::sample(to), Kind::sample(from), groupTotals(to.groupId));
+        // The batch takes what the group counted as it stood before this change.
+        const TransferBatchSample before = Kind::sample(from);
+        const TransferBatchSample after = Kind::sample(to);
+        m_batch.add(after, before, batchGroupTotals(to.groupId));
         if (m_activeTotal == 0)
             m_batch = TransferBatchAggregator{};
         if (to.groupId) {
+            // Counted under the group of the task as it is now, as its statistics are.
+            addSetAside(m_setAsideByGroup, TransferBatchSample{before.id, false, before.totalBytes, before.doneBytes,
+                                                               to.groupId, before.isSetAside},
+                        -1);
+            addSetAside(m_setAsideByGroup, after, 1);
             if (auto found = m_groupStats.find(*to.groupId); found != m_groupStats.end())
                 found->second.apply(from, to);
             kind().groupChanged(*to.groupId);
         }
     }
+
+    // Counts (`sign` 1) or uncounts (-1) a grouped task's bytes among its group's set-aside
+    // members; a task that is not set aside, or has no group, changes nothing.
+    static void addSetAside(std::map<QString, TransferBatchProgress> &byGroup, const TransferBatchSample &sample,
+                            qint64 sign)
+    {
+        if (!sample.groupId || !sample.isSetAside)
+            return;
+        TransferBatchProgress &aside = byGroup[*sample.groupId];
+        aside.totalBytes += sign * sample.totalBytes;
+        aside.doneBytes += sign * sample.doneBytes;
+        if (aside == TransferBatchProgress{})
+            byGroup.erase(*sample.groupId);
+    }
+    // A new task of the list: its bytes join its group's set-aside ones when it is set aside.
+    void noteNewTask(const Task &task) { addSetAside(m_setAsideByGroup, Kind::sample(task), 1); }
 
     // The index counts positions from the end of the list, so that tasks put in front keep
     // the entries of those already there.
@@ -313,6 +352,9 @@ protected:
     qint64 m_waitingTotal = 0;
     qint64 m_pendingTotal = 0;
     TransferBatchAggregator m_batch;
+    // Per group, the summed bytes of its members that are set aside (paused or failed), which
+    // its statistics count and the batch does not.
+    std::map<QString, TransferBatchProgress> m_setAsideByGroup;
     std::vector<WaitingEntry> m_waitingList;
     bool m_waitingListDirty = false;
     // Repaired by lookups where the kind repairs it.

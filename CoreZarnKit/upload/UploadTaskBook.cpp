@@ -125,7 +125,7 @@ void UploadTaskBook::addTasksAtFront(QList<UploadTaskState> created)
             m_waitingListDirty = true;
         }
         TransferBatchSample none{task.id, false, 0, 0, task.groupId};
-        m_batch.add(sample(task), none, groupTotals(task.groupId));
+        m_batch.add(sample(task), none, batchGroupTotals(task.groupId));
         if (task.groupId) {
             frontStats[*task.groupId].add(task);
         } else {
@@ -137,6 +137,8 @@ void UploadTaskBook::addTasksAtFront(QList<UploadTaskState> created)
     }
     for (auto &[groupId, front] : frontStats)
         m_groupStats[groupId].addInFront(front);
+    for (const UploadTaskState &task : std::as_const(created))
+        noteNewTask(task);
     for (qsizetype i = frontSingles.size() - 1; i >= 0; --i)
         m_singleIds.prepend(frontSingles[i]);
     // The index counts from the end, so the tasks already there keep their entries.

@@ -52,7 +52,8 @@ public:
     static bool isQueueable(const UploadTaskState &) { return true; }
     static TransferBatchSample sample(const UploadTaskState &task)
     {
-        return TransferBatchSample{task.id, isActive(task.status), task.totalBytes, task.sentBytes, task.groupId};
+        return TransferBatchSample{task.id, isActive(task.status), task.totalBytes, task.sentBytes, task.groupId,
+                                   task.status == Status::paused || task.status == Status::failed};
     }
     // A stale index entry is answered by a scan of the list.
     static constexpr bool kRepairsStaleIndex = false;

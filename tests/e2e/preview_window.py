@@ -8,7 +8,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_previ
 
 import re
 
-from harness import wait_for
+from harness import standin_control, wait_for
 
 PDF = "年度报告 2023.pdf"
 POSITION = re.compile(r"^(\d+) / 4$")
@@ -43,3 +43,10 @@ def test_a_pdf_opens_in_the_preview_window_steps_to_the_next_and_closes_on_escap
     session.key("Escape")
     if not wait_for(lambda: _position(session) is None):
         session.fail("Escape left the preview window open")
+
+
+def test_a_file_of_a_type_without_a_viewer_says_so_where_it_was_opened(session):
+    standin_control(session, "POST", "webapi.zarn.example", "/__test/add_files", {"pid": "0", "names": ["main.cpp"]})
+    session.sign_in_as_demo()
+    told = session.says("暂不支持预览该类型文件")
+    session.open_row("main.cpp", lambda: session.find_all("label", told))

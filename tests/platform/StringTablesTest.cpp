@@ -141,6 +141,38 @@ TEST(StringTables, TheShippedTablesAreWellFormed)
     EXPECT_TRUE(log.messages(QStringLiteral("i18n")).isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// A thing of the program is called by one word in a language wherever it is named: the sidebar,
+// the page's title and its buttons agree. Each row: the Simplified word of the keys, the word
+// the table says for it, and the words it must not say instead.
+TEST(StringTables, TheTraditionalTableNamesEachThingByOneWord)
+{
+    const QByteArray sourceRoot = qgetenv("QUORVEL_SOURCE_ROOT");
+    if (sourceRoot.isEmpty())
+        GTEST_SKIP() << "QUORVEL_SOURCE_ROOT is not set";
+    QFile file(QString::fromUtf8(sourceRoot) + QStringLiteral("/resources/i18n/zh-Hant/Localizable.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+    const struct {
+        const char *key;
+        const char *word;
+        std::vector<const char *> others;
+    } terms[] = {{"回收站", "回收站", {"資源回收筒", "回收筒"}}};
+    for (const auto &term : terms) {
+        const QString key = QString::fromUtf8(term.key);
+        int named = 0;
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (!it.key().contains(key))
+                continue;
+            ++named;
+            const QString text = it.value().toString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(term.word))) << it.key().toStdString() << ": " << text.toStdString();
+            for (const char *other : term.others)
+                EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << it.key().toStdString() << ": " << text.toStdString();
+        }
+        EXPECT_GT(named, 1) << term.key;
+    }
+}
+
 // Every text the screens look up (qsTr literals in QML) and every key the C++ code looks up
 // through a bundle (localized…(literal)) or hands to a view to look up (UiText::key) has its
 // English and Traditional Chinese entry.

@@ -106,6 +106,15 @@ void BtFileRowFace::setSelected(bool selected)
     emit selectedChanged();
 }
 
+void BtFileRowFace::setCheckColumn(qreal width)
+{
+    if (!setIfChanged(m_checkColumn, width))
+        return;
+    m_laidOutWidth = -1;
+    update();
+    emit checkColumnChanged();
+}
+
 void BtFileRowFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
@@ -145,12 +154,12 @@ QSGNode *BtFileRowFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     look.fill = m_selected ? blended(m_colors->surface(), m_colors->accent(), 0.07) : m_colors->surface();
     look.divider = blended(look.fill, m_colors->divider(), 0.5);
     look.mark = btface::checkMark(m_selected, m_selected ? m_colors->accent() : m_colors->textSecondary(), qCeil(kMark * ratio));
-    look.markBox = QRectF(kInset + (kCheckColumn - kMark) / 2, qRound((h - kMark) / 2), kMark, kMark);
+    look.markBox = QRectF(kInset + (m_checkColumn - kMark) / 2, qRound((h - kMark) / 2), kMark, kMark);
     // One line each, centred as anchored texts are: the line's height rounded up.
     layOut();
     const qreal lineTop = qRound((h - implicitLineHeight(*m_pathLine)) / 2);
     look.path = m_pathLine;
-    look.pathAt = QPointF(kInset + kCheckColumn, lineTop);
+    look.pathAt = QPointF(kInset + m_checkColumn, lineTop);
     look.pathColor = m_colors->textPrimary();
     look.sizeText = m_sizeLine;
     look.sizeAt = QPointF(w - kInset - naturalWidth(*m_sizeLine), lineTop);

@@ -15,7 +15,7 @@ class Colors;
 // `BtFileRowFace`: one file row of the BT sheet drawn as one item, as the sheet opens with a
 // screenful of them: the fill (the sheet's surface, under the accent at 7 % while `selected`), the check box symbol
 // ("checkmark.square.fill" in the accent, "square" in the secondary colour) centred in the
-// 40-point check column, the `path` on one line cut in its middle, `sizeText` trailing in its
+// check column (40 points, or as wide as the sheet's heading needs for its title), the `path` on one line cut in its middle, `sizeText` trailing in its
 // 90-point column, the divider under the row at half its colour, and the keyboard's ring while
 // the row has the focus. Columns are inset 12 as the sheet's heading places its titles. Colours
 // follow the scheme of the row's window; the texts AppFontScale and the interface language, as
@@ -29,6 +29,7 @@ class BtFileRowFace : public QQuickItem {
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged FINAL)
     Q_PROPERTY(QString sizeText READ sizeText WRITE setSizeText NOTIFY sizeTextChanged FINAL)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged FINAL)
+    Q_PROPERTY(qreal checkColumn READ checkColumn WRITE setCheckColumn NOTIFY checkColumnChanged FINAL)
 public:
     static constexpr qreal kInset = 12;
     static constexpr qreal kCheckColumn = 40;
@@ -43,6 +44,8 @@ public:
     void setSizeText(const QString &text);
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
+    qreal checkColumn() const { return m_checkColumn; }
+    void setCheckColumn(qreal width);
 
     // The path as drawn: cut in its middle to the file name column.
     QString drawnPath();
@@ -51,6 +54,7 @@ signals:
     void pathChanged();
     void sizeTextChanged();
     void selectedChanged();
+    void checkColumnChanged();
 
 protected:
     void componentComplete() override;
@@ -59,13 +63,14 @@ protected:
 
 private:
     void restyle();
-    qreal pathWidth() const { return width() - 2 * kInset - kCheckColumn - kSizeColumn; }
+    qreal pathWidth() const { return width() - 2 * kInset - m_checkColumn - kSizeColumn; }
     // The texts laid out for the columns' widths, each shaped once (and once more when cut).
     void layOut();
 
     QString m_path;
     QString m_sizeText;
     bool m_selected = false;
+    qreal m_checkColumn = kCheckColumn;
     QFont m_font;
     // The lines as drawn, laid out for `m_laidOutWidth`; made anew (never changed: the drawing
     // of the last frame may still hold them) when a text, the font or the width change.

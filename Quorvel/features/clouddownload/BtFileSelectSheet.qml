@@ -11,6 +11,8 @@ Rectangle {
     id: root
 
     required property BtFileSelectForm form
+    // The file list's check column: 40 points, or its title's width where that is more.
+    readonly property real checkColumn: Math.max(40, selectTitle.implicitWidth + 8)
 
     signal answered(var answer)
     signal cancelled()
@@ -287,34 +289,24 @@ Rectangle {
                         height: 30
                         radius: 6
                         color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
-                        // Placed as the rows place their parts.
-                        // The check column's title: cut at its end where the column is too narrow
-                        // for it (English at the largest text size), whole in its tooltip.
+                        // Placed as the rows place their parts. The check column widens to
+                        // its title where 40 points do not hold it (English at the largest
+                        // text size), and the rows' check boxes keep to its middle.
                         Text {
                             id: selectTitle
                             objectName: "btSelectColumnTitle"
                             x: 12
-                            width: 40
+                            width: root.checkColumn
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("选择")
-                            elide: Text.ElideRight
                             color: Colors.textSecondaryReadable
                             font.weight: Font.Medium
                             FontScaled.size: 12
-
-                            // Made only while the title is cut.
-                            Loader {
-                                anchors.fill: parent
-                                active: selectTitle.truncated
-                                // qmllint disable unqualified
-                                sourceComponent: AppHelp { text: selectTitle.text }
-                                // qmllint enable unqualified
-                            }
                         }
                         Text {
-                            x: 12 + 40
-                            width: parent.width - 24 - 40 - 90
+                            x: 12 + root.checkColumn
+                            width: parent.width - 24 - root.checkColumn - 90
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("文件名")
                             color: Colors.textSecondaryReadable
@@ -392,6 +384,7 @@ Rectangle {
                             required sizeText
                             required selected
                             objectName: "btFileRow"
+                            checkColumn: root.checkColumn
                             width: ListView.view.width
                             height: 30
                             activeFocusOnTab: true

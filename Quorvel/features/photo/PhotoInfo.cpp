@@ -26,10 +26,13 @@ QString PhotoInfo::place() const
 
 QString PhotoInfo::time() const
 {
+    // When it was taken, else when the camera last wrote it, else the drive's time.
     if (m_exifInfo) {
-        const QString taken = m_exifInfo->exif.value(QStringLiteral("Image.DateTime"));
-        if (!taken.isEmpty())
-            return taken;
+        if (const auto taken = m_exifInfo->takenTime())
+            return *taken;
+        const QString written = m_exifInfo->exif.value(QStringLiteral("Image.DateTime"));
+        if (!written.isEmpty())
+            return written;
     }
     const auto item = m_viewer.currentItem();
     return formatDateTime(item ? item->modifiedTime : std::nullopt);

@@ -250,6 +250,7 @@ Item {
                 InfoRow {
                     label: qsTr("创建时间：")
                     content: Value {
+                        objectName: "photoInfoTime"
                         text: root.model.info.time
                     }
                 }

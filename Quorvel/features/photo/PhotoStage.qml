@@ -18,8 +18,12 @@ Item {
                                                                    ? root.model.thumbnailSource(root.model.index) : ""
     readonly property real aspect: pictureHeight > 0 ? pictureWidth / pictureHeight : 1
     readonly property real fittedWidth: Math.min(width, height * aspect)
+    // The model reads the zoom against the stage a fitted picture fills.
+    readonly property size stageSize: Qt.size(width, height)
 
     clip: true
+    onStageSizeChanged: root.model.transform.setStageSize(root.stageSize)
+    Component.onCompleted: root.model.transform.setStageSize(root.stageSize)
 
     Item {
         id: photo

@@ -12,11 +12,31 @@ namespace quorvel {
 PhotoTransform::PhotoTransform(PhotoViewerModel &viewer) : QObject(&viewer), m_viewer(viewer)
 {
     connect(&viewer, &PhotoViewerModel::transformChanged, this, &PhotoTransform::changed);
+    // A picture of another size (the original after the preview) is fitted by another factor.
+    connect(&viewer, &PhotoViewerModel::imageChanged, this, &PhotoTransform::changed);
+}
+
+double PhotoTransform::baseScale() const
+{
+    const QSize picture = m_viewer.imageSize();
+    if (m_viewMode != ViewMode::fit || picture.isEmpty() || m_stage.isEmpty())
+        return 1.0;
+    return std::min(m_stage.width() / picture.width(), m_stage.height() / picture.height());
+}
+
+double PhotoTransform::shownScale() const
+{
+    return baseScale() * m_scale;
+}
+
+qint64 PhotoTransform::shownPercent() const
+{
+    return photoviewer::zoomPercentShown(shownScale());
 }
 
 QString PhotoTransform::zoomPercentText() const
 {
-    return QString::number(photoviewer::zoomPercentShown(m_scale)) + QLatin1Char('%');
+    return QString::number(shownPercent()) + QLatin1Char('%');
 }
 
 QString PhotoTransform::hintText() const
@@ -77,7 +97,7 @@ void PhotoTransform::setScale(double scale)
 
 void PhotoTransform::setZoomPercent(int percent)
 {
-    setScale(std::clamp(percent / 100.0, kZoomStops.first(), kZoomStops.last()));
+    setScale(std::clamp(percent / 100.0 / baseScale(), kZoomStops.first(), kZoomStops.last()));
     recentreIfFitting();
 }
 
@@ -107,6 +127,12 @@ void PhotoTransform::setOffset(QPointF offset)
 {
     if (setIfChanged(m_offset, offset))
         emit m_viewer.transformChanged();
+}
+
+void PhotoTransform::setStageSize(QSizeF size)
+{
+    if (setIfChanged(m_stage, size))
+        emit changed();
 }
 
 } // namespace quorvel

@@ -23,6 +23,7 @@ constexpr int kStripMinimumSlots = 6;
 constexpr int kStripRaisedSlots = 5;
 constexpr double kStripCellSpacing = 8;
 constexpr double kStripPadding = 14;
+constexpr double kZoomPercentSlack = 1e-6;
 
 // The first non-empty value among the keys, in their order.
 std::optional<QString> firstValue(const QMap<QString, QString> &exif, std::initializer_list<const char *> keys)
@@ -116,7 +117,7 @@ QString sizeText(const std::optional<czk::PhotoExifInfo> &exif, qint64 size)
 {
     const QString bytes = formatFileSize(size);
     if (exif && exif->width > 0 && exif->height > 0)
-        return QStringLiteral("%1 X %2    %3").arg(exif->width).arg(exif->height).arg(bytes);
+        return QStringLiteral("%1 X %2    %3").arg(exif->shownWidth()).arg(exif->shownHeight()).arg(bytes);
     return bytes;
 }
 
@@ -162,7 +163,9 @@ std::optional<qint64> zoomEntryPercent(const QString &entry)
 
 qint64 zoomPercentShown(double scale)
 {
-    const double percent = std::trunc(scale * 100);
+    // A scale worked out from a typed percentage (100 % over a fit of 1.875) comes back a hair
+    // below it; the hair is not a percent less.
+    const double percent = std::trunc(scale * 100 + kZoomPercentSlack);
     if (!std::isfinite(percent) || std::fabs(percent) > 1e15)
         return 0;
     return qint64(percent);

@@ -33,7 +33,8 @@ std::optional<double> exifNumber(const QString &value);
 // The camera rows of the info card (device, lens, focal length, aperture, shutter, ISO, white
 // balance, flash), each only when the EXIF map gives it a value.
 QList<InfoRow> exifSummaryRows(const QMap<QString, QString> &exif);
-// "4032 X 3024    3.51MB" when the summary knows both sides, else the size alone.
+// "4032 X 3024    3.51MB" when the summary knows both sides (as the picture is shown: its
+// orientation may turn it a quarter), else the size alone.
 QString sizeText(const std::optional<czk::PhotoExifInfo> &exif, qint64 size);
 // The root, then each folder of the path (a path that starts at the root does not repeat it).
 QList<FolderLink> folderLinks(const QList<czk::PathNode> &path);

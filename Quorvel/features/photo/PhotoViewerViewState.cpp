@@ -209,7 +209,7 @@ void PhotoViewerViewState::openDeleteConfirm()
 
 void PhotoViewerViewState::beginZoomEditing()
 {
-    m_zoomInput = QString::number(photoviewer::zoomPercentShown(m_model.scale()));
+    m_zoomInput = QString::number(m_model.transform()->shownPercent());
     m_editingZoom = true;
     emit changed();
 }
@@ -218,7 +218,7 @@ void PhotoViewerViewState::commitZoomInput()
 {
     if (const auto percent = photoviewer::zoomEntryPercent(m_zoomInput))
         m_model.setZoomPercent(int(std::clamp<qint64>(*percent, 0, 100000)));
-    m_zoomInput = QString::number(photoviewer::zoomPercentShown(m_model.scale()));
+    m_zoomInput = QString::number(m_model.transform()->shownPercent());
     m_editingZoom = false;
     emit changed();
 }

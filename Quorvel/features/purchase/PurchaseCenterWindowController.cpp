@@ -7,6 +7,7 @@
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -39,6 +40,12 @@ PurchaseCenterWindowController::PurchaseCenterWindowController(Slot &slot, czk::
     : m_slot(&slot), m_model(std::make_unique<PurchaseCenterModel>(services, tab)),
       m_page(std::make_unique<PurchaseCenterPage>(*m_model, services.screen.account))
 {
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseCenterWindowController::windowTitleChanged);
+}
+
+QString PurchaseCenterWindowController::windowTitle()
+{
+    return czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"));
 }
 
 PurchaseCenterWindowController::~PurchaseCenterWindowController()
@@ -88,8 +95,7 @@ bool PurchaseCenterWindowController::makeWindow()
     // The windows of their own share one engine.
     m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView,
                              {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
-                              {QStringLiteral("controller"), QVariant::fromValue(this)},
-                              {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}},
+                              {QStringLiteral("controller"), QVariant::fromValue(this)}},
                              [](const QString &error) {
                                  AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), error);
                              });

@@ -21,7 +21,7 @@ struct PurchaseServices;
 
 // The purchase centre's window: at most one is open in the slot it is shown in (the shell's);
 // asking again switches its tab and brings it forward. Each opening makes a new model on the requested tab and starts it.
-// The window is titled "购买VIP", always light, never smaller than 1040 × 680, placed on the
+// The window is titled "购买VIP" in the interface's language (anew at a change of it), always light, never smaller than 1040 × 680, placed on the
 // main window's frame when that is big enough (else 1200 × 820 at its origin; centred without a
 // main window), and never taken for the main window. Closing it, however it closes, posts
 // `userProfileDidChange` and then `spaceUsageDidChange` once; signing out shuts the model down
@@ -30,6 +30,9 @@ class PurchaseCenterWindowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by PurchaseCenterWindowController::show")
+    // A Window's qsTr title is not translated again at a change of language (Qt 6.4): the window
+    // takes it from here.
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged FINAL)
 public:
     static constexpr QSize kMinimumSize{1040, 680};
     static constexpr QSize kDefaultSize{1200, 820};
@@ -51,6 +54,10 @@ public:
     // window only hidden (the lock hides every window and shows them again at the unlock)
     // stays open.
     Q_INVOKABLE void windowWillClose() { didClose(); }
+    static QString windowTitle();
+
+signals:
+    void windowTitleChanged();
 
 private:
     PurchaseCenterWindowController(Slot &slot, czk::PurchaseTab tab, const PurchaseServices &services);

@@ -18,6 +18,8 @@ Rectangle {
     // View-local: the coupon picker shows over the sheet.
     property bool showCouponPicker: false
 
+    objectName: "confirmSheet"
+
     implicitWidth: 780
     implicitHeight: 780
     color: root.colors.surface

@@ -81,7 +81,7 @@ double PurchaseSheetPage::confirmHeightOn(QQuickItem *item, double room)
     QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const double height =
         confirmSheetHeight(screen ? std::optional<double>(screen->availableGeometry().height()) : std::nullopt);
-    return room > 0 ? std::min(height, room) : height;
+    return room > 0 ? std::min(height, std::max(0.0, room - 2 * kConfirmSheetMargin)) : height;
 }
 
 QString PurchaseSheetPage::purchaseLimitNote(const PurchaseProduct &product)

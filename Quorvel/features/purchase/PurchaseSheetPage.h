@@ -68,6 +68,9 @@ class PurchaseSheetPage : public QObject {
 public:
     using Piece = PurchaseSheetTextRun;
 
+    // What the confirm sheet keeps clear of its window's top and bottom edges.
+    static constexpr double kConfirmSheetMargin = 20;
+
     // The confirm sheet's height on a screen whose visible frame is that high (none: no screen).
     static double confirmSheetHeight(std::optional<double> availableHeight);
     static QString purchaseLimitNote(const czk::PurchaseProduct &product);
@@ -112,8 +115,9 @@ public:
 
     // The confirm sheet's controls.
     Q_INVOKABLE static double confirmHeightFor(double availableHeight, bool hasScreen);
-    // The confirm sheet's height on the item's screen, within the `room` its window leaves it:
-    // a window smaller than the sheet would cut its foot (the body scrolls instead).
+    // The confirm sheet's height on the item's screen, within the `room` its window leaves it
+    // less a margin above and below: a window smaller than the sheet would cut its foot, and
+    // one as high would have it run into its edges (the body scrolls instead).
     Q_INVOKABLE static double confirmHeightOn(QQuickItem *item, double room);
     Q_INVOKABLE void chooseKorrinGift(bool gift);
     Q_INVOKABLE void stepCount(int count);

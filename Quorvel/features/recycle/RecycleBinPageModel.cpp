@@ -39,6 +39,11 @@ RecycleBinRows::RecycleBinRows(RecycleBinViewModel &model, QObject *parent) : QA
         if (rowCount() > 0)
             emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
     });
+    // The root's name is the interface's.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {LocationRole});
+    });
 }
 
 int RecycleBinRows::rowCount(const QModelIndex &parent) const
@@ -86,7 +91,7 @@ QVariant RecycleBinRows::data(const QModelIndex &index, int role) const
     case IconSourceRole:
         return texts(index.row()).iconSource;
     case LocationRole:
-        return item.parentName;
+        return shownFolderName(item.parentId, item.parentName);
     case ParentIdRole:
         return item.parentId;
     case SelectedRole:

@@ -193,16 +193,28 @@ Rectangle {
                 }
             }
             Item {
-                width: parent.width
-                height: Math.max(message.implicitHeight, forgot.implicitHeight) + 16
+                id: messageRow
 
+                // The message beside the link where both fit on one line; else the message on a
+                // line of its own, the link under it. Worked out from the message as it shows
+                // after a wrong password, so the row keeps its place either way.
+                readonly property bool sideBySide: failedMetrics.advanceWidth + 8 + forgot.implicitWidth <= width
+
+                objectName: "appLockMessageRow"
+                width: parent.width
+                height: (sideBySide ? Math.max(message.implicitHeight, forgot.implicitHeight)
+                                    : message.implicitHeight + 4 + forgot.implicitHeight) + 16
+
+                TextMetrics {
+                    id: failedMetrics
+                    font: message.font
+                    text: qsTr("密码错误，请重试")
+                }
                 Text {
                     id: message
                     objectName: "appLockMessage"
                     y: 8
-                    // Beside the link, wrapping where a long language or a large text does not
-                    // fit on one line.
-                    width: parent.width - forgot.width - 8
+                    width: messageRow.sideBySide ? parent.width - forgot.width - 8 : parent.width
                     wrapMode: Text.Wrap
                     text: root.failed ? qsTr("密码错误，请重试") : " "
                     color: Colors.dangerText
@@ -214,7 +226,7 @@ Rectangle {
                     id: forgot
                     objectName: "appLockForgot"
                     anchors.right: parent.right
-                    y: 8
+                    y: messageRow.sideBySide ? 8 : 8 + message.implicitHeight + 4
                     Accessible.role: Accessible.Link
                     Accessible.name: qsTr("忘记密码？")
                     onClicked: root.forgotRequested()

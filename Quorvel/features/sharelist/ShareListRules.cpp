@@ -26,6 +26,12 @@ QString localized(const char *key)
     return AppLanguageBundle::localized(QString::fromUtf8(key));
 }
 
+// The service keeps a cancelled link's settings (it may be activated again) but serves none.
+bool isCancelled(const czk::ShareSnapshot &link)
+{
+    return link.state == 4;
+}
+
 bool any(const QList<czk::ShareSnapshot> &links, const std::function<bool(const czk::ShareSnapshot &)> &test)
 {
     return std::any_of(links.begin(), links.end(), test);
@@ -80,6 +86,9 @@ Badge stateBadge(const czk::ShareSnapshot &link)
 
 Badge skipLoginBadge(const czk::ShareSnapshot &link)
 {
+    // A cancelled link downloads nothing, whatever its skip-login setting still says.
+    if (isCancelled(link))
+        return {QStringLiteral("已取消"), QStringLiteral("client_status_info_line"), BadgeTone::neutral};
     if (link.skipLoginDownFlowLimit >= 1 && link.skipLoginDownFlow >= link.skipLoginDownFlowLimit)
         return {QStringLiteral("流量不足"), QStringLiteral("client_status_warning_line"), BadgeTone::red};
     if (link.skipLoginState == 7)
@@ -98,7 +107,7 @@ QString receiveLimitText(const czk::ShareSnapshot &link)
 
 QString trafficText(const czk::ShareSnapshot &link)
 {
-    if (link.skipLoginState != 1)
+    if (link.skipLoginState != 1 || isCancelled(link))
         return QStringLiteral("-");
     QString text = link.skipLoginDownFlow > 0 ? formatFileSize(link.skipLoginDownFlow) : QStringLiteral("0");
     if (link.skipLoginDownFlowLimit > 0)

@@ -143,4 +143,11 @@ QString stripLineBreaks(const QString &text)
     return result;
 }
 
+QString shownFolderName(const QString &folderId, const QString &name)
+{
+    if (folderId == QLatin1String("0"))
+        return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
+    return name;
+}
+
 } // namespace quorvel

@@ -52,4 +52,8 @@ QString formatDurationVerbose(qint64 seconds);
 // in their place; a text without any comes back as it is, without a copy.
 QString stripLineBreaks(const QString &text);
 
+// The name a folder is shown by: the root ("0") reads "根目录" in the interface language, whatever
+// name the service sent with it (its own Chinese one); any other folder its name as it came.
+QString shownFolderName(const QString &folderId, const QString &name);
+
 } // namespace quorvel

@@ -574,7 +574,19 @@ TEST_F(CloudDownloadViewTest, TheBtSheetChoosesFilesByCategoryAndAddsTheTaskWith
     h.setLanguage(QStringLiteral("en"));
     EXPECT_TRUE(text("btTotal").startsWith(QStringLiteral("Total: "))) << text("btTotal").toStdString();
     EXPECT_TRUE(text("btSummary").startsWith(QStringLiteral("4/4 selected"))) << text("btSummary").toStdString();
+    // At the largest text size the check column widens to hold its title whole, and the rows'
+    // check boxes keep to the column.
+    h.setFontLevel(4);
+    QQuickItem *checkTitle = h.require(QStringLiteral("btSelectColumnTitle"));
+    EXPECT_FALSE(checkTitle->property("truncated").toBool());
+    EXPECT_GE(checkTitle->width(), checkTitle->implicitWidth());
+    EXPECT_GT(checkTitle->width(), 40) << "40 points hold \"Select\" only at the smaller sizes";
+    const QQuickItem *firstRow = ScreenHarness::findItem(h.window(), [](QQuickItem *item) { return item->objectName() == u"btFileRow"; });
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_EQ(firstRow->property("checkColumn").toReal(), checkTitle->width());
+    h.setFontLevel(1);
     h.setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(checkTitle->width(), 40);
 
     // "反选" clears every file; a category takes its own files only.
     h.click(h.require(QStringLiteral("btInvert")));

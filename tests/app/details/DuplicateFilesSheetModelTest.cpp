@@ -144,6 +144,12 @@ TEST(DuplicateFilesSheet, TextsOfRowsHeadersAndConfirmations)
     EXPECT_EQ(row.value("locationText").toString(), QStringLiteral("根目录"));
     UiLanguage::shared().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(single.rows().first().toMap().value("locationText").toString(), QStringLiteral("Root"));
+    // The service names the root in Chinese: the interface's name stands for it.
+    czk::DuplicateFile named = rooted;
+    named.parentId = QStringLiteral("0");
+    named.parentName = QStringLiteral("根目录");
+    EXPECT_EQ(DuplicateFilesSheetModel(nullptr, QStringLiteral("r"), {named}, {}).rows().first().toMap().value("locationText"),
+              QStringLiteral("Root"));
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(row.value("timeText").toString(), QStringLiteral("2023-11-15 06:13"));
     EXPECT_EQ(sheet->rows().first().toMap().value("timeText").toString(), QStringLiteral("—"));

@@ -70,10 +70,11 @@ TEST(FileTypeIcon, EveryNameHasADrawing)
     }
 }
 
-// An icon that stands for several types names none of them: a zip file never reads "RAR".
+// An icon that stands for several types names none of them: a zip file never reads "RAR", nor
+// a comic book or a Kindle book "EPUB".
 TEST(FileTypeIcon, AnIconSharedBySeveralTypesNamesNoneOfThem)
 {
-    for (const char *ext : {"zip", "7z", "tar", "rar"}) {
+    for (const char *ext : {"zip", "7z", "tar", "rar", "epub", "cbz", "mobi", "azw3", "fb2"}) {
         const QString name = FileTypeIcon::assetName(false, QString::fromLatin1(ext));
         QFile drawing(IconRenderer::shared().bundlePath(name, QStringLiteral("svg")));
         ASSERT_TRUE(drawing.open(QIODevice::ReadOnly)) << ext;

@@ -2,6 +2,7 @@
 // upload intake of a pane, over the stand-in.
 #include "tests/app/files/FilesPaneFixture.h"
 
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/async/Sleep.h"
 
 #include <QDir>
@@ -77,6 +78,11 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
             inFolder = item;
     }
     EXPECT_EQ(pane->folderNames()->location(inRoot), QStringLiteral("根目录"));
+    // The service names the root in Chinese; in English it reads as the crumb reads it.
+    inRoot.parentName = QStringLiteral("根目录");
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(pane->folderNames()->location(inRoot), QStringLiteral("Root"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     ASSERT_FALSE(inFolder.id.isEmpty());
     EXPECT_FALSE(pane->folderNames()->location(inFolder)->isEmpty());
     EXPECT_EQ(FilesHistoryLists::emptyText(false), QStringLiteral("还没有上传记录"));

@@ -92,4 +92,6 @@ TEST(PhotoViewerTexts, StripMeasuresAndZoomEntries)
         EXPECT_EQ(zoomEntryPercent(QString::fromUtf8(e.entry)), e.percent) << e.entry;
     EXPECT_EQ(zoomPercentShown(0.333), 33);
     EXPECT_EQ(zoomPercentShown(3.0), 300);
+    EXPECT_EQ(zoomPercentShown(1.0 / 1.875 * 1.875), 100) << "the round trip of a typed 100 %";
+    EXPECT_EQ(zoomPercentShown(0.99999), 99);
 }

@@ -56,6 +56,14 @@ protected:
     }
 
     QString text(const QString &objectName) { return m_harness->require(objectName)->property("text").toString(); }
+    // The zoom label for the model's scale over a picture of that size fitted to the stage:
+    // the picture's pixels as drawn against its own.
+    QString fittedZoomLabel(QSizeF picture)
+    {
+        QQuickItem *stage = m_harness->require(QStringLiteral("photoStage"));
+        const double fit = std::min(stage->width() / picture.width(), stage->height() / picture.height());
+        return QString::number(qint64(std::trunc(fit * m_model->scale() * 100))) + QLatin1Char('%');
+    }
     bool shown(const QString &objectName) { return m_harness->require(objectName)->isVisible(); }
     void writeDark(const QString &name) { m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")}); }
 
@@ -92,6 +100,10 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     auto &h = show(photos);
     EXPECT_TRUE(shown(QStringLiteral("photoStill")));
     EXPECT_EQ(h.require(QStringLiteral("photoStill"))->property("sourceSize").toSize(), QSize(4032, 3024));
+    // Fitted to the stage the 4032-pixel picture is drawn at a fifth of its size or so, and the
+    // zoom says so.
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoZoomPercent"))), fittedZoomLabel(QSizeF(4032, 3024)));
+    EXPECT_LT(m_model->transform()->shownPercent(), 30);
     EXPECT_FALSE(shown(QStringLiteral("photoLoadingBadge")));
     EXPECT_EQ(text(QStringLiteral("photoHintText")), QStringLiteral("ESC 关闭 · ←→ 切换图片 · ↑↓ 缩放 · 双击重置 · 拖拽/滑动切换"));
     EXPECT_EQ(text(QStringLiteral("photoModeText")), QStringLiteral("适应模式 - 自动适应屏幕"));
@@ -263,7 +275,9 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     ASSERT_TRUE(waitUntil([&] { return m_model->showsExifBlock(); }));
     h.settle();
     EXPECT_EQ(text(QStringLiteral("photoInfoName")), QStringLiteral("IMG_1.jpg"));
-    EXPECT_TRUE(text(QStringLiteral("photoInfoSize")).startsWith(QStringLiteral("320 X 240    ")));
+    // Stored 320 × 240 on its side (orientation 6), shown upright; taken before its last edit.
+    EXPECT_TRUE(text(QStringLiteral("photoInfoSize")).startsWith(QStringLiteral("240 X 320    ")));
+    EXPECT_EQ(text(QStringLiteral("photoInfoTime")), QStringLiteral("2024:05:01 10:20:30"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoInfoLink0"))), QStringLiteral("根目录"));
     QStringList names;
     ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
@@ -385,6 +399,24 @@ TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
     auto &h = show(photos);
+    // The zoom reads the true scale: the small picture (240 × 320 upright) fitted to the stage is
+    // drawn larger than its own size, at its own size it reads 100 %, and an entry asks for the
+    // true scale too.
+    QQuickItem *percent = h.require(QStringLiteral("photoZoomPercent"));
+    const QSizeF upright(240, 320);
+    EXPECT_EQ(h.accessibleName(percent), fittedZoomLabel(upright));
+    EXPECT_GT(m_model->transform()->shownPercent(), 100);
+    m_model->toggleViewMode();
+    h.settle();
+    EXPECT_EQ(h.accessibleName(percent), QStringLiteral("100%"));
+    m_model->zoomIn();
+    h.settle();
+    EXPECT_EQ(h.accessibleName(percent), QStringLiteral("125%"));
+    m_model->toggleViewMode();
+    m_model->setZoomPercent(100);
+    h.settle();
+    EXPECT_EQ(h.accessibleName(percent), QStringLiteral("100%")) << "at scale " << m_model->scale();
+    m_model->resetTransform();
     h.key(Qt::Key_Right);
     EXPECT_EQ(m_model->index(), 1);
     h.key(Qt::Key_Up);
@@ -405,13 +437,13 @@ TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
     EXPECT_EQ(m_model->index(), 1) << "the arrows went to the field";
     h.key(Qt::Key_Return);
     h.settle();
-    EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
+    EXPECT_DOUBLE_EQ(m_model->scale(), 3.0) << "1000 % is past the largest stop";
     EXPECT_FALSE(m_state->editingZoom());
-    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoZoomPercent"))), QStringLiteral("300%"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoZoomPercent"))), fittedZoomLabel(upright));
     h.key(Qt::Key_Right);
     EXPECT_EQ(m_model->index(), 2) << "the closed field keeps no keys";
     m_model->select(1);
-    m_model->setZoomPercent(300);
+    m_model->setScale(3.0);
 
     // Letters leave the zoom as it was.
     h.click(h.require(QStringLiteral("photoZoomPercent")));

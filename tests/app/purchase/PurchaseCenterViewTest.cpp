@@ -386,23 +386,38 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
     h.writeVariants(QStringLiteral("PurchaseCenterView-korrin"), {}, {QStringLiteral("zh-Hans")});
 }
 
-// In a window lower than the confirm sheet would be, the sheet keeps inside it: its body
-// scrolls and its foot, the notices, shows whole.
+// In a window lower than the confirm sheet would be, the sheet keeps inside it, clear of its
+// edges, at every text size: its body scrolls and its foot, the notices, shows whole.
 TEST_F(PurchaseCenterViewTest, TheConfirmSheetFitsALowWindow)
 {
     PurchaseCenterPage &page = openPage();
     run(env().screenServices().account.refreshUserInfo());
-    ScreenHarness h;
-    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 753)});
-    choose(QStringLiteral("25010101"));
-    h.settle();
-    page.checkout()->pay();
-    ASSERT_EQ(model().phase().kind, PurchaseCenterModel::Phase::confirming);
-    h.settle();
-    const QRectF foot = h.sceneRect(h.require(QStringLiteral("confirmFooter")));
-    EXPECT_LE(foot.bottom(), 753) << "the notices end at " << foot.bottom();
-    EXPECT_GE(h.sceneRect(h.require(QStringLiteral("confirmTitle"))).top(), 0);
-    page.dismissSheet();
+    // The window's least height, then one a little above the sheet's most.
+    for (const int height : {680, 790}) {
+        ScreenHarness h;
+        h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1040, height)});
+        choose(QStringLiteral("25010101"));
+        h.settle();
+        page.checkout()->pay();
+        ASSERT_EQ(model().phase().kind, PurchaseCenterModel::Phase::confirming);
+        for (const auto &[language, level] : {std::pair("zh-Hans", 1), std::pair("en", 4)}) {
+            h.setLanguage(QString::fromLatin1(language));
+            h.setFontLevel(level);
+            h.settle();
+            SCOPED_TRACE(QStringLiteral("%1 high, %2 at level %3").arg(height).arg(language).arg(level).toStdString());
+            const QRectF sheet = h.sceneRect(h.require(QStringLiteral("confirmSheet")));
+            EXPECT_GE(sheet.top(), PurchaseSheetPage::kConfirmSheetMargin);
+            EXPECT_LE(sheet.bottom(), height - PurchaseSheetPage::kConfirmSheetMargin);
+            const QRectF foot = h.sceneRect(h.require(QStringLiteral("confirmFooter")));
+            EXPECT_LE(foot.bottom(), sheet.bottom()) << "the notices end at " << foot.bottom();
+            EXPECT_GE(h.sceneRect(h.require(QStringLiteral("confirmTitle"))).top(), sheet.top());
+            EXPECT_GT(h.require(QStringLiteral("confirmBody"))->height(), 100) << "the body keeps room to scroll in";
+        }
+        h.setLanguage(QStringLiteral("zh-Hans"));
+        h.setFontLevel(1);
+        page.dismissSheet();
+        h.settle();
+    }
 }
 
 // The page at the window's first size (1200 × 820): the tab's art is drawn whole at the page's

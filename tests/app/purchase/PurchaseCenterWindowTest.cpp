@@ -6,7 +6,9 @@
 #include "Quorvel/shell/app/LockedWindows.h"
 #include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
 #include "Quorvel/features/purchase/PurchasePayment.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "tests/support/WaitUntil.h"
 
@@ -71,6 +73,11 @@ TEST_F(PurchaseCenterWindowTest, OneWindowOnTheLastTabAskedFor)
     EXPECT_EQ(windowKind(window), WindowKind::purchaseCenter);
     EXPECT_FALSE(isEligibleMainWindow(window)) << "never the main window";
     EXPECT_EQ(window->title(), QStringLiteral("购买VIP"));
+    // Its title is in the interface's language, also after a change while it shows.
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(window->title(), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP")));
+    EXPECT_NE(window->title(), QStringLiteral("购买VIP"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(window->minimumSize(), QSize(1040, 680));
     ASSERT_TRUE(waitUntil([&] { return first.model()->catalogue().catalog().has_value(); }));
 

@@ -104,6 +104,25 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
     m_harness->writePng(QStringLiteral("recycle-toast"));
 }
 
+// An entry deleted from the root: the service names its place "根目录", and the page names it as
+// the file list's crumb does, in the interface's language (and again after a change of it).
+TEST_F(RecycleBinViewScreenTest, AnEntryDeletedFromTheRootNamesItInTheInterfacesLanguage)
+{
+    fill({{"entries", {{{"name", "报告.pdf"}, {"size", 2048}, {"in_root", true}}, {{"name", "notes.txt"}, {"size", 10}}}}});
+    show({.language = QStringLiteral("en"), .size = {900, 560}});
+    QQuickItem *inRoot = m_harness->require(QStringLiteral("recycleRow-报告.pdf"))->findChild<QQuickItem *>(QStringLiteral("locateRow"));
+    ASSERT_NE(inRoot, nullptr);
+    EXPECT_EQ(inRoot->property("text").toString(), QStringLiteral("Root"));
+    EXPECT_EQ(ScreenHarness::accessibleName(inRoot), QStringLiteral("Root"));
+    QString located;
+    page().onLocate = [&](const QString &folder) { located = folder; };
+    m_harness->click(inRoot);
+    EXPECT_EQ(located, QStringLiteral("0"));
+    m_harness->setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(inRoot->property("text").toString(), QStringLiteral("根目錄"));
+    m_harness->writeVariants(QStringLiteral("recycle-root-entry"), {}, {QStringLiteral("en")});
+}
+
 // A protected bin asks for its key over the page. The key sheet's notes are keys of the tables:
 // a change of language while the sheet shows puts them in the new language.
 TEST_F(RecycleBinViewScreenTest, TheKeySheetsNotesFollowAChangeOfLanguage)

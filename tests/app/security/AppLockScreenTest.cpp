@@ -87,4 +87,33 @@ TEST_F(AppLockScreenTest, AWrongPasswordEmptiesAndMarksTheFieldTheRightOneUnlock
     EXPECT_EQ(field->property("text").toString(), QString());
 }
 
+// After a wrong password the message reads on one line in every language and text size: beside
+// "忘记密码？" where both fit, else on a line of its own above it (English at the largest size),
+// never broken beside it; the link stays inside the row, above the unlock button.
+TEST_F(AppLockScreenTest, TheMessageKeepsToOneLineBesideOrAboveTheLink)
+{
+    QQuickItem *message = h.require(QStringLiteral("appLockMessage"));
+    QQuickItem *forgot = h.require(QStringLiteral("appLockForgot"));
+    QQuickItem *row = h.require(QStringLiteral("appLockMessageRow"));
+    h.type(QStringLiteral("abce"));
+    h.key(Qt::Key_Return);
+    const struct {
+        const char *language;
+        int level;
+        bool sideBySide;
+    } variants[] = {{"zh-Hans", 1, true}, {"zh-Hant", 4, true}, {"en", 1, true}, {"en", 4, false}};
+    for (const auto &v : variants) {
+        h.setLanguage(QString::fromLatin1(v.language));
+        h.setFontLevel(v.level);
+        h.settle();
+        SCOPED_TRACE(std::string(v.language) + " at level " + std::to_string(v.level));
+        EXPECT_EQ(row->property("sideBySide").toBool(), v.sideBySide);
+        EXPECT_EQ(message->property("lineCount").toInt(), 1);
+        EXPECT_FALSE(h.sceneRect(message).intersects(h.sceneRect(forgot)));
+        EXPECT_LE(h.sceneRect(forgot).bottom(), h.sceneRect(row).bottom());
+        EXPECT_LE(h.sceneRect(row).bottom(), h.sceneRect(h.require(QStringLiteral("appLockUnlock"))).top());
+    }
+    h.writeVariants(QStringLiteral("app-lock-screen-failed-stacked"));
+}
+
 } // namespace

@@ -81,6 +81,26 @@ TEST(ShareListRulesTest, UsedUpTrafficWinsOverTheSkipLoginState)
     }
 }
 
+// A cancelled link serves no download, though the service keeps its skip-login setting: its
+// skip-login column reads cancelled as its state does, and no traffic is counted for it.
+TEST(ShareListRulesTest, ACancelledLinkReadsCancelledInItsSkipLoginColumns)
+{
+    czk::ShareSnapshot s = link(4);
+    for (qint64 flow : {qint64(0), kGB}) {
+        s.skipLoginState = 1;
+        s.skipLoginDownFlowLimit = kGB;
+        s.skipLoginDownFlow = flow;
+        SCOPED_TRACE(flow);
+        EXPECT_EQ(skipLoginBadge(s).text, QStringLiteral("已取消"));
+        EXPECT_EQ(skipLoginBadge(s).icon, stateBadge(s).icon);
+        EXPECT_EQ(skipLoginBadge(s).tone, BadgeTone::neutral);
+        EXPECT_EQ(trafficText(s), QStringLiteral("-"));
+    }
+    s.state = 1;
+    EXPECT_EQ(skipLoginBadge(s).text, QStringLiteral("流量不足")) << "activated again, it counts as before";
+    EXPECT_EQ(trafficText(s), QStringLiteral("1.00GB/1.00GB"));
+}
+
 TEST(ShareListRulesTest, TextColumns)
 {
     czk::ShareSnapshot s = link();

@@ -2,6 +2,7 @@
 
 #include "Quorvel/features/transfers/FloatingUploadBallController.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/AppEnvironment.h"
 
@@ -487,6 +488,14 @@ TEST_F(FloatingUploadBallTest, TheKeyboardAndScreenReadersReachItsMenu)
     makeAvailable();
     QQuickWindow *panel = ball().panel();
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->title(), QStringLiteral("悬浮球"));
+    // A shown ball is named anew in another language, on the bus and to the window manager.
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(panel->title(), QStringLiteral("Transfer Ball"));
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("Transfer Ball"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(panel->title(), QStringLiteral("悬浮球"));
     settle();
     QQuickItem *pill = panel->activeFocusItem();

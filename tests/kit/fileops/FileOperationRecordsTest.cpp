@@ -221,3 +221,37 @@ TEST(FileOperationRecords, ImagePreviewVariantsAndExif)
     EXPECT_TRUE(bare.exif.isEmpty());
     EXPECT_FALSE(bare.hasCameraInfo());
 }
+
+// A camera held upright stores its picture on its side with an orientation that turns it: the
+// sides shown are the stored ones swapped for orientations 5 to 8, whatever key names the tag.
+TEST(FileOperationRecords, ExifSidesAsShownAndTheTimeTaken)
+{
+    const struct {
+        const char *e;
+        qint64 width;
+        qint64 height;
+    } sides[] = {
+        {R"({"Image.Orientation":"1"})", 4000, 6000}, {R"({"Image.Orientation":"4"})", 4000, 6000},
+        {R"({"Image.Orientation":5})", 6000, 4000},   {R"({"Image.Orientation":"6"})", 6000, 4000},
+        {R"({"Orientation":"8"})", 6000, 4000},       {R"({"Image.Orientation":"","Orientation":"7"})", 6000, 4000},
+        {R"({})", 4000, 6000},                        {R"({"Image.Orientation":"9"})", 4000, 6000},
+        {R"({"Image.Orientation":"Rotate 90 CW"})", 4000, 6000},
+    };
+    for (const auto &c : sides) {
+        const auto exif = czk::PhotoExifInfo::decode(
+            json::parse(std::string(R"({"w":4000,"h":6000,"e":)") + c.e + "}"));
+        EXPECT_EQ(exif.shownWidth(), c.width) << c.e;
+        EXPECT_EQ(exif.shownHeight(), c.height) << c.e;
+    }
+
+    const struct {
+        const char *e;
+        std::optional<QString> taken;
+    } times[] = {
+        {R"({"Photo.DateTimeOriginal":"2024:05:01 10:20:30","Image.DateTime":"2024:06:02 08:15:00"})", "2024:05:01 10:20:30"},
+        {R"({"Photo.DateTimeOriginal":" ","DateTimeOriginal":"2023:01:02 03:04:05"})", "2023:01:02 03:04:05"},
+        {R"({"Image.DateTime":"2024:06:02 08:15:00"})", std::nullopt},
+    };
+    for (const auto &c : times)
+        EXPECT_EQ(czk::PhotoExifInfo::decode(json::parse(std::string(R"({"e":)") + c.e + "}")).takenTime(), c.taken) << c.e;
+}

@@ -516,6 +516,16 @@ TEST_F(FileOperationsTest, ImagePreviewCookiesExifAndLivePhotos)
     EXPECT_EQ(exif.exif.value("Photo.ExposureTime", "missing"), QString());
     EXPECT_EQ(failure<APIError>(m_files->photoExif(kImage, QStringLiteral("0000")))->serverCode(), 20019);
     EXPECT_EQ(item(queryOf(requests("/photo/photoexif")[1]), "file_sha1"), QStringLiteral("0000"));
+    // A photo of its own, stored 320 × 240 on its side (orientation 6), taken before it was
+    // last edited: the tags as the service names them give its shown sides and the time taken.
+    const auto added = nlohmann::json::parse(service().testControl(
+        "POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/photos/add"),
+        QStringLiteral(R"({"pid":%1,"fixture":"small.jpg","name":"upright.jpg"})").arg(kPhotos).toUtf8()));
+    const auto upright = run(m_files->photoExif(QString::fromStdString(added["ids"][0].get<std::string>()), QString()));
+    EXPECT_EQ(std::pair(upright.width, upright.height), std::pair(qint64(320), qint64(240)));
+    EXPECT_EQ(std::pair(upright.shownWidth(), upright.shownHeight()), std::pair(qint64(240), qint64(320)));
+    EXPECT_EQ(upright.takenTime(), QStringLiteral("2024:05:01 10:20:30"));
+    EXPECT_EQ(upright.exif.value("Image.DateTime"), QStringLiteral("2024:06:02 08:15:00"));
 
     const QByteArray video("\x00\x00\x00\x18" "ftypqt  movie bytes", 23);
     EXPECT_EQ(czk::FileService::livePhotoVideoData(storedZip({{"IMG_1.HEIC", "still"}, {"IMG_1.MOV", video}, {"b.mp4", "x"}})),

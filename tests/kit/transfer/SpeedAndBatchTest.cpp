@@ -100,6 +100,33 @@ TEST(TransferBatchAggregator, MembersJoinWhenActiveAndMoveByDifferences)
     EXPECT_EQ(withoutGroup.memberGroupIds, QSet<QString>{"g"});
 }
 
+// A member that fails or is paused counts nothing while it stands so, and all of its bytes once
+// it works again; a group joins with what its members count.
+TEST(TransferBatchAggregator, AMemberSetAsideCountsNothingUntilItWorksAgain)
+{
+    const auto setAside = [](TransferBatchSample s) {
+        s.isSetAside = true;
+        return s;
+    };
+    TransferBatchAggregator batch;
+    batch.add(sample("run", true, 100, 68), sample("run", false, 100, 0));
+    batch.add(sample("bad", true, 100, 30), sample("bad", false, 100, 0));
+    EXPECT_EQ(batch.progress, (TransferBatchProgress{98, 200}));
+    batch.add(setAside(sample("bad", false, 100, 30)), sample("bad", true, 100, 30));
+    EXPECT_EQ(batch.progress, (TransferBatchProgress{68, 100}));
+    batch.add(setAside(sample("bad", false, 100, 35)), setAside(sample("bad", false, 100, 30)));
+    EXPECT_EQ(batch.progress, (TransferBatchProgress{68, 100})) << "a change while it stands still counts nothing";
+    batch.add(sample("bad", true, 100, 35), setAside(sample("bad", false, 100, 35)));
+    EXPECT_EQ(batch.progress, (TransferBatchProgress{103, 200}));
+    EXPECT_EQ(batch.memberIds, (QSet<QString>{"run", "bad"}));
+
+    TransferBatchAggregator group;
+    group.add(sample("m", true, 50, 7, "g"), setAside(sample("m", false, 50, 5, "g")), TransferBatchProgress{10, 100});
+    EXPECT_EQ(group.progress, (TransferBatchProgress{17, 150})) << "the member joins with the group it was set aside from";
+    group.add(setAside(sample("m", false, 50, 9, "g")), sample("m", true, 50, 7, "g"));
+    EXPECT_EQ(group.progress, (TransferBatchProgress{10, 100}));
+}
+
 TEST(TransferBatchProgress, Fraction)
 {
     EXPECT_FALSE((TransferBatchProgress{5, 0}.fraction()));

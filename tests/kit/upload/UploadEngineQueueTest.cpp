@@ -376,6 +376,45 @@ TEST_F(UploadEngineTest, AFolderSettlesTwoSecondsAfterItsLastActiveUpload)
     EXPECT_EQ(settled, QStringList{"70"});
 }
 
+// The batch's figure (the floating ball's percentage) counts what still runs and what is done:
+// a task that fails or is paused takes its bytes out of it, a folder member too, and they come
+// back when it works again. A rebuild from the list counts the same.
+TEST_F(UploadEngineTest, AFailedOrPausedTaskLeavesTheBatchFigureUntilItWorksAgain)
+{
+    auto &e = makeEngine();
+    e.setMaxConcurrent(4);
+    e.enqueueUngrouped({item(file("a", 100)), item(file("b", 100))});
+    e.enqueueReadyGroupItems({item(file("m1", 100)), item(file("m2", 100))}, QStringLiteral("g"), QStringLiteral("g"));
+    QHash<QString, QString> id;
+    for (const auto &task : e.tasks())
+        id[task.fileName] = task.id;
+    const std::pair<const char *, qint64> sent[] = {{"a", 30}, {"b", 68}, {"m1", 40}, {"m2", 10}};
+    for (const auto &[name, bytes] : sent)
+        e.setProgress(100, bytes, id[QString::fromLatin1(name)]);
+    EXPECT_EQ(e.batchProgress(), (czk::TransferBatchProgress{148, 400}));
+    const auto countedAfterARebuild = [&] {
+        const czk::TransferBatchProgress before = e.batchProgress();
+        e.rebuildDerivedState();
+        EXPECT_EQ(e.batchProgress(), before) << "a rebuild counts otherwise";
+    };
+
+    e.setStatus(UploadStatus::failed, id["a"]);
+    EXPECT_EQ(e.batchProgress(), (czk::TransferBatchProgress{118, 300})) << "the failed task still counts";
+    e.setStatus(UploadStatus::paused, id["m2"]);
+    EXPECT_EQ(e.batchProgress(), (czk::TransferBatchProgress{108, 200})) << "the paused member still counts";
+    countedAfterARebuild();
+    e.setProgress(100, 100, id["b"]);
+    e.setStatus(UploadStatus::completed, id["b"]);
+    EXPECT_EQ(e.batchProgress(), (czk::TransferBatchProgress{140, 200})) << "a finished task keeps its bytes";
+
+    e.resume(QStringList{id["a"], id["m2"]});
+    qint64 done = 0;
+    for (const auto &task : e.tasks())
+        done += task.sentBytes;
+    EXPECT_EQ(e.batchProgress(), (czk::TransferBatchProgress{done, 400})) << "both came back whole";
+    countedAfterARebuild();
+}
+
 TEST_F(UploadEngineTest, SpeedsCountRunningTasksAndActiveGroupsOnce)
 {
     auto &e = makeEngine();

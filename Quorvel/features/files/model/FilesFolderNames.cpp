@@ -32,6 +32,9 @@ std::optional<QString> FilesFolderNames::name(const QString &folderId) const
 
 std::optional<QString> FilesFolderNames::location(const czk::FileItem &item) const
 {
+    // The root by the interface's name for it, not the service's.
+    if (item.parentId == kRoot)
+        return name(item.parentId);
     if (item.parentName) {
         const QString trimmed = item.parentName->trimmed();
         if (!trimmed.isEmpty())

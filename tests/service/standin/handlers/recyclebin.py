@@ -14,7 +14,8 @@ lay out a bin with
      "busy": 3,               optional: the next restores answer "busy" (990005)
      "entries": [{"name": "a10.mp4", "folder": false, "size": 5, "time": 1700000000}, ...],
                               optional: the bin holds exactly these ("rbe1", "rbe2", ... in order;
-                              "time" null or left out: no deletion time)
+                              "time" null or left out: no deletion time; "in_root": true, deleted
+                              from the root, which the service names "根目录")
      "stuck_after": 200}      optional: list offsets from there on answer the first entries again
                               (a service that keeps repeating itself); null lifts it
 
@@ -56,8 +57,10 @@ def _entry(n: int, is_folder: bool = False) -> dict:
 
 def _described(n: int, wanted: dict) -> dict:
     folder = bool(wanted.get("folder", False))
+    in_root = bool(wanted.get("in_root", False))
     entry = {"id": f"rbe{n}", "file_name": wanted["name"], "type": "2" if folder else 1,
-             "file_size": str(wanted.get("size", 0)), "parent_name": "文档 Documents", "cid": 9007199254740993}
+             "file_size": str(wanted.get("size", 0)), "parent_name": "根目录" if in_root else "文档 Documents",
+             "cid": 0 if in_root else 9007199254740993}
     if wanted.get("time") is not None:
         entry["dtime"] = str(wanted["time"])
     return entry

@@ -101,7 +101,9 @@ QVariantList DuplicateFilesSheetModel::rows() const
             {QStringLiteral("kindText"), kindText(copy)},
             {QStringLiteral("timeText"), copy.uploadTime ? duplicateListTimeText(copy.uploadTime, m_zone)
                                                          : QStringLiteral("—")},
-            {QStringLiteral("locationText"), copy.parentName.isEmpty() ? czk::AppLanguageBundle::localized(QStringLiteral("根目录")) : copy.parentName},
+            // A copy without its folder's name lies in the root.
+            {QStringLiteral("locationText"),
+             shownFolderName(copy.parentName.isEmpty() ? QStringLiteral("0") : copy.parentId, copy.parentName)},
             {QStringLiteral("isCurrent"), copy.id == m_sourceFileId},
             {QStringLiteral("selected"), m_selected.contains(copy.id)},
             {QStringLiteral("deleting"), m_deleting.contains(copy.id)},

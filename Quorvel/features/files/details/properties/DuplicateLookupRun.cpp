@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
+#include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "platform/async/CancelToken.h"
 
@@ -11,9 +11,9 @@ namespace quorvel {
 
 QString duplicateCopyLine(const czk::DuplicateFile &copy)
 {
-    return QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
-                                                        ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
-                                                        : copy.parentName);
+    // A copy without its folder's name lies in the root.
+    return QStringLiteral("%1（%2）").arg(copy.name, shownFolderName(copy.parentName.isEmpty() ? QStringLiteral("0") : copy.parentId,
+                                                                   copy.parentName));
 }
 
 std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, FilesViewModel *pane)
