@@ -249,7 +249,7 @@ void CloudDownloadScreen::openQuotaHelp()
 void CloudDownloadScreen::openMainSitePage(const ScreenServices &screen, const QString &titleKey, const QString &path)
 {
     // The main window opens it with the session's cookies.
-    emit screen.events.webPageRequested(AppLanguageBundle::localized(titleKey), mainSiteURL(screen.hosts.mainSite, path));
+    emit screen.events.webPageRequested(titleKey, mainSiteURL(screen.hosts.mainSite, path));
 }
 
 // ---- sheets

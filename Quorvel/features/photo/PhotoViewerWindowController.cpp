@@ -1,6 +1,5 @@
 #include "Quorvel/features/photo/PhotoViewerWindowController.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/features/photo/PhotoViewerModel.h"
 #include "Quorvel/features/photo/PhotoViewerViewState.h"
@@ -11,6 +10,7 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
+#include "Quorvel/foundation/ui/WindowTitle.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -100,12 +100,11 @@ void PhotoViewerWindowController::present(Slot &slot, PhotoViewerServices servic
     controller->show(from);
 }
 
-QString PhotoViewerWindowController::shownTitle() const
+UiText PhotoViewerWindowController::shownTitle() const
 {
     const auto &items = m_model->items();
     const qsizetype index = m_model->index();
-    return index >= 0 && index < items.size() ? items[index].name
-                                              : czk::AppLanguageBundle::localized(QStringLiteral("图片预览"));
+    return index >= 0 && index < items.size() ? UiText::verbatim(items[index].name) : UiText::key(QStringLiteral("图片预览"));
 }
 
 void PhotoViewerWindowController::show(QWindow *from)
@@ -115,8 +114,7 @@ void PhotoViewerWindowController::show(QWindow *from)
     QWindow *anchor = anchorWindow(from);
     m_window = makeOwnWindow(engine, kWindowView,
                              {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
-                              {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())},
-                              {QStringLiteral("title"), shownTitle()}},
+                              {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())}},
                              [](const QString &error) {
                                  AppLog::window().warning(QStringLiteral("照片查看器窗口无法创建：%{public}s"), error);
                              });
@@ -137,11 +135,13 @@ void PhotoViewerWindowController::show(QWindow *from)
     // Closed by the window manager the viewer goes (eventFilter); hidden (the application lock
     // hides it) it stays, and shows the same photo again.
     m_window->installEventFilter(this);
-    // The desktop's title bar shows the title: it names the photo shown, after every move.
+    // The desktop's title bar shows the title: it names the photo shown, after every move, and
+    // without a photo it reads in the language shown.
     const auto retitle = [this] {
         if (m_window)
-            m_window->setTitle(shownTitle());
+            WindowTitle::follow(*m_window, shownTitle());
     };
+    retitle();
     connect(m_model.get(), &PhotoViewerModel::indexChanged, m_window, retitle);
     connect(m_model.get(), &PhotoViewerModel::itemsChanged, m_window, retitle);
     m_viewState->watch(m_window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "Quorvel/foundation/ui/WindowSlot.h"
 
 #include <QList>
@@ -59,7 +60,7 @@ private:
                                 qsizetype index, std::optional<QString> shareId);
     void show(QWindow *from);
     // The name of the photo shown, or "图片预览" while none is.
-    QString shownTitle() const;
+    UiText shownTitle() const;
     // The share dialog for the photo shown, over the viewer's window (one at a time).
     void presentShare();
 

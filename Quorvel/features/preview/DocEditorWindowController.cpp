@@ -14,6 +14,7 @@
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
+#include "Quorvel/foundation/ui/WindowTitle.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
 #include <QGuiApplication>
@@ -83,16 +84,16 @@ void closeEditorWindow(DocEditorWindowController::Slot &slot)
     }
 }
 
-void showHTML(const QString &title, const QString &html)
+void showHTML(const UiText &title, const QString &html)
 {
-    QQuickWindow *window = makeOwnWindow(QuickUi::viewerWindowEngine(), kHTMLWindow,
-                                         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}},
+    QQuickWindow *window = makeOwnWindow(QuickUi::viewerWindowEngine(), kHTMLWindow, {{QStringLiteral("html"), html}},
                                          [](const QString &error) {
                                              AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), error);
                                          });
     if (!window)
         return;
     setWindowKind(window, WindowKind::viewer);
+    WindowTitle::follow(*window, title);
     registry().htmlWindow = window;
     window->installEventFilter(new HTMLWindowCloser(window));
     window->show();
@@ -121,7 +122,7 @@ DocEditorWindowController::~DocEditorWindowController()
 }
 
 void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> services, const czk::FileItem &item,
-                                     const QString &title, const QUrl &pageURL, const std::optional<QString> &html,
+                                     const UiText &title, const QUrl &pageURL, const std::optional<QString> &html,
                                      QWindow *from)
 {
     // Both windows are web views: where pages cannot open neither is made (none is open).
@@ -131,7 +132,7 @@ void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> s
     closeEditorWindow(slot);
     if (html) {
         if (registry().htmlOpener)
-            registry().htmlOpener(title, *html);
+            registry().htmlOpener(title.text(), *html);
         else
             showHTML(title, *html);
         return;
@@ -140,7 +141,7 @@ void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> s
     if (services && services->account.session())
         cookies = services->account.session()->cookies;
     if (registry().pageOpener) {
-        registry().pageOpener(title, pageURL, cookies);
+        registry().pageOpener(title.text(), pageURL, cookies);
         return;
     }
     if (!WebProfile::allowsPageUrl(pageURL))
@@ -173,7 +174,7 @@ void DocEditorWindowController::open(Slot &slot, std::optional<ScreenServices> s
     });
 }
 
-bool DocEditorWindowController::makeWindow(const QString &title)
+bool DocEditorWindowController::makeWindow(const UiText &title)
 {
     QQuickWindow *window = makeOwnWindow(
         QuickUi::viewerWindowEngine(), kEditorWindow,
@@ -186,7 +187,7 @@ bool DocEditorWindowController::makeWindow(const QString &title)
     setWindowKind(window, WindowKind::viewer);
     m_window = window;
     m_webView = window->property("webView").value<QObject *>();
-    window->setTitle(title);
+    WindowTitle::follow(*window, title);
     window->setMinimumSize(kMinimumSize);
     return true;
 }

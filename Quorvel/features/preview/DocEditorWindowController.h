@@ -4,6 +4,7 @@
 #include "Quorvel/features/preview/DocEditorHook.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "Quorvel/foundation/ui/ShareRequest.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "Quorvel/foundation/ui/WindowSlot.h"
 #include "platform/async/CancelToken.h"
 
@@ -50,6 +51,7 @@ public:
     static constexpr QSize kDefaultSize{1180, 760};
     static constexpr QSize kMinimumSize{800, 560};
 
+    // (The title as it reads when the page is asked for.)
     using PageOpener = std::function<void(const QString &title, const QUrl &url, const std::map<QString, QString> &)>;
     using HTMLOpener = std::function<void(const QString &title, const QString &html)>;
     // The file's current properties; the name given to open() is kept when it fails (throws).
@@ -65,7 +67,8 @@ public:
     // window has the focus. Where web pages cannot open neither window opens (the user is told).
     using Slot = WindowSlot<DocEditorWindowController>;
 
-    static void open(Slot &slot, std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
+    // The window is titled by `title`, anew at a change of the language.
+    static void open(Slot &slot, std::optional<ScreenServices> services, const czk::FileItem &item, const UiText &title,
                      const QUrl &pageURL, const std::optional<QString> &html, QWindow *from = nullptr);
 
     // Where pages and HTML texts go instead of the editor and HTML windows (tests).
@@ -107,7 +110,7 @@ signals:
 
 private:
     DocEditorWindowController(Slot &slot, std::optional<ScreenServices> services, czk::FileItem item, QUrl pageURL);
-    bool makeWindow(const QString &title);
+    bool makeWindow(const UiText &title);
     QCoro::Task<std::optional<czk::FileItem>> resolvedItem();
     QCoro::Task<void> runDownload();
     QCoro::Task<void> runShare();

@@ -105,7 +105,8 @@ std::map<QString, QString> PurchaseCenterModel::sessionCookies() const
 
 void PurchaseCenterModel::openPage(const QString &title, const QUrl &url)
 {
-    m_hooks.openWebPage(AppLanguageBundle::localized(title), url, sessionCookies());
+    // The key: the web window looks it up, anew at a change of the language.
+    m_hooks.openWebPage(title, url, sessionCookies());
 }
 
 // ---- fields the views write

@@ -343,7 +343,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         destinations.openEbook(item, requestingWindow());
         break;
     case Action::document:
-        destinations.openDocument(item, item.name, opening.url, std::nullopt, requestingWindow());
+        destinations.openDocument(item, UiText::verbatim(item.name), opening.url, std::nullopt, requestingWindow());
         break;
     case Action::archive:
         m_archivePreview = item;

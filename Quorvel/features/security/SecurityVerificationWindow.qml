@@ -34,7 +34,7 @@ Window {
     width: 360
     height: 373
     color: "transparent"
-    title: qsTr("安全验证")
+    WindowTitle.key: "安全验证"
     Component.onCompleted: {
         root.place()
         // Written before the window is mapped, so the window manager reads it at mapping.

@@ -198,7 +198,7 @@ void SettingsAbout::openWebPage(const QString &url, const QString &title)
     std::map<QString, QString> cookies;
     if (const std::optional<czk::Session> &session = m_host.services().screen.account.session())
         cookies = session->cookies;
-    m_host.dependencies().openWebWindow(czk::AppLanguageBundle::localized(title), address, cookies);
+    m_host.dependencies().openWebWindow(title, address, cookies);
 }
 
 void SettingsAbout::checkForUpdate()

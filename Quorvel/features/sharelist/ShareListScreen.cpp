@@ -248,7 +248,7 @@ void ShareListScreen::openAgreementPage()
     if (!m_model)
         return;
     const ScreenServices &services = m_model->services();
-    services.destinations.openWebPage(localized(kAgreementTitle),
+    services.destinations.openWebPage(kAgreementTitle,
                                       sharelinkcommon::agreementPageUrl(services.hosts.staticResources),
                                       m_model->sessionCookies());
 }

@@ -81,7 +81,8 @@ signals:
     void accountMenuToggleRequested();
     void settingsRequested();
     void updateCheckRequested();
-    // A page of the main site in the in-app web window.
+    // A page of the main site in the in-app web window, titled by the key `title` (the window
+    // reads it in the language shown, anew at a change of it).
     void webPageRequested(const QString &title, const QUrl &url);
     // Files dropped on the floating upload ball, to upload.
     void floatingBallDroppedFiles(std::shared_ptr<quorvel::FloatingUploadDropRequest> request);

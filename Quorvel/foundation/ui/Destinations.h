@@ -9,6 +9,7 @@
 #include "Quorvel/foundation/ui/LibraryVideo.h"
 #include "Quorvel/foundation/ui/ShareRequest.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "Quorvel/foundation/ui/VideoOpen.h"
 #include "platform/async/CancelToken.h"
 
@@ -90,11 +91,12 @@ public:
     // has applied the membership gate.
     virtual void openEbook(const czk::FileItem &item, QWindow *from) = 0;
     // The document window: the page at `pageURL` (an online document), or with `html` that text
-    // (`pageURL` is then the file's location, not loaded).
-    virtual void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+    // (`pageURL` is then the file's location, not loaded), titled by `title` (read anew at a
+    // change of the language).
+    virtual void openDocument(const czk::FileItem &item, const UiText &title, const QUrl &pageURL,
                               const std::optional<QString> &html, QWindow *from) = 0;
-    // A service page in the program's web window (AppWebWindows::show), titled by `title` in
-    // the interface language and signed in with `cookies`.
+    // A service page in the program's web window (AppWebWindows::show), titled by the key `title`
+    // in the interface language (anew at a change of it) and signed in with `cookies`.
     virtual void openWebPage(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) = 0;
 
     // ---- video library

@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/Answer.h"
 #include "Quorvel/foundation/ui/Colors.h"
+#include "Quorvel/foundation/ui/DialogNames.h"
 #include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/PopupRequests.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
@@ -246,6 +247,10 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     updateTop();
     if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
         sheetWindow->show();
+        // Named by its heading before anything can read it: a window on the bus without a name
+        // is a frame named '' (the watch of DialogNames names it again once it is laid out, and
+        // at a change of the language).
+        DialogNames::nameWindow(sheetWindow);
         sheetWindow->requestActivate();
         // A sheet whose view takes no control's focus has its keys on its default button, as a
         // popup's have (ModalKeys).

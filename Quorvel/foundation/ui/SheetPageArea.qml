@@ -18,7 +18,7 @@ import Quorvel
 Item {
     id: root
 
-    // The page's name on the accessibility bus (the sheet's heading).
+    // The page's name on the accessibility bus (the sheet's heading), its window's and its dialog's.
     property string dialogName: ""
     // The page's window's object name (tests find it by it).
     property alias windowName: pageWindow.objectName
@@ -49,6 +49,8 @@ Item {
         readonly property bool partOfTransientParent: true
 
         transientParent: pageWindow.host
+        // Named on the bus as the sheet it is part of (no title bar shows it).
+        title: root.dialogName
         flags: Qt.Tool | Qt.FramelessWindowHint
         // Over a window kept on top (the account-risk check's panel) the page's window is too
         // (a window's flags tell no change: read when the host comes).

@@ -42,11 +42,17 @@ void collectAccessibleItems(QQuickItem *item, QList<QQuickItem *> &found)
 }
 
 // A Qt Quick window on the bus: Qt's own object, but a minimised window is not showing (it stays
-// listed, as it is still open). The state change is told as the window hides and shows again.
+// listed, as it is still open). The state change is told as the window hides and shows again, and
+// a new title as the window's new name (Qt tells none: a screen reader that keeps the names it
+// read would go on naming the window as before, in the language before).
 class AccessibleQuickWindow : public QAccessibleObject {
 public:
     explicit AccessibleQuickWindow(QQuickWindow *window) : QAccessibleObject(window)
     {
+        QObject::connect(window, &QWindow::windowTitleChanged, window, [window] {
+            QAccessibleEvent event(window, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        });
         QObject::connect(window, &QWindow::windowStateChanged, window,
                          [window, minimised = bool(window->windowStates() & Qt::WindowMinimized)](
                              Qt::WindowState state) mutable {

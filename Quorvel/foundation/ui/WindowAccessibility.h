@@ -13,8 +13,9 @@ namespace quorvel {
 // a Qt Quick window's state from its visibility alone, so a minimised window says it is showing.
 //
 // Once installed, the application lists only the windows that are shown (`listedWindows`), and
-// a Qt Quick window's accessible object says it is not showing while it is minimised. Its
-// children are the ones Qt's own object has: the first accessible items below its content item.
+// a Qt Quick window's accessible object says it is not showing while it is minimised. Its name is
+// its title, told anew when the title changes; its children are the ones Qt's own object has: the
+// first accessible items below its content item.
 namespace WindowAccessibility {
 
 // Installs the Qt Quick windows' accessible objects once, before anything asks for one; later

@@ -128,7 +128,7 @@ void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
     EbookReaderWindowController::present(m_viewers.reader, {m_services.api, m_services.downloadService}, item, std::nullopt, from);
 }
 
-void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+void AppDestinations::openDocument(const czk::FileItem &item, const UiText &title, const QUrl &pageURL,
                                    const std::optional<QString> &html, QWindow *from)
 {
     DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, html, from);
@@ -162,7 +162,8 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                          QWindow *from)
 {
-    DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, title, pageURL, std::nullopt, from);
+    DocEditorWindowController::open(m_viewers.documents, m_services.screen(), item, UiText::verbatim(title), pageURL,
+                                    std::nullopt, from);
 }
 
 QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,

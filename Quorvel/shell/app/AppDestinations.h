@@ -107,7 +107,7 @@ public:
 
     void openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from) override;
     void openEbook(const czk::FileItem &item, QWindow *from) override;
-    void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+    void openDocument(const czk::FileItem &item, const UiText &title, const QUrl &pageURL,
                       const std::optional<QString> &html, QWindow *from) override;
     void openWebPage(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) override;
 

@@ -1,6 +1,5 @@
 #include "Quorvel/shell/mainwindow/AppMenuCommands.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/AppEnvironment.h"
 #include "Quorvel/foundation/ui/FilesMenuAction.h"
@@ -96,7 +95,7 @@ void AppMenuCommands::switchAccount()
 
 void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)
 {
-    emit m_events.webPageRequested(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(m_env.apiClient().hosts().mainSite, path));
+    emit m_events.webPageRequested(titleKey, mainSiteURL(m_env.apiClient().hosts().mainSite, path));
 }
 
 void AppMenuCommands::quit()

@@ -84,7 +84,7 @@ protected:
 
     DocEditorWindowController *openEditor()
     {
-        DocEditorWindowController::open(m_documents, std::nullopt, m_item, m_item.name, kPage, std::nullopt);
+        DocEditorWindowController::open(m_documents, std::nullopt, m_item, quorvel::UiText::verbatim(m_item.name), kPage, std::nullopt);
         DocEditorWindowController *controller = m_documents.open();
         if (!controller)
             return nullptr;
@@ -273,7 +273,7 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     item.id = QStringLiteral("9007199254741005");
     item.name = QStringLiteral("计划.docx");
     item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(m_documents, env().screenServices(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController::open(m_documents, env().screenServices(), item, quorvel::UiText::verbatim(item.name), kPage, std::nullopt);
     DocEditorWindowController *editor = m_documents.open();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();
@@ -322,7 +322,7 @@ TEST_F(DocEditorShareDialogTest, ManageAsksTheMainWindowForTheShareListOnce)
     item.id = QStringLiteral("9007199254741005");
     item.name = QStringLiteral("计划.docx");
     item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(m_documents, env().screenServices(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController::open(m_documents, env().screenServices(), item, quorvel::UiText::verbatim(item.name), kPage, std::nullopt);
     DocEditorWindowController *editor = m_documents.open();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();

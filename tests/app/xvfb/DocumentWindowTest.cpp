@@ -79,7 +79,7 @@ TEST_F(DocumentWindowTest, AnOfficeDocumentsLocationPageNamesTheFileForTheSigned
     bool placed = false;
     WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), czk::ServiceHosts(), h.window(), [&] { placed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
-    DocEditorWindowController::open(m_documents, std::nullopt, item, item.name, *url, std::nullopt);
+    DocEditorWindowController::open(m_documents, std::nullopt, item, quorvel::UiText::verbatim(item.name), *url, std::nullopt);
     DocEditorWindowController *controller = m_documents.open();
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(controller->webView()); }, kWait));
@@ -106,7 +106,7 @@ TEST_F(DocumentWindowTest, AnHTMLFileRunsNoScriptHasNoServiceOriginAndSendsItsLi
         "</body></html>");
     czk::FileItem item;
     item.name = QStringLiteral("page.html");
-    DocEditorWindowController::open(m_documents, std::nullopt, item, item.name, QUrl(QStringLiteral("https://www.zarn.example/")), html);
+    DocEditorWindowController::open(m_documents, std::nullopt, item, quorvel::UiText::verbatim(item.name), QUrl(QStringLiteral("https://www.zarn.example/")), html);
     QQuickWindow *window = DocEditorWindowController::htmlWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("page.html"));

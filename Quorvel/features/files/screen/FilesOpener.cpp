@@ -139,7 +139,7 @@ void FilesOpener::openOfficeDocument(const czk::FileItem &item)
     if (!services)
         return;
     if (const std::optional<QUrl> url = locationURL(item, LocationUse::view, services->hosts.mainSite))
-        services->destinations.openDocument(item, item.name, *url, std::nullopt, requestingWindow());
+        services->destinations.openDocument(item, UiText::verbatim(item.name), *url, std::nullopt, requestingWindow());
 }
 
 void FilesOpener::openWebEditor(const czk::FileItem &item)
@@ -148,8 +148,8 @@ void FilesOpener::openWebEditor(const czk::FileItem &item)
     if (!services)
         return;
     if (const std::optional<QUrl> url = locationURL(item, LocationUse::edit, services->hosts.mainSite))
-        services->destinations.openDocument(item, AppLanguageBundle::localized(QStringLiteral("文档编辑")), *url,
-                                            std::nullopt, requestingWindow());
+        services->destinations.openDocument(item, UiText::key(QStringLiteral("文档编辑")), *url, std::nullopt,
+                                            requestingWindow());
 }
 
 QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
@@ -167,7 +167,7 @@ QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
     const QString &mainSite = services->hosts.mainSite;
     const QUrl url = locationURL(item, LocationUse::html, mainSite)
                          .value_or(QUrl(QStringLiteral("https://") + mainSite + QLatin1Char('/')));
-    services->destinations.openDocument(item, item.name, url, text, requestingWindow());
+    services->destinations.openDocument(item, UiText::verbatim(item.name), url, text, requestingWindow());
 }
 
 QCoro::Task<void> FilesOpener::createOnlineDocument(czk::BlankDocType kind)

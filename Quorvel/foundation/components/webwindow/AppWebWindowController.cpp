@@ -8,6 +8,7 @@
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "Quorvel/foundation/ui/WindowSlot.h"
+#include "Quorvel/foundation/ui/WindowTitle.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 #include "Quorvel/foundation/components/webwindow/WebPopup.h"
 
@@ -79,7 +80,7 @@ void AppWebWindows::show(const QString &title, const QUrl &url, const std::map<Q
         return;
     }
     QQuickWindow *window = controller->m_window;
-    window->setTitle(LanguageForwardingBundle::localizedString(title));
+    WindowTitle::follow(*window, UiText::composed([title] { return LanguageForwardingBundle::localizedString(title); }));
     m_open = controller;
     if (reference) {
         window->setGeometry(reference->geometry());

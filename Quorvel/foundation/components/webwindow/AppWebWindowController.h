@@ -40,10 +40,10 @@ public:
     AppWebWindows(AppEvents &events, czk::ServiceHosts hosts, QObject *parent = nullptr);
 
     // Opens the main web window over the application's main window (else its focused window;
-    // else 1180 × 680 centred on the screen), titled by `title` in the interface language, and
-    // loads `url` once the cookies are in the profile's store. An address that is no http or
-    // https one is refused: no window opens; nor does one where web pages cannot open
-    // (weblink::mayOpenPages, which tells the user why).
+    // else 1180 × 680 centred on the screen), titled by the key `title` in the interface language
+    // (anew at a change of it), and loads `url` once the cookies are in the profile's store. An
+    // address that is no http or https one is refused: no window opens; nor does one where web
+    // pages cannot open (weblink::mayOpenPages, which tells the user why).
     void show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies);
     // The main web window's controller; none while none is open.
     AppWebWindowController *open() const;

@@ -23,7 +23,7 @@ Item {
         transientParent: root.below
         flags: Qt.Dialog
         modality: Qt.WindowModal
-        title: qsTr("属性")
+        WindowTitle.key: "属性"
         width: 460
         height: 600
         minimumWidth: 460

@@ -110,7 +110,7 @@ Item {
         transientParent: root.Window.window
         flags: Qt.Dialog
         modality: Qt.WindowModal
-        title: qsTr("重复文件")
+        WindowTitle.key: "重复文件"
         width: 980
         height: 560
         minimumWidth: 980
