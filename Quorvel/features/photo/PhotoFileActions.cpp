@@ -50,7 +50,7 @@ void PhotoFileActions::toggleStar()
             co_return;
         self->m_starInFlight = false;
         if (failure) {
-            viewer->showFailure(errorText(failure));
+            viewer->showFailure(UiText::composed([failure] { return errorText(failure); }));
             co_return;
         }
         if (viewer->pictures().setCurrentStarred(item.id, starred))

@@ -19,10 +19,11 @@ bool hasPickCode(const czk::FileItem &item)
     return item.pickCode && !item.pickCode->isEmpty();
 }
 
-// The user text of a failure: a service error's own, else the error's description.
-QString messageOf(const std::exception_ptr &error)
+// The user text of a failure: a service error's own, else the program's (read anew in a newly
+// chosen language).
+UiText messageOf(const std::exception_ptr &error)
 {
-    return errorText(error);
+    return UiText::composed([error] { return errorText(error); });
 }
 
 } // namespace
@@ -54,9 +55,9 @@ void PhotoPictureLoad::setLoading(bool loading, bool loadingOriginal)
     emit m_viewer.loadingChanged();
 }
 
-void PhotoPictureLoad::setErrorMessage(std::optional<QString> message)
+void PhotoPictureLoad::setErrorMessage(std::optional<UiText> message)
 {
-    if (message == m_errorMessage)
+    if (!message && !m_errorMessage)
         return;
     m_errorMessage = std::move(message);
     emit m_viewer.errorMessageChanged();
@@ -93,7 +94,7 @@ void PhotoPictureLoad::start()
         return;
     }
     if (!hasPickCode(*item)) {
-        setErrorMessage(QStringLiteral("无法预览：缺少提取码"));
+        setErrorMessage(UiText::key(QStringLiteral("无法预览：缺少提取码")));
         setLoading(false, false);
         return;
     }
@@ -214,7 +215,7 @@ void PhotoPictureLoad::finishLoad(quint64 generation, const platform::CancelToke
 {
     setLoading(m_isLoading, false);
     if (!m_image)
-        setErrorMessage(QStringLiteral("图片加载失败"));
+        setErrorMessage(UiText::key(QStringLiteral("图片加载失败")));
     preloadNeighbours();
     if (!isStale(generation, token))
         setLoading(false, false);

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/fileops/ImagePreviewInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/foundation/components/ImageDecoding.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QByteArray>
@@ -35,7 +36,11 @@ public:
     int imageSerial() const { return m_imageSerial; }
     bool isLoading() const { return m_isLoading; }
     bool isLoadingOriginal() const { return m_isLoadingOriginal; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The failure shown, in the interface's language of the moment.
+    std::optional<QString> errorMessage() const
+    {
+        return m_errorMessage ? std::optional<QString>(m_errorMessage->text()) : std::nullopt;
+    }
     // The shown picture at the image provider; empty while there is none.
     QString imageSource() const;
     QStringList preloadingIds() const { return m_preloadTokens.keys(); }
@@ -47,7 +52,7 @@ public:
     void cancel() { m_loadToken.cancel(); }
     void preloadNeighbours();
     void cancelPreloads();
-    void setErrorMessage(std::optional<QString> message);
+    void setErrorMessage(std::optional<UiText> message);
 
 private:
     void setImage(std::optional<DecodedImage> image);
@@ -75,7 +80,7 @@ private:
     int m_imageSerial = 0;
     bool m_isLoading = false;
     bool m_isLoadingOriginal = false;
-    std::optional<QString> m_errorMessage;
+    std::optional<UiText> m_errorMessage;
     QHash<QString, czk::ImagePreviewInfo> m_infoCache;
     platform::CancelToken m_loadToken;
     quint64 m_loadGeneration = 0;

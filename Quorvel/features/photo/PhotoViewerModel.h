@@ -113,8 +113,8 @@ public:
     PhotoPane *pane() const { return m_paneObject ? m_pane : nullptr; }
     // Cancelled by teardown: the original downloads and the live photo's fetch.
     const platform::CancelToken &workToken() const { return m_workToken; }
-    // Shows a failure: a key of the tables, or the service's message as it came.
-    void showFailure(QString message) { m_load.setErrorMessage(std::move(message)); }
+    // Shows a failure: a text of the tables, or the service's message as it came.
+    void showFailure(UiText message) { m_load.setErrorMessage(std::move(message)); }
 
     // ---- state
     const QList<czk::FileItem> &items() const { return m_pictures.items(); }
@@ -131,12 +131,9 @@ public:
     QSize imageSize() const { return image() ? image()->image.size() : QSize(); }
     bool isLoading() const { return m_load.isLoading(); }
     bool isLoadingOriginal() const { return m_load.isLoadingOriginal(); }
-    const std::optional<QString> &errorMessage() const { return m_load.errorMessage(); }
-    // A message of ours is a key of the tables, one of the service's is shown as it came.
-    QString errorMessageText() const
-    {
-        return errorMessage() ? czk::AppLanguageBundle::localized(*errorMessage()) : QString();
-    }
+    // A message of ours in the language of the moment, one of the service's as it came.
+    std::optional<QString> errorMessage() const { return m_load.errorMessage(); }
+    QString errorMessageText() const { return errorMessage().value_or(QString()); }
     double scale() const { return m_transform->scale(); }
     int rotation() const { return m_transform->rotation(); }
     QPointF offset() const { return m_transform->offset(); }

@@ -12,6 +12,7 @@
 #include "Quorvel/foundation/components/ImageDecoding.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/log/LogCaught.h"
 
@@ -58,6 +59,17 @@ PreviewViewModel::PreviewViewModel(Services services, QList<czk::FileItem> items
     : QObject(parent), m_services(std::move(services)), m_items(std::move(items)),
       m_index(std::clamp<qsizetype>(index, 0, std::max<qsizetype>(m_items.size() - 1, 0))), m_shareId(std::move(shareId))
 {
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_errorMessage)
+            emit contentChanged();
+    });
+}
+
+std::optional<QString> PreviewViewModel::errorMessage() const
+{
+    if (!m_errorMessage)
+        return std::nullopt;
+    return m_errorMessage->text();
 }
 
 PreviewViewModel::~PreviewViewModel()
@@ -282,14 +294,14 @@ void PreviewViewModel::load()
 
     const auto item = currentItem();
     if (!item || !item->pickCode) {
-        m_errorMessage = kMissingPickCode;
+        m_errorMessage = UiText::key(kMissingPickCode);
         emit contentChanged();
         return;
     }
     const czk::PreviewKind kind = czk::PreviewKinds::forItem(*item);
     const qint64 size = item->size;
     if (const auto limit = inlineLimit(kind); limit && size > *limit) {
-        m_errorMessage = czk::AppLanguageBundle::localizedFormat(QStringLiteral("文件较大（%@），请下载后查看"), formatFileSize(size));
+        m_errorMessage = UiText::format(QStringLiteral("文件较大（%@），请下载后查看"), formatFileSize(size));
         emit contentChanged();
         return;
     }
@@ -304,7 +316,7 @@ QCoro::Task<void> PreviewViewModel::run(quint64 generation, czk::PreviewKind kin
                                         platform::CancelToken token)
 {
     const auto refuse = [this](const QString &text) {
-        m_errorMessage = text;
+        m_errorMessage = UiText::key(text);
         m_isLoading = false;
         emit contentChanged();
     };
@@ -456,14 +468,24 @@ void PreviewViewModel::fail(quint64 generation, std::exception_ptr error)
     if (!isCurrent(generation))
         return;
     if (!platform::isCancellation(error)) {
-        // The cache's own failures read in the language of now; the rest as every screen shows them.
+        bool described = false;
         try {
             std::rethrow_exception(error);
-        } catch (const czk::PreviewAssetError &e) {
-            m_errorMessage = e.errorDescription();
-        } catch (const std::exception &e) {
-            m_errorMessage = errorText(e);
+        } catch (const std::exception &) {
+            described = true;
         } catch (...) {
+        }
+        // The cache's own failures read in the language of now; the rest as every screen shows them.
+        if (described) {
+            m_errorMessage = UiText::composed([error] {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const czk::PreviewAssetError &e) {
+                    return e.errorDescription();
+                } catch (const std::exception &e) {
+                    return errorText(e);
+                }
+            });
         }
     }
     m_isLoading = false;
@@ -487,7 +509,7 @@ void PreviewViewModel::cancelLoading()
     ++m_generation;
     m_isLoading = false;
     m_loadProgress.reset();
-    m_errorMessage = czk::AppLanguageBundle::localized(QStringLiteral("已取消加载"));
+    m_errorMessage = UiText::key(QStringLiteral("已取消加载"));
     emit contentChanged();
 }
 

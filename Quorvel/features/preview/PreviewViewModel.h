@@ -5,6 +5,7 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QImage>
@@ -115,8 +116,9 @@ public:
     const std::optional<QString> &shareId() const { return m_shareId; }
 
     bool isLoading() const { return m_isLoading; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    // The failure shown, in the interface's language of the moment.
+    std::optional<QString> errorMessage() const;
+    QString errorMessageText() const { return errorMessage().value_or(QString()); }
     const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
     bool hasProgress() const { return m_loadProgress.has_value(); }
     qint64 receivedBytes() const { return m_loadProgress ? m_loadProgress->first : 0; }
@@ -193,7 +195,8 @@ private:
     std::optional<QString> m_shareId;
 
     bool m_isLoading = false;
-    std::optional<QString> m_errorMessage;
+    // Read anew each time it is shown: a language chosen while it shows reads it in that language.
+    std::optional<UiText> m_errorMessage;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;
     QImage m_image;
     std::unique_ptr<QPdfDocument> m_pdfDocument;

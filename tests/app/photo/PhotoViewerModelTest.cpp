@@ -8,6 +8,7 @@
 #include "Quorvel/features/photo/PhotoViewerModel.h"
 #include "Quorvel/features/photo/PhotoAnimatedImage.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,13 @@ TEST_F(PhotoViewerModelTest, EqualAddressesAreFetchedOnceAndTheThumbnailStaysWhe
     ASSERT_TRUE(settledLoad(*none));
     EXPECT_FALSE(none->hasImage());
     EXPECT_EQ(none->errorMessage(), QStringLiteral("图片加载失败"));
+    // Shown, it reads in a language chosen meanwhile, and the view is told.
+    QSignalSpy told(none.get(), &PhotoViewerModel::errorMessageChanged);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    const QString english = none->errorMessageText();
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(english, QStringLiteral("The picture could not be loaded"));
+    EXPECT_EQ(told.count(), 2);
 }
 
 TEST_F(PhotoViewerModelTest, AddressFailuresAndMissingPickCodesShowTheirTexts)

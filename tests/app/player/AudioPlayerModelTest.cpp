@@ -420,6 +420,13 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     AudioPlayerModel &m = model({noPick});
     m.loadCurrent();
     EXPECT_EQ(m.errorMessage(), QStringLiteral("文件缺少提取码，无法播放"));
+    // The player's own failure reads in a language chosen while it shows.
+    struct BackToSimplified {
+        ~BackToSimplified() { UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans")); }
+    } restore;
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("The file has no pick code and cannot be played"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(m.engineState().kind, Kind::idle);
     EXPECT_EQ(m.loadGeneration(), 0);
 
@@ -437,6 +444,9 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     EXPECT_FALSE(f.needsVIP());
     ASSERT_TRUE(waitUntil([&] { return f.errorMessage().has_value(); }));
     EXPECT_EQ(f.errorMessage(), QStringLiteral("文件不存在"));
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("文件不存在")) << "the service's words stay as it sent them";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     settle(10);
     EXPECT_EQ(f.currentIndex(), 1) << "a failed load does not advance by itself";
     EXPECT_EQ(f.currentEngine(), nullptr);
@@ -445,6 +455,9 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     const qint64 g = f.loadGeneration();
     f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Input/output error (-5)")), g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("播放失败"));
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("Playback failed"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found when processing input (-1094995529)")), g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持"));
 }

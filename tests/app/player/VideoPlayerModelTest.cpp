@@ -307,6 +307,11 @@ TEST_F(VideoPlayerModelTest, FailuresAndWaitsEndIdleAndOnlyTheLatestOpenCounts)
     EXPECT_EQ(m.engineState().kind, Kind::idle);
     EXPECT_FALSE(m.streamLoad());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
+    // Shown, it reads in a language chosen meanwhile.
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    const std::optional<QString> english = m.errorMessage();
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(english, QStringLiteral("The video has not been transcoded yet. Please try again later"));
 
     // A refused answer: idle with the service's text.
     m.openVideo(QStringLiteral("pcmissing"), QStringLiteral("gone.mp4"), 0, false);
@@ -1517,6 +1522,11 @@ TEST_F(VideoPlayerDiscTest, TheProgressRisesWhileTheAddressIsFetchedAndFailuresE
     bare.openDisc(discItem(QStringLiteral("93"), QStringLiteral("X.iso"), QString(), QString()), std::nullopt);
     EXPECT_EQ(bare.engineState(), czk::EngineState::failed(QStringLiteral("缺少提取码")));
     EXPECT_FALSE(bare.disc()->isDiscLoading());
+    // The failure shown reads in a language chosen meanwhile.
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    const czk::EngineState english = bare.engineState();
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(english, czk::EngineState::failed(QStringLiteral("The access code is missing")));
 }
 
 TEST_F(VideoPlayerDiscTest, TheProgressTimerEndsWithTheModel)

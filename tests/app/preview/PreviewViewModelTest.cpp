@@ -7,6 +7,7 @@
 #include "CoreZarnKit/download/DownloadAddressSource.h"
 #include "Quorvel/features/preview/PreviewViewModel.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,15 @@ TEST_F(PreviewViewModelTest, RefusesByKindAndSizeBeforeFetching)
         EXPECT_EQ(m->loadProgress(), c.progress) << c.item.name.toStdString();
         m->stop();
     }
+    // A refusal shown reads in a language chosen meanwhile, its size in it, and the view is told.
+    auto big = model({file(QStringLiteral("big.png"), 83'886'081)});
+    big->load();
+    QSignalSpy told(big.get(), &PreviewViewModel::contentChanged);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    const std::optional<QString> english = big->errorMessage();
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(english, QStringLiteral("The file is large (80.0MB). Please download it to read"));
+    EXPECT_EQ(told.count(), 2);
 }
 
 TEST_F(PreviewViewModelTest, OpensPicturesDocumentsAndTexts)

@@ -100,12 +100,7 @@ AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList
 void AudioPlayerModel::makeParts(QList<czk::FileItem> playlist, qsizetype startIndex)
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        if (m_shownFailure && m_errorMessage == m_shownFailure->second) {
-            m_shownFailure->second = engineFailureText(m_shownFailure->first);
-            setErrorMessage(m_shownFailure->second);
-        }
-    });
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] { setErrorMessage(m_error); });
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
     m_queue = std::make_unique<AudioQueue>(*this, std::move(playlist), startIndex);
     m_track = std::make_unique<AudioTrackInfo>(*this);
@@ -160,7 +155,7 @@ void AudioPlayerModel::loadCurrent()
     const czk::FileItem &item = *current;
     const QString pickCode = item.pickCode.value_or(QString());
     if (pickCode.isEmpty()) {
-        setErrorMessage(localText(u"文件缺少提取码，无法播放"));
+        setErrorMessage(localKey(u"文件缺少提取码，无法播放"));
         return;
     }
     flushPlayHistory();
@@ -268,7 +263,8 @@ void AudioPlayerModel::loadFailed(const std::exception_ptr &error)
         }
     } catch (...) {
     }
-    setErrorMessage(errorText(error, localText(u"播放失败")));
+    // The service's words stay as they came; the program's own read in the language shown.
+    setErrorMessage(UiText::composed([error] { return errorText(error, localText(u"播放失败")); }));
 }
 
 std::map<QString, QString> AudioPlayerModel::requestHeaders(const QUrl &address, const QMap<QString, QString> &cdnCookies) const
@@ -371,8 +367,7 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
         break;
     case Kind::failed:
         AppLog::audioPlayer().error(QStringLiteral("音频引擎播放失败: ") + state.message);
-        m_shownFailure = std::make_pair(state.message, engineFailureText(state.message));
-        setErrorMessage(m_shownFailure->second);
+        setErrorMessage(UiText::composed([message = state.message] { return engineFailureText(message); }));
         break;
     default:
         break;
@@ -579,11 +574,15 @@ void AudioPlayerModel::setDuration(double seconds)
         emit durationChanged();
 }
 
-void AudioPlayerModel::setErrorMessage(std::optional<QString> message)
+void AudioPlayerModel::setErrorMessage(std::optional<UiText> message)
 {
-    if (message == m_errorMessage)
+    std::optional<QString> shown;
+    if (message)
+        shown = message->text();
+    m_error = std::move(message);
+    if (shown == m_errorMessage)
         return;
-    m_errorMessage = std::move(message);
+    m_errorMessage = std::move(shown);
     emit errorMessageChanged();
 }
 

@@ -287,7 +287,8 @@ private:
 
     void setEngineState(const czk::EngineState &state);
     void setDuration(double seconds);
-    void setErrorMessage(std::optional<QString> message);
+    // The failure shown, read anew at a change of the language; none clears it.
+    void setErrorMessage(std::optional<UiText> message);
     void setNeedsVIP(bool needs);
 
     std::optional<ScreenServices> m_services;
@@ -310,10 +311,9 @@ private:
     double m_duration = 0;
     std::optional<double> m_pendingSeekTarget;
     std::optional<std::chrono::nanoseconds> m_pendingSeekDeadline;
+    // The failure shown (the engine's, the service's or the player's own) and its text as shown.
+    std::optional<UiText> m_error;
     std::optional<QString> m_errorMessage;
-    // The engine's words of the failure shown, and the text shown for them (read again in a
-    // newly chosen language).
-    std::optional<std::pair<QString, QString>> m_shownFailure;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     bool m_needsVIP = false;
 

@@ -78,7 +78,7 @@ void VideoDisc::open(const czk::FileItem &item)
     startDiscTimer();
     if (player.m_currentPickCode.isEmpty()) {
         stopDiscTimer();
-        player.setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
+        player.setEngineState(czk::EngineState::failed(player.shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
         return;
     }
     loadDiscPlaylist(this, generation, item);
@@ -112,14 +112,14 @@ QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 genera
     if (error) {
         self->stopDiscTimer();
         self->m_player.setEngineState(czk::EngineState::failed(
-            czk::AppLanguageBundle::localized(QStringLiteral("无法获取光盘直链：")) + playbackErrorText(error)));
+            self->m_player.shownFailure(UiText::key(QStringLiteral("无法获取光盘直链：")).followedBy(playbackError(error)))));
         co_return;
     }
     const std::optional<QUrl> url = discAddress(*info);
     if (!url) {
         self->stopDiscTimer();
         self->m_player.setEngineState(czk::EngineState::failed(
-            czk::AppLanguageBundle::localized(QStringLiteral("此文件不支持原文件播放（需年费 VIP）"))));
+            self->m_player.shownFailure(UiText::key(QStringLiteral("此文件不支持原文件播放（需年费 VIP）")))));
         co_return;
     }
     self->m_discCdnCookies = info->cdnCookies;
@@ -214,11 +214,9 @@ bool VideoDisc::recoverFailure(const QString &message, qint64 generation)
         return true;
     }
     if (forbidden)
-        m_player.setErrorMessage(czk::AppLanguageBundle::localized(
-                                     QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。"))
-                                 + QLatin1Char('\n')
-                                 + czk::AppLanguageBundle::localized(
-                                     QStringLiteral("（短时间内大量获取下载链接会触发限流，与文件本身无关）")));
+        m_player.setErrorMessage(UiText::key(QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。"))
+                                     .followedBy(QStringLiteral("\n"))
+                                     .followedBy(UiText::key(QStringLiteral("（短时间内大量获取下载链接会触发限流，与文件本身无关）"))));
     return false;
 }
 

@@ -90,4 +90,9 @@ QString playbackErrorText(const std::exception_ptr &error)
     return errorText(error, czk::AppLanguageBundle::localized(QStringLiteral("播放失败")));
 }
 
+UiText playbackError(const std::exception_ptr &error)
+{
+    return UiText::composed([error] { return playbackErrorText(error); });
+}
+
 } // namespace quorvel

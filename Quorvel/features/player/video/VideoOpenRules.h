@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/player/RequestHeaders.h"
+#include "Quorvel/foundation/ui/UiText.h"
 
 #include <QMap>
 #include <QString>
@@ -67,5 +68,7 @@ QString headerValue(const RequestHeaders &headers, const QString &name);
 
 // What the player shows for a failed request: the service's user text, else the error's own.
 QString playbackErrorText(const std::exception_ptr &error);
+// The same, read anew each time it is shown (in a newly chosen language).
+UiText playbackError(const std::exception_ptr &error);
 
 } // namespace quorvel

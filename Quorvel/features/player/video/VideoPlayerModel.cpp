@@ -289,7 +289,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     m_playlist->setChapters({});
     m_streams->offerOriginOnly();
     if (m_sharePickCode.isEmpty()) {
-        setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
+        setEngineState(czk::EngineState::failed(shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
         return;
     }
     runShareOpen(this, generation, file, shareId);
@@ -311,7 +311,7 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
         co_return;
     if (error) {
         self->setEngineState(czk::EngineState::failed(
-            czk::AppLanguageBundle::localized(QStringLiteral("无法获取共享直链：")) + playbackErrorText(error)));
+            self->shownFailure(UiText::key(QStringLiteral("无法获取共享直链：")).followedBy(playbackError(error)))));
         co_return;
     }
     self->m_shareCdnCookies = address->cookies;
@@ -370,7 +370,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         co_return;
     if (error) {
         self->setEngineState(czk::EngineState::idle());
-        self->setErrorMessage(playbackErrorText(error));
+        self->setErrorMessage(playbackError(error));
         co_return;
     }
 
@@ -422,7 +422,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     case Kind::upgradeRequired:
         setEngineState(czk::EngineState::idle());
         setNeedsUpgrade(true);
-        setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("原文件播放需要年费 VIP")));
+        setErrorMessage(UiText::key(QStringLiteral("原文件播放需要年费 VIP")));
         return;
     case Kind::hls:
     case Kind::originFFmpeg:
@@ -500,11 +500,15 @@ void VideoPlayerModel::setFileName(const QString &name)
         emit fileNameChanged();
 }
 
-void VideoPlayerModel::setErrorMessage(std::optional<QString> text)
+void VideoPlayerModel::setErrorMessage(std::optional<UiText> text)
 {
-    if (text == m_errorMessage)
+    std::optional<QString> shown;
+    if (text)
+        shown = text->text();
+    m_error = std::move(text);
+    if (shown == m_errorMessage)
         return;
-    m_errorMessage = std::move(text);
+    m_errorMessage = std::move(shown);
     emit errorMessageChanged();
 }
 

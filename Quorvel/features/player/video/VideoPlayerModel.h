@@ -220,6 +220,9 @@ public:
     // (the engine's own words go to the log). The failure shown is read again in a newly chosen
     // language.
     QString shownFailure(const QString &engineMessage);
+    // The text of a failure the player shows (in a failed state), kept to be read again in a
+    // newly chosen language.
+    QString shownFailure(const UiText &failure);
     // The engine's reader thread asks for a new address of the playing stream when its link
     // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
     // fails, and once the model stops or loads another stream.
@@ -318,7 +321,8 @@ private:
                                      std::optional<czk::SubtitleTrack> rememberedSubtitle);
     void startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt);
     void setFileName(const QString &name);
-    void setErrorMessage(std::optional<QString> text);
+    // The error shown, read anew at a change of the language; none clears it.
+    void setErrorMessage(std::optional<UiText> text);
     void setResumeToast(std::optional<QString> text);
     void setNeedsUpgrade(bool needs);
     // Hands the chosen stream to the model's engine, wired to this generation.
@@ -360,12 +364,13 @@ private:
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
     bool m_sleepBlockWanted = false;
     czk::EngineState m_engineState;
-    // The engine's words of the failure shown, and the text shown for them.
-    std::optional<std::pair<QString, QString>> m_shownFailure;
+    // The failure shown in the failed state, and its text as shown.
+    std::optional<std::pair<UiText, QString>> m_shownFailure;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;
     QString m_fileName;
+    std::optional<UiText> m_error;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_resumeToast;
     bool m_needsUpgrade = false;

@@ -43,15 +43,21 @@ QString VideoPlayerModel::shownFailure(const QString &engineMessage)
     AppLog::player().error((isUnreadableMediaDiagnostic(engineMessage) ? QStringLiteral("视频文件无法读取: ")
                                                                        : QStringLiteral("视频引擎播放失败: "))
                            + engineMessage);
-    m_shownFailure = std::make_pair(engineMessage, engineFailureText(engineMessage));
+    return shownFailure(UiText::composed([engineMessage] { return engineFailureText(engineMessage); }));
+}
+
+QString VideoPlayerModel::shownFailure(const UiText &failure)
+{
+    m_shownFailure = std::make_pair(failure, failure.text());
     return m_shownFailure->second;
 }
 
 void VideoPlayerModel::rereadShownFailure()
 {
+    setErrorMessage(m_error);
     if (!m_shownFailure || m_engineState.kind != Kind::failed || m_engineState.message != m_shownFailure->second)
         return;
-    m_shownFailure->second = engineFailureText(m_shownFailure->first);
+    m_shownFailure->second = m_shownFailure->first.text();
     setEngineState(czk::EngineState::failed(m_shownFailure->second));
 }
 
@@ -207,7 +213,7 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
        platform::CancelToken token) -> QCoro::Task<void> {
         const bool share = self->m_isShareMode;
         if (share && self->m_sharePickCode.isEmpty()) {
-            self->setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
+            self->setEngineState(czk::EngineState::failed(self->shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
             co_return;
         }
         const VideoKit kit = *self->m_kit;
@@ -225,7 +231,7 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
         if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
             co_return;
         if (error) {
-            self->setEngineState(czk::EngineState::failed(playbackErrorText(error)));
+            self->setEngineState(czk::EngineState::failed(self->shownFailure(playbackError(error))));
             co_return;
         }
         if (address) {

@@ -108,9 +108,9 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
         VideoStreams &streams = *self->streams();
         if (error) {
             self->setEngineState(czk::EngineState::idle());
-            const QString message = playbackErrorText(error);
+            const UiText message = playbackError(error);
             if (origin && failedBefore)
-                streams.setTranscodeState(streams.m_transcodeWaiting, true, message);
+                streams.setTranscodeState(streams.m_transcodeWaiting, true, message.text());
             else
                 self->setErrorMessage(message);
             co_return;
@@ -125,7 +125,7 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
 void VideoStreams::beginTranscodeWait(const std::optional<QUrl> &queueURL, qint64 generation)
 {
     if (!queueURL) {
-        m_player.setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("视频尚未转码，请稍后重试")));
+        m_player.setErrorMessage(UiText::key(QStringLiteral("视频尚未转码，请稍后重试")));
         return;
     }
     setTranscodeState(true, m_transcodeFailed, m_originFallbackNote);
@@ -181,7 +181,7 @@ void VideoStreams::accelerateTranscode()
             co_await service->accelerateTranscode(self->m_player.currentPickCode());
         } catch (...) {
             if (self)
-                self->m_player.setErrorMessage(playbackErrorText(std::current_exception()));
+                self->m_player.setErrorMessage(playbackError(std::current_exception()));
             co_return;
         }
         if (!self || !self->m_player.currentInfo() || !self->m_player.currentInfo()->queueURL)
