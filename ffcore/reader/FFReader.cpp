@@ -459,8 +459,10 @@ int ffcore_reopen(FFSession *s, const char *url)
     }
     s->fmt = fmt;
     s->generation.fetch_add(1);
-    s->reopening.store(0);
-    demux.unlock();
+    // The queues learn of the new input before anyone may read from it: a seek that waited for
+    // the rebuild takes the lock next and sets them for its own position, which a later write of
+    // this input's state would undo (its packets read as the rebuilt input's progress, giving
+    // the reader its refreshes back on a file cut short).
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
@@ -470,6 +472,8 @@ int ffcore_reopen(FFSession *s, const char *url)
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
         s->queue_cond.notify_all();
     }
+    s->reopening.store(0);
+    demux.unlock();
     std::lock_guard<std::mutex> guard(s->header_lock);
     s->url = url;
     return 0;

@@ -451,7 +451,10 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             ASSERT_TRUE(h.waitFor(Kind::playing));
             h.engine->seek(c.at);
         }
-        for (int i = 0; i < 40 && h.engine->state().kind != c.outcome; ++i)
+        // Until the play ends one way or the other: the reader's refreshes take real time, more
+        // on a busy machine (the count only guards against a hang).
+        const auto over = [&] { return h.engine->state().kind == Kind::failed || h.engine->state().kind == Kind::ended; };
+        for (int i = 0; i < 2000 && !over(); ++i)
             h.tick();
         ASSERT_EQ(h.engine->state().kind, c.outcome)
             << h.engine->state().description().toStdString() << " after " << refreshes->load() << " refreshes";
