@@ -98,6 +98,13 @@ QString cutToCharacters(const QString &text, qsizetype limit)
     return text.left(czk::graphemePrefixLength(text, limit)) + QStringLiteral("…");
 }
 
+QString EbookSidePanelModel::hitName(const EbookSearchHit &hit)
+{
+    if (hit.chapterTitle.isEmpty())
+        return hit.snippet;
+    return hit.snippet + QStringLiteral(" — ") + hit.chapterTitle;
+}
+
 QString EbookSidePanelModel::chipLabel(const QString &keyword)
 {
     return cutToCharacters(keyword, kChipCharacters);
@@ -225,7 +232,8 @@ QVariantList EbookSidePanelModel::hits() const
         return list;
     for (const EbookSearchHit &hit : m_model->searchResults())
         list.append(QVariantMap{{QStringLiteral("chapterTitle"), hit.chapterTitle},
-                                {QStringLiteral("snippet"), keywordHighlighted(hit.snippet, m_model->activeSearchQuery(), m_accent)}});
+                                {QStringLiteral("snippet"), keywordHighlighted(hit.snippet, m_model->activeSearchQuery(), m_accent)},
+                                {QStringLiteral("name"), hitName(hit)}});
     return list;
 }
 

@@ -43,7 +43,7 @@ class EbookSidePanelModel : public QObject {
     // {label, keyword} per history entry.
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed FINAL)
     Q_PROPERTY(QString resultCountText READ resultCountText NOTIFY changed FINAL)
-    // {chapterTitle, snippet (rich text)} per hit.
+    // {chapterTitle, snippet (rich text), name (what screen readers are told)} per hit.
     Q_PROPERTY(QVariantList hits READ hits NOTIFY changed FINAL)
     // The colour the keyword is marked in (the accent of the panel's scheme).
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed FINAL)
@@ -62,6 +62,9 @@ public:
     static QString progressText(double fraction);
     // A keyword shortened to its first 10 characters and "…" when longer.
     static QString chipLabel(const QString &keyword);
+    // What a screen reader is told of a hit: its found text, then its chapter, so that hits of
+    // one chapter are told apart ("…the words found… — Chapter 3").
+    static QString hitName(const EbookSearchHit &hit);
 
     QVariantList tabs() const;
     QString content() const;
