@@ -16,6 +16,7 @@
 
 class QFont;
 class QPainter;
+class QRegion;
 class QTextDocument;
 
 namespace quorvel {
@@ -125,7 +126,18 @@ public:
 
     // Draws a page at the painter's origin: the paragraph highlight and the selections behind
     // the glyphs (by the glyph box, a point over it above and below), the marks, then the text.
-    void drawPage(QPainter &painter, qint64 page, const QList<EbookPaintSelection> &selections = {}) const;
+    // `coveredFrom`: the x (page coordinates) from which a panel lies over the page; a line that
+    // runs under it is drawn only up to its last word that ends before it, so the panel never
+    // shows a word cut in two.
+    void drawPage(QPainter &painter, qint64 page, const QList<EbookPaintSelection> &selections = {},
+                  double coveredFrom = kUncovered) const;
+
+    static constexpr double kUncovered = 1e9;
+    // What of `area` (document coordinates) may be drawn when a panel covers the document from
+    // `coveredFrom` on: all that lies left of it, less, on each line that runs under it, the part
+    // after its last whole word left of it (words as lines break between them: every character
+    // of Chinese text is one). The whole area when nothing covers it.
+    static QRegion shownBeside(const QTextDocument &document, const QRectF &area, double coveredFrom);
 
 private:
     void paginate();
