@@ -83,6 +83,9 @@ public:
     // What a note row opens (the reader view closes the panel and shows the note).
     void setOpenNote(std::function<void(const czk::BookAnnotation &)> openNote) { m_openNote = std::move(openNote); }
 
+    // The contents can be listed without reading the book on the main thread.
+    bool contentsReady() const;
+
     Q_INVOKABLE void selectTab(const QString &raw);
     Q_INVOKABLE void close();
     Q_INVOKABLE void toggleOrder();
@@ -105,6 +108,7 @@ private:
     EbookAnnotationPanelModel *m_annotations = nullptr;
     std::function<void(const czk::BookAnnotation &)> m_openNote;
     bool m_tocAscending = true;
+    bool m_contentsReady = false;
     QColor m_accent{0x27, 0x77, 0xF8};
 };
 

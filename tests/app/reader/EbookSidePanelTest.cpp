@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,36 @@ TEST_F(EbookSidePanelTest, EntriesThatNameAnAnchorLandOnItsPageWithTheirOwnPerce
     const std::optional<quorvel::EbookTextRange> page = layout->characterRange(model->currentPageInChapter());
     ASSERT_TRUE(page);
     EXPECT_TRUE(layout->text().mid(page->location, page->length).contains(QStringLiteral("Part three")));
+}
+
+TEST_F(EbookSidePanelTest, AnEpubsContentsWaitForTheBackgroundReadingOfItsChapters)
+{
+    // The contents' percentages need every chapter read: the panel lists them once the
+    // background count has read the book, never by reading it on the main thread as it opens.
+    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::bookWithAnchoredParts()));
+    EbookSidePanelModel panel(model.get());
+    std::optional<qsizetype> rowsOnOpening;
+    QString countOnOpening = QStringLiteral("unread");
+    QObject::connect(model.get(), &quorvel::EbookReaderModel::bookChanged, model.get(), [&] {
+        if (model->document() && !rowsOnOpening && model->chapterCharCounts().empty()) {
+            ASSERT_TRUE(model->document()->toc.isPending());
+            rowsOnOpening = panel.tocRows().size();
+            countOnOpening = panel.tocCountText();
+        }
+    });
+    QSignalSpy changes(&panel, &EbookSidePanelModel::changed);
+    model->updatePageSize(388, 600);
+    model->openBook();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->chapterCharCounts().empty(); }));
+    ASSERT_TRUE(rowsOnOpening.has_value());
+    EXPECT_EQ(*rowsOnOpening, 0);
+    EXPECT_EQ(countOnOpening, QString());
+    EXPECT_TRUE(model->document()->toc.isPending()) << "nothing read the contents meanwhile";
+    EXPECT_GT(changes.count(), 0);
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(panel.tocCountText(), QStringLiteral("共 5 章"));
+    EXPECT_FALSE(rows[2].toMap().value(QStringLiteral("percent")).toString().isEmpty());
 }
 
 TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
