@@ -46,6 +46,22 @@ EbookChapterLayout::EbookChapterLayout(QSizeF pageSize, EbookTypesetter::Rendere
 
 EbookChapterLayout::~EbookChapterLayout() = default;
 
+std::unique_ptr<EbookChapterLayout> EbookChapterLayout::firstPages(QSizeF pageSize, EbookTypesetter::Rendered rendered)
+{
+    auto layout = std::make_unique<EbookChapterLayout>(pageSize, std::move(rendered));
+    layout->m_complete = false;
+    if (layout->m_pageRanges.size() > 1) {
+        layout->m_pageRanges.removeLast();
+        layout->m_documentPages.removeLast();
+    }
+    return layout;
+}
+
+void EbookChapterLayout::moveToThread(QThread *thread)
+{
+    m_document->moveToThread(thread);
+}
+
 void EbookChapterLayout::paginate()
 {
     // Setting a page size lays the whole document out again, even the same size.
