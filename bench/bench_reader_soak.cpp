@@ -4,13 +4,16 @@
 // panel opened and closed, then the window closed and deleted, 50 times; the resident memory of
 // the process is printed after the first round (everything made once is there by then) and after
 // the last, as read from /proc/self/status and again once malloc_trim has given back what the heap
-// keeps free. Aim: the last within a few MB of the first.
+// keeps free, each once the background work the closed books left running has ended. Aim: the
+// last within a few MB of the first.
 //   bench/bench_reader_soak BOOK [ROUNDS]
 // Build with -DQUORVEL_BUILD_BENCH=ON in a RelWithDebInfo build folder; run it under heaptrack to
-// see what a round keeps.
+// see what a round keeps: with QUORVEL_SOAK_QUICK_EXIT=1 it ends without running any destructor,
+// so that heaptrack's leaks are everything still held after the last round.
 #include "CoreZarnKit/ebook/EbookService.h"
 #include "Quorvel/features/reader/EbookReaderModel.h"
 #include "Quorvel/features/reader/EbookReaderWindowController.h"
+#include "Quorvel/features/reader/source/EbookTextSource.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "BenchStandInBooks.h"
 #include "platform/defaults/UserDefaults.h"
@@ -20,11 +23,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -53,8 +59,15 @@ struct Memory {
     qint64 trimmed = 0;
 };
 
+// What the process holds once the work the closed books left running has ended.
 Memory memory()
 {
+    quorvel::EbookTextSource::waitForBackgroundLayouts();
+    QThreadPool::globalInstance()->waitForDone();
+    drain();
+    // The script heap of the windows' engine collects its garbage in its own time.
+    if (qEnvironmentVariableIsSet("QUORVEL_SOAK_COLLECT"))
+        quorvel::QuickUi::viewerWindowEngine().collectGarbage();
     Memory now;
     now.resident = residentKiB();
     malloc_trim(0);
@@ -81,6 +94,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_reader_soak BOOK [ROUNDS]\n");
         return 2;
     }
+    if (qEnvironmentVariableIsSet("QUORVEL_SOAK_ONE_WORKER"))
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::max(2, atoi(argv[2])) : 50;
     QFile file(path);
@@ -108,6 +123,8 @@ int main(int argc, char **argv)
         quorvel::EbookReaderModel::Services services;
         services.books = std::make_shared<czk::EbookService>(addresses, cache);
         services.defaults = &defaults;
+        // To tell apart what the background page count keeps.
+        services.measuresPages = !qEnvironmentVariableIsSet("QUORVEL_SOAK_NO_PAGE_COUNT");
         czk::FileItem item;
         item.name = name;
         item.ext = QFileInfo(path).suffix().toLower();
@@ -149,5 +166,8 @@ int main(int argc, char **argv)
     std::printf("%-34s %8.2f   trimmed %8.2f   (aim: within a few MB in all)   load %s\n", "growth per round",
                 double(last.resident - first.resident) / 1024 / (rounds - 1), double(last.trimmed - first.trimmed) / 1024 / (rounds - 1),
                 qPrintable(loadAverage()));
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("QUORVEL_SOAK_QUICK_EXIT"))
+        std::_Exit(0);
     return 0;
 }

@@ -23,6 +23,26 @@ void cancel(std::optional<platform::CancelToken> &task)
     task.reset();
 }
 
+// The threads the chapters are laid out on off the main thread: two of the program's own, kept as
+// long as it runs. Each thread that lays text out keeps its own copy of the fonts (some megabytes
+// for the Chinese families), and the shared pool's threads change: layouts spread over them
+// left a copy behind with each book opened. A whole chapter for the reader goes before a page
+// count still waiting.
+constexpr int kLayoutThreads = 2;
+constexpr int kReaderLayoutPriority = 1;
+constexpr int kPageCountPriority = 0;
+
+QThreadPool &layoutThreads()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(kLayoutThreads);
+        pool->setExpiryTimeout(-1);
+    }
+    return *pool;
+}
+
 } // namespace
 
 EbookTextSource::EbookTextSource(EbookReaderModel &reader, czk::EbookDocument document,
@@ -44,6 +64,11 @@ void EbookTextSource::cancelTasks()
     for (auto &[chapter, token] : m_wholeTasks)
         token.cancel();
     m_wholeTasks.clear();
+}
+
+void EbookTextSource::waitForBackgroundLayouts()
+{
+    layoutThreads().waitForDone();
 }
 
 czk::ExtractedText EbookTextSource::leadingPart(const czk::ExtractedText &text, qsizetype characters)
@@ -113,7 +138,7 @@ void EbookTextSource::layOutWhole(qint64 chapter, const czk::ExtractedText &extr
     const QSizeF pageSize = m_reader.pageSize();
     // Laid out exactly as sharedLayout() lays a short chapter out, on a document made on the
     // worker thread and handed to the main thread with the layout.
-    QThreadPool::globalInstance()->start(
+    layoutThreads().start(
         [book = *m_document, extracted, title, settings = m_reader.settings(), pageSize, installed = m_installedFamilies, token, self,
          chapter, main = QCoreApplication::instance()->thread()] {
             if (token.isCancelled())
@@ -135,7 +160,8 @@ void EbookTextSource::layOutWhole(qint64 chapter, const czk::ExtractedText &extr
                     self->m_reader.wholeChapterLaidOut(chapter);
                 },
                 Qt::QueuedConnection);
-        });
+        },
+        kReaderLayoutPriority);
 }
 
 const czk::ExtractedText &EbookTextSource::extractedText(qint64 chapter)
@@ -227,7 +253,7 @@ void EbookTextSource::measurePageCounts()
     const QPointer self(this);
     // The chapters are laid out exactly as sharedLayout() lays them out, each on its own
     // document made and dropped on the worker thread.
-    QThreadPool::globalInstance()->start(
+    layoutThreads().start(
         [book = *m_document, key, installed = m_installedFamilies, token, self] {
             const auto &[settings, page] = key;
             std::map<qint64, qint64> counts;
@@ -253,7 +279,7 @@ void EbookTextSource::measurePageCounts()
                 },
                 Qt::QueuedConnection);
         },
-        QThread::LowPriority);
+        kPageCountPriority);
 }
 
 std::optional<std::pair<qint64, qint64>> EbookTextSource::linkTarget(qint64 chapter, const QString &href)
