@@ -27,9 +27,11 @@ void cancel(std::optional<platform::CancelToken> &task)
 // long as it runs. Each thread that lays text out keeps its own copy of the fonts (some megabytes
 // for the Chinese families), and the shared pool's threads change: layouts spread over them
 // left a copy behind with each book opened. A whole chapter for the reader goes before a page
-// count still waiting.
+// count still waiting, and the count of characters (which reads every chapter, and after which
+// the contents can be listed) before the count of pages.
 constexpr int kLayoutThreads = 2;
-constexpr int kReaderLayoutPriority = 1;
+constexpr int kReaderLayoutPriority = 2;
+constexpr int kCharacterCountPriority = 1;
 constexpr int kPageCountPriority = 0;
 
 QThreadPool &layoutThreads()
@@ -214,7 +216,7 @@ void EbookTextSource::prewarmCharacterCounts()
     const platform::CancelToken token = *m_charCountTask;
     const czk::EbookChapterList chapters = m_document->chapters;
     const QPointer self(this);
-    QThreadPool::globalInstance()->start(
+    layoutThreads().start(
         [chapters, token, self] {
             std::map<qint64, qint64> counts;
             for (qsizetype i = 0; i < chapters.size(); ++i) {
@@ -234,7 +236,7 @@ void EbookTextSource::prewarmCharacterCounts()
                 },
                 Qt::QueuedConnection);
         },
-        QThread::LowPriority);
+        kCharacterCountPriority);
 }
 
 void EbookTextSource::measurePageCounts()
