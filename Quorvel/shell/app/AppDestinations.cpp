@@ -49,6 +49,11 @@ void AppDestinations::logout(bool deleteSavedLogin)
     m_services.logout(deleteSavedLogin);
 }
 
+void AppDestinations::endExpiredSession()
+{
+    m_services.endExpiredSession();
+}
+
 bool AppDestinations::openVideo(VideoOpen open)
 {
     if (!m_videoPlayer)
@@ -87,9 +92,9 @@ void AppDestinations::download(const czk::FileItem &item)
     m_services.downloads.download(item);
 }
 
-void AppDestinations::downloadItems(const QList<czk::FileItem> &items)
+void AppDestinations::downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused)
 {
-    m_services.downloads.downloadItems(items);
+    m_services.downloads.downloadItems(items, std::move(refused));
 }
 
 void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &destination)

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The menu of one shared folder, the same for its list row and its grid cell: open, save into
+// the drive, manage, and, after a separator, leaving a joined share or cancelling an own one.
+Menu {
+    id: menu
+
+    required property bool isMine
+
+    signal openPicked()
+    signal transferPicked()
+    signal managePicked()
+    signal cancelPicked()
+    signal quitPicked()
+
+    title: qsTr("文件菜单")
+
+    MenuItem {
+        text: qsTr("打开")
+        icon.source: Icons.systemSymbol("folder", Colors.textPrimary)
+        onTriggered: menu.openPicked()
+    }
+    MenuItem {
+        text: qsTr("转存")
+        icon.source: Icons.clientIcon("client_move_to", Colors.textPrimary)
+        onTriggered: menu.transferPicked()
+    }
+    MenuItem {
+        text: qsTr("设置共享")
+        icon.source: Icons.clientIcon("client_family_share", Colors.textPrimary)
+        onTriggered: menu.managePicked()
+    }
+    MenuSeparator {}
+    MenuItem {
+        objectName: menu.isMine ? "cancelShareMenu" : "quitShareMenu"
+        text: menu.isMine ? qsTr("取消共享") : qsTr("退出共享")
+        icon.source: menu.isMine ? Icons.clientIcon("client_family_share_cancel", Colors.red)
+                                 : Icons.systemSymbol("rectangle.portrait.and.arrow.right", Colors.red)
+        onTriggered: menu.isMine ? menu.cancelPicked() : menu.quitPicked()
+    }
+}
