@@ -23,7 +23,7 @@
 #include "Quorvel/features/sharelink/ContactPickerModel.h"
 #include "Quorvel/features/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/ScreenServicesHandle.h"
 #include "platform/defaults/UserDefaults.h"
 
