@@ -228,7 +228,9 @@ void PurchasePayment::handlePaymentPush(const QString &event, const QString &pro
         && m_center.catalogue().activeTab() != czk::PurchaseTab::korrin)
         return;
     if (event == QStringLiteral("dpm_qrcode_success")) {
+        // A scan says more than the user's check could: its answer no longer overrides it.
         m_qr->setScanned(true);
+        m_userCheckAfter.reset();
         setCheckedUnpaid(false);
         QMetaObject::invokeMethod(
             this,
