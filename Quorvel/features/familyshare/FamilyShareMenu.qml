@@ -16,24 +16,34 @@ Menu {
     signal quitPicked()
 
     title: qsTr("文件菜单")
+    // In the window's scheme of the moment: a menu made before the scheme changed kept the
+    // colours it was made with, its items too (they take no palette from the menu as it changes).
+    palette.window: Colors.surface
+    palette.dark: Colors.outline
 
-    MenuItem {
+    component Entry: MenuItem {
+        palette.windowText: Colors.textPrimary
+        palette.light: Colors.hoverFill
+        palette.midlight: Colors.hoverFill
+    }
+
+    Entry {
         text: qsTr("打开")
         icon.source: Icons.systemSymbol("folder", Colors.textPrimary)
         onTriggered: menu.openPicked()
     }
-    MenuItem {
+    Entry {
         text: qsTr("转存")
         icon.source: Icons.clientIcon("client_move_to", Colors.textPrimary)
         onTriggered: menu.transferPicked()
     }
-    MenuItem {
+    Entry {
         text: qsTr("设置共享")
         icon.source: Icons.clientIcon("client_family_share", Colors.textPrimary)
         onTriggered: menu.managePicked()
     }
     MenuSeparator {}
-    MenuItem {
+    Entry {
         objectName: menu.isMine ? "cancelShareMenu" : "quitShareMenu"
         text: menu.isMine ? qsTr("取消共享") : qsTr("退出共享")
         icon.source: menu.isMine ? Icons.clientIcon("client_family_share_cancel", Colors.red)
