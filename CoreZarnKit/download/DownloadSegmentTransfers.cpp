@@ -334,8 +334,8 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
             if (segment && segment->end >= segment->start && !m_host.isSegmentComplete(id, parsed->index)
                 && !m_host.isRetryPending(id)) {
                 const DownloadSegment shortOne = *segment;
-                const auto [retried, attempts] = m_host.retrySegment(key, QStringLiteral("short"), {}, false);
-                if (!retried && running()) {
+                if (const auto [retried, attempts] = m_host.retrySegment(key, QStringLiteral("short"), {}, false);
+                    !retried && running()) {
                     failShortSegment(id, shortOne, attempts);
                     m_host.pump();
                     return;
@@ -415,14 +415,9 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 
 void DownloadSegmentTransfers::failShortSegment(const QString &id, const DownloadSegment &segment, qint64 attempts)
 {
-    DownloadCommon::engineLog().error(QStringLiteral("段 %{public}ld 的应答反复短于其范围（%{public}ld 次），下载失败"),
-                                      segment.index, attempts);
-    PendingFailure failure;
-    failure.phase = QStringLiteral("transfer");
-    failure.category = QStringLiteral("save");
-    failure.attempt = attempts;
-    failure.segIndex = segment.index;
-    failure.segRange = DownloadCommon::rangeText(segment.start, segment.end);
+    const PendingFailure failure{.phase = QStringLiteral("transfer"), .category = QStringLiteral("save"),
+                                 .attempt = attempts, .segIndex = segment.index,
+                                 .segRange = DownloadCommon::rangeText(segment.start, segment.end)};
     m_host.failTransfer(id, failure, UserText::of(QStringLiteral("下载数据不完整，请重试")));
     stopTransfers(id);
 }

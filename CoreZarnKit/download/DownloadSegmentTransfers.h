@@ -227,9 +227,8 @@ private:
     void closeWriter(const QString &key);
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
-    // A segment whose answers kept ending short of its range until its tries were used up:
-    // the task fails as one whose bytes are missing ("下载数据不完整，请重试", category "save",
-    // with the segment and its tries), and its other requests stop.
+    // A segment's answers kept ending short until its tries were used up: the task fails as one
+    // whose bytes are missing (category "save", the segment and its tries) and its requests stop.
     void failShortSegment(const QString &id, const DownloadSegment &segment, qint64 attempts);
 
     Host &m_host;
