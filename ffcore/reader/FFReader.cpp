@@ -357,11 +357,18 @@ int ffcore_reopen(FFSession *s, const char *url)
         return -1;
 
     if (ffcore_bluray_active(s) || ffcore_dvd_active(s)) {
+        // The disc source keeps its demuxer and position; only its byte source is replaced. A
+        // caller's seek or track switch waits for that as for any rebuild: run beside it, it
+        // would read the old source, whose address is the one that failed, and its abort would
+        // break the rebuild's connection.
+        std::unique_lock<std::mutex> demux(s->demux_lock);
+        s->reopening.store(1);
         const int r = ffcore_disc_reopen(s, url);
         if (r == 0) {
             std::lock_guard<std::mutex> guard(s->header_lock);
             s->url = url;
         }
+        s->reopening.store(0);
         return r;
     }
 

@@ -143,9 +143,10 @@ struct FFSession {
      * whose input goes on past where the old one stopped gives the attempts back, so an input
      * that ends at the same place again (a cut file) uses them up. */
     int32_t reopen_unproven = 0;
-    /* Set while the reader rebuilds its input under demux_lock: a caller's abort, which only
-     * breaks a read to get the lock, then waits for the rebuild instead of breaking it (a broken
-     * rebuild leaves no input at all). A stop still breaks it. */
+    /* Set while the reader rebuilds its input under demux_lock (a disc image's byte source
+     * too): a caller's abort, which only breaks a read to get the lock, then waits for the
+     * rebuild instead of breaking it (a broken rebuild leaves no input at all). A stop still
+     * breaks it. */
     std::atomic<int32_t> reopening{0};
     double demuxed_until = NAN;
     double start_offset = 0;

@@ -373,6 +373,88 @@ TEST(FFReader, ARefreshThatGoesFurtherGivesTheAttemptsBack)
     EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
 }
 
+// A seek asked while the reader rebuilds its input on a fresh address waits for the rebuild and
+// is then made on the new input, for a file and for a disc image's byte source alike: it neither
+// breaks the rebuild (which leaves no input, and the seek fails) nor runs beside it on the old
+// input, whose address is the one that failed. The fresh address's answer is held until the
+// seek waits with its abort pending and the rebuild's connection has been asked whether to give
+// up.
+TEST(FFReader, ASeekDuringAReopenWaitsForItAndIsMadeOnTheNewInput)
+{
+    struct Case {
+        const char *name;
+        std::string body;
+        bool disc;
+        // The first address: a file whose bytes stop here (its later reads meet an early end), or
+        // an image whose answers stop here and which is refused once the open is done (a link
+        // that expired: a disc's open reads all over the image first).
+        size_t cut;
+        double seekTo, tolerance, lastPicture;
+    };
+    const std::string movie = readFile(mediaPath("long.mp4"));
+    // The DVD's title lies from about 95 KiB to 300 KiB of its image; its seeks land on the next
+    // key frame (one a second). Its last picture has no time.
+    const Case cases[] = {
+        {"long.mp4", movie, false, movie.size() / 5, 15, 0.11, 19.9},
+        {"dvd.iso", readFile(discPath("dvd.iso")), true, 215000, 2.5, 0.6, NAN},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualWaits waits; // a disc's reconnects pause between their attempts
+        LoopbackServer server;
+        server.setRoute("/first", {c.body, c.disc ? LoopbackServer::Mode::DropAfter : LoopbackServer::Mode::Truncated, c.cut});
+        server.setRoute("/fresh", {c.body, LoopbackServer::Mode::Held});
+        Refresher refresher;
+        refresher.answers = {server.url("/fresh")};
+        Session s = makeSession();
+        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+        FFOpenOptions o{};
+        o.threaded = 1;
+        o.is_iso = c.disc ? 1 : 0;
+        ffcore_reader_hold(true);
+        const int opened = ffcore_open(s.get(), server.url("/first").c_str(), &o);
+        if (c.disc)
+            server.setRoute("/first", {"", LoopbackServer::Mode::Forbidden});
+        ffcore_reader_hold(false);
+        ASSERT_EQ(opened, 0) << ffcore_last_error(s.get());
+
+        // The reader meets the fault and asks for the fresh address at once.
+        const auto bound = Clock::now() + std::chrono::seconds(20);
+        while (server.heldRequests() == 0 && !server.gaveUp() && Clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(server.heldRequests(), 1) << "the rebuild never asked the fresh address";
+        const int abortsSeen = ffcore_interrupt_aborts_seen();
+        std::atomic<bool> seekDone{false};
+        int seekResult = 1;
+        std::thread seeker([&] {
+            seekResult = ffcore_seek(s.get(), c.seekTo);
+            seekDone = true;
+        });
+        while (!seekDone && ffcore_interrupt_aborts_seen() == abortsSeen && !server.gaveUp() && Clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(seekDone) << "the seek ran beside the rebuild";
+        EXPECT_GT(ffcore_interrupt_aborts_seen(), abortsSeen);
+        EXPECT_EQ(server.heldRequests(), 1) << "the seek broke the rebuild's connection";
+        server.releaseHeld();
+        seeker.join();
+        ASSERT_EQ(seekResult, 0) << ffcore_last_error(s.get());
+
+        double t = -1;
+        int status = -1;
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+        EXPECT_NEAR(t, c.seekTo, c.tolerance);
+        // And on to the end of the new input, as the end of the medium.
+        const double last = playToEnd(s.get(), &status);
+        EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+        if (!std::isnan(c.lastPicture)) {
+            EXPECT_NEAR(last, c.lastPicture, 0.001);
+        }
+        EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
+        EXPECT_EQ(refresher.reasons.size(), 1u) << "one rebuild, which held";
+    }
+}
+
 TEST(FFReader, NoRefreshForAnEndNearTheDuration)
 {
     // Within 10 s of the duration an end is normal; no address is asked for.
