@@ -206,7 +206,9 @@ double ffcore_start_offset(const AVFormatContext *fmt);
 void ffcore_start_reader(FFSession *s);
 void ffcore_stop_reader(FFSession *s);
 int ffcore_demux_one(FFSession *s, bool for_video);
-int ffcore_reopen(FFSession *s, const char *url);
+/* Reader thread, holding no lock: rebuilds the input on a fresh address (a disc image's byte
+ * source only). `read_generation`: the generation the failed read noted. 0 or a negative code. */
+int ffcore_reopen(FFSession *s, const char *url, int32_t read_generation);
 /* A packet's time by its stream in the input: for the reader's own thread (a reopen replaces
  * the input there). */
 double ffcore_packet_time(FFSession *s, const AVPacket *pkt);
