@@ -325,13 +325,22 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
             if (m_host.isSegmentComplete(id, parsed->index))
                 m_host.noteRangeFinished(id);
             // An answer that ended in good order short of its range (a server that closed
-            // early): the rest of the segment is asked for again.
+            // early): the rest of the segment is asked for again. With its tries used up the
+            // bytes will not come: the task fails now, rather than once its other connections
+            // have ended with that segment left unasked.
             const auto position = m_host.book().indexOfTask(id);
             const DownloadSegment *segment
                 = DownloadCommon::findSegment(m_host.book().tasks()[*position], parsed->index);
             if (segment && segment->end >= segment->start && !m_host.isSegmentComplete(id, parsed->index)
-                && !m_host.isRetryPending(id))
-                m_host.retrySegment(key, QStringLiteral("short"), {}, false);
+                && !m_host.isRetryPending(id)) {
+                const DownloadSegment shortOne = *segment;
+                if (const auto [retried, attempts] = m_host.retrySegment(key, QStringLiteral("short"), {}, false);
+                    !retried && running()) {
+                    failShortSegment(id, shortOne, attempts);
+                    m_host.pump();
+                    return;
+                }
+            }
             checkTaskFinished(id);
         }
         m_host.pump();
@@ -402,6 +411,15 @@ void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
     failure.category = QStringLiteral("save");
     m_host.failTransfer(id, failure, UserText::of(QStringLiteral("下载数据不完整，请重试")));
     m_host.pump();
+}
+
+void DownloadSegmentTransfers::failShortSegment(const QString &id, const DownloadSegment &segment, qint64 attempts)
+{
+    const PendingFailure failure{.phase = QStringLiteral("transfer"), .category = QStringLiteral("save"),
+                                 .attempt = attempts, .segIndex = segment.index,
+                                 .segRange = DownloadCommon::rangeText(segment.start, segment.end)};
+    m_host.failTransfer(id, failure, UserText::of(QStringLiteral("下载数据不完整，请重试")));
+    stopTransfers(id);
 }
 
 // ---- a segment asked for again

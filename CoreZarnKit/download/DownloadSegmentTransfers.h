@@ -227,6 +227,9 @@ private:
     void closeWriter(const QString &key);
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
+    // A segment's answers kept ending short until its tries were used up: the task fails as one
+    // whose bytes are missing (category "save", the segment and its tries) and its requests stop.
+    void failShortSegment(const QString &id, const DownloadSegment &segment, qint64 attempts);
 
     Host &m_host;
     DownloadPartContext m_context;

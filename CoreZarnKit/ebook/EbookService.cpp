@@ -6,11 +6,28 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 
+#include <QThreadPool>
+
 namespace czk {
 
 namespace {
 
 constexpr double kDownloadTimeoutSeconds = 60;
+
+// Books are parsed on threads of the service's own that the program keeps (two: a book still
+// being parsed for a reader closed meanwhile holds up no other): a parse on the shared pool's
+// changing threads left each new thread's heap and caches behind with every book opened. Never
+// destroyed, as the transfers' pool: a parse must not hold up the end of the process.
+QThreadPool *parseThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return pool;
+}
 
 } // namespace
 
@@ -56,16 +73,18 @@ QCoro::Task<EbookService::Loaded> EbookService::loadContent(PreviewAssetRequest 
         // this task's reference as the last one.
         std::weak_ptr<PreviewAssetLease> borrowed = lease;
         std::shared_ptr<EbookImageBook> book = co_await runOnThreadPool(
-            [path, borrowed, fileName] { return CbzParser().parse(path, borrowed.lock(), fileName); });
+            [path, borrowed, fileName] { return CbzParser().parse(path, borrowed.lock(), fileName); }, parseThreads());
         co_return Loaded{EbookContent::images(std::move(book)), std::move(lease)};
     }
     EbookDocument document;
     try {
-        document = co_await runOnThreadPool([parser, path, fileName] {
-            EbookDocument parsed = parser->parse(path, fileName);
-            parsed.fillTocProgress();
-            return parsed;
-        });
+        document = co_await runOnThreadPool(
+            [parser, path, fileName] {
+                EbookDocument parsed = parser->parse(path, fileName);
+                parsed.fillTocProgress();
+                return parsed;
+            },
+            parseThreads());
     } catch (...) {
         lease.reset();
         throw;

@@ -59,6 +59,7 @@ bool FFAudioFeed::replaceRing(qint64 rate, qint64 channels)
 void FFAudioFeed::restart()
 {
     m_audioReachedEOF = false;
+    m_audioCutShort = false;
     m_audioErrorReported = false;
 }
 
@@ -114,7 +115,10 @@ void FFAudioFeed::pump()
         const int n = ffcore_read_audio(core, m_scratch.data(), kBlockFrames, &time, &status);
         if (n <= 0) {
             if (status == 1) {
+                // Set before the end itself, which is what the engine looks at first.
+                m_audioCutShort = ffcore_input_ended_early(core) == 1;
                 m_audioReachedEOF = true;
+                m_host.audioEnded();
             } else if (status < 0 && !m_audioErrorReported) {
                 m_audioReachedEOF = true;
                 m_audioErrorReported = true;

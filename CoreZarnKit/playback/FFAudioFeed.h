@@ -37,6 +37,8 @@ public:
         virtual void decodeFailed(const QString &message) = 0;
         // Each block of the stream's own sound written into the ring.
         virtual void audioWritten() = 0;
+        // The stream's sound reached its end (once until the pump starts again).
+        virtual void audioEnded() = 0;
         // A seek waits for the playback queue: the pump stops at the next block.
         virtual bool seekWaiting() const = 0;
     };
@@ -65,6 +67,9 @@ public:
     qint64 sampleRate() const { return m_audioSampleRate.load(); }
     qint64 channels() const { return m_audioChannels.load(); }
     bool reachedEOF() const { return m_audioReachedEOF.load(); }
+    // The end reached is where the medium's data stopped, well before its duration, and no
+    // fresh address took it further (a cut or damaged file): not the sound's own end.
+    bool endedCutShort() const { return m_audioReachedEOF.load() && m_audioCutShort.load(); }
     // The time of the first sample after the last anchoring; NaN before it.
     double basePts() const;
     // See FFPlaybackSession::audioClock.
@@ -89,6 +94,7 @@ private:
 
     // Published to other threads.
     std::atomic<bool> m_audioReachedEOF{false};
+    std::atomic<bool> m_audioCutShort{false};
     std::atomic<qint64> m_audioSampleRate{0};
     std::atomic<qint64> m_audioChannels{2};
     mutable std::mutex m_publishLock; // the ring and the clock's anchor

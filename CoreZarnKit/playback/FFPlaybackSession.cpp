@@ -638,6 +638,17 @@ void FFPlaybackSession::audioWritten()
         reportSeekCompletion();
 }
 
+void FFPlaybackSession::audioEnded()
+{
+    if (m_video.hasStream())
+        return; // the pictures' end is the medium's
+    if (m_audio.endedCutShort())
+        playerDiagLog(QString::asprintf("音频流提前结束：数据止于 %.1fs（时长 %.1fs），刷新已用尽", ffcore_demuxed_until(m_core),
+                                        ffcore_duration(m_core)));
+    // A seek to a time past the last of the sound gets no sound: it is done, at the end.
+    reportSeekCompletion();
+}
+
 void FFPlaybackSession::textCue(double start, double end, const QString &text)
 {
     hop([start, end, text](FFPlaybackSession &s) {

@@ -110,6 +110,9 @@ public:
     // first).
     int videoQueueLimit() const { return m_video.queueLimit(); }
     bool audioReachedEOF() const { return m_audio.reachedEOF(); }
+    // The sound reached the end of data that stops well before the medium's duration, with no
+    // fresh address to take it further (as onEOF's `cutShort` says of the pictures).
+    bool audioEndedCutShort() const { return m_audio.endedCutShort(); }
     qint64 netBytesTotal() const { return m_netBytesTotal.load(); }
     double demuxReadPositionSec() const { return m_demuxReadPositionSec.load(); }
     std::pair<int, int> videoPixelSize() const { return m_video.pixelSize(); }
@@ -162,6 +165,7 @@ private:
     void decodeFailed(const QString &message) override;
     void videoEnded(double lastTime) override;
     void audioWritten() override;
+    void audioEnded() override;
     void textCue(double start, double end, const QString &text) override;
 
     // Created on the owner's thread; events hop back to it.

@@ -154,8 +154,8 @@ void FFmpegPlayerEngine::watchTick()
             m_drainedLastTick = drained;
         }
         if (ended) {
-            // The last picture of a cut file: what follows is missing, not over.
-            if (m_eofCutShort) {
+            // The last picture or sound of a cut file: what follows is missing, not over.
+            if (m_hasVideo ? m_eofCutShort : m_session->audioEndedCutShort()) {
                 fail(cutShortMessage());
                 return;
             }

@@ -36,6 +36,9 @@ constexpr qsizetype kErrorBodyPrefix = 300;
 // How much of an initiate answer without an upload id its error quotes.
 constexpr qsizetype kInitiateBodyPrefix = 200;
 const QString kSecurityTokenHeader = QStringLiteral("x-oss-security-token");
+// How the storage answers a request whose object it stored while its callback failed.
+constexpr int kCallbackFailedStatus = 203;
+const QString kCallbackFailedCode = QStringLiteral("CallbackFailed");
 
 QString prefixOf(const QString &text, qsizetype characters)
 {
@@ -298,6 +301,22 @@ std::optional<QString> OSSUploader::parseCallbackResult(const QByteArray &body)
     throw APIError::server(failureCode, message ? *message : QStringLiteral("上传回调失败"));
 }
 
+std::optional<QString> OSSUploader::callbackAnswer(const platform::HttpResponse &response)
+{
+    if (response.status == kCallbackFailedStatus) {
+        const QString body = utf8WithReplacement(response.body);
+        if (xmlValue(QStringLiteral("Code"), body) == kCallbackFailedCode)
+            throw APIError::server(response.status, kRefusalPrefix + errorSummary(body));
+    }
+    return parseCallbackResult(response.body);
+}
+
+bool OSSUploader::isCallbackFailure(const APIError &error)
+{
+    return isStorageRefusal(error) && error.serverCode() == kCallbackFailedStatus
+        && error.text().endsWith(QStringLiteral("（") + kCallbackFailedCode + QStringLiteral("）"));
+}
+
 // ---- Single upload
 
 QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QString bucket, QString object,
@@ -316,7 +335,7 @@ QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QSt
         onAnswer = [progress] { progress(1.0); };
     const platform::HttpResponse response =
         co_await exchange(std::move(request), std::move(file), std::move(onBytesSent), std::move(token), onAnswer);
-    co_return parseCallbackResult(response.body);
+    co_return callbackAnswer(response);
 }
 
 // ---- Multipart upload
@@ -455,7 +474,7 @@ QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartLis
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
     request.body = completionBody(std::move(parts));
     const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
-    co_return parseCallbackResult(response.body);
+    co_return callbackAnswer(response);
 }
 
 QCoro::Task<std::optional<OSSUploader::StoredObject>> OSSUploader::headObject(QString bucket, QString object,

@@ -34,8 +34,9 @@ class APIError;
 //
 // Failures: "无效的 OSS URL" (APIError::network) for an address that cannot be built, before
 // anything is sent; transport failures of the exchange unchanged (platform::NetworkError,
-// platform::CancellationError); an answer outside 200-299 as APIError::server with the HTTP
-// status and "OSS 上传失败：" + errorSummary of the body.
+// platform::CancellationError); an answer outside 200-299, and the 203 of a callback that
+// failed (callbackAnswer), as APIError::server with the HTTP status and "OSS 上传失败：" +
+// errorSummary of the body.
 class OSSUploader {
 public:
     using Progress = std::function<void(double)>;
@@ -158,6 +159,14 @@ public:
     // an answer that does not decode). "state" false fails: APIError::notLoggedIn for code
     // 990009, else APIError::server with "code" (-1) and "message" (localized "上传回调失败").
     static std::optional<QString> parseCallbackResult(const QByteArray &body);
+    // The answer of a request with the storage callback (a single PUT, a completion): a storage
+    // whose callback failed keeps the object and answers 203 with its error "CallbackFailed",
+    // which fails as the storage's refusal (isCallbackFailure), never as an answer without a
+    // pick code; any other answer as parseCallbackResult reads its body.
+    static std::optional<QString> callbackAnswer(const platform::HttpResponse &response);
+    // The storage kept the object but its callback to the drive service failed (refused, or no
+    // answer in time): whether the drive holds the file only the drive can tell.
+    static bool isCallbackFailure(const APIError &error);
     // The parts of one listing page, sorted by part number; unreadable blocks are skipped.
     static PartList parseParts(const QString &text);
     static std::optional<qint64> nextPartNumberMarker(const QString &text);

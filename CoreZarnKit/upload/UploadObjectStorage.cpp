@@ -10,6 +10,7 @@
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "CoreZarnKit/upload/UploadedFileLookup.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
@@ -218,6 +219,9 @@ struct CompletionTries {
     qint64 bodyBytes = 0;
     qint64 sentBytes = 0;
     std::exception_ptr resentWhole;
+    // The storage holds the object the completion made (asked after a lost answer, or its
+    // callback failed): whatever the completion ends in, the upload is no longer open there.
+    bool objectKept = false;
 };
 
 // Whether a completion that met `failure` before any answer may go again: only when the storage
@@ -289,22 +293,109 @@ bool leftTheAnswerOpen(const std::exception_ptr &error)
     return fault && fault->transport;
 }
 
-// The text of an upload whose request went whole and left no object at the storage.
+// The text of an upload whose request went whole and left no file: no object at the storage,
+// or an object that the drive did not file.
 UserText notCompletedText()
 {
     return UserText::of(QStringLiteral("上传未能完成，请重试"));
 }
 
+bool isCallbackFailure(const std::exception_ptr &error)
+{
+    return isAPIError(error, [](const APIError &api) { return OSSUploader::isCallbackFailure(api); });
+}
+
+// What the drive says of the file an upload whose object the storage holds was to make.
+struct DriveFile {
+    enum class Check {
+        // The receiving folder holds it (its pick code, when the entry carries one).
+        filed,
+        // The folder holds no such file: the drive service did not take the object.
+        absent,
+        // The drive could not be asked (`failure` says why).
+        unknown,
+    };
+    Check check = Check::unknown;
+    std::optional<QString> pickCode;
+    std::exception_ptr failure;
+};
+using DriveCheck = std::function<QCoro::Task<DriveFile>()>;
+
+// Looks the task's file up in its receiving folder (UploadedFileLookup), with the SHA-1 its
+// initialisation sent, worked out again from the file when the run did not hash it (a resumed
+// multipart upload). A cancellation passes; any other failure is an unknown answer.
+QCoro::Task<DriveFile> lookUpDriveFile(QPointer<UploadEngine> self, QString taskId, QString filePath, qint64 size,
+                                       std::optional<QString> sha1, platform::CancelToken token)
+{
+    DriveFile answer;
+    try {
+        const auto task = self ? self->task(taskId) : std::nullopt;
+        if (!task)
+            throw APIError::cancelled();
+        if (!sha1) {
+            const UploadEngine::SHA1Function hash = self->computeSHA1;
+            sha1 = co_await runOnThreadPool([hash, filePath, token] { return hash(filePath, token); });
+            if (!self)
+                throw APIError::cancelled();
+        }
+        UploadedFileLookup lookup(self->uploadService().client());
+        const auto entry = co_await lookup.find(
+            {task->resultCid.value_or(task->targetDirectoryId), task->shareId, task->fileName, size, *sha1}, token);
+        if (!entry) {
+            KitLog::uploadEngine().info(QStringLiteral("网盘目录 %{public}s 中没有上传的文件 %{public}s"),
+                                        task->resultCid.value_or(task->targetDirectoryId), task->fileName);
+            answer.check = DriveFile::Check::absent;
+            co_return answer;
+        }
+        KitLog::uploadEngine().info(QStringLiteral("网盘目录中已有上传的文件 %{public}s（提取码 %{public}s）"), entry->name,
+                                    entry->pickCode.value_or(QStringLiteral("-")));
+        answer.check = DriveFile::Check::filed;
+        answer.pickCode = entry->pickCode;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (platform::isCancellation(failure))
+            throw;
+        KitLog::uploadEngine().error(QStringLiteral("查询网盘中上传的文件失败：%{public}s"),
+                                     withException(failure, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+        answer.check = DriveFile::Check::unknown;
+        answer.failure = failure;
+    }
+    co_return answer;
+}
+
+// How the transfer of a task asks the drive (lookUpDriveFile) once the storage holds its object.
+DriveCheck driveCheck(QPointer<UploadEngine> self, QString taskId, QString filePath, qint64 size,
+                      std::optional<QString> sha1, platform::CancelToken token)
+{
+    return [self, taskId, filePath, size, sha1, token] {
+        return lookUpDriveFile(self, taskId, filePath, size, sha1, token);
+    };
+}
+
+// The answer of a request whose object the storage holds, from the drive: the pick code of its
+// entry; without one the program's words (the object alone is not the user's file). When the
+// drive cannot be asked, the request fails as its lost answer did, else as the lookup did.
+QCoro::Task<std::optional<std::optional<QString>>> filedByDrive(DriveCheck askDrive, std::exception_ptr lost)
+{
+    const DriveFile drive = co_await askDrive();
+    if (drive.check == DriveFile::Check::filed)
+        co_return std::optional<std::optional<QString>>(drive.pickCode);
+    if (drive.check == DriveFile::Check::absent)
+        throw UserTextError(notCompletedText());
+    std::rethrow_exception(lost ? lost : drive.failure);
+}
+
 // The completion as a whole: the request with its recoveries and, when its body went whole and
 // its answer was lost (or an earlier try's was, and this one went again), the storage's word on
-// the object: one of the file's size and ETag is the answer of a completion without a pick code.
-// Without one the completion fails in the program's words, and after a time-out (the storage
-// perhaps still at work on it) as its try did. The mark stays either way, so that the next run's
-// listing settles it. Held as the completion in flight until it is settled.
+// the object, and for one of the file's size and ETag the drive's word on the file (filedByDrive).
+// Without the object the completion fails in the program's words, and after a time-out (the
+// storage perhaps still at work on it) as its try did. A completion whose callback failed is
+// settled by the drive alone: the storage said it kept the object. The mark stays either way, so
+// that the next run's listing settles it. Held as the completion in flight until it is settled.
 QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
     QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
     MultipartResumeState resume, QString region, qint64 fileSize, std::shared_ptr<CompletionTries> tries,
-    platform::CancelToken token)
+    DriveCheck askDrive, platform::CancelToken token)
 {
     std::exception_ptr refused;
     try {
@@ -312,14 +403,20 @@ QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
     } catch (...) {
         refused = std::current_exception();
     }
+    if (isCallbackFailure(refused)) {
+        tries->objectKept = true;
+        co_return co_await filedByDrive(askDrive, nullptr);
+    }
     if (!tries->resentWhole && !(tries->sentBytes >= tries->bodyBytes && leftTheAnswerOpen(refused)))
         std::rethrow_exception(refused);
     const std::exception_ptr lost = tries->resentWhole ? tries->resentWhole : refused;
     const StoredObjectCheck check =
         co_await checkStoredObject(oss, call->credentials, resume.bucket, resume.object, region, fileSize,
                                    OSSUploader::multipartETag(resume.parts), token);
-    if (check == StoredObjectCheck::made)
-        co_return std::optional<std::optional<QString>>(std::optional<QString>());
+    if (check == StoredObjectCheck::made) {
+        tries->objectKept = true;
+        co_return co_await filedByDrive(askDrive, lost);
+    }
     if (check != StoredObjectCheck::unknown && !isTimeout(lost))
         throw UserTextError(notCompletedText());
     std::rethrow_exception(lost);
@@ -339,12 +436,12 @@ QCoro::Task<std::optional<QString>> contentETag(QString filePath)
 }
 
 // The single PUT as a whole, settled as a completion is (settledCompletion) once its body went
-// whole and its answer was lost; an object of the file's size and MD5 is an answer without a
-// pick code.
+// whole and its answer was lost (an object of the file's size and MD5, then the drive's entry),
+// or its callback failed (the drive's entry).
 QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
     InitUploadResult::NeedUpload destination, QString region, QString filePath, qint64 bodySize,
-    std::shared_ptr<std::atomic<bool>> bodyWent, platform::CancelToken token)
+    std::shared_ptr<std::atomic<bool>> bodyWent, DriveCheck askDrive, platform::CancelToken token)
 {
     std::exception_ptr refused;
     try {
@@ -352,13 +449,15 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     } catch (...) {
         refused = std::current_exception();
     }
+    if (isCallbackFailure(refused))
+        co_return co_await filedByDrive(askDrive, nullptr);
     if (!bodyWent->load() || !leftTheAnswerOpen(refused))
         std::rethrow_exception(refused);
     const std::optional<QString> etag = co_await contentETag(filePath);
     const StoredObjectCheck check = co_await checkStoredObject(oss, call->credentials, destination.bucket,
                                                                destination.object, region, bodySize, etag, token);
     if (check == StoredObjectCheck::made)
-        co_return std::optional<std::optional<QString>>(std::optional<QString>());
+        co_return co_await filedByDrive(askDrive, refused);
     if (check != StoredObjectCheck::unknown && !isTimeout(refused))
         throw UserTextError(notCompletedText());
     std::rethrow_exception(refused);
@@ -397,7 +496,7 @@ qint64 UploadObjectStorage::recordedPartBytes(const MultipartResumeState &resume
 }
 
 QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString filePath,
-                                                    InitUploadResult::NeedUpload destination,
+                                                    InitUploadResult::NeedUpload destination, QString sha1,
                                                     platform::CancelToken token)
 {
     QPointer<UploadEngine> self(&m_engine);
@@ -438,7 +537,8 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
                                                         {}, reporter, token);
                               },
                               token, [bodyWent](std::exception_ptr) { return resendWhen(!bodyWent->load()); }),
-                          oss, &call, destination, region, filePath, bodySize, bodyWent, token));
+                          oss, &call, destination, region, filePath, bodySize, bodyWent,
+                          driveCheck(self, taskId, filePath, bodySize, sha1, token), token));
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
     try {
@@ -459,7 +559,7 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
 }
 
 QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString filePath,
-                                                      InitUploadResult::NeedUpload destination,
+                                                      InitUploadResult::NeedUpload destination, QString sha1,
                                                       platform::CancelToken token)
 {
     QPointer<UploadEngine> self(&m_engine);
@@ -493,13 +593,13 @@ QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString fi
     co_await m_engine.saving().saveAndWait();
     if (!self || !isRunning(m_engine, taskId))
         co_return false;
-    co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, token);
+    co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, sha1, token);
 }
 
 QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                                     bool listExisting, bool allowRestart,
                                                     std::optional<OSSCredentials> credentials,
-                                                    platform::CancelToken token)
+                                                    std::optional<QString> sha1, platform::CancelToken token)
 {
     QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
@@ -546,24 +646,38 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
             co_return false;
         if (completedBefore) {
             // The storage, asked for the object, says whether that completion made it; one it
-            // cannot be asked about counts as made, as the vanished upload says.
+            // cannot be asked about counts as made, as the vanished upload says. Made, the drive
+            // says whether it took it: the object alone is not the user's file.
             const StoredObjectCheck check =
                 co_await checkStoredObject(oss, call.credentials, resume.bucket, resume.object, region, fileSize,
                                            OSSUploader::multipartETag(resume.parts), token);
             if (!self || !isRunning(m_engine, taskId))
                 co_return false;
-            if (check == StoredObjectCheck::absent && allowRestart) {
-                // Neither the upload nor an object: nothing of it is at the storage, and only a new
-                // upload makes the file.
+            std::optional<DriveFile> drive;
+            if (check == StoredObjectCheck::made || check == StoredObjectCheck::unknown) {
+                drive = co_await lookUpDriveFile(self, taskId, filePath, fileSize, sha1, token);
+                if (!self || !isRunning(m_engine, taskId))
+                    co_return false;
+                if (drive->check == DriveFile::Check::unknown)
+                    std::rethrow_exception(drive->failure);
+            }
+            const bool nothingFiled = check == StoredObjectCheck::absent
+                || (drive && drive->check == DriveFile::Check::absent);
+            if (nothingFiled && allowRestart) {
+                // Neither the upload nor a file of it: only a new upload makes the file (an object
+                // the drive did not take is no file of the user's).
                 self->appendRetryTrace(taskId, kRestartTrace);
                 m_engine.resetForRestart(taskId);
                 co_return false;
             }
-            if (check == StoredObjectCheck::absent || check == StoredObjectCheck::different)
+            if (nothingFiled || check == StoredObjectCheck::different)
                 throw UserTextError(notCompletedText());
-            m_engine.updateTask(taskId, [](UploadTaskState &task) {
+            const std::optional<QString> pickCode = drive->pickCode;
+            m_engine.updateTask(taskId, [&pickCode](UploadTaskState &task) {
                 task.resume.reset();
                 task.sentBytes = task.totalBytes;
+                if (pickCode)
+                    task.pickCode = *pickCode;
             });
             co_return true;
         }
@@ -635,7 +749,7 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
             token, [oss, callOfCompletion, resume, region, tries, token](std::exception_ptr failure) {
                 return completionMayGoAgain(oss, callOfCompletion, resume, region, tries, failure, token);
             }),
-        oss, &call, resume, region, fileSize, tries, token));
+        oss, &call, resume, region, fileSize, tries, driveCheck(self, taskId, filePath, fileSize, sha1, token), token));
     m_completing.insert(taskId, completion);
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
@@ -648,8 +762,9 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         co_return false;
     m_completing.remove(taskId);
     if (refused) {
-        // The storage refused, or its callback did: the drive holds no file from this upload.
-        if (isAPIError(refused, [](const APIError &api) {
+        // The storage refused, or the drive service its callback: the drive holds no file from
+        // this upload. (A failure after the storage kept the object leaves it for the next run.)
+        if (!tries->objectKept && isAPIError(refused, [](const APIError &api) {
                 return api.kind() == APIError::Case::server || api.kind() == APIError::Case::notLoggedIn;
             })) {
             m_engine.updateTask(taskId, [](UploadTaskState &task) {

@@ -47,18 +47,25 @@ public:
     std::optional<Completion> completion(const QString &taskId) const;
 
     // The single PUT of a file below the threshold with one credential refresh; true when the
-    // object was stored (its pick code and bytes written into the task).
+    // object was stored (its pick code and bytes written into the task). `sha1`: the file's, as
+    // its initialisation sent it. A PUT whose answer was lost, or says that the storage kept the
+    // object while its callback failed, is settled by the drive's entry of the file in the
+    // task's folder (UploadedFileLookup): its pick code completes the task, and without one the
+    // task fails with "上传未能完成，请重试"; when the drive cannot be asked it fails as the lost
+    // answer did (or as the listing did), never completes.
     QCoro::Task<bool> putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                   platform::CancelToken token);
+                                   QString sha1, platform::CancelToken token);
     // Initiates a multipart upload for a file from the threshold on and sends it; true when
     // the upload was completed at the service.
     QCoro::Task<bool> startMultipart(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                     platform::CancelToken token);
+                                     QString sha1, platform::CancelToken token);
     // Continues a multipart upload from its resume state; true when it was completed at the
-    // service, false when the task stopped running or was sent back to the queue.
+    // service, false when the task stopped running or was sent back to the queue. The
+    // completion is settled as putWholeFile's PUT is; `sha1` is worked out from the file when
+    // the drive must be asked and it is not given (a resumed upload).
     QCoro::Task<bool> runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                    bool listExisting, bool allowRestart, std::optional<OSSCredentials> credentials,
-                                   platform::CancelToken token);
+                                   std::optional<QString> sha1, platform::CancelToken token);
 
 private:
     UploadEngine &m_engine;

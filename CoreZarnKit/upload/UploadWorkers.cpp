@@ -204,7 +204,7 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
             const MultipartResumeState resume = *book.tasks()[*current].resume;
             engine.setStatus(Status::running, taskId);
             failures.setUploadPhase(taskId, QStringLiteral("oss"));
-            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt, token);
+            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt, std::nullopt, token);
             if (self && done)
                 finishCompletedTask(taskId);
             co_return;
@@ -244,8 +244,8 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
         failures.setUploadPhase(taskId, QStringLiteral("oss"));
         engine.setPickCode(destination.pickCode, taskId);
         const bool done = fileSize >= engine.multipartThreshold
-            ? co_await storage.startMultipart(taskId, path, destination, token)
-            : co_await storage.putWholeFile(taskId, path, destination, token);
+            ? co_await storage.startMultipart(taskId, path, destination, sha1, token)
+            : co_await storage.putWholeFile(taskId, path, destination, sha1, token);
         if (self && done)
             finishCompletedTask(taskId);
         co_return;

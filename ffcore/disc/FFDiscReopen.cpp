@@ -18,6 +18,17 @@ FFDiscIO *activeGroup(FFSession *s)
     return nullptr;
 }
 
+// The demuxer's stream over the disc reader keeps the failure that sent the reader here, and
+// would give it in place of the end of the title once a read finds nothing more: on the fresh
+// byte source it reads on as if none had happened.
+void forgetFailure(FFDiscIO *io)
+{
+    if (io->custom) {
+        io->custom->error = 0;
+        io->custom->eof_reached = 0;
+    }
+}
+
 } // namespace
 
 int ffcore_disc_reopen(FFSession *s, const char *url)
@@ -31,13 +42,16 @@ int ffcore_disc_reopen(FFSession *s, const char *url)
         if (r < 0 || !fresh)
             return r < -1 ? r : -1;
         disc_replace_byte_reader(s, io, fresh);
+        forgetFailure(io);
         return 0;
     }
 
     const FFRequestSnapshot request = ffcore_request_snapshot(s);
     thread_local int64_t lastRebuild = 0;
+    // A caller waiting for the rebuild (its abort pending) or a close cuts the spacing short;
+    // neither breaks the rebuild that follows.
     if (lastRebuild != 0 && ffcore_wait_clock_ns() - lastRebuild < kRebuildSpacingNs) {
-        for (int i = 0; i < kRebuildWaitSlices && !ffcore_interrupt_cb(s); ++i)
+        for (int i = 0; i < kRebuildWaitSlices && !s->abort.load() && !s->stop.load(); ++i)
             ffcore_pause_ms(kRebuildWaitSliceMs);
     }
     lastRebuild = ffcore_wait_clock_ns();
@@ -55,6 +69,7 @@ int ffcore_disc_reopen(FFSession *s, const char *url)
         io->byte_reader = mcio_reader(fresh);
     }
     mcio_close(old);
+    forgetFailure(io);
     ffcore_diag("BD/DVD 换链：MCIO 已重建\n");
     return 0;
 }

@@ -127,7 +127,8 @@ int ffcore_sacd_seek(FFSession *s, double seconds);
 int ffcore_sacd_next_dst_frame(FFSession *s, const uint8_t **data, int *size, int64_t *counter);
 
 /* Reopen of a Blu-ray or DVD image on a fresh URL: only the byte source under the disc
- * reader is replaced. 0 or a negative code. */
+ * reader is replaced. Called by the reader's reopen holding demux_lock, with `reopening` set.
+ * 0 or a negative code. */
 int ffcore_disc_reopen(FFSession *s, const char *url);
 
 #endif

@@ -41,15 +41,16 @@ std::string copyRefreshed(const char *text)
     return text ? std::string(text) : std::string();
 }
 
-// Asks the caller for a fresh address and rebuilds the input on it; true on success. Every
-// request counts as an attempt; the count goes back to 0 only once the rebuilt input queues a
-// packet (readerLoop): a reopen that succeeds but ends where the old input ended (a cut file,
-// which a fresh address of the same file cannot lengthen) must not ask again for ever.
-bool refreshAndReopen(FFSession *s, const char *reason)
+// Asks the caller for a fresh address and rebuilds the input on it; true on success. `gen` is
+// the generation the failed read noted. Every request counts as an attempt; the count goes back
+// to 0 only once the rebuilt input queues a packet (readerLoop): a reopen that succeeds but ends
+// where the old input ended (a cut file, which a fresh address of the same file cannot
+// lengthen) must not ask again for ever.
+bool refreshAndReopen(FFSession *s, const char *reason, int32_t gen)
 {
     s->reopen_attempts++;
     const std::string fresh = copyRefreshed(s->refresh_cb(s->refresh_user, reason));
-    return !fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0;
+    return !fresh.empty() && ffcore_reopen(s, fresh.c_str(), gen) == 0;
 }
 
 // Under queue_lock: the callback to make, once the lock is released, for a read of a picture
@@ -137,7 +138,7 @@ void readerLoop(FFSession *s)
             const bool premature = duration > 0 && !std::isnan(until) && until < duration - kPrematureMargin;
             if (premature && s->generation.load() == gen && s->refresh_cb && s->reopen_attempts < kMaxReopenAttempts) {
                 ffcore_diag_warning("premature EOF at %.1fs/%.1fs → reopen 重建 demuxer\n", until, duration);
-                refreshAndReopen(s, "premature_eof");
+                refreshAndReopen(s, "premature_eof", gen);
                 continue;
             }
             std::unique_lock<std::mutex> guard(s->queue_lock);
@@ -158,7 +159,7 @@ void readerLoop(FFSession *s)
             if (s->generation.load() != gen)
                 continue;
             if (s->refresh_cb && s->reopen_attempts < kMaxReopenAttempts) {
-                if (refreshAndReopen(s, "read_error"))
+                if (refreshAndReopen(s, "read_error", gen))
                     continue;
             }
             std::unique_lock<std::mutex> guard(s->queue_lock);
@@ -351,17 +352,29 @@ int ffcore_demux_one(FFSession *s, bool for_video)
     return 1;
 }
 
-int ffcore_reopen(FFSession *s, const char *url)
+int ffcore_reopen(FFSession *s, const char *url, int32_t read_generation)
 {
     if (!s || !url || !*url)
         return -1;
 
     if (ffcore_bluray_active(s) || ffcore_dvd_active(s)) {
+        // The disc source keeps its demuxer and position; only its byte source is replaced. A
+        // caller's seek or track switch waits for that as for any rebuild: run beside it, it
+        // would read the old source, whose address is the one that failed, and its abort would
+        // break the rebuild's connection.
+        std::unique_lock<std::mutex> demux(s->demux_lock);
+        s->reopening.store(1);
+        const bool moved = s->generation.load() != read_generation;
         const int r = ffcore_disc_reopen(s, url);
         if (r == 0) {
+            {
+                std::lock_guard<std::mutex> guard(s->queue_lock);
+                s->reopen_unproven = moved ? 0 : 1;
+            }
             std::lock_guard<std::mutex> guard(s->header_lock);
             s->url = url;
         }
+        s->reopening.store(0);
         return r;
     }
 
@@ -385,9 +398,21 @@ int ffcore_reopen(FFSession *s, const char *url)
         av_dict_set(&opts, "allowed_extensions", "ALL", 0);
     }
 
+    std::unique_lock<std::mutex> demux(s->demux_lock);
+    s->reopening.store(1);
+    struct Rebuilt {
+        FFSession *s;
+        ~Rebuilt() { s->reopening.store(0); }
+    } rebuilt{s};
+    // A seek or a track switch made while the caller was asked for the address moved the
+    // source: the rebuilt input resumes where they left it, and what it reads then is theirs,
+    // not the rebuilt input going on past where the old one stopped.
+    const bool moved = s->generation.load() != read_generation;
+
     // Resume where the slowest chosen kind stopped: the highest queued time belongs to the
     // kind that ran ahead, and resuming there would skip the other kind's packets in
-    // between. The duplicate-skip flags drop what comes again.
+    // between. The duplicate-skip flags drop what comes again. Taken under demux_lock, so that
+    // no seek moves the source between this and the rebuild.
     double resume;
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
@@ -399,13 +424,6 @@ int ffcore_reopen(FFSession *s, const char *url)
         if (std::isnan(resume))
             resume = 0;
     }
-
-    std::unique_lock<std::mutex> demux(s->demux_lock);
-    s->reopening.store(1);
-    struct Rebuilt {
-        FFSession *s;
-        ~Rebuilt() { s->reopening.store(0); }
-    } rebuilt{s};
     avformat_close_input(&s->fmt);
     mcio_close(s->mcio);
     s->mcio = nullptr;
@@ -459,17 +477,21 @@ int ffcore_reopen(FFSession *s, const char *url)
     }
     s->fmt = fmt;
     s->generation.fetch_add(1);
-    s->reopening.store(0);
-    demux.unlock();
+    // The queues learn of the new input before anyone may read from it: a seek that waited for
+    // the rebuild takes the lock next and sets them for its own position, which a later write of
+    // this input's state would undo (its packets read as the rebuilt input's progress, giving
+    // the reader its refreshes back on a file cut short).
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
         s->input_ended_early = 0;
-        s->reopen_unproven = 1;
+        s->reopen_unproven = moved ? 0 : 1;
         s->reader_error = 0;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
         s->queue_cond.notify_all();
     }
+    s->reopening.store(0);
+    demux.unlock();
     std::lock_guard<std::mutex> guard(s->header_lock);
     s->url = url;
     return 0;

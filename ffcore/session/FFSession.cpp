@@ -1,6 +1,7 @@
 #include "ffcore/session/FFSessionPrivate.h"
 
 #include "ffcore/mcio/FFMcio.h"
+#include "ffcore/reader/FFReaderFaults.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
 #include <cmath>
@@ -114,10 +115,28 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s)
             s->cache_path};
 }
 
+namespace {
+
+std::atomic<int> g_abortsSeen{0};
+
+} // namespace
+
 int ffcore_interrupt_cb(void *opaque)
 {
     auto *s = static_cast<FFSession *>(opaque);
-    return s && (s->stop.load() || (s->abort.load() && !s->reopening.load())) ? 1 : 0;
+    if (!s)
+        return 0;
+    if (s->stop.load())
+        return 1;
+    if (!s->abort.load())
+        return 0;
+    g_abortsSeen.fetch_add(1, std::memory_order_relaxed);
+    return s->reopening.load() ? 0 : 1;
+}
+
+int ffcore_interrupt_aborts_seen(void)
+{
+    return g_abortsSeen.load();
 }
 
 AVFormatContext *ffcore_lock_format(FFSession *s)

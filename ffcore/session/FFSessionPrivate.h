@@ -143,9 +143,10 @@ struct FFSession {
      * whose input goes on past where the old one stopped gives the attempts back, so an input
      * that ends at the same place again (a cut file) uses them up. */
     int32_t reopen_unproven = 0;
-    /* Set while the reader rebuilds its input under demux_lock: a caller's abort, which only
-     * breaks a read to get the lock, then waits for the rebuild instead of breaking it (a broken
-     * rebuild leaves no input at all). A stop still breaks it. */
+    /* Set while the reader rebuilds its input under demux_lock (a disc image's byte source
+     * too): a caller's abort, which only breaks a read to get the lock, then waits for the
+     * rebuild instead of breaking it (a broken rebuild leaves no input at all). A stop still
+     * breaks it. */
     std::atomic<int32_t> reopening{0};
     double demuxed_until = NAN;
     double start_offset = 0;
@@ -205,7 +206,9 @@ double ffcore_start_offset(const AVFormatContext *fmt);
 void ffcore_start_reader(FFSession *s);
 void ffcore_stop_reader(FFSession *s);
 int ffcore_demux_one(FFSession *s, bool for_video);
-int ffcore_reopen(FFSession *s, const char *url);
+/* Reader thread, holding no lock: rebuilds the input on a fresh address (a disc image's byte
+ * source only). `read_generation`: the generation the failed read noted. 0 or a negative code. */
+int ffcore_reopen(FFSession *s, const char *url, int32_t read_generation);
 /* A packet's time by its stream in the input: for the reader's own thread (a reopen replaces
  * the input there). */
 double ffcore_packet_time(FFSession *s, const AVPacket *pkt);

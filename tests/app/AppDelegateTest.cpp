@@ -1,6 +1,7 @@
 // The application delegate: what other programs hand over, the launch sequence, the main
 // window's close button and the tray, and the quit sequence; with real windows offscreen, a
 // real mimeapps.list and a hand-off folder in a temporary folder, and virtual time.
+#include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/SignalLog.h"
 #include "tests/support/WaitUntil.h"
 
@@ -12,6 +13,7 @@
 #include "Quorvel/shell/app/StartupMigrations.h"
 #include "Quorvel/features/player/audio/AudioPlayerModel.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
@@ -224,6 +226,39 @@ TEST_F(AppDelegateTest, TheQuickUploadPickUpHandsOverRegularFiles)
     EXPECT_EQ(delegate.pendingUploadURLs, QList<QUrl>{QUrl::fromLocalFile(copy)});
     delegate.handleIncomingURL(std::nullopt);
     EXPECT_EQ(delegate.pendingUploadURLs.size(), 2) << "a copy still there is handed over again";
+}
+
+TEST_F(AppDelegateTest, ALinkThatIsNotFollowedIsToldInTheMainWindowOnceItShows)
+{
+    auto &delegate = makeDelegate();
+    // At launch, before there is a window: the notice waits for one.
+    delegate.handleIncomingURL(QStringLiteral("quorvel://open?path=/Photos"));
+    EXPECT_EQ(m_log.messages(QStringLiteral("urlscheme")).value(0), QStringLiteral("无法处理的链接：quorvel://open 长度=27"));
+    ScreenHarness h;
+    h.loadQml("import QtQuick\nItem { implicitWidth: 640; implicitHeight: 480 }");
+    SheetHost &host = *SheetHost::of(h.window());
+    const auto shownText = [&](const QString &text) {
+        return ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    };
+    advance(AppDelegate::kAttachRetryInterval);
+    ASSERT_TRUE(waitUntil([&] { return host.shownCount() == 1; }));
+    EXPECT_NE(shownText(QStringLiteral("无法打开此链接")), nullptr);
+    EXPECT_NE(shownText(QStringLiteral("Quorvel 不支持此链接：quorvel://open?path=/Photos")), nullptr);
+    h.writeVariants(QStringLiteral("LinkNotFollowed"));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return host.shownCount() == 0; }));
+
+    // The hand-off's address (its folder empty), the links it follows and no text say nothing.
+    delegate.handleIncomingURL(QStringLiteral("QUORVEL://quickupload"));
+    delegate.handleIncomingURL(QStringLiteral("magnet:?xt=1"));
+    delegate.handleIncomingURL(QStringLiteral("quorvel://download?uid=1&files=abc"));
+    delegate.handleIncomingURL(QStringLiteral("  "));
+    delegate.handleIncomingURL(std::nullopt);
+    advance(AppDelegate::kAttachRetryInterval);
+    settle();
+    EXPECT_EQ(host.shownCount(), 0);
 }
 
 TEST_F(AppDelegateTest, ALaunchDispatchesURLsAndPathsAndAnEmptyOneReopens)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/LocalFileNames.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
 #include "Quorvel/features/transfers/TransferViewModel.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +104,50 @@ TEST_F(DownloadsTest, ASingleItemIsAskedForByItsNameAndQueuedWithItsExtension)
     noCode.pickCode.reset();
     env().download(noCode);
     EXPECT_EQ(engine().tasks().size(), 2);
+}
+
+TEST_F(DownloadsTest, ADownloadRefusedBeforeItStartsIsToldOnceWithTheEnginesReason)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    engine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(20 * kMegabyte); });
+    Destinations &destinations = env().screenServices().destinations;
+    QStringList told;
+    const auto tell = [&](const czk::UserText &reason) { told << reason.worded(); };
+    const auto settled = [&] {
+        EXPECT_TRUE(waitUntil([&] { return engine().activeWorkTotal() == 0; }));
+        settle();
+    };
+
+    // 50 MB into 20 MB: the task is made and fails (the transfers list it), and the place that
+    // asked hears the engine's own reason.
+    destinations.downloadItems({file(QStringLiteral("big.iso"), QStringLiteral("pcbig"), 50 * kMegabyte)}, tell);
+    settled();
+    EXPECT_EQ(told, QStringList{QStringLiteral("磁盘空间不足")});
+    ASSERT_TRUE(task(QStringLiteral("pcbig")));
+    EXPECT_EQ(task(QStringLiteral("pcbig"))->status, czk::DownloadTaskState::Status::failed);
+
+    // A selection is one answer, however many of its files are refused; one that downloads
+    // says nothing.
+    told.clear();
+    destinations.downloadItems({file(QStringLiteral("a.iso"), QStringLiteral("pca"), 30 * kMegabyte),
+                                file(QStringLiteral("b.iso"), QStringLiteral("pcb"), 40 * kMegabyte)},
+                               tell);
+    settled();
+    EXPECT_EQ(told, QStringList{QStringLiteral("磁盘空间不足")});
+    told.clear();
+    destinations.downloadItems({file(QStringLiteral("file2.txt"), QStringLiteral("pc54741002"), 120)}, tell);
+    ASSERT_TRUE(waitUntil([&] {
+        return task(QStringLiteral("pc54741002"))->status == czk::DownloadTaskState::Status::completed;
+    }));
+    settle();
+    EXPECT_TRUE(told.isEmpty());
+
+    // A folder whose listing fails: its placeholder is refused before any byte.
+    script(QStringLiteral("/files"), R"({"state":false,"errNo":50001,"error":"目录不存在"})");
+    destinations.downloadItems({folder(QStringLiteral("文档"), kDocuments, std::nullopt)}, tell);
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    settle();
+    EXPECT_EQ(told, QStringList{QStringLiteral("文件列表计算失败：目录不存在")});
 }
 
 TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)

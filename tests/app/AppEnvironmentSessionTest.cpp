@@ -7,6 +7,7 @@
 #include "CoreZarnKit/push/PushConnection.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,7 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     EXPECT_FALSE(keychainSession());
     EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount))
         << "the saved login stays";
+    EXPECT_EQ(env().takeSignOutNotice(), QStringLiteral("登录已过期，请重新登录")) << "the login screen says why";
     m_env.reset();
 
     storeSession();
@@ -120,6 +122,37 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     EXPECT_TRUE(env().hasSession());
     EXPECT_FALSE(env().screenServices().account.userInfo());
     EXPECT_TRUE(env().sessionServices().launchResumer().hasHandledLaunch);
+}
+
+TEST_F(SessionTest, ASessionTheServiceEndsTellsTheLoginScreenWhyOnceAndAUsersLogoutDoesNot)
+{
+    makeEnvironment();
+    logIn();
+    int logouts = 0;
+    QObject::connect(&env().events(), &AppEvents::userLoggedOut, [&] { ++logouts; });
+    env().logout(false);
+    settle();
+    EXPECT_FALSE(env().takeSignOutNotice()) << "the user's own logout needs no reason";
+
+    logIn();
+    Destinations &destinations = env().screenServices().destinations;
+    destinations.endExpiredSession();
+    destinations.endExpiredSession();
+    EXPECT_EQ(logouts, 2) << "two refused calls of one moment end the session once";
+    settle();
+    EXPECT_FALSE(env().hasSession());
+    EXPECT_EQ(env().takeSignOutNotice(), QStringLiteral("登录已过期，请重新登录"));
+    EXPECT_FALSE(env().takeSignOutNotice()) << "once";
+    destinations.endExpiredSession();
+    EXPECT_EQ(logouts, 2) << "signed out already";
+    EXPECT_FALSE(env().takeSignOutNotice());
+
+    // A reason nobody read goes with the next login.
+    logIn();
+    destinations.endExpiredSession();
+    settle();
+    logIn();
+    EXPECT_FALSE(env().takeSignOutNotice());
 }
 
 TEST_F(SessionTest, AProfileAnswerAfterAnAccountSwitchIsDropped)

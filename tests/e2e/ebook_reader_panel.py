@@ -1,5 +1,6 @@
 """The reader's side panel end to end: on the seeded EPUB, "目录" opens the contents and a row
-jumps to its chapter; a search from the toolbar lists its hit in the panel and the hit jumps back.
+jumps to its chapter; a search from the toolbar lists its hit in the panel, named on the bus by its
+found text with its chapter, and the hit jumps back.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_reader_panel, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -20,11 +21,22 @@ def test_a_contents_row_and_a_search_hit_jump(session):
         session.fail("the contents row left the footer at %r" % _footer(session))
     last = _footer(session)
 
-    # A search from the toolbar lists its hit in the panel; the hit jumps back to its chapter.
+    # A search from the toolbar lists its hit in the panel, told apart from the others of its
+    # chapter by its found text ("…the found words… — chapter"); the hit jumps back to its chapter.
     session.find("text", "搜索书中内容").press()
     session.type("more")
     session.key("Return")
-    hit = session.find("list item", "第一章 开始")
+    hits = []
+
+    def named():
+        hits[:] = [item for item in session.find_all("list item")
+                   if item.name.endswith(" — 第一章 开始") and "more" in item.name.lower()]
+        return hits
+    if not wait_for(named):
+        session.fail("no search hit is named by its found text and its chapter: %r"
+                     % [item.name for item in session.find_all("list item")])
+    hit = hits[0]
+    session.verify_placement(hit)
     hit.press()
     if not wait_for(lambda: (_footer(session) or last) < last):
         session.fail("the search hit left the footer at %r" % _footer(session))

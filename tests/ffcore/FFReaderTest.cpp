@@ -352,25 +352,162 @@ TEST(FFReader, ACutFileEndsAfterThreeRefreshesWhereverPlaybackStarts)
 
 // Only a rebuilt input that goes on past where the old one stopped gives the attempts back: a
 // stream cut at 20 %, refreshed to one cut at 40 % (progress) twice more to that same cut (none)
-// and then to the whole file, is asked four times and plays to its end.
+// and then to the whole file, is asked four times and plays to its end. So is a disc image
+// whose byte source is rebuilt, cut in its title the same way.
 TEST(FFReader, ARefreshThatGoesFurtherGivesTheAttemptsBack)
+{
+    struct Case {
+        const char *name;
+        std::string body;
+        bool disc;
+        size_t first, second; // where the first address and the next three stop
+        double lastPicture;   // NaN: the last picture has no time
+    };
+    const std::string movie = readFile(mediaPath("long.mp4"));
+    // The DVD's title lies from about 95 KiB to 300 KiB of its image.
+    const Case cases[] = {
+        {"long.mp4", movie, false, movie.size() / 5, movie.size() * 2 / 5, 19.9},
+        {"dvd.iso", readFile(discPath("dvd.iso")), true, 215000, 250000, NAN},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualWaits waits; // a disc's reconnects pause between their attempts
+        LoopbackServer server;
+        server.setRoute("/first", {c.body, LoopbackServer::Mode::Truncated, c.first});
+        server.setRoute("/further", {c.body, LoopbackServer::Mode::Truncated, c.second});
+        server.setRoute("/whole", {c.body});
+        Refresher refresher;
+        refresher.answers = {server.url("/further"), server.url("/further"), server.url("/further"), server.url("/whole")};
+        Session s = makeSession();
+        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+        FFOpenOptions o{};
+        o.threaded = 1;
+        o.is_iso = c.disc ? 1 : 0;
+        ASSERT_EQ(ffcore_open(s.get(), server.url("/first").c_str(), &o), 0) << ffcore_last_error(s.get());
+        int status;
+        const double last = playToEnd(s.get(), &status);
+        EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+        if (!std::isnan(c.lastPicture)) {
+            EXPECT_NEAR(last, c.lastPicture, 0.001);
+        }
+        EXPECT_EQ(refresher.reasons.size(), 4u);
+        EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
+    }
+}
+
+// A seek asked while the reader rebuilds its input on a fresh address waits for the rebuild and
+// is then made on the new input, for a file and for a disc image's byte source alike: it neither
+// breaks the rebuild (which leaves no input, and the seek fails) nor runs beside it on the old
+// input, whose address is the one that failed. The fresh address's answer is held until the
+// seek waits with its abort pending and the rebuild's connection has been asked whether to give
+// up.
+TEST(FFReader, ASeekDuringAReopenWaitsForItAndIsMadeOnTheNewInput)
+{
+    struct Case {
+        const char *name;
+        std::string body;
+        bool disc;
+        // The first address: a file whose bytes stop here (its later reads meet an early end), or
+        // an image whose answers stop here and which is refused once the open is done (a link
+        // that expired: a disc's open reads all over the image first).
+        size_t cut;
+        double seekTo, tolerance, lastPicture;
+    };
+    const std::string movie = readFile(mediaPath("long.mp4"));
+    // The DVD's title lies from about 95 KiB to 300 KiB of its image; its seeks land on the next
+    // key frame (one a second). Its last picture has no time.
+    const Case cases[] = {
+        {"long.mp4", movie, false, movie.size() / 5, 15, 0.11, 19.9},
+        {"dvd.iso", readFile(discPath("dvd.iso")), true, 215000, 2.5, 0.6, NAN},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualWaits waits; // a disc's reconnects pause between their attempts
+        LoopbackServer server;
+        server.setRoute("/first", {c.body, c.disc ? LoopbackServer::Mode::DropAfter : LoopbackServer::Mode::Truncated, c.cut});
+        server.setRoute("/fresh", {c.body, LoopbackServer::Mode::Held});
+        Refresher refresher;
+        refresher.answers = {server.url("/fresh")};
+        Session s = makeSession();
+        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+        FFOpenOptions o{};
+        o.threaded = 1;
+        o.is_iso = c.disc ? 1 : 0;
+        ffcore_reader_hold(true);
+        const int opened = ffcore_open(s.get(), server.url("/first").c_str(), &o);
+        if (c.disc)
+            server.setRoute("/first", {"", LoopbackServer::Mode::Forbidden});
+        ffcore_reader_hold(false);
+        ASSERT_EQ(opened, 0) << ffcore_last_error(s.get());
+
+        // The reader meets the fault and asks for the fresh address at once.
+        const auto bound = Clock::now() + std::chrono::seconds(20);
+        while (server.heldRequests() == 0 && !server.gaveUp() && Clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(server.heldRequests(), 1) << "the rebuild never asked the fresh address";
+        const int abortsSeen = ffcore_interrupt_aborts_seen();
+        std::atomic<bool> seekDone{false};
+        int seekResult = 1;
+        std::thread seeker([&] {
+            seekResult = ffcore_seek(s.get(), c.seekTo);
+            seekDone = true;
+        });
+        while (!seekDone && ffcore_interrupt_aborts_seen() == abortsSeen && !server.gaveUp() && Clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(seekDone) << "the seek ran beside the rebuild";
+        EXPECT_GT(ffcore_interrupt_aborts_seen(), abortsSeen);
+        EXPECT_EQ(server.heldRequests(), 1) << "the seek broke the rebuild's connection";
+        server.releaseHeld();
+        seeker.join();
+        ASSERT_EQ(seekResult, 0) << ffcore_last_error(s.get());
+
+        double t = -1;
+        int status = -1;
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+        EXPECT_NEAR(t, c.seekTo, c.tolerance);
+        // And on to the end of the new input, as the end of the medium.
+        const double last = playToEnd(s.get(), &status);
+        EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+        if (!std::isnan(c.lastPicture)) {
+            EXPECT_NEAR(last, c.lastPicture, 0.001);
+        }
+        EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
+        EXPECT_EQ(refresher.reasons.size(), 1u) << "one rebuild, which held";
+    }
+}
+
+// A seek made while the reader waits for a fresh address is no progress of the input rebuilt on
+// it: a file cut at a fifth of its bytes (its data ends at 1.1 s; every address of it), sought
+// back while the first address is asked for, is asked three times in all and then ends as cut
+// short.
+TEST(FFReader, ASeekWhileAnAddressIsAskedForGivesNoAttemptsBack)
 {
     const std::string body = readFile(mediaPath("long.mp4"));
     LoopbackServer server;
-    server.setRoute("/fifth.mp4", {body, LoopbackServer::Mode::Truncated, body.size() / 5});
-    server.setRoute("/twofifths.mp4", {body, LoopbackServer::Mode::Truncated, body.size() * 2 / 5});
-    server.setRoute("/whole.mp4", {body});
+    server.setRoute("/cut.mp4", {body, LoopbackServer::Mode::Truncated, body.size() / 5});
     Refresher refresher;
-    refresher.answers = {server.url("/twofifths.mp4"), server.url("/twofifths.mp4"), server.url("/twofifths.mp4"),
-                         server.url("/whole.mp4")};
+    refresher.answers.assign(6, server.url("/cut.mp4"));
+    refresher.held = true;
     Session s = makeSession();
-    ASSERT_EQ(openRefreshed(s.get(), server.url("/fifth.mp4"), refresher), 0);
+    ASSERT_EQ(openRefreshed(s.get(), server.url("/cut.mp4"), refresher), 0);
+    const auto bound = Clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(refresher.lock);
+            if (!refresher.reasons.empty() || Clock::now() > bound)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(ffcore_seek(s.get(), 0.3), 0) << ffcore_last_error(s.get());
+    refresher.release();
     int status;
     const double last = playToEnd(s.get(), &status);
     EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
-    EXPECT_NEAR(last, 19.9, 0.001);
-    EXPECT_EQ(refresher.reasons.size(), 4u);
-    EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
+    EXPECT_GT(last, 0.8) << "the data after the target is played";
+    EXPECT_EQ(refresher.reasons, std::vector<std::string>(3, "premature_eof"));
+    EXPECT_EQ(ffcore_input_ended_early(s.get()), 1);
 }
 
 TEST(FFReader, NoRefreshForAnEndNearTheDuration)

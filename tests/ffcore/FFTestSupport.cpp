@@ -186,6 +186,18 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
         hold(fd, stop);
         return;
     }
+    if (route.mode == Mode::Held) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        ++m_heldRequests;
+        const auto giveUp = std::chrono::steady_clock::now() + kStallGiveUp;
+        while (!m_heldReleased && !stop && std::chrono::steady_clock::now() < giveUp)
+            m_released.wait_for(guard, std::chrono::milliseconds(10));
+        --m_heldRequests;
+        if (!m_heldReleased) {
+            m_gaveUp = true;
+            return;
+        }
+    }
     const std::string &body = route.body;
     const size_t size = route.mode == Mode::Truncated ? std::min(route.limit, body.size()) : body.size();
     size_t from = 0, to = size ? size - 1 : 0;
@@ -238,6 +250,19 @@ bool LoopbackServer::gaveUp() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_gaveUp;
+}
+
+int LoopbackServer::heldRequests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_heldRequests;
+}
+
+void LoopbackServer::releaseHeld()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_heldReleased = true;
+    m_released.notify_all();
 }
 
 void LoopbackServer::releaseStalls()

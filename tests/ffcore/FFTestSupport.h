@@ -98,8 +98,10 @@ public:
         Stall,      // accept, read the request, never answer: the connection is held as
                     // StallAfter's is (below)
         DropAfter,  // announce the whole resource, close after `limit` body bytes
-        StallAfter  // announce the whole resource, send `limit` body bytes, then hold the
+        StallAfter, // announce the whole resource, send `limit` body bytes, then hold the
                     // connection open, sending nothing, until released or given up (below)
+        Held        // read the request and answer nothing until releaseHeld(), then serve it
+                    // as Serve does (given up as a held connection is, below)
     };
     struct Route {
         std::string body;
@@ -125,6 +127,10 @@ public:
     bool gaveUp() const;
     // Closes the held connections, as a server that gives up at once.
     void releaseStalls();
+    // Requests of Held routes waiting for their answer at this moment.
+    int heldRequests() const;
+    // Answers every Held request, waiting or still to come.
+    void releaseHeld();
 
 private:
     void serve(int fd, const std::atomic<bool> &stop);
@@ -136,6 +142,8 @@ private:
     std::vector<Request> m_requests;
     int m_holding = 0;
     bool m_gaveUp = false;
+    int m_heldRequests = 0;
+    bool m_heldReleased = false;
     LoopbackListener m_listener; // last: its threads end before the state above goes
 };
 

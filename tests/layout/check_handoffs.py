@@ -10,7 +10,7 @@ Quorvel/README.md for the bases):
   foundation (Destinations and the like), which the shell implements.
 - No connection by a signal's or slot's name (SIGNAL(...), SLOT(...)): connections name their
   member functions, so that the compiler checks both ends. D-Bus's own connect takes a slot's name
-  and nothing else, so a SLOT(...) passed to a bus's connect is not reported.
+  and nothing else, so a SLOT(...) passed to a bus's connect (or disconnect) is not reported.
 - No process-wide static current() in a feature or the foundation, of any class, and none reached
   from there (Name::current(), whoever declares it: the kit, the shell): the window or screen that
   makes a request hands what it needs along with it, and the shell, which alone keeps globals,
@@ -44,8 +44,8 @@ LITERAL = re.compile(r'(?:u8|[uUL])?R"([^ ()\\\t\n]{0,16})\((.*?)\)\1"'
 # or a + (QStringBuilder's %) and the wrappers of the pieces: ") + QStringLiteral(".
 JOIN = re.compile(r'\s*(?:\)\s*)*(?:[+%]\s*(?:[\w:]+\s*\(\s*)*)?')
 BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
-# A D-Bus connection: systemBus().connect(, m_bus.connect(, m_sleepBus->connect(, ...
-BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*connect\s*\(')
+# A D-Bus connection and its end: systemBus().connect(, m_bus.connect(, m_bus.disconnect(, ...
+BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*(dis)?connect\s*\(')
 CURRENT = re.compile(r'\bstatic\s+(?:[\w:]+\s*<[^;{}()]*>|[\w:]+)\s*\*?\s*&?\s*current\s*\(\s*\)')
 # Where the classes that may declare a static current() are read (the program and what it stands on).
 DECLARING = ('Quorvel', 'CoreZarnKit', 'platform', 'ffcore', 'eczarn')

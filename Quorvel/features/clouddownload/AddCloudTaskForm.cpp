@@ -6,7 +6,7 @@
 #include "Quorvel/features/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/features/clouddownload/CloudSaveFolderPicker.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 
 #include <QQuickWindow>
 

@@ -160,7 +160,7 @@ void CloudDownloadViewModel::handleError(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const czk::APIError &e) {
         if (e.isLoginExpired()) {
-            m_services.screen.destinations.logout(false);
+            m_services.screen.destinations.endExpiredSession();
             return;
         }
         // Worded when shown: a failure on screen across a change of language reads in the new one.

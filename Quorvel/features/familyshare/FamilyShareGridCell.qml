@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // `FamilyShareGridCell`: one shared folder in the grid: the folder picture, the name on at most
@@ -127,32 +126,14 @@ FocusScope {
             }
         }
     }
-    Menu {
+    FamilyShareMenu {
         id: menu
-        title: qsTr("文件菜单")
         objectName: "shareCellMenu"
-        MenuItem {
-            text: qsTr("打开")
-            icon.source: Icons.systemSymbol("folder", Colors.textPrimary)
-            onTriggered: root.opened()
-        }
-        MenuItem {
-            text: qsTr("转存")
-            icon.source: Icons.clientIcon("client_move_to", Colors.textPrimary)
-            onTriggered: root.transferred()
-        }
-        MenuItem {
-            text: qsTr("设置共享")
-            icon.source: Icons.clientIcon("client_family_share", Colors.textPrimary)
-            onTriggered: root.managed()
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: root.isMine ? "cancelShareMenu" : "quitShareMenu"
-            text: root.isMine ? qsTr("取消共享") : qsTr("退出共享")
-            icon.source: root.isMine ? Icons.clientIcon("client_family_share_cancel", Colors.red)
-                                     : Icons.systemSymbol("rectangle.portrait.and.arrow.right", Colors.red)
-            onTriggered: root.isMine ? root.cancelled() : root.quitted()
-        }
+        isMine: root.isMine
+        onOpenPicked: root.opened()
+        onTransferPicked: root.transferred()
+        onManagePicked: root.managed()
+        onCancelPicked: root.cancelled()
+        onQuitPicked: root.quitted()
     }
 }

@@ -4,7 +4,8 @@ import Quorvel
 // `FamilyShareRow`: one shared folder in the list: icon, name (the keyword's matches bold in
 // the accent colour, cut in the middle), the detail line, the creator's avatar and name, the
 // share's tag. Hovered or holding the keyboard focus it is tinted and shows its action bar
-// (save, manage, and leave or cancel); a double click anywhere, or Return, opens the folder.
+// (save, manage, and leave or cancel); a double click anywhere, or Return, opens the folder; the
+// secondary click or the Menu key opens the menu of the same actions that a grid cell has.
 FocusScope {
     id: root
 
@@ -32,12 +33,20 @@ FocusScope {
     Accessible.name: root.name
     Keys.onReturnPressed: root.opened()
     Keys.onEnterPressed: root.opened()
+    Keys.onMenuPressed: menu.popup(root, root.width / 2, root.height / 2)
 
     HoverHandler { id: hover }
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onDoubleTapped: root.opened()
         onTapped: root.forceActiveFocus()
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => {
+            root.forceActiveFocus()
+            menu.popup(root, point.position.x, point.position.y)
+        }
     }
     Rectangle {
         anchors.fill: parent
@@ -155,6 +164,16 @@ FocusScope {
                 onClicked: root.isMine ? root.cancelled() : root.quitted()
             }
         }
+    }
+    FamilyShareMenu {
+        id: menu
+        objectName: "shareRowMenu"
+        isMine: root.isMine
+        onOpenPicked: root.opened()
+        onTransferPicked: root.transferred()
+        onManagePicked: root.managed()
+        onCancelPicked: root.cancelled()
+        onQuitPicked: root.quitted()
     }
     // The keyboard's mark, over the row's fills.
     FocusFrame { anchors.margins: 1 }

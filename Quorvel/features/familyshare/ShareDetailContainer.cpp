@@ -7,7 +7,7 @@
 #include "Quorvel/foundation/ui/Alert.h"
 #include "Quorvel/foundation/ui/CallHelpers.h"
 #include "Quorvel/foundation/ui/Destinations.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"

@@ -20,7 +20,7 @@ std::optional<QString> shareFailureText(const ScreenServices &screen, const std:
     } catch (const czk::APIError &e) {
         // Only the service's own "not logged in": other expired-login codes show their message.
         if (e.kind() == czk::APIError::Case::notLoggedIn) {
-            screen.destinations.logout(false);
+            screen.destinations.endExpiredSession();
             return std::nullopt;
         }
     } catch (...) {

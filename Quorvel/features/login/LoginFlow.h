@@ -44,6 +44,8 @@ struct LoginServices {
     std::function<void(bool enabled)> setAutoLoginEnabled;
     // The one automatic sign-in a start may make: true the first time it is asked for.
     std::function<bool()> takePendingAutoLogin;
+    // Why the last session ended, once, when the service ended it ("登录已过期，请重新登录").
+    std::function<std::optional<QString>()> takeSignOutNotice;
 };
 
 // What the sign-in flows of the login screens share, and what a flow asks of the login view

@@ -90,6 +90,8 @@ public:
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     // The window's alert closed.
     Q_INVOKABLE void clearErrorMessage() { setErrorMessage(std::nullopt); }
+    // The window's alert shows the text (a key of the string tables).
+    void showErrorMessage(const QString &text) { setErrorMessage(text); }
     bool showCaptcha() const { return m_showCaptcha; }
     // "https://" + the captcha host + "/?ac=ali_captcha&client=" + the client type.
     QUrl captchaURL() const;

@@ -25,7 +25,8 @@ const QString kViewFolder = QStringLiteral("/Quorvel/features/login/");
 LoginWindowModel::LoginWindowModel(EnvironmentSwitchServices panel, LoginServices login, Dependencies dependencies,
                                    QObject *parent)
     : QObject(parent), m_api(login.screen.api), m_defaults(login.screen.defaults),
-      m_takePendingAutoLogin(login.takePendingAutoLogin), m_dependencies(std::move(dependencies))
+      m_takePendingAutoLogin(login.takePendingAutoLogin), m_takeSignOutNotice(login.takeSignOutNotice),
+      m_dependencies(std::move(dependencies))
 {
     if (!m_dependencies.workspace) {
         m_ownWorkspace = std::make_unique<DesktopWorkspace>();
@@ -126,6 +127,9 @@ void LoginWindowModel::appeared(QQuickWindow *window)
                m_presentingRebind, &LoginWindowModel::presentRebind);
     }
 
+    // A session the service ended says why, in the window's alert.
+    if (const auto notice = m_takeSignOutNotice ? m_takeSignOutNotice() : std::nullopt)
+        m_model->showErrorMessage(*notice);
     // The QR sign-in starts whatever the tab; the automatic sign-in runs at most once per run.
     m_model->qr()->startQRLogin();
     if (!m_takePendingAutoLogin || !m_takePendingAutoLogin())

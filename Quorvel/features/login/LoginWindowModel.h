@@ -157,6 +157,7 @@ private:
     czk::APIClient &m_api;
     platform::UserDefaults &m_defaults;
     std::function<bool()> m_takePendingAutoLogin;
+    std::function<std::optional<QString>()> m_takeSignOutNotice;
     Dependencies m_dependencies;
     std::unique_ptr<Workspace> m_ownWorkspace;
     // Shared with the presentations: a sheet's view that was given the model keeps it until the

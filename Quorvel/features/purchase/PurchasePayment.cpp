@@ -75,6 +75,7 @@ QUORVEL_PAYMENT_SETTER(setPollState, m_pollState, czk::OrderPollState, pollState
 QUORVEL_PAYMENT_SETTER(setPayNetworkFailures, m_payNetworkFailures, int, payNetworkFailuresChanged)
 QUORVEL_PAYMENT_SETTER(setRenewalAlreadySigned, m_renewalAlreadySigned, bool, renewalAlreadySignedChanged)
 QUORVEL_PAYMENT_SETTER(setPollChecking, m_pollChecking, bool, pollCheckingChanged)
+QUORVEL_PAYMENT_SETTER(setCheckedUnpaid, m_checkedUnpaid, bool, checkedUnpaidChanged)
 QUORVEL_PAYMENT_SETTER(setPaidAt, m_paidAt, std::optional<QDateTime>, paidAtChanged)
 
 #undef QUORVEL_PAYMENT_SETTER

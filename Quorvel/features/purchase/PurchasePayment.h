@@ -53,6 +53,9 @@ class PurchasePayment : public QObject {
     Q_PROPERTY(int payNetworkFailures READ payNetworkFailures NOTIFY payNetworkFailuresChanged FINAL)
     Q_PROPERTY(bool renewalAlreadySigned READ renewalAlreadySigned NOTIFY renewalAlreadySignedChanged FINAL)
     Q_PROPERTY(bool pollChecking READ pollChecking NOTIFY pollCheckingChanged FINAL)
+    // The user's own check ("我已完成支付") found the order still unpaid; until the next check,
+    // a scan or the order's end the status line says so.
+    Q_PROPERTY(bool checkedUnpaid READ checkedUnpaid NOTIFY checkedUnpaidChanged FINAL)
     Q_PROPERTY(QDateTime paidAt READ paidAtValue NOTIFY paidAtChanged FINAL)
     Q_PROPERTY(quorvel::PurchaseSecurityKey *key READ key CONSTANT FINAL)
     Q_PROPERTY(quorvel::PurchaseQRCode *qr READ qr CONSTANT FINAL)
@@ -72,6 +75,7 @@ public:
     int payNetworkFailures() const { return m_payNetworkFailures; }
     bool renewalAlreadySigned() const { return m_renewalAlreadySigned; }
     bool pollChecking() const { return m_pollChecking; }
+    bool checkedUnpaid() const { return m_checkedUnpaid; }
     const std::optional<QDateTime> &paidAt() const { return m_paidAt; }
     czk::OrderPoller *poller() const { return m_poller.get(); }
     CashierWindow *cashierWindow() const { return m_cashierWindow.get(); }
@@ -95,7 +99,8 @@ public:
     void refreshQRCode();
     Q_INVOKABLE void reopenCashierWindow();
     Q_INVOKABLE void dismissPayment();
-    // "我已完成支付": ask at once.
+    // "我已完成支付": ask at once; the answer of a query sent after the press is told, an unpaid
+    // order by `checkedUnpaid`.
     Q_INVOKABLE void checkPaymentNow();
     QCoro::Task<void> refreshAfterPurchase();
     QString paymentStatusText() const;
@@ -115,6 +120,7 @@ signals:
     void payNetworkFailuresChanged();
     void renewalAlreadySignedChanged();
     void pollCheckingChanged();
+    void checkedUnpaidChanged();
     void paidAtChanged();
 
 private:
@@ -125,6 +131,9 @@ private:
     void setPayNetworkFailures(int value);
     void setRenewalAlreadySigned(bool value);
     void setPollChecking(bool value);
+    void setCheckedUnpaid(bool value);
+    // Asks the poller at once (a push of a paid order, or the user's check).
+    void nudgePoller();
     void setPaidAt(std::optional<QDateTime> value);
 
     static QCoro::Task<void> runPayment(QPointer<PurchasePayment> self);
@@ -141,6 +150,8 @@ private:
     static QCoro::Task<void> runPoll(QPointer<PurchasePayment> self, platform::CancelToken token,
                                      std::shared_ptr<czk::OrderPoller> poller, czk::PreOrder order, double delay);
     czk::OrderPoller::Update pollProgress();
+    // The poll's status query, counted (`m_statusQueries` starts again at 0).
+    czk::OrderPoller::Fetch countedQueries(czk::OrderPoller::Fetch fetch);
     QCoro::Task<void> finishPaid();
     void openCashierWindow(const QUrl &url, const QMap<QString, QString> &form);
     void closeCashierWindow();
@@ -171,6 +182,11 @@ private:
     int m_payNetworkFailures = 0;
     bool m_renewalAlreadySigned = false;
     bool m_pollChecking = false;
+    bool m_checkedUnpaid = false;
+    // Status queries sent for the current poll, and the count when the user last asked for a
+    // check: the first answer to a later query answers that check.
+    qint64 m_statusQueries = 0;
+    std::optional<qint64> m_userCheckAfter;
     std::optional<QDateTime> m_paidAt;
     // Held while a payment runs: the poller, its task, the cashier window and the late re-check.
     std::shared_ptr<czk::OrderPoller> m_poller;

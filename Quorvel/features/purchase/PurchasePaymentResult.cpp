@@ -37,6 +37,8 @@ void PurchasePayment::presentCashier()
     setPayNetworkFailures(0);
     setRenewalAlreadySigned(false);
     setPollChecking(false);
+    setCheckedUnpaid(false);
+    m_userCheckAfter.reset();
     setPaidAt(std::nullopt);
     const czk::CashierSurface surface = *m_cashier;
     if (const auto *qr = std::get_if<czk::CashierSurface::WeChatQR>(&surface.value)) {
@@ -103,6 +105,18 @@ QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, 
 
 // ---- polling
 
+czk::OrderPoller::Fetch PurchasePayment::countedQueries(czk::OrderPoller::Fetch fetch)
+{
+    m_statusQueries = 0;
+    m_userCheckAfter.reset();
+    QPointer<PurchasePayment> self = this;
+    return [self, fetch = std::move(fetch)](qint64 appId, qint64 orderId) {
+        if (self)
+            ++self->m_statusQueries;
+        return fetch(appId, orderId);
+    };
+}
+
 czk::OrderPoller::Update PurchasePayment::pollProgress()
 {
     QPointer<PurchasePayment> self = this;
@@ -110,6 +124,16 @@ czk::OrderPoller::Update PurchasePayment::pollProgress()
         if (!self)
             return;
         self->setPayNetworkFailures(failures);
+        if (self->m_userCheckAfter) {
+            // An answer to a query sent before the user's press does not answer the check: the
+            // nudge sends the next one at once.
+            if (self->m_statusQueries <= *self->m_userCheckAfter)
+                return;
+            self->m_userCheckAfter.reset();
+            // A query that failed tells nothing of the order; the status line counts it.
+            if (failures == 0)
+                self->setCheckedUnpaid(true);
+        }
         self->setPollChecking(false);
     };
 }
@@ -120,7 +144,8 @@ void PurchasePayment::startPolling(const czk::PreOrder &order)
         m_pollTask->cancel();
     auto payments = m_paymentService;
     m_poller = std::make_shared<czk::OrderPoller>(
-        [payments](qint64 appId, qint64 orderId) { return payments->fetchOrderStatus(appId, orderId); }, m_services.screen.clock);
+        countedQueries([payments](qint64 appId, qint64 orderId) { return payments->fetchOrderStatus(appId, orderId); }),
+        m_services.screen.clock);
     const bool web = m_cashier && std::holds_alternative<czk::CashierSurface::ExternalWeb>(m_cashier->value);
     platform::CancelToken token = m_center.lifetime().child();
     m_pollTask = token;
@@ -146,6 +171,8 @@ QCoro::Task<void> PurchasePayment::runPoll(QPointer<PurchasePayment> self, platf
         co_return;
     self->setPollState(state);
     self->setPollChecking(false);
+    self->m_userCheckAfter.reset();
+    self->setCheckedUnpaid(false);
     if (state.kind == PollKind::paid)
         co_await self->finishPaid();
 }
@@ -172,6 +199,15 @@ void PurchasePayment::checkPaymentNow()
 {
     if (!m_poller)
         return;
+    m_userCheckAfter = m_statusQueries;
+    setCheckedUnpaid(false);
+    nudgePoller();
+}
+
+void PurchasePayment::nudgePoller()
+{
+    if (!m_poller)
+        return;
     setPollChecking(true);
     std::weak_ptr<czk::OrderPoller> poller = m_poller;
     QMetaObject::invokeMethod(
@@ -192,7 +228,10 @@ void PurchasePayment::handlePaymentPush(const QString &event, const QString &pro
         && m_center.catalogue().activeTab() != czk::PurchaseTab::korrin)
         return;
     if (event == QStringLiteral("dpm_qrcode_success")) {
+        // A scan says more than the user's check could: its answer no longer overrides it.
         m_qr->setScanned(true);
+        m_userCheckAfter.reset();
+        setCheckedUnpaid(false);
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -201,7 +240,7 @@ void PurchasePayment::handlePaymentPush(const QString &event, const QString &pro
             },
             Qt::QueuedConnection);
     } else if (event == QStringLiteral("dpm_qrcode_pay_success")) {
-        checkPaymentNow();
+        nudgePoller();
     }
 }
 
@@ -328,6 +367,8 @@ QString PurchasePayment::paymentStatusText() const
             return text("你已开通自动续费，无需再次签约");
         if (m_pollChecking)
             return text("正在查询支付结果…");
+        if (m_checkedUnpaid)
+            return text("支付未完成");
         if (m_qr->scanned())
             return text("已扫码，请在手机上完成支付");
         return m_payNetworkFailures < kUnstableNetworkFailures ? text("等待支付…") : text("网络不稳定，仍在查询支付结果…");
@@ -416,13 +457,16 @@ QCoro::Task<void> PurchasePayment::runRenewalSigning(QPointer<PurchasePayment> s
         co_return;
     const bool askAlipay = isAlipay && !oldRecord;
     auto poller = std::make_shared<czk::OrderPoller>(
-        [renewal, userId, askAlipay](qint64, qint64) { return signingStatus(renewal, userId, askAlipay); }, clock);
+        self->countedQueries([renewal, userId, askAlipay](qint64, qint64) { return signingStatus(renewal, userId, askAlipay); }),
+        clock);
     self->m_poller = poller;
     const czk::OrderPollState state = co_await poller->poll(0, 0, PurchaseCenterModel::kRenewalTimeout, progress);
     if (!self || token.isCancelled())
         co_return;
     self->setPollState(state);
     self->setPollChecking(false);
+    self->m_userCheckAfter.reset();
+    self->setCheckedUnpaid(false);
     if (state.kind == PollKind::paid)
         co_await self->finishPaid();
 }

@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -43,6 +45,22 @@ EbookChapterLayout::EbookChapterLayout(QSizeF pageSize, EbookTypesetter::Rendere
 }
 
 EbookChapterLayout::~EbookChapterLayout() = default;
+
+std::unique_ptr<EbookChapterLayout> EbookChapterLayout::firstPages(QSizeF pageSize, EbookTypesetter::Rendered rendered)
+{
+    auto layout = std::make_unique<EbookChapterLayout>(pageSize, std::move(rendered));
+    layout->m_complete = false;
+    if (layout->m_pageRanges.size() > 1) {
+        layout->m_pageRanges.removeLast();
+        layout->m_documentPages.removeLast();
+    }
+    return layout;
+}
+
+void EbookChapterLayout::moveToThread(QThread *thread)
+{
+    m_document->moveToThread(thread);
+}
 
 void EbookChapterLayout::paginate()
 {
@@ -294,13 +312,72 @@ void EbookChapterLayout::drawMark(QPainter &painter, const EbookTextDecoration &
     }
 }
 
-void EbookChapterLayout::drawPage(QPainter &painter, qint64 page, const QList<EbookPaintSelection> &selections) const
+QRegion EbookChapterLayout::shownBeside(const QTextDocument &document, const QRectF &area, double coveredFrom)
+{
+    const QRect whole = area.toAlignedRect();
+    if (coveredFrom >= area.right())
+        return QRegion(whole);
+    const int cover = static_cast<int>(std::floor(coveredFrom));
+    if (cover <= whole.left())
+        return QRegion();
+    QRegion shown(QRect(whole.left(), whole.top(), cover - whole.left(), whole.height()));
+    const int blockAtTop = document.documentLayout()->hitTest(QPointF(0, area.top()), Qt::FuzzyHit);
+    for (QTextBlock block = document.findBlock(std::max(0, blockAtTop)); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        const QPointF origin = lines->position();
+        if (origin.y() > area.bottom())
+            break;
+        const QString text = block.text();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const double top = origin.y() + line.y();
+            if (top + line.height() < area.top() || top > area.bottom())
+                continue;
+            if (origin.x() + line.x() + line.naturalTextWidth() <= coveredFrom)
+                continue;
+            // The words of the line that end left of the cover are shown; a word from the first
+            // one that does not is hidden, with all after it.
+            const int from = line.textStart();
+            const int to = from + line.textLength();
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+            breaks.setPosition(from);
+            double shownRight = origin.x() + line.x();
+            qint64 wordStart = from;
+            while (wordStart < to) {
+                qint64 wordEnd = breaks.toNextBoundary();
+                if (wordEnd < 0 || wordEnd > to)
+                    wordEnd = to;
+                qint64 inked = wordEnd;
+                while (inked > wordStart && text.at(inked - 1).isSpace())
+                    --inked;
+                const double left = origin.x() + line.cursorToX(static_cast<int>(wordStart));
+                const double right = origin.x() + line.cursorToX(static_cast<int>(inked));
+                if (std::max(left, right) > coveredFrom)
+                    break;
+                shownRight = std::max(shownRight, std::max(left, right));
+                wordStart = wordEnd;
+            }
+            const int cut = static_cast<int>(std::ceil(shownRight));
+            if (cut < cover)
+                shown -= QRegion(QRect(cut, static_cast<int>(std::floor(top)), cover - cut, static_cast<int>(std::ceil(line.height())) + 1));
+        }
+    }
+    return shown;
+}
+
+void EbookChapterLayout::drawPage(QPainter &painter, qint64 page, const QList<EbookPaintSelection> &selections,
+                                  double coveredFrom) const
 {
     if (!characterRange(page))
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(QRectF(QPointF(0, 0), m_pageSize));
+    if (coveredFrom < m_pageSize.width()) {
+        const double pageTop = documentPageTop(page);
+        const QRegion shown = shownBeside(*m_document, QRectF(QPointF(0, pageTop), m_pageSize), coveredFrom);
+        painter.setClipRegion(shown.translated(0, -static_cast<int>(std::round(pageTop))), Qt::IntersectClip);
+    }
     QList<EbookPaintSelection> painted = selections;
     if (m_paragraphHighlight)
         painted.prepend(*m_paragraphHighlight);

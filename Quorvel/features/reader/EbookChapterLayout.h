@@ -16,7 +16,9 @@
 
 class QFont;
 class QPainter;
+class QRegion;
 class QTextDocument;
+class QThread;
 
 namespace quorvel {
 
@@ -78,10 +80,22 @@ public:
 
     EbookChapterLayout(QSizeF pageSize, EbookTypesetter::Rendered rendered);
     ~EbookChapterLayout();
+    // The first pages of a chapter laid out from the start of its text (`rendered` typesets only
+    // that part): the last page laid out is left off, as the text after the part may still go
+    // on it, so the pages kept are the whole layout's first pages exactly. Not complete.
+    static std::unique_ptr<EbookChapterLayout> firstPages(QSizeF pageSize, EbookTypesetter::Rendered rendered);
     EbookChapterLayout(const EbookChapterLayout &) = delete;
     EbookChapterLayout &operator=(const EbookChapterLayout &) = delete;
 
     QSizeF pageSize() const { return m_pageSize; }
+    // False for the first pages of a chapter whose whole layout is still being made.
+    bool isComplete() const { return m_complete; }
+    // Where the text shown ends (the characters after it lie on no page of a layout that is not
+    // complete).
+    qint64 shownEnd() const { return m_pageRanges.isEmpty() ? 0 : m_pageRanges.last().end(); }
+    // Hands the layout's document to another thread (a layout made off the main thread is handed
+    // to it before it is used there). Call on the thread that holds it.
+    void moveToThread(QThread *thread);
     const QTextDocument &document() const { return *m_document; }
     // The typeset text (title line, line feeds, U+FFFC), indexed like the pages.
     const QString &text() const { return m_text; }
@@ -125,7 +139,18 @@ public:
 
     // Draws a page at the painter's origin: the paragraph highlight and the selections behind
     // the glyphs (by the glyph box, a point over it above and below), the marks, then the text.
-    void drawPage(QPainter &painter, qint64 page, const QList<EbookPaintSelection> &selections = {}) const;
+    // `coveredFrom`: the x (page coordinates) from which a panel lies over the page; a line that
+    // runs under it is drawn only up to its last word that ends before it, so the panel never
+    // shows a word cut in two.
+    void drawPage(QPainter &painter, qint64 page, const QList<EbookPaintSelection> &selections = {},
+                  double coveredFrom = kUncovered) const;
+
+    static constexpr double kUncovered = 1e9;
+    // What of `area` (document coordinates) may be drawn when a panel covers the document from
+    // `coveredFrom` on: all that lies left of it, less, on each line that runs under it, the part
+    // after its last whole word left of it (words as lines break between them: every character
+    // of Chinese text is one). The whole area when nothing covers it.
+    static QRegion shownBeside(const QTextDocument &document, const QRectF &area, double coveredFrom);
 
 private:
     void paginate();
@@ -146,6 +171,7 @@ private:
     QList<EbookTextRange> m_highlightRanges;
     std::optional<EbookPaintSelection> m_paragraphHighlight;
     bool m_readerOverlayPresented = false;
+    bool m_complete = true;
 };
 
 } // namespace quorvel

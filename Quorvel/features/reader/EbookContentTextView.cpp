@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <cmath>
+
 namespace quorvel {
 
 namespace {
@@ -65,6 +67,16 @@ void EbookContentTextView::setPage(int page)
     update();
 }
 
+void EbookContentTextView::setCoveredFrom(double x)
+{
+    // Whole pixels: the panel slides in at fractions of one, which change nothing drawn.
+    const double covered = std::isfinite(x) ? std::floor(std::min(x, EbookChapterLayout::kUncovered)) : EbookChapterLayout::kUncovered;
+    if (!setIfChanged(m_coveredFrom, covered))
+        return;
+    emit coveredFromChanged();
+    update();
+}
+
 bool EbookContentTextView::readerOverlayPresented() const
 {
     const auto laidOut = layout();
@@ -115,7 +127,7 @@ void EbookContentTextView::paint(QPainter *painter)
     QList<EbookPaintSelection> selections;
     if (m_selection)
         selections.append({*m_selection, kSelectionColour});
-    laidOut->drawPage(*painter, m_page, selections);
+    laidOut->drawPage(*painter, m_page, selections, m_coveredFrom);
 }
 
 void EbookContentTextView::mousePressEvent(QMouseEvent *event)

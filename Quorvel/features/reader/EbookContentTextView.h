@@ -27,6 +27,9 @@ class EbookContentTextView : public QQuickPaintedItem {
     Q_PROPERTY(bool readerOverlayPresented READ readerOverlayPresented NOTIFY overlayChanged FINAL)
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged FINAL)
     Q_PROPERTY(int selectionLength READ selectionLength NOTIFY selectionChanged FINAL)
+    // The x (this item's coordinates) from which a panel lies over the page: a line that runs
+    // under it shows only its words that end before it. Past the page's width: nothing covers it.
+    Q_PROPERTY(double coveredFrom READ coveredFrom WRITE setCoveredFrom NOTIFY coveredFromChanged FINAL)
 public:
     explicit EbookContentTextView(QQuickItem *parent = nullptr);
 
@@ -40,6 +43,8 @@ public:
     // -1 and 0 without a selection.
     int selectionStart() const { return m_selection ? int(m_selection->location) : -1; }
     int selectionLength() const { return m_selection ? int(m_selection->length) : 0; }
+    double coveredFrom() const { return m_coveredFrom; }
+    void setCoveredFrom(double x);
 
     void paint(QPainter *painter) override;
 
@@ -47,6 +52,7 @@ signals:
     void pageChanged();
     void overlayChanged();
     void selectionChanged();
+    void coveredFromChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -67,6 +73,7 @@ private:
     int m_page = 0;
     std::optional<EbookTextRange> m_selection;
     std::optional<qint64> m_anchor;
+    double m_coveredFrom = EbookChapterLayout::kUncovered;
 };
 
 } // namespace quorvel

@@ -514,6 +514,21 @@ bool EbookReaderModel::relayoutRestoring()
     return restored;
 }
 
+void EbookReaderModel::wholeChapterLaidOut(qint64 chapter)
+{
+    const bool moved = m_position->wholeChapterLaidOut(chapter);
+    if (chapter == currentChapterIndex()) {
+        if (moved)
+            positionDidChange();
+        else
+            refreshDecorations();
+        // Read-aloud's sentences were taken from the first pages' text.
+        if (m_speech)
+            m_speech->resyncAfterRelayout();
+    }
+    emit modelChanged();
+}
+
 // --- reading positions
 
 std::optional<czk::LocatorScope> EbookReaderModel::locatorScope(qint64 chapter) const

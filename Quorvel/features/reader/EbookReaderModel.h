@@ -233,6 +233,8 @@ public:
     void applyInitData(const czk::ReaderInitData &data) override;
     void markAssetsUnavailable(const QString &message) override;
     void relayoutAndRestore();
+    // The text source's whole layout of a long chapter took the place of its first pages.
+    void wholeChapterLaidOut(qint64 chapter);
     const czk::ExtractedText &extractedText(qint64 chapter);
     bool goTo(qint64 chapter, qint64 sourceOffset) { return m_position->goTo(chapter, sourceOffset); }
     qint64 pageCountOfCurrentChapter() const override;

@@ -16,6 +16,9 @@ Item {
 
     // The panel slides only once it was asked to show: never while the reader is first sized.
     property bool slides: false
+    // Where the panel's left edge stands (the overlay's width while it is away): the pages under
+    // it show only the words that end before it.
+    readonly property real panelX: root.visible ? panel.x : root.width
 
     signal dismiss()
 

@@ -12,6 +12,9 @@ Item {
     required property EbookReaderViewModel view
     // A side or settings panel lies over the page.
     readonly property bool overlayShown: root.view.panelOpen || root.view.showSettings
+    // Where an open panel's left edge stands, in the reader's coordinates: the text under it
+    // shows whole words only.
+    readonly property real coveredFrom: Math.min(sidePanel.panelX, settingsPanel.panelX)
 
     signal closeRequested()
 
@@ -47,6 +50,7 @@ Item {
             model: root.view.model
             chapter: root.view.pages.leftChapter
             page: root.view.pages.leftPage
+            coveredFrom: root.coveredFrom - x
             x: root.view.pages.leftX
             y: Math.max((pageArea.height - height) / 2, 0)
             width: root.view.pages.pageWidth
@@ -60,6 +64,7 @@ Item {
             model: root.view.model
             chapter: root.view.pages.rightChapter
             page: root.view.pages.rightPage
+            coveredFrom: root.coveredFrom - x
             x: root.view.pages.rightX
             y: Math.max((pageArea.height - height) / 2, 0)
             width: root.view.pages.pageWidth
@@ -91,6 +96,7 @@ Item {
                 model: root.view.pageHost === "scroll" ? root.view.model : null
                 flickable: scrollArea
                 contentY: scrollArea.contentY
+                coveredFrom: root.coveredFrom
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("正文")
 
@@ -334,6 +340,8 @@ Item {
         }
     }
     EbookReaderOverlay {
+        id: sidePanel
+
         objectName: "readerSidePanel"
         shown: root.view.panelOpen
         panelWidth: 360
@@ -346,6 +354,8 @@ Item {
         }
     }
     EbookReaderOverlay {
+        id: settingsPanel
+
         objectName: "readerSettingsPanel"
         shown: root.view.showSettings
         panelWidth: 380
@@ -467,6 +477,8 @@ Item {
     EbookNoteEditorSheet {
         sheets: root.view.noteSheets
         sheetSize: root.view.sheetSize
+        // Dark over a dark reader.
+        Colors.scheme: root.Colors.scheme
     }
     EbookToastView {
         objectName: "readerToast"

@@ -283,7 +283,20 @@ void EbookScrollView::paint(QPainter *painter)
         return;
     const double inset = marginInset(m_model->settings().margin);
     painter->translate(inset, kVerticalInset - m_contentY);
-    m_document->drawContents(painter, QRectF(0, m_contentY - kVerticalInset, m_document->textWidth(), height()));
+    const QRectF shown(0, m_contentY - kVerticalInset, m_document->textWidth(), height());
+    if (m_coveredFrom - inset < shown.right())
+        painter->setClipRegion(EbookChapterLayout::shownBeside(*m_document, shown, m_coveredFrom - inset), Qt::IntersectClip);
+    m_document->drawContents(painter, shown);
+}
+
+void EbookScrollView::setCoveredFrom(double x)
+{
+    // Whole pixels: the panel slides in at fractions of one, which change nothing drawn.
+    const double covered = std::isfinite(x) ? std::floor(std::min(x, EbookChapterLayout::kUncovered)) : EbookChapterLayout::kUncovered;
+    if (!setIfChanged(m_coveredFrom, covered))
+        return;
+    emit coveredFromChanged();
+    update();
 }
 
 } // namespace quorvel

@@ -30,6 +30,9 @@ class EbookScrollView : public QQuickPaintedItem {
     Q_PROPERTY(double contentY READ contentY WRITE setContentY NOTIFY contentYChanged FINAL)
     Q_PROPERTY(double documentHeight READ documentHeight NOTIFY documentChanged FINAL)
     Q_PROPERTY(QString contentKey READ contentKey NOTIFY documentChanged FINAL)
+    // The x (this item's coordinates) from which a panel lies over the text: a line that runs
+    // under it shows only its words that end before it.
+    Q_PROPERTY(double coveredFrom READ coveredFrom WRITE setCoveredFrom NOTIFY coveredFromChanged FINAL)
 
 public:
     static constexpr double kVerticalInset = 28;
@@ -51,6 +54,8 @@ public:
     void setContentY(double y);
     double documentHeight() const;
     const QString &contentKey() const { return m_key; }
+    double coveredFrom() const { return m_coveredFrom; }
+    void setCoveredFrom(double x);
     const QTextDocument *document() const { return m_document.get(); }
 
     // The key of what the view shows of a model: chapter, size, family, spacing, theme, script.
@@ -76,6 +81,7 @@ signals:
     void modelChanged();
     void contentYChanged();
     void documentChanged();
+    void coveredFromChanged();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -104,6 +110,7 @@ private:
     // The scroll position the view last reported or went to; another one is a jump.
     qint64 m_shownIndex = 0;
     std::optional<platform::CancelToken> m_settle;
+    double m_coveredFrom = EbookChapterLayout::kUncovered;
 };
 
 } // namespace quorvel

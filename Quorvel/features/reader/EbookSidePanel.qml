@@ -15,84 +15,68 @@ Item {
         property: "accent"
         value: Colors.accentText
     }
-    // The tabs keep their titles whole: a tab is 58 wide or as wide as its title needs, and when
-    // the titles (a longer language, a larger text size) need more than the bar beside the close
-    // button, the bar scrolls sideways.
-    Flickable {
-        id: tabScroller
+    // The tabs keep their titles whole at every text size: a tab is 58 wide or as wide as its
+    // title needs, and tabs that do not fit beside the close button (a longer language, a larger
+    // text size) go on in a row below, so every tab stays in the panel and in sight.
+    Flow {
+        id: tabBar
 
-        objectName: "sidePanelTabScroller"
+        objectName: "sidePanelTabs"
         width: closeButton.x - 14
-        height: 48
-        contentWidth: tabBar.width
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentWidth > width
-        clip: true
 
-        function reveal(item) {
-            if (item.x < contentX)
-                contentX = item.x;
-            else if (item.x + item.width > contentX + width)
-                contentX = item.x + item.width - width;
-        }
+        Repeater {
+            model: root.panel.tabs
 
-        Row {
-            id: tabBar
+            // qmllint disable unqualified
+            // qmllint disable deferred-property-id
+            PlainTabButton {
+                id: tab
 
-            objectName: "sidePanelTabs"
-            height: 48
+                required property var modelData
 
-            Repeater {
-                model: root.panel.tabs
+                objectName: "sidePanelTab-" + tab.modelData.raw
+                // As wide selected as not: measured in the selected tab's weight.
+                width: Math.min(tabBar.width, Math.max(58, selectedTitle.advanceWidth + 12))
+                height: 48
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.PageTab
+                Accessible.name: qsTr(tab.modelData.title)
+                Accessible.selected: tab.modelData.selected
+                onClicked: root.panel.selectTab(tab.modelData.raw)
 
-                // qmllint disable unqualified
-                // qmllint disable deferred-property-id
-                PlainTabButton {
-                    id: tab
+                TextMetrics {
+                    id: selectedTitle
 
-                    required property var modelData
+                    text: title.text
+                    font.family: title.font.family
+                    font.pointSize: title.font.pointSize
+                    font.weight: Font.DemiBold
+                }
+                background: FocusFrame {}
+                contentItem: Column {
+                    topPadding: 12
+                    spacing: 6
 
-                    objectName: "sidePanelTab-" + tab.modelData.raw
-                    width: Math.max(58, title.implicitWidth + 12)
-                    height: 48
-                    focusPolicy: Qt.StrongFocus
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            tabScroller.reveal(tab);
+                    Text {
+                        id: title
+
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr(tab.modelData.title)
+                        color: tab.modelData.selected ? Colors.accentText : Colors.textSecondaryReadable
+                        font.weight: tab.modelData.selected ? Font.DemiBold : Font.Normal
+                        font.underline: tab.visualFocus
+                        FontScaled.size: 13
                     }
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: qsTr(tab.modelData.title)
-                    Accessible.selected: tab.modelData.selected
-                    onClicked: root.panel.selectTab(tab.modelData.raw)
-
-                    background: FocusFrame {}
-                    contentItem: Column {
-                        topPadding: 12
-                        spacing: 6
-
-                        Text {
-                            id: title
-
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: qsTr(tab.modelData.title)
-                            color: tab.modelData.selected ? Colors.accentText : Colors.textSecondaryReadable
-                            font.weight: tab.modelData.selected ? Font.DemiBold : Font.Normal
-                            font.underline: tab.visualFocus
-                            FontScaled.size: 13
-                        }
-                        Rectangle {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: tab.width
-                            height: 2
-                            color: tab.modelData.selected ? Colors.accent : "transparent"
-                        }
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: tab.width
+                        height: 2
+                        color: tab.modelData.selected ? Colors.accent : "transparent"
                     }
                 }
-                // qmllint enable deferred-property-id
-                // qmllint enable unqualified
             }
+            // qmllint enable deferred-property-id
+            // qmllint enable unqualified
         }
     }
     AbstractButton {
@@ -101,7 +85,8 @@ Item {
         objectName: "sidePanelClose"
         anchors.right: parent.right
         anchors.rightMargin: 14
-        anchors.verticalCenter: tabScroller.verticalCenter
+        // Centred on the first row of tabs.
+        y: (48 - height) / 2
         width: 24
         height: 24
         focusPolicy: Qt.StrongFocus
@@ -122,7 +107,7 @@ Item {
     Rectangle {
         id: divider
 
-        y: tabScroller.height
+        y: Math.max(48, tabBar.height)
         width: parent.width
         height: 1
         color: Colors.divider
@@ -527,7 +512,7 @@ Item {
                 height: hitColumn.implicitHeight + 20
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.ListItem
-                Accessible.name: hit.modelData.chapterTitle
+                Accessible.name: hit.modelData.name
                 onClicked: root.panel.openHit(hit.index)
 
                 background: Rectangle {

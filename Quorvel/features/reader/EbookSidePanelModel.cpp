@@ -72,6 +72,11 @@ EbookSidePanelModel::EbookSidePanelModel(EbookReaderModel *model, QObject *paren
     for (auto signal : {&EbookReaderModel::activePanelChanged, &EbookReaderModel::bookChanged, &EbookReaderModel::positionChanged,
                         &EbookReaderModel::searchChanged, &EbookReaderModel::searchHistoryChanged, &EbookReaderModel::settingsChanged})
         connect(m_model, signal, this, &EbookSidePanelModel::changed);
+    // The contents once they can be read without a wait.
+    connect(m_model, &EbookReaderModel::modelChanged, this, [this] {
+        if (setIfChanged(m_contentsReady, contentsReady()))
+            emit changed();
+    });
 }
 
 QList<czk::TocNode> EbookSidePanelModel::tocEntries(const QList<czk::TocNode> &toc, bool ascending)
@@ -98,16 +103,32 @@ QString cutToCharacters(const QString &text, qsizetype limit)
     return text.left(czk::graphemePrefixLength(text, limit)) + QStringLiteral("…");
 }
 
+QString EbookSidePanelModel::hitName(const EbookSearchHit &hit)
+{
+    if (hit.chapterTitle.isEmpty())
+        return hit.snippet;
+    return hit.snippet + QStringLiteral(" — ") + hit.chapterTitle;
+}
+
 QString EbookSidePanelModel::chipLabel(const QString &keyword)
 {
     return cutToCharacters(keyword, kChipCharacters);
+}
+
+bool EbookSidePanelModel::contentsReady() const
+{
+    // An EPUB's contents give their entries' percentages once every chapter is read, which the
+    // first reading of the contents does in place: on the main thread it would hold the window
+    // still while the whole book is read. The background count of characters reads them all;
+    // after it the contents come at once.
+    return !m_model || !m_model->document() || !m_model->chapterCharCounts().empty() || !m_model->document()->toc.isPending();
 }
 
 QList<czk::TocNode> EbookSidePanelModel::entries() const
 {
     if (m_model && m_model->pdfDoc())
         return tocEntries(m_model->pdfOutline(), m_tocAscending);
-    if (!m_model || !m_model->document())
+    if (!m_model || !m_model->document() || !contentsReady())
         return {};
     return tocEntries(m_model->document()->toc.all(), m_tocAscending);
 }
@@ -134,13 +155,15 @@ QString EbookSidePanelModel::content() const
 
 QString EbookSidePanelModel::tocCountText() const
 {
+    if (!contentsReady())
+        return {};
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 章"), qint64(entries().size()));
 }
 
 QVariantList EbookSidePanelModel::tocRows() const
 {
     QVariantList rows;
-    if (!m_model)
+    if (!m_model || !contentsReady())
         return rows;
     const czk::ChineseVariant variant = m_model->settings().chineseVariant;
     const QList<czk::TocNode> nodes = entries();
@@ -225,7 +248,8 @@ QVariantList EbookSidePanelModel::hits() const
         return list;
     for (const EbookSearchHit &hit : m_model->searchResults())
         list.append(QVariantMap{{QStringLiteral("chapterTitle"), hit.chapterTitle},
-                                {QStringLiteral("snippet"), keywordHighlighted(hit.snippet, m_model->activeSearchQuery(), m_accent)}});
+                                {QStringLiteral("snippet"), keywordHighlighted(hit.snippet, m_model->activeSearchQuery(), m_accent)},
+                                {QStringLiteral("name"), hitName(hit)}});
     return list;
 }
 

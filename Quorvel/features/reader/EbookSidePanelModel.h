@@ -43,7 +43,7 @@ class EbookSidePanelModel : public QObject {
     // {label, keyword} per history entry.
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed FINAL)
     Q_PROPERTY(QString resultCountText READ resultCountText NOTIFY changed FINAL)
-    // {chapterTitle, snippet (rich text)} per hit.
+    // {chapterTitle, snippet (rich text), name (what screen readers are told)} per hit.
     Q_PROPERTY(QVariantList hits READ hits NOTIFY changed FINAL)
     // The colour the keyword is marked in (the accent of the panel's scheme).
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed FINAL)
@@ -62,6 +62,9 @@ public:
     static QString progressText(double fraction);
     // A keyword shortened to its first 10 characters and "…" when longer.
     static QString chipLabel(const QString &keyword);
+    // What a screen reader is told of a hit: its found text, then its chapter, so that hits of
+    // one chapter are told apart ("…the words found… — Chapter 3").
+    static QString hitName(const EbookSearchHit &hit);
 
     QVariantList tabs() const;
     QString content() const;
@@ -79,6 +82,9 @@ public:
     EbookAnnotationPanelModel *annotations() const { return m_annotations; }
     // What a note row opens (the reader view closes the panel and shows the note).
     void setOpenNote(std::function<void(const czk::BookAnnotation &)> openNote) { m_openNote = std::move(openNote); }
+
+    // The contents can be listed without reading the book on the main thread.
+    bool contentsReady() const;
 
     Q_INVOKABLE void selectTab(const QString &raw);
     Q_INVOKABLE void close();
@@ -102,6 +108,7 @@ private:
     EbookAnnotationPanelModel *m_annotations = nullptr;
     std::function<void(const czk::BookAnnotation &)> m_openNote;
     bool m_tocAscending = true;
+    bool m_contentsReady = false;
     QColor m_accent{0x27, 0x77, 0xF8};
 };
 

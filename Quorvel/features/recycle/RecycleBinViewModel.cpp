@@ -600,7 +600,7 @@ void RecycleBinViewModel::handleError(const std::exception_ptr &error)
     if (platform::isCancellation(error))
         return;
     if (apiErrorIs(error, [](const czk::APIError &e) { return e.kind() == czk::APIError::Case::notLoggedIn; })) {
-        m_services.destinations.logout(false);
+        m_services.destinations.endExpiredSession();
         return;
     }
     setErrorMessage(errorText(error));
@@ -609,7 +609,7 @@ void RecycleBinViewModel::handleError(const std::exception_ptr &error)
 std::optional<QString> RecycleBinViewModel::deleteErrorText(const std::exception_ptr &error)
 {
     if (apiErrorIs(error, [](const czk::APIError &e) { return e.isLoginExpired(); })) {
-        m_services.destinations.logout(false);
+        m_services.destinations.endExpiredSession();
         return czk::AppLanguageBundle::localized(QStringLiteral("登录已失效"));
     }
     return errorText(error);

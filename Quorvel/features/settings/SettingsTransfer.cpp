@@ -9,7 +9,7 @@
 #include "Quorvel/foundation/components/TransferDesktopPreferences.h"
 #include "Quorvel/foundation/components/UploadFilterPatterns.h"
 #include "Quorvel/features/settings/SettingsHost.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "platform/defaults/UserDefaults.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 

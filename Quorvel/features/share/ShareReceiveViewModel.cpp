@@ -164,7 +164,7 @@ void ShareReceiveViewModel::handleLoadError(std::exception_ptr error)
         case czk::APIError::Case::cancelled:
             return;
         case czk::APIError::Case::notLoggedIn:
-            m_services.screen.destinations.logout(false);
+            m_services.screen.destinations.endExpiredSession();
             return;
         case czk::APIError::Case::server:
             break;

@@ -304,7 +304,7 @@ void ShareDialogModel::handleCreateError(const std::exception &error)
             } else if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::Failed>) {
                 setPhase(Failed{value.message});
             } else if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::NotLoggedIn>) {
-                m_services.screen.destinations.logout(false);
+                m_services.screen.destinations.endExpiredSession();
             }
         },
         disposition.value);
@@ -382,7 +382,7 @@ void ShareDialogModel::reportFailure(const std::exception &error, const QString 
     if (api && api->isCancelled())
         return;
     if (logsOut && api && api->isLoginExpired()) {
-        m_services.screen.destinations.logout(false);
+        m_services.screen.destinations.endExpiredSession();
         return;
     }
     const QString message = api ? api->userMessage() : QString();

@@ -206,7 +206,7 @@ QCoro::Task<void> ShareGuestDownload::switchSkipLogin(bool on, QString shareCode
             }
             if (error.kind() == czk::APIError::Case::notLoggedIn) {
                 setToggling(false);
-                screen.destinations.logout(false);
+                screen.destinations.endExpiredSession();
                 co_return;
             }
             message = error.userMessage();

@@ -121,7 +121,7 @@ QCoro::Task<void> ShareLinkChannels::sendShareText(QString text, QList<czk::Cont
             co_await service.sendText(contact.id, text, screen.lifetime);
         } catch (const czk::APIError &error) {
             if (error.isLoginExpired()) {
-                screen.destinations.logout(false);
+                screen.destinations.endExpiredSession();
                 co_return;
             }
             if (!error.isCancelled())

@@ -575,7 +575,7 @@ void ShareViewModel::handleError(const std::exception &error)
             return;
         if (api->isLoginExpired()) {
             // The saved login stays: the login screens offer it again.
-            m_services.destinations.logout(false);
+            m_services.destinations.endExpiredSession();
             return;
         }
         setErrorMessage(api->userMessage());

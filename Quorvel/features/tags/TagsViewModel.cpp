@@ -221,7 +221,7 @@ void TagsViewModel::handleError(const std::exception_ptr &error)
         if (e.kind() == czk::APIError::Case::cancelled)
             return;
         if (e.kind() == czk::APIError::Case::notLoggedIn) {
-            m_services.destinations.logout(false);
+            m_services.destinations.endExpiredSession();
             return;
         }
     } catch (...) {

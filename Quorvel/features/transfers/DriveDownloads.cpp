@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace quorvel {
@@ -59,6 +60,7 @@ DriveDownloads::DriveDownloads(Dependencies dependencies, QObject *parent)
     const StoredDirectory stored = loadDirectory();
     m_directory = stored.directory;
     m_directoryAccess = stored.access;
+    connect(&m_deps.engine, &czk::DownloadEngine::changed, this, &DriveDownloads::checkRefusals);
 }
 
 void DriveDownloads::shutdown()
@@ -133,25 +135,26 @@ QCoro::Task<void> DriveDownloads::runDownloadQuestion(QPointer<DriveDownloads> s
     enqueue(*self, *destination);
 }
 
-void DriveDownloads::download(const czk::FileItem &item)
+void DriveDownloads::download(const czk::FileItem &item, Refused refused)
 {
     askDestination(czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择「%@」的保存位置"), item.name),
-                   [item](DriveDownloads &downloads, const QString &destination) {
+                   [item, refused](DriveDownloads &downloads, const QString &destination) {
                        downloads.enqueueDownload(item, destination);
+                       downloads.watchRefusals({item}, refused);
                    });
 }
 
-void DriveDownloads::downloadItems(const QList<czk::FileItem> &items)
+void DriveDownloads::downloadItems(const QList<czk::FileItem> &items, Refused refused)
 {
     if (items.isEmpty())
         return;
     if (items.size() == 1) {
-        download(items.first());
+        download(items.first(), std::move(refused));
         return;
     }
     askDestination(
         czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), qint64(items.size())),
-        [items](DriveDownloads &downloads, const QString &destination) {
+        [items, refused](DriveDownloads &downloads, const QString &destination) {
             QList<czk::DownloadRequest> requests;
             for (const auto &item : items) {
                 if (item.isFolder || !item.pickCode)
@@ -167,7 +170,100 @@ void DriveDownloads::downloadItems(const QList<czk::FileItem> &items)
                 if (item.isFolder)
                     downloads.enqueueDownload(item, destination);
             }
+            downloads.watchRefusals(items, refused);
         });
+}
+
+// ---- refusals before a download starts
+
+void DriveDownloads::watchRefusals(const QList<czk::FileItem> &items, Refused refused)
+{
+    if (!refused)
+        return;
+    RefusalWatch watch;
+    watch.refused = std::move(refused);
+    for (const czk::FileItem &item : items) {
+        if (item.isFolder && !item.id.isEmpty())
+            watch.groups.insert(item.id);
+        else if (!item.isFolder && item.pickCode)
+            watch.tasks.insert(*item.pickCode);
+    }
+    if (watch.tasks.isEmpty() && watch.groups.isEmpty())
+        return;
+    m_refusalWatches.push_back(std::move(watch));
+    // A task the engine refuses as it is added (its space check) has failed already.
+    checkRefusals();
+}
+
+void DriveDownloads::checkRefusals()
+{
+    if (m_refusalWatches.empty())
+        return;
+    using Status = czk::DownloadTaskState::Status;
+    const auto started = [](const czk::DownloadTaskState &task) {
+        return task.receivedBytes > 0 || task.status == Status::completed;
+    };
+    const auto reasonOf = [](const czk::DownloadTaskState &task) {
+        return task.errorMessage.value_or(czk::UserText(QStringLiteral("下载失败，请重试")));
+    };
+    // The groups watched, as the task list stands: present, started, or the first refusal.
+    struct GroupState {
+        bool started = false;
+        std::optional<czk::UserText> refusal;
+    };
+    std::map<QString, GroupState> groups;
+    for (const RefusalWatch &watch : m_refusalWatches) {
+        for (const QString &group : watch.groups)
+            groups.emplace(group, GroupState{});
+    }
+    std::set<QString> presentGroups;
+    if (!groups.empty()) {
+        for (const czk::DownloadTaskState &task : m_deps.engine.taskList()) {
+            const auto found = task.groupId ? groups.find(*task.groupId) : groups.end();
+            if (found == groups.end())
+                continue;
+            presentGroups.insert(found->first);
+            if (started(task))
+                found->second.started = true;
+            else if (task.status == Status::failed && !found->second.refusal)
+                found->second.refusal = reasonOf(task);
+        }
+    }
+
+    std::vector<std::pair<Refused, czk::UserText>> told;
+    for (auto watch = m_refusalWatches.begin(); watch != m_refusalWatches.end();) {
+        std::optional<czk::UserText> refusal;
+        for (auto id = watch->tasks.begin(); id != watch->tasks.end() && !refusal;) {
+            const std::optional<czk::DownloadTaskState> task = m_deps.engine.task(*id);
+            if (!task || started(*task)) {
+                id = watch->tasks.erase(id);
+                continue;
+            }
+            if (task->status == Status::failed)
+                refusal = reasonOf(*task);
+            ++id;
+        }
+        for (auto group = watch->groups.begin(); group != watch->groups.end() && !refusal;) {
+            const GroupState &state = groups[*group];
+            if (!presentGroups.count(*group) || state.started) {
+                group = watch->groups.erase(group);
+                continue;
+            }
+            refusal = state.refusal;
+            ++group;
+        }
+        if (refusal) {
+            told.emplace_back(watch->refused, *refusal);
+            watch = m_refusalWatches.erase(watch);
+        } else if (watch->tasks.isEmpty() && watch->groups.isEmpty()) {
+            watch = m_refusalWatches.erase(watch);
+        } else {
+            ++watch;
+        }
+    }
+    // Told once the list is consistent: a receiver may start another download.
+    for (const auto &[refused, reason] : told)
+        refused(reason);
 }
 
 void DriveDownloads::startWebDownload(const czk::WebDownloadScheme::Request &request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/foundation/components/TransferDesktopPreferences.h"
 #include "platform/async/CancelToken.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace czk {
 class APIClient;
@@ -77,8 +80,14 @@ public:
     void setDirectory(const QString &path);
     void resetDirectory();
 
-    void download(const czk::FileItem &item);
-    void downloadItems(const QList<czk::FileItem> &items);
+    // Told, once per download started, when it is refused before any of its bytes arrive: its
+    // first task that fails with nothing received gives the engine's reason (too little space,
+    // no right to write the folder, the service's refusal of its address). A download whose
+    // tasks all received bytes, completed or went says nothing.
+    using Refused = std::function<void(const czk::UserText &reason)>;
+
+    void download(const czk::FileItem &item, Refused refused = {});
+    void downloadItems(const QList<czk::FileItem> &items, Refused refused = {});
     void startWebDownload(const czk::WebDownloadScheme::Request &request);
     void enqueueDownload(const czk::FileItem &item, const QString &destination);
 
@@ -121,6 +130,16 @@ private:
                                                 platform::CancelToken token);
     void endFolderEnumeration(const QString &groupId, quint64 task, bool sealed);
     void launchFly(const QString &fileExtension);
+    // The tasks of the items just queued (files by pick code, folders by group) are watched for
+    // a refusal until each has received bytes, completed or gone.
+    void watchRefusals(const QList<czk::FileItem> &items, Refused refused);
+    void checkRefusals();
+
+    struct RefusalWatch {
+        QSet<QString> tasks;
+        QSet<QString> groups;
+        Refused refused;
+    };
 
     Dependencies m_deps;
     platform::Logger m_log;
@@ -128,6 +147,7 @@ private:
     std::optional<QString> m_directoryAccess;
     std::map<QString, FolderEnumeration> m_folderEnumerations;
     quint64 m_nextEnumerationTask = 0;
+    std::vector<RefusalWatch> m_refusalWatches;
 };
 
 } // namespace quorvel

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include <QFileInfo>

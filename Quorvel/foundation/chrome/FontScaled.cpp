@@ -15,6 +15,24 @@ FontScaled::FontScaled(QObject *attachee) : QObject(attachee)
 {
     connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this, &FontScaled::apply);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FontScaled::apply);
+    // The families follow the text: a label that shows a Latin name after a Chinese one.
+    const QMetaObject *type = attachee->metaObject();
+    const int text = type->indexOfProperty("text");
+    if (text >= 0 && type->property(text).hasNotifySignal())
+        connect(attachee, type->property(text).notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("textDidChange()")));
+}
+
+QString FontScaled::attacheeText() const
+{
+    const QMetaObject *type = parent()->metaObject();
+    const int index = type->indexOfProperty("text");
+    return index >= 0 ? type->property(index).read(parent()).toString() : QString();
+}
+
+void FontScaled::textDidChange()
+{
+    if (UiLanguage::isLatinText(attacheeText()) != m_latin)
+        apply();
 }
 
 FontScaled *FontScaled::qmlAttachedProperties(QObject *object)
@@ -67,7 +85,8 @@ void FontScaled::apply()
         const QMetaProperty property = type->property(index);
         QFont font = property.read(target).value<QFont>();
         font.setPointSizeF(pointSize(pixels));
-        font.setFamily(UiLanguage::shared().fontFamily());
+        m_latin = UiLanguage::isLatinText(attacheeText());
+        font.setFamilies(UiLanguage::shared().fontFamilies(m_latin));
         property.write(target, QVariant::fromValue(font));
     }
     if (pixels != m_pixelSize) {

@@ -7,7 +7,9 @@ namespace quorvel {
 
 // The one way a view sizes its text: `Text { FontScaled.size: 13 }` draws the text at
 // AppFontScale.size(13) logical pixels (13 at level 1, 16 at level 4), in the family of the
-// interface language (Noto Sans CJK SC, TC for Traditional Chinese). `FontScaled.scaled:
+// interface language (Noto Sans CJK SC, TC for Traditional Chinese), a Latin text with the
+// Latin quotes and apostrophes first (UiLanguage::fontFamilies, following the attachee's `text`
+// as it changes). `FontScaled.scaled:
 // false` keeps the size at every level (captions that the Parts give as fixed sizes).
 //
 // Sizes may be halves (17.5) while QML's font.pixelSize is an integer, so the attachee's
@@ -46,10 +48,17 @@ signals:
     void scaledChanged();
     void pixelSizeChanged();
 
+private slots:
+    void textDidChange();
+
 private:
     void apply();
+    // The attachee's text, when it has one.
+    QString attacheeText() const;
 
     double m_size = 0;
+    // The attachee's text is Latin text (UiLanguage::isLatinText).
+    bool m_latin = false;
     bool m_scaled = true;
     double m_pixelSize = 0;
 };

@@ -4,7 +4,7 @@
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/foundation/components/ImageDecoding.h"
 #include "Quorvel/foundation/components/filelist/FileTypeIcon.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 

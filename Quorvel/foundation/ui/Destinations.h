@@ -5,6 +5,7 @@
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
+#include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/foundation/ui/LibraryVideo.h"
 #include "Quorvel/foundation/ui/ShareRequest.h"
@@ -48,6 +49,9 @@ public:
     // Forgets the signed-in user's state and shows the login screen; with deleteSavedLogin the
     // remembered login goes too.
     virtual void logout(bool deleteSavedLogin) = 0;
+    // The service no longer accepts the session (an expired login met by a call): signs out
+    // keeping the saved login, and the login screen says why. Nothing once signed out.
+    virtual void endExpiredSession() = 0;
 
     // ---- media players
     // Each open answers whether a player took it (false before the main window exists). The
@@ -65,9 +69,12 @@ public:
                                  const QString &shareId) = 0;
 
     // ---- downloads
+    // Told when a download is refused before any of its bytes arrive (too little space, no right
+    // to write the folder, the service's refusal), with the engine's reason; at most once a call.
+    using DownloadRefused = std::function<void(const czk::UserText &reason)>;
     // Into the download folder (or the folder the user is asked for); a folder downloads its tree.
     virtual void download(const czk::FileItem &item) = 0;
-    virtual void downloadItems(const QList<czk::FileItem> &items) = 0;
+    virtual void downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused = {}) = 0;
     // One file into a folder already chosen.
     virtual void enqueueDownload(const czk::FileItem &item, const QString &destination) = 0;
     // The files and folders a web page's download link names.

@@ -3,7 +3,6 @@
 #include "platform/async/CancelToken.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,8 +10,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
-
-class QQuickWindow;
 
 namespace quorvel {
 
@@ -41,21 +38,6 @@ public:
     // token fires or the window closes.
     virtual QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request,
                                                             platform::CancelToken cancel = {}) = 0;
-};
-
-// The chooser of the program: Qt Quick Dialogs' FileDialog and FolderDialog over a window.
-class QuickFileChooser final : public FileChooser {
-public:
-    explicit QuickFileChooser(QQuickWindow *window);
-    QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request, platform::CancelToken cancel = {}) override;
-
-    // The folder an empty request opens in (the last one a choice was made in, else home).
-    static QUrl startFolder();
-    // Forgets the last folder (tests).
-    static void resetStartFolder();
-
-private:
-    QPointer<QQuickWindow> m_window;
 };
 
 } // namespace quorvel

@@ -58,3 +58,57 @@ QString UiLanguage::fontFamily(const QString &code)
 }
 
 } // namespace quorvel
+
+namespace quorvel {
+
+namespace {
+
+// The Noto Sans CJK member whose quotes and apostrophes are proportional (the Latin glyphs).
+const QString kLatinQuotesFamily = QStringLiteral("Noto Sans CJK JP");
+
+bool isCjk(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        break;
+    }
+    // Punctuation and forms of the CJK blocks, which belong to no script of their own.
+    return (c >= 0x2E80 && c <= 0x33FF) || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+} // namespace
+
+bool UiLanguage::isLatinText(QStringView text)
+{
+    bool letters = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (isCjk(c))
+            return false;
+        if (!letters && QChar::isLetter(c)) {
+            const QChar::Script script = QChar::script(c);
+            letters = script == QChar::Script_Latin || script == QChar::Script_Greek || script == QChar::Script_Cyrillic;
+        }
+    }
+    return letters;
+}
+
+QStringList UiLanguage::fontFamilies(const QString &code, bool latinText)
+{
+    if (latinText)
+        return {kLatinQuotesFamily, fontFamily(code)};
+    return {fontFamily(code)};
+}
+
+} // namespace quorvel

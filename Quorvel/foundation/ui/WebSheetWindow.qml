@@ -12,7 +12,9 @@ import Quorvel
 // buttons were reported away from where they were drawn, by the popup's offset; with the page at
 // the window's corner both agree.
 //
-// Esc, and the window manager's close, tell `dismissed`; the owner then ends `shown`.
+// Esc, and the window manager's close, tell `dismissed`; the owner then ends `shown`. The window
+// is a window of its own: its owner gives it the scheme of the window it shows over
+// (`Colors.scheme: root.Colors.scheme`), which the page takes.
 Window {
     id: root
 
@@ -27,7 +29,7 @@ Window {
     flags: Qt.Dialog
     modality: Qt.WindowModal
     title: root.dialogName
-    color: Colors.white
+    color: Colors.windowBackground
     visible: root.shown
     onVisibleChanged: if (root.visible) root.requestActivate()
     // The owner closes the window when it has ended the sheet.

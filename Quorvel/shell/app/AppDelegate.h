@@ -52,6 +52,8 @@ public:
     static constexpr qsizetype kMaxPendingWebDownloads = 20;
     // The search for the main window at launch is repeated this often until one exists.
     static constexpr double kAttachRetryInterval = 0.3;
+    // A link's notice waits that many such intervals for a window to show it in.
+    static constexpr int kLinkNoticeAttempts = 100;
     // Open players may report their play position for at most this long after the flush.
     static constexpr double kPlayHistoryTimeout = AppTermination::kPlayHistoryTimeout;
     // Quitting waits at most this long for the transfer lists to be saved.
@@ -155,6 +157,9 @@ public:
     void enqueueDownloadLink(const QString &link);
     // Hands the files of the quick-upload folder to the root view.
     void takeQuickUploadFiles();
+    // A link the program does not follow (neither a download link, a web download request nor
+    // the quick-upload hand-off): the main window comes forward and says so.
+    void tellLinkNotFollowed(const QString &link);
 
     // ---- the main window, its close button and the tray
     // Makes the window the main window and puts the close interceptor on it.
@@ -191,6 +196,7 @@ private:
     void hideToTray(QWindow *window);
     // Runs the action that many seconds from now (on the delegate's clock), while it lives.
     void after(double seconds, std::function<void(AppDelegate &)> action);
+    void presentLinkNotice(const QString &link, int attempt);
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;

@@ -8,8 +8,13 @@
 #include "Quorvel/shell/app/QuickUploadHandOff.h"
 #include "Quorvel/features/settings/GeneralPreferences.h"
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/Alert.h"
+#include "Quorvel/foundation/ui/SheetHost.h"
+#include "Quorvel/foundation/ui/WindowKind.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
+
+#include <QQuickWindow>
 
 
 namespace quorvel {
@@ -26,6 +31,15 @@ void keepNewest(List &list, qsizetype count)
         list.remove(0, list.size() - count);
 }
 
+// The address of the file manager's hand-off, which the pick-up answers, also when the folder
+// holds nothing.
+bool isQuickUploadLink(const QString &text)
+{
+    const QUrl url(text.trimmed());
+    return url.scheme().compare(QLatin1String("quorvel"), Qt::CaseInsensitive) == 0
+           && url.host().compare(QLatin1String("quickupload"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 void AppDelegate::handleIncomingURL(const std::optional<QString> &text)
@@ -39,6 +53,38 @@ void AppDelegate::handleIncomingURL(const std::optional<QString> &text)
         return;
     }
     takeQuickUploadFiles();
+    if (text && !text->trimmed().isEmpty() && !isQuickUploadLink(*text))
+        tellLinkNotFollowed(text->trimmed());
+}
+
+void AppDelegate::tellLinkNotFollowed(const QString &link)
+{
+    const QUrl url(link);
+    AppLog::urlScheme().info(QStringLiteral("无法处理的链接：%{public}s://%{public}s 长度=%ld"), url.scheme(), url.host(),
+                             qint64(czk::graphemeCount(link)));
+    showMainWindow();
+    presentLinkNotice(link, 0);
+}
+
+void AppDelegate::presentLinkNotice(const QString &link, int attempt)
+{
+    QWindow *window = m_mainWindow;
+    if (!window) {
+        const QList<QWindow *> windows = eligibleMainWindows();
+        window = windows.isEmpty() ? nullptr : windows.first();
+    }
+    auto *quick = qobject_cast<QQuickWindow *>(window);
+    SheetHost *host = quick && quick->isVisible() ? SheetHost::of(quick) : nullptr;
+    if (!host) {
+        // A start that brings a link makes its window after the launch sequence.
+        if (attempt < kLinkNoticeAttempts)
+            after(kAttachRetryInterval, [link, attempt](AppDelegate &self) { self.presentLinkNotice(link, attempt + 1); });
+        return;
+    }
+    Alert alert{UiText::key("无法打开此链接"), UiText::format(QStringLiteral("Quorvel 不支持此链接：%@"), link),
+                {{UiText::key("好"), true}}};
+    auto shown = presentAlert(*host, std::move(alert), m_lifetime);
+    Q_UNUSED(shown);
 }
 
 void AppDelegate::enqueueWebDownloadRequest(const czk::WebDownloadScheme::Request &request)

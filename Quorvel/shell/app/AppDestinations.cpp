@@ -23,7 +23,7 @@
 #include "Quorvel/features/sharelink/ContactPickerModel.h"
 #include "Quorvel/features/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/ScreenServicesHandle.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -47,6 +47,11 @@ void AppDestinations::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoord
 void AppDestinations::logout(bool deleteSavedLogin)
 {
     m_services.logout(deleteSavedLogin);
+}
+
+void AppDestinations::endExpiredSession()
+{
+    m_services.endExpiredSession();
 }
 
 bool AppDestinations::openVideo(VideoOpen open)
@@ -87,9 +92,9 @@ void AppDestinations::download(const czk::FileItem &item)
     m_services.downloads.download(item);
 }
 
-void AppDestinations::downloadItems(const QList<czk::FileItem> &items)
+void AppDestinations::downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused)
 {
-    m_services.downloads.downloadItems(items);
+    m_services.downloads.downloadItems(items, std::move(refused));
 }
 
 void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &destination)

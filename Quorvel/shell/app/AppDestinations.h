@@ -49,6 +49,7 @@ struct AppDestinationServices {
     std::function<PlayerServices()> player;
     std::function<FamilyShareServices()> familyShare;
     std::function<void(bool deleteSavedLogin)> logout;
+    std::function<void()> endExpiredSession;
     DriveDownloads &downloads;
     czk::APIClient &api;
     czk::DownloadService &downloadService;
@@ -88,6 +89,7 @@ public:
     void setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio);
 
     void logout(bool deleteSavedLogin) override;
+    void endExpiredSession() override;
 
     bool openVideo(VideoOpen open) override;
     bool openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId) override;
@@ -96,7 +98,7 @@ public:
                          const QString &shareId) override;
 
     void download(const czk::FileItem &item) override;
-    void downloadItems(const QList<czk::FileItem> &items) override;
+    void downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused = {}) override;
     void enqueueDownload(const czk::FileItem &item, const QString &destination) override;
     void startWebDownload(const czk::WebDownloadScheme::Request &request) override;
 

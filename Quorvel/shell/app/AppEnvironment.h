@@ -252,6 +252,13 @@ public:
     QCoro::Task<void> validateSessionAtLaunch();
     // Forgets the user's state; with deleteSavedLogin the remembered login goes too.
     Q_INVOKABLE void logout(bool deleteSavedLogin = false);
+    // The service no longer accepts the session (a call met an expired login, or the check at
+    // launch did): logout keeping the saved login, with the reason the login screen shows
+    // ("登录已过期，请重新登录", a key of the string tables). Nothing when signed out or once the
+    // session is already ending.
+    void endExpiredSession();
+    // The reason the last session ended, once (the login screen takes it as it appears).
+    std::optional<QString> takeSignOutNotice();
     // A saved login of the signed-in user (or of no user id) is stored; false without session.
     QCoro::Task<bool> hasSavedLoginForSession();
     void applyLanguageCookie(const QString &languageCode);
@@ -328,6 +335,7 @@ private:
     std::shared_ptr<Workspace> m_workspace;
     QString m_applicationSupportDirectory;
     QString m_downloadsDirectory;
+    std::optional<QString> m_signOutNotice;
     platform::Logger m_authLog;
 
     // Declared so that what a service uses outlives it.

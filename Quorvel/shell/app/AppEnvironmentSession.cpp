@@ -25,6 +25,7 @@ void AppEnvironment::completeLogin(std::map<QString, QString> cookies, qint64 us
     const czk::Session session{cookies, userId};
     m_sessionStore->setSession(session);
     m_account->setSession(session);
+    m_signOutNotice.reset();
     m_sessionServices->switchStores(userId);
     m_sessionServices->resumeTransfers();
     m_sessionServices->start();
@@ -68,7 +69,7 @@ QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
     } catch (...) {
     }
     if (expired)
-        self->logout(false);
+        self->endExpiredSession();
     else
         self->m_sessionServices->resumeTransfers();
 }
@@ -100,6 +101,20 @@ QCoro::Task<void> AppEnvironment::handleUserProfileChanged()
 void AppEnvironment::forwardPaymentPush(const QString &event, const QString &orderId)
 {
     emit m_events->paymentPushReceived(event, orderId);
+}
+
+void AppEnvironment::endExpiredSession()
+{
+    // A burst of refused calls ends the session once.
+    if (!session() || m_signOutNotice)
+        return;
+    m_signOutNotice = QStringLiteral("登录已过期，请重新登录");
+    logout(false);
+}
+
+std::optional<QString> AppEnvironment::takeSignOutNotice()
+{
+    return std::exchange(m_signOutNotice, std::nullopt);
 }
 
 void AppEnvironment::logout(bool deleteSavedLogin)

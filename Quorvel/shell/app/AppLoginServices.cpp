@@ -17,6 +17,7 @@ LoginServices loginServices(AppEnvironment &env)
         [program] { return program->autoLoginEnabled(); },
         [program](bool enabled) { program->setAutoLoginEnabled(enabled); },
         [program] { return program->sessionServices().takePendingAutoLogin(); },
+        [program] { return program->takeSignOutNotice(); },
     };
 }
 

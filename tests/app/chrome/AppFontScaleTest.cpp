@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -122,4 +123,52 @@ TEST(FontScaled, EveryTextFollowsTheLevelAtOnceInTheInterfaceLanguagesFamily)
     EXPECT_DOUBLE_EQ(drawnPixels(scaled), 17.5);
     h.setFontLevel(0);
     EXPECT_DOUBLE_EQ(drawnPixels(scaled), 12.5) << "14 × 0.9 = 12.6";
+}
+
+TEST(FontScaled, LatinTextTakesTheLatinQuotesAndChineseTextKeepsItsOwn)
+{
+    struct Case {
+        const char *text;
+        bool latin;
+    };
+    for (const Case &c : {Case{"Transcriber\u2019s Note", true}, Case{"\u201cQuoted\u201d", true}, Case{"\u041f\u0440\u0438\u0432\u0435\u0442", true},
+                          Case{"\u6807\u9898 Title", false}, Case{"\u4ed6\u8bf4\u201c\u4f60\u597d\u201d", false}, Case{"\uff08Note\uff09", false},
+                          Case{"100%", false}, Case{"", false}})
+        EXPECT_EQ(quorvel::UiLanguage::isLatinText(QString::fromUtf8(c.text)), c.latin) << c.text;
+
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Column {
+            Text { objectName: "latin"; text: "Transcriber\u2019s \u201cNote\u201d"; FontScaled.size: 14 }
+            Text { objectName: "chinese"; text: "\u4ed6\u8bf4\u201c\u4f60\u597d\u201d\u2026"; FontScaled.size: 14 }
+            Text { objectName: "changing"; text: "\u7b2c\u4e00\u7ae0"; FontScaled.size: 14 }
+        })");
+    ASSERT_NE(root, nullptr);
+    const auto font = [&](const char *name) { return h.require(QLatin1String(name))->property("font").value<QFont>(); };
+    const auto width = [&](const char *name) { return h.require(QLatin1String(name))->implicitWidth(); };
+    // The width the text takes in one family alone.
+    const auto widthIn = [&](const char *name, const QString &family) {
+        QFont alone = font(name);
+        alone.setFamilies({family});
+        return QFontMetricsF(alone).horizontalAdvance(h.require(QLatin1String(name))->property("text").toString());
+    };
+    EXPECT_EQ(font("latin").families(), (QStringList{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC")}));
+    // Its apostrophe and quotes are the narrow Latin ones, its letters those of the Chinese family.
+    EXPECT_NEAR(width("latin"), widthIn("latin", QStringLiteral("Noto Sans CJK JP")), 1);
+    EXPECT_LT(width("latin"), widthIn("latin", QStringLiteral("Noto Sans CJK SC")) - 14 * 1.5);
+    // Chinese text is drawn as it was, its quotes a character wide.
+    EXPECT_EQ(font("chinese").families(), QStringList{QStringLiteral("Noto Sans CJK SC")});
+    EXPECT_NEAR(width("chinese"), widthIn("chinese", QStringLiteral("Noto Sans CJK SC")), 1);
+    EXPECT_EQ(font("changing").families(), QStringList{QStringLiteral("Noto Sans CJK SC")});
+
+    // The families follow the text as it changes, and the language.
+    h.require(QStringLiteral("changing"))->setProperty("text", QStringLiteral("Chapter\u2019s end"));
+    EXPECT_EQ(font("changing").families().first(), QStringLiteral("Noto Sans CJK JP"));
+    h.setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(font("changing").families(), (QStringList{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK TC")}));
+    EXPECT_EQ(font("chinese").families(), QStringList{QStringLiteral("Noto Sans CJK TC")});
+    h.require(QStringLiteral("changing"))->setProperty("text", QStringLiteral("\u7b2c\u4e8c\u7ae0"));
+    EXPECT_EQ(font("changing").families(), QStringList{QStringLiteral("Noto Sans CJK TC")});
 }

@@ -159,6 +159,38 @@ TEST_F(FamilyShareScreenTest, RowsOfferLeavingOrCancellingAndOpenOnADoubleClickO
     EXPECT_EQ(model().openedShare()->shareId, kFamily);
 }
 
+TEST_F(FamilyShareScreenTest, ARowsMenuOffersItsActionsByTheSecondaryClickOrTheMenuKey)
+{
+    run(model().createSharedFolder(QStringLiteral("假期")));
+    show();
+    const auto shownMenuItem = [&](const QString &name) {
+        return ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
+            return item->objectName() == name && item->isVisible();
+        });
+    };
+    // The secondary click on an own share's row: its menu ends in cancelling, never leaving.
+    QQuickItem *own = h().require(QStringLiteral("shareRow-假期"));
+    const QPointF centre = h().sceneRect(own).center();
+    QTest::mouseClick(h().window(), Qt::RightButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return shownMenuItem(QStringLiteral("cancelShareMenu")) != nullptr; }));
+    EXPECT_EQ(shownMenuItem(QStringLiteral("quitShareMenu")), nullptr);
+    h().writeVariants(QStringLiteral("FamilyShare-rowMenu"), {}, {QStringLiteral("zh-Hans")});
+    h().click(shownMenuItem(QStringLiteral("cancelShareMenu")));
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("取消共享后，成员将无法查看「假期」")) != nullptr; }));
+    h().click(named(QStringLiteral("取消")));
+    EXPECT_TRUE(waitUntil([&] { return host().shownCount() == 0; }));
+
+    // The Menu key on a joined share's row: its menu leaves; "打开" opens the folder.
+    QQuickItem *joined = h().require(QStringLiteral("shareRow-家庭相册"));
+    joined->forceActiveFocus();
+    h().key(Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] { return shownMenuItem(QStringLiteral("quitShareMenu")) != nullptr; }));
+    EXPECT_EQ(shownMenuItem(QStringLiteral("cancelShareMenu")), nullptr);
+    h().key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model().openedShare().has_value(); }));
+    EXPECT_EQ(model().openedShare()->shareId, kFamily);
+}
+
 TEST_F(FamilyShareScreenTest, TheCancelAlertAsksBeforeStoppingTheShare)
 {
     run(model().createSharedFolder(QStringLiteral("假期")));

@@ -7,10 +7,12 @@
 
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -460,6 +462,104 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found when processing input (-1094995529)")), g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+}
+
+// A song whose file is cut (60 s announced, a third of its bytes there), played into the
+// missing part, sought or resumed past the data: the player shows the damaged file's text in the
+// interface language, lets the sound stream go and stays on the song for the user to choose. A
+// whole song sought past its end ends it as its end does: the next song, or again from the start.
+TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneEnds)
+{
+    enum class Move { playInto, seekPast, resumePast };
+    struct Case {
+        const char *file;
+        Move move;
+        double at;
+        const char *language;
+        const char *playMode = "listLoop";
+        double playedTo = 0; // playing into the gap: the time reached before it
+    };
+    const Case cases[] = {
+        {"cut_song.mp3", Move::playInto, 18, "zh-Hans", "listLoop", 19.3},
+        {"cut_song.flac", Move::seekPast, 30, "en"},
+        {"cut_song.m4a", Move::resumePast, 48, "zh-Hant", "singleLoop"},
+        {"tone_440.mp3", Move::seekPast, 10, "en"},
+        {"tone_440.mp3", Move::seekPast, 10, "zh-Hans", "singleLoop"},
+    };
+    struct BackToSimplified {
+        ~BackToSimplified() { UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans")); }
+    } restore;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " move " + std::to_string(int(c.move)) + " " + c.language + " " + c.playMode);
+        UiLanguage::shared().setLanguage(QString::fromLatin1(c.language));
+        m_defaults->set(QStringLiteral("audioPlayer.playMode"), QString::fromLatin1(c.playMode));
+        const QString pickCode = QStringLiteral("pccut%1").arg(++n);
+        const auto song = track(pickCode, QString::fromLatin1(c.file));
+        const auto next = track(pickCode + QStringLiteral("next"), QStringLiteral("tone_660.m4a"));
+        if (c.move == Move::resumePast)
+            remember(pickCode, qint64(c.at));
+        AudioPlayerModel &m = model({song, next});
+        m.loadCurrent();
+        ASSERT_TRUE(engineOpened(m));
+        ASSERT_GT(m.duration(), c.move == Move::resumePast ? c.at : 0);
+        czk::FFmpegPlayerEngine *engine = ffmpegEngineOf(m.currentEngine());
+        ASSERT_TRUE(engine);
+        ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; })) << m.engineState().description().toStdString();
+        if (c.move != Move::resumePast)
+            m.seek(c.at);
+        const qint64 generation = m.loadGeneration();
+        const auto sink = [&] {
+            czk::EngineAudioGraph *graph = engine->audioGraph();
+            return graph ? dynamic_cast<czk::WavFileAudioOutput *>(graph->output()) : nullptr;
+        };
+        // The device takes what the ring holds and the engine's watch looks, a tick at a time,
+        // until the song fails or has ended (the next song loads, or it plays again from 0).
+        double reached = 0;
+        const auto over = [&] {
+            return m.engineState().kind == Kind::failed || m.loadGeneration() != generation
+                   || (m.engineState().kind == Kind::playing && m.clock()->currentTime() < 1 && !engine->pendingSeek());
+        };
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (auto *out = sink())
+                    out->pull(out->sampleRate() / 2);
+                m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                settle();
+                if (m.currentIndex() == 0)
+                    reached = std::max(reached, m.clock()->currentTime());
+                return over();
+            },
+            std::chrono::seconds(20)))
+            << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
+
+        const bool cut = QString::fromLatin1(c.file).startsWith(u"cut_");
+        if (cut) {
+            EXPECT_EQ(m.engineState().kind, Kind::failed);
+            EXPECT_EQ(m.errorMessage(), czk::AppLanguageBundle::localized(QStringLiteral("无法播放：文件已损坏或格式不受支持")));
+            if (QLatin1String(c.language) == QLatin1String("en"))
+                EXPECT_FALSE(m.errorMessage().value_or(QString()).contains(QRegularExpression(QStringLiteral("\\p{Han}"))));
+            else if (QLatin1String(c.language) == QLatin1String("zh-Hant"))
+                EXPECT_NE(m.errorMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持")) << "a Traditional Chinese entry";
+            EXPECT_FALSE(engine->audioGraph()) << "the sound stream is closed";
+            EXPECT_GT(reached, c.playedTo);
+            // Whatever the play mode, the failure waits for the user.
+            for (int i = 0; i < 4; ++i) {
+                m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                settle();
+            }
+            EXPECT_EQ(m.currentIndex(), 0);
+            EXPECT_EQ(m.loadGeneration(), generation);
+            EXPECT_EQ(m.engineState().kind, Kind::failed);
+        } else if (QLatin1String(c.playMode) == QLatin1String("singleLoop")) {
+            EXPECT_EQ(m.loadGeneration(), generation) << "again from the start, without a reload";
+            EXPECT_EQ(m.errorMessage(), std::nullopt);
+        } else {
+            EXPECT_EQ(m.currentIndex(), 1) << "the next song";
+            EXPECT_EQ(m.errorMessage(), std::nullopt);
+        }
+        m.stop();
+    }
 }
 
 TEST_F(AudioPlayerModelTest, StarringShowsAtOnceAndTakesBackAFailure)

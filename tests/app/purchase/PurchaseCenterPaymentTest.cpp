@@ -122,6 +122,62 @@ TEST_F(PurchaseCenterPaymentTest, WeChatShowsTheCodeCountsDownAndPaysOnThePushes
     EXPECT_FALSE(model().payment().preOrder());
 }
 
+TEST_F(PurchaseCenterPaymentTest, IHavePaidOnAnUnpaidOrderSaysSoFromAQuerySentAfterThePress)
+{
+    openModel();
+    checkout(QStringLiteral("25010101"));
+    pay();
+    ASSERT_TRUE(waitPhase(Phase::paying));
+    quorvel::PurchasePayment &payment = model().payment();
+    const qint64 orderId = payment.preOrder()->orderId;
+    ASSERT_TRUE(waitUntil([&] { return statusQueries() == 1 && !payment.pollChecking(); }));
+    settle(2);
+
+    // Pressed while the poll waits: asked at once, and the unpaid answer is told.
+    payment.checkPaymentNow();
+    EXPECT_EQ(payment.paymentStatusText(), QStringLiteral("正在查询支付结果…"));
+    ASSERT_TRUE(waitUntil([&] { return payment.checkedUnpaid(); }));
+    EXPECT_EQ(statusQueries(), 2u) << "not after the poll's wait";
+    EXPECT_EQ(payment.paymentStatusText(), QStringLiteral("支付未完成"));
+    // The poll's own next answer keeps it.
+    advance(5);
+    ASSERT_TRUE(waitUntil([&] { return statusQueries() == 3; }));
+    settle(4);
+    EXPECT_EQ(payment.paymentStatusText(), QStringLiteral("支付未完成"));
+
+    // Pressed while a query is out: that query's answer is older than the press and answers
+    // nothing; the one sent after it does.
+    const auto heldStatus = [](const QString &gate) {
+        quorvel::test::ScriptedAnswer held;
+        held.path = QStringLiteral("/");
+        held.query = {{QStringLiteral("ac"), QStringLiteral("order_status")}};
+        held.hold = std::chrono::milliseconds(0);
+        held.gate = gate;
+        return held;
+    };
+    service().script(heldStatus(QStringLiteral("before")));
+    service().script(heldStatus(QStringLiteral("after")));
+    advance(5);
+    ASSERT_TRUE(waitUntil([&] { return statusQueries() == 4; }));
+    payment.checkPaymentNow();
+    EXPECT_FALSE(payment.checkedUnpaid());
+    service().openGate(QStringLiteral("before"));
+    ASSERT_TRUE(waitUntil([&] { return statusQueries() == 5; })) << "the press asks again at once";
+    settle(4);
+    EXPECT_TRUE(payment.pollChecking());
+    EXPECT_EQ(payment.paymentStatusText(), QStringLiteral("正在查询支付结果…"));
+    service().openGate(QStringLiteral("after"));
+    ASSERT_TRUE(waitUntil([&] { return payment.checkedUnpaid(); }));
+
+    // A scan says more than the old answer; the paid order ends it.
+    shopControl(QStringLiteral("/__test/shop/scan"), orderId);
+    ASSERT_TRUE(waitUntil([&] { return payment.qr()->scanned(); }));
+    EXPECT_EQ(payment.paymentStatusText(), QStringLiteral("已扫码，请在手机上完成支付"));
+    shopControl(QStringLiteral("/__test/shop/pay"), orderId);
+    ASSERT_TRUE(waitPhase(Phase::paid));
+    EXPECT_FALSE(payment.checkedUnpaid());
+}
+
 TEST_F(PurchaseCenterPaymentTest, AlipayOpensTheWebCashierAndAsksFiveSecondsLater)
 {
     openModel();

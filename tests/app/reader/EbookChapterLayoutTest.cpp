@@ -4,9 +4,17 @@
 
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quorvel;
 
@@ -160,4 +168,65 @@ TEST(EbookChapterLayout, AMarkOverTwoLinesIsDrawnLineByLineAsHighAsTheGlyphs)
     EXPECT_GT(pieces[0].box.bottom(), pieces[0].baseline);
     // Outside the page's text, nothing.
     EXPECT_TRUE(layout->markPieces({5, 20}, 1).isEmpty());
+}
+
+TEST(EbookChapterLayout, APanelOverThePageShowsOnlyTheWordsThatEndBeforeIt)
+{
+    const QString latin = QStringLiteral("Transcriber's note: a long road winds over the hills and far away, "
+                                         "past rivers, meadows and extraordinarily quiet villages. ")
+                              .repeated(6);
+    const QString chinese = QString(QStringLiteral("江南的雨总是细细的，落在青石板上。")).repeated(30);
+    const double cover = 170.5;
+    for (const QString &body : {latin, chinese}) {
+        SCOPED_TRACE(body.left(12).toStdString());
+        const auto layout = laidOut({}, body, {300, 400});
+        const QTextDocument &document = layout->document();
+        const QRegion shown = EbookChapterLayout::shownBeside(document, QRectF(0, 0, 300, 400), cover);
+        EXPECT_LE(shown.boundingRect().right() + 1, 170);
+        int cut = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *lines = block.layout();
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const double top = lines->position().y() + line.y();
+                if (top + line.height() > 400)
+                    continue;
+                const QRect band(0, int(std::ceil(top)) + 1, 300, int(line.height()) - 2);
+                const int right = (shown & band).boundingRect().right() + 1;
+                const QString text = block.text().mid(line.textStart(), line.textLength());
+                if (lines->position().x() + line.naturalTextWidth() <= cover) {
+                    EXPECT_EQ(right, 170) << "a line that ends before the panel is shown to it";
+                    continue;
+                }
+                ++cut;
+                // The ends of words (Latin) or of characters (Chinese) that lie before the panel;
+                // the shown part ends at the last word end.
+                double expected = 0;
+                for (int k = 1; k <= text.size(); ++k) {
+                    const bool end = body != latin || ((k == text.size() || text.at(k) == QLatin1Char(' ')) && text.at(k - 1) != QLatin1Char(' '));
+                    const double x = lines->position().x() + line.cursorToX(line.textStart() + k);
+                    if (end && x <= cover)
+                        expected = std::max(expected, x);
+                }
+                if (body == latin) {
+                    EXPECT_EQ(right, int(std::ceil(expected))) << text.toStdString();
+                } else {
+                    // Chinese breaks between characters, a comma or full stop kept with the one before.
+                    EXPECT_LE(right, 170);
+                    EXPECT_GE(right, expected - 2 * EbookSettings{}.fontSize) << text.toStdString();
+                }
+            }
+        }
+        EXPECT_GE(cut, 5) << "lines run under the panel";
+        // Drawn with the panel's edge there, nothing is inked past the cut of a line.
+        QImage page(300, 400, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        layout->drawPage(painter, 0, {}, cover);
+        painter.end();
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (page.pixelColor(x, y) != Qt::white)
+                    ASSERT_TRUE(shown.contains(QPoint(x, y))) << x << "," << y;
+    }
 }

@@ -604,3 +604,55 @@ TEST_F(EbookReaderPagesTest, TheReportedProgressOfAPdfPage)
     EXPECT_EQ(save.formItems().value(QStringLiteral("progress")), QStringLiteral("40.000"));
     EXPECT_EQ(save.formItems().value(QStringLiteral("chapter_progress")), QStringLiteral("40.000"));
 }
+
+TEST_F(EbookReaderPagesTest, ALongChapterShowsItsFirstPagesAtOnceAndTheRestOnceLaidOutWhole)
+{
+    // 100,000 characters: laid out whole off the main thread, its first pages at once.
+    auto model = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(25'000), shortLines(3)})), linePage(10));
+    setColumns(*model, EbookColumns::single);
+    const EbookChapterLayout *first = model->currentLayout();
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(first->isComplete());
+    const qint64 firstPages = first->pageCount();
+    ASSERT_GT(firstPages, 5);
+    const QList<EbookTextRange> firstRanges = first->pageRanges();
+    EXPECT_EQ(model->chapterPageCounts().count(0), 0u) << "the first pages are no count of the chapter's";
+
+    // Its last first page turns nowhere yet: not into the next chapter.
+    model->goToChapter(0, 0);
+    for (qint64 i = 1; i < firstPages; ++i)
+        model->nextPage();
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, firstPages - 1}));
+    EXPECT_TRUE(model->canGoForward());
+    model->nextPage();
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, firstPages - 1}));
+
+    // A place past them shows the chapter's start until the chapter is laid out whole.
+    const qint64 target = 60'000;
+    model->goToChapter(0, target);
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 0}));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+    const EbookChapterLayout *whole = model->currentLayout();
+    EXPECT_GT(whole->pageCount(), 4 * firstPages);
+    EXPECT_EQ(model->chapterPageCounts().at(0), whole->pageCount());
+    EXPECT_EQ(whole->pageRanges().mid(0, firstPages), firstRanges) << "the first pages are the whole layout's";
+    EXPECT_EQ(model->currentPageInChapter(), *whole->pageIndex(target + whole->titlePrefixLength()));
+    const std::optional<EbookTextRange> shown = whole->characterRange(model->currentPageInChapter());
+    ASSERT_TRUE(shown);
+    EXPECT_LE(shown->location, target + whole->titlePrefixLength());
+
+    // Back from the next chapter after a relayout lands on the last page, once it is known; a
+    // move of the reader's own meanwhile stands.
+    model->goToChapter(1, 0);
+    model->updatePageSize(300, pageHeightForLines(9));
+    model->previousPage();
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 0}));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, model->currentLayout()->pageCount() - 1}));
+    model->goToChapter(1, 0);
+    model->updatePageSize(300, pageHeightForLines(8));
+    model->previousPage();
+    model->nextPage();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 1}));
+}

@@ -8,6 +8,8 @@
 #include "Quorvel/features/reader/EbookSidePanelModel.h"
 
 #include <QFile>
+#include <QSet>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -109,22 +111,31 @@ TEST_F(EbookSidePanelTest, TheContentsListTheChaptersAndJump)
     ASSERT_NE(firstRow, nullptr);
     EXPECT_EQ(ScreenHarness::accessibleRole(firstRow), QAccessible::ListItem);
     harness.writeVariants(QStringLiteral("reader-side-panel-toc"), {}, {QStringLiteral("zh-Hans")});
-    // In English at the largest size the tabs keep their titles whole, side by side, and the bar
-    // scrolls to the one the keyboard reaches; the close button stays clear of them.
-    harness.setLanguage(QStringLiteral("en"));
-    harness.setFontLevel(4);
-    harness.settle();
-    {
+    // Every tab lies whole in the panel, left of the close button, in every language and at
+    // every text size: one row in Chinese; in English at the largest size the titles need more
+    // than one row and the tabs that do not fit go on in a second one.
+    const auto tabsFit = [&](int rows) {
+        harness.settle();
         const QStringList faults = harness.layoutFaults().filter(QStringLiteral("sidePanelTab"));
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        QQuickItem *scroller = harness.require(QStringLiteral("sidePanelTabScroller"));
-        EXPECT_LE(harness.sceneRect(scroller).right(), harness.sceneRect(harness.require(QStringLiteral("sidePanelClose"))).left());
-        ASSERT_GT(scroller->property("contentWidth").toReal(), scroller->width()) << "the five titles need more than the bar";
-        harness.require(QStringLiteral("sidePanelTab-search"))->forceActiveFocus(Qt::TabFocusReason);
-        harness.settle();
-        const QRectF last = harness.sceneRect(harness.require(QStringLiteral("sidePanelTab-search")));
-        EXPECT_TRUE(harness.sceneRect(scroller).adjusted(-0.5, 0, 0.5, 0).contains(last)) << "scrolled into view";
-    }
+        const QRectF body = harness.sceneRect(harness.require(QStringLiteral("readerSidePanelBody")));
+        const QRectF close = harness.sceneRect(harness.require(QStringLiteral("sidePanelClose")));
+        QSet<qreal> tops;
+        for (const QString raw : {"toc", "bookmarks", "highlights", "notes", "search"}) {
+            const QRectF tab = harness.sceneRect(harness.require(QStringLiteral("sidePanelTab-") + raw));
+            EXPECT_TRUE(body.contains(tab)) << raw.toStdString();
+            EXPECT_LE(tab.right(), close.left()) << raw.toStdString();
+            tops.insert(tab.top());
+        }
+        EXPECT_EQ(tops.size(), rows);
+        // The contents begin under the last row.
+        EXPECT_GE(harness.sceneRect(harness.require(QStringLiteral("sidePanelTocCount"))).top(),
+                  harness.sceneRect(harness.require(QStringLiteral("sidePanelTab-search"))).bottom());
+    };
+    harness.setFontLevel(4);
+    tabsFit(1);
+    harness.setLanguage(QStringLiteral("en"));
+    tabsFit(2);
     harness.setFontLevel(1);
     harness.setLanguage(QStringLiteral("zh-Hans"));
     harness.settle();
@@ -184,6 +195,36 @@ TEST_F(EbookSidePanelTest, EntriesThatNameAnAnchorLandOnItsPageWithTheirOwnPerce
     EXPECT_TRUE(layout->text().mid(page->location, page->length).contains(QStringLiteral("Part three")));
 }
 
+TEST_F(EbookSidePanelTest, AnEpubsContentsWaitForTheBackgroundReadingOfItsChapters)
+{
+    // The contents' percentages need every chapter read: the panel lists them once the
+    // background count has read the book, never by reading it on the main thread as it opens.
+    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::bookWithAnchoredParts()));
+    EbookSidePanelModel panel(model.get());
+    std::optional<qsizetype> rowsOnOpening;
+    QString countOnOpening = QStringLiteral("unread");
+    QObject::connect(model.get(), &quorvel::EbookReaderModel::bookChanged, model.get(), [&] {
+        if (model->document() && !rowsOnOpening && model->chapterCharCounts().empty()) {
+            ASSERT_TRUE(model->document()->toc.isPending());
+            rowsOnOpening = panel.tocRows().size();
+            countOnOpening = panel.tocCountText();
+        }
+    });
+    QSignalSpy changes(&panel, &EbookSidePanelModel::changed);
+    model->updatePageSize(388, 600);
+    model->openBook();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->chapterCharCounts().empty(); }));
+    ASSERT_TRUE(rowsOnOpening.has_value());
+    EXPECT_EQ(*rowsOnOpening, 0);
+    EXPECT_EQ(countOnOpening, QString());
+    EXPECT_TRUE(model->document()->toc.isPending()) << "nothing read the contents meanwhile";
+    EXPECT_GT(changes.count(), 0);
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(panel.tocCountText(), QStringLiteral("共 5 章"));
+    EXPECT_FALSE(rows[2].toMap().value(QStringLiteral("percent")).toString().isEmpty());
+}
+
 TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
 {
     QList<QStringList> chapters{readertest::shortLines(20, QStringLiteral("江南的雨，细细地下。")),
@@ -203,6 +244,19 @@ TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
     EXPECT_EQ(harness.require(QStringLiteral("sidePanelResultCount"))->property("text").toString(), QStringLiteral("找到 20 个结果"));
     EXPECT_FALSE(panel.showsHistory());
     EXPECT_TRUE(panel.hits().first().toMap().value(QStringLiteral("snippet")).toString().contains(QStringLiteral("<b>")));
+    // Screen readers are told each hit by its found text with its chapter, as the row shows
+    // them, not by the chapter alone that all these hits share.
+    {
+        const quorvel::EbookSearchHit &first = model->searchResults().first();
+        const QString told = first.snippet + QStringLiteral(" — 第2章");
+        QQuickItem *row = ScreenHarness::findItem(harness.window(), [&](QQuickItem *item) {
+            return item->inherits("QQuickItemDelegate") && ScreenHarness::accessibleName(item) == told;
+        });
+        ASSERT_NE(row, nullptr) << told.toStdString();
+        EXPECT_EQ(ScreenHarness::accessibleRole(row), QAccessible::ListItem);
+        EXPECT_TRUE(first.snippet.contains(QStringLiteral("塞北的雪")));
+        EXPECT_NE(panel.hits().at(0).toMap().value(QStringLiteral("name")), panel.hits().at(5).toMap().value(QStringLiteral("name")));
+    }
     harness.writeVariants(QStringLiteral("reader-side-panel-search"), {}, {QStringLiteral("zh-Hans")});
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->searchHistory().empty(); }));
 

@@ -1,7 +1,9 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/ui/FakeFileChooserPortal.h"
 
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
+#include "Quorvel/foundation/components/DisplayFormatters.h"
 #include "Quorvel/foundation/ui/Palette.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using quorvel::test::FakeFileChooserPortal;
 using quorvel::test::Pending;
 using quorvel::test::ScreenHarness;
 
@@ -26,7 +29,8 @@ protected:
         ASSERT_NE(h.loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 800; implicitHeight: 600; "
                             "color: Colors.windowBackground }"),
                   nullptr);
-        chooser = std::make_unique<QuickFileChooser>(h.window());
+        // Qt's chooser, as where no portal runs.
+        chooser = std::make_unique<QuickFileChooser>(h.window(), QuickFileChooser::Portal{.enabled = false});
         ASSERT_TRUE(folder.isValid());
     }
     using Result = std::optional<QList<QUrl>>;
@@ -127,6 +131,18 @@ TEST_F(FileChooserTest, TheChooserIsDrawnInItsWindowsScheme)
             EXPECT_LT(bar.lightness(), 80) << bar.name().toStdString();
         else
             EXPECT_GT(bar.lightness(), 200) << bar.name().toStdString();
+        // In the dark its buttons have a shape and the path's separators show: the program's
+        // stronger outline under the buttons, its icons' grey for the separators.
+        if (scheme == ColorScheme::dark) {
+            QQuickItem *cancel = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+                return item->isVisible() && item->inherits("QQuickButton") && item->property("text").toString() == QStringLiteral("取消");
+            });
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(h.pixel(cancel, QPointF(3, cancel->height() / 2)).name(), Palette::outlineStrong.resolve(scheme).name());
+            auto *barPalette = qvariant_cast<QObject *>(pathBar->property("palette"));
+            ASSERT_NE(barPalette, nullptr);
+            EXPECT_EQ(barPalette->property("button").value<QColor>().name(), Palette::iconTertiary.resolve(scheme).name());
+        }
         h.writePng(QStringLiteral("FileChooser-%1").arg(scheme == ColorScheme::dark ? "dark" : "light"));
         QMetaObject::invokeMethod(dialog(), "reject");
         EXPECT_EQ(finished(*pending), std::nullopt);
@@ -157,12 +173,12 @@ TEST_F(FileChooserTest, AnEmptyRequestOpensAtHomeThenWhereTheLastChoiceWasMadeIn
     QQuickItem *size = nullptr;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         size = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
-            return item->isVisible() && item->property("text").toString().startsWith(QStringLiteral("5 "));
+            return item->isVisible() && item->property("text").toString() == QStringLiteral("5B");
         });
         return size != nullptr;
     }, 5000));
     if (size)
-        EXPECT_EQ(size->property("text").toString(), QStringLiteral("5 字节"));
+        EXPECT_EQ(size->property("text").toString(), QStringLiteral("5B"));
     // Chosen as a person does: the row, then the dialog's own button.
     QPointer<QQuickItem> row;
     int lasted = 0;
@@ -187,6 +203,127 @@ TEST_F(FileChooserTest, AnEmptyRequestOpensAtHomeThenWhereTheLastChoiceWasMadeIn
     QMetaObject::invokeMethod(dialog(), "reject");
     EXPECT_EQ(finished(*second), std::nullopt);
     QuickFileChooser::resetStartFolder();
+}
+
+// Qt's rows read as the program's lists do, in every language: the program's sizes (a folder's
+// none) and its dates, never Qt's "KiB" and "bytes" nor English months. The row the keys
+// highlight is the one chosen, so "打开" is on for it as for a clicked row.
+TEST_F(FileChooserTest, RowsReadTheProgramsSizesAndDatesAndTheKeysChooseTheRowTheyHighlight)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("a 文件夹")));
+    QFile made(folder.filePath(QStringLiteral("b.txt")));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write(QByteArray(4096, 'x'));
+    made.close();
+    const QDateTime modified(QDate(2027, 1, 1), QTime(9, 30));
+    QFile stamped(made.fileName());
+    ASSERT_TRUE(stamped.open(QIODevice::Append));
+    ASSERT_TRUE(stamped.setFileTime(modified, QFileDevice::FileModificationTime));
+    stamped.close();
+    h.setLanguage(QStringLiteral("en"));
+    auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("Choose"), {}, {}, {}});
+    const auto shownText = [&](const QString &text) {
+        return ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString() == text;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownText(QStringLiteral("4.00KB")) != nullptr; }, 5000));
+    EXPECT_NE(shownText(formatDateTime(modified)), nullptr) << formatDateTime(modified).toStdString();
+    EXPECT_EQ(ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+                  const QString text = item->property("text").toString();
+                  return item->isVisible() && (text.contains(QStringLiteral("KiB")) || text.contains(QStringLiteral("Jan")));
+              }),
+              nullptr);
+    h.writePng(QStringLiteral("FileChooser-rows-en"));
+
+    // The folder first, then the file: the keys move the highlight, and the choice with it.
+    QQuickItem *list = h.require(QStringLiteral("fileDialogListView"));
+    list->forceActiveFocus();
+    h.key(Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return dialog()->property("selectedFile").toUrl() == QUrl::fromLocalFile(made.fileName());
+    }, 2000)) << dialog()->property("selectedFile").toUrl().toString().toStdString();
+    QQuickItem *openButton = shownText(QStringLiteral("Open"));
+    ASSERT_NE(openButton, nullptr);
+    EXPECT_TRUE(openButton->isEnabled());
+    h.click(openButton);
+    EXPECT_EQ(finished(*pending), QList<QUrl>{QUrl::fromLocalFile(made.fileName())});
+}
+
+// Where the desktop runs its portal, its chooser asks: the request's title, modes, filters,
+// folder and name, over the window; its answer is the program's, and a cancel is nothing.
+TEST_F(FileChooserTest, ThePortalsChooserAsksWhereOneRuns)
+{
+    FakeFileChooserPortal portal;
+    ASSERT_TRUE(portal.isRunning());
+    ASSERT_TRUE(portal.serve());
+    QuickFileChooser desktop(h.window(), QuickFileChooser::Portal{.bus = portal.client(), .service = portal.service()});
+    QuickFileChooser::resetStartFolder();
+
+    FileChooserRequest several{FileChooserRequest::Mode::openFiles, QStringLiteral("上传"), QUrl::fromLocalFile(folder.path()),
+                               {QStringLiteral("图片 (*.png *.jpg)")}, {}};
+    Pending<Result> chosen(desktop.choose(several));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.calls().size() == 1; }, 5000));
+    const FakeFileChooserPortal::Call &open = portal.calls().back();
+    EXPECT_EQ(open.method, QStringLiteral("OpenFile"));
+    EXPECT_EQ(open.title, QStringLiteral("上传"));
+    EXPECT_TRUE(open.options.value(QStringLiteral("multiple")).toBool());
+    EXPECT_FALSE(open.options.contains(QStringLiteral("directory")));
+    EXPECT_EQ(open.options.value(QStringLiteral("current_folder")).toByteArray(), QFile::encodeName(folder.path()) + '\0');
+    EXPECT_TRUE(open.options.contains(QStringLiteral("filters")));
+    EXPECT_EQ(dialog(), nullptr) << "no chooser of Qt's beside the desktop's";
+    const QString a = folder.filePath(QStringLiteral("a.png"));
+    const QString b = folder.filePath(QStringLiteral("b.jpg"));
+    portal.respond(0, {QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(b).toString()});
+    ASSERT_EQ(finished(chosen), (QList<QUrl>{QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
+    EXPECT_EQ(QuickFileChooser::startFolder(), QUrl::fromLocalFile(folder.path())) << "the next empty request opens there";
+
+    Pending<Result> saved(desktop.choose({FileChooserRequest::Mode::saveFile, QStringLiteral("导出"), {}, {}, QStringLiteral("报告.pdf")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.calls().size() == 2; }, 5000));
+    EXPECT_EQ(portal.calls().back().method, QStringLiteral("SaveFile"));
+    EXPECT_EQ(portal.calls().back().options.value(QStringLiteral("current_name")).toString(), QStringLiteral("报告.pdf"));
+    portal.respond(1);
+    EXPECT_EQ(finished(saved), std::nullopt);
+    EXPECT_EQ(dialog(), nullptr);
+
+    Pending<Result> folderChosen(desktop.choose({FileChooserRequest::Mode::openFolder, QStringLiteral("选择文件夹"), {}, {}, {}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.calls().size() == 3; }, 5000));
+    EXPECT_TRUE(portal.calls().back().options.value(QStringLiteral("directory")).toBool());
+    portal.respond(0, {QUrl::fromLocalFile(folder.path()).toString()});
+    EXPECT_EQ(finished(folderChosen), QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    QuickFileChooser::resetStartFolder();
+}
+
+// Where no portal runs, where it cannot choose folders yet (before version 3) and where it
+// refuses the call, Qt's chooser asks in the window.
+TEST_F(FileChooserTest, QtsChooserAsksWhereThePortalCannot)
+{
+    const struct {
+        const char *name;
+        bool serve;
+        uint version;
+        bool refusing;
+        FileChooserRequest::Mode mode;
+    } cases[] = {
+        {"no portal", false, 4, false, FileChooserRequest::Mode::openFile},
+        {"an old portal, a folder", true, 2, false, FileChooserRequest::Mode::openFolder},
+        {"a refusing portal", true, 4, true, FileChooserRequest::Mode::openFiles},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileChooserPortal portal;
+        ASSERT_TRUE(portal.isRunning());
+        if (c.serve)
+            ASSERT_TRUE(portal.serve(c.version, c.refusing));
+        QuickFileChooser desktop(h.window(), QuickFileChooser::Portal{.bus = portal.client(), .service = portal.service()});
+        FileChooserRequest request{c.mode, QStringLiteral("选择"), QUrl::fromLocalFile(folder.path()), {}, {}};
+        Pending<Result> pending(desktop.choose(request));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog() && dialog()->property("visible").toBool(); }, 5000));
+        if (dialog())
+            QMetaObject::invokeMethod(dialog(), "reject");
+        EXPECT_EQ(finished(pending), std::nullopt);
+        h.settle();
+    }
 }
 
 // Screen readers read each row of the file and folder dialogs by its file's name (Qt's own rows

@@ -106,3 +106,37 @@ TEST_F(EbookNoteEditorSheetTest, TheEditorSpeaksTheProgramsLanguageAtItsTextSize
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EbookNoteEditorSheetTest, TheEditorIsDarkOverADarkReaderAndFollowsItsScheme)
+{
+    harness.setScheme(quorvel::ColorScheme::dark);
+    harness.settle();
+    beginNote(QStringLiteral("draft-dark"), QStringLiteral("山川草木，一行一行地写下去。"));
+    ASSERT_TRUE(editorReady());
+    QQuickItem *page = harness.item(QStringLiteral("remarkWebView"));
+    // The page's background and text, and the sheet's window under it, read back.
+    const auto colours = [&] {
+        run(QStringLiteral("document.title = [getComputedStyle(document.body).backgroundColor,"
+                           " getComputedStyle(document.body).color, getComputedStyle(document.getElementById('cancel')).backgroundColor].join('|')"));
+    };
+    colours();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("title").toString() == QStringLiteral("rgb(28, 28, 30)|rgb(245, 245, 247)|rgb(44, 44, 46)"); }, kWait))
+        << page->property("title").toString().toStdString();
+    EXPECT_EQ(page->window()->color(), QColor(0x1C, 0x1C, 0x1E));
+    QTest::qWait(300);
+    harness.writeVariants(QStringLiteral("reader-note-editor-dark"), {}, {QStringLiteral("zh-Hans")});
+
+    // The reader turning light takes the open editor with it.
+    harness.setScheme(quorvel::ColorScheme::light);
+    harness.settle();
+    colours();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("title").toString() == QStringLiteral("rgb(255, 255, 255)|rgb(26, 39, 52)|rgb(255, 255, 255)"); }, kWait))
+        << page->property("title").toString().toStdString();
+    EXPECT_EQ(page->window()->color(), QColor(Qt::white));
+    run(QStringLiteral("document.getElementById('cancel').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheets().editorShown(); }, kWait));
+}
+
+} // namespace

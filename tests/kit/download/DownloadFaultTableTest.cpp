@@ -116,6 +116,9 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         // starting there: a lasting refusal of that part of the file whatever the blocks of a
         // new plan (a plan made while the old requests were still closing cuts other blocks).
         bool anyRangeHoldingTheBlock = false;
+        // Faults of the stand-in's CDN itself (/__test/cdn/faults), in place of the proxy's; the
+        // resource's held answers are let go once the row has ended.
+        QJsonArray cdnFaults = {};
     };
     const char *const interrupted = "网络连接中断，请重试";
     const QJsonObject always{{"times", -1}};
@@ -146,6 +149,12 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
          "下载被服务器拒绝（HTTP 503），请刷新重试", 9},
         {"416 always", with({{"fault", "status"}, {"status", 416}, {"total", kSize}}, always), false,
          "下载断点反复失效，请重试", 0, true},
+        // The last block's answers end in good order 100 bytes short of their range, every time,
+        // while the other blocks' are held after their first 64 KiB: the segment's tries used up
+        // fail the task at once, not once the other connections have ended.
+        {"short always, the others held", {}, false, "下载数据不完整，请重试", 0, false,
+         {QJsonObject{{"kind", "short"}, {"reaching", 3 * kBlock}, {"times", 100}},
+          QJsonObject{{"kind", "hold"}, {"after", 64 * 1024}, {"times", 100}}}},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -153,7 +162,10 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         const QString name = QStringLiteral("table%1").arg(++n);
         const TableFile file = tableFile(name);
         const DownloadInfo &info = file.info;
-        addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
+        if (!row.fault.isEmpty())
+            addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
+        if (!row.cdnFaults.isEmpty())
+            control(QStringLiteral("/__test/cdn/faults"), {{"name", name}, {"faults", row.cdnFaults}});
         DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}, {}});
         m_time->clearSleepLog();
         download(name, info);
@@ -187,6 +199,10 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
 
         const auto [requests, sent] = fetched(file);
         const double waited = std::accumulate(backoffs.begin(), backoffs.end(), 0.0);
+        if (!row.cdnFaults.isEmpty()) {
+            EXPECT_LT(task.receivedBytes, kSize - 100) << "the other blocks had not come";
+            control(QStringLiteral("/__test/cdn/release"), {{"name", name}});
+        }
         if (row.failure) {
             EXPECT_EQ(task.status, Status::failed);
             EXPECT_EQ(czk::UserText::worded(task.errorMessage), QString::fromUtf8(row.failure));

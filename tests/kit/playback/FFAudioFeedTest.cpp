@@ -15,6 +15,7 @@ struct NoCore : czk::FFAudioFeed::Host {
     bool cancelled() const override { return false; }
     void decodeFailed(const QString &) override {}
     void audioWritten() override {}
+    void audioEnded() override {}
     bool seekWaiting() const override { return false; }
 };
 

@@ -420,8 +420,9 @@ TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
 
 // Where the data stops short of what the file promises (a cut copy: 60 s announced, about 20 s
 // of data), the end reached by playing into the gap, by seeking or opening past the data, is a
-// failure with the sound stream let go, after the reader's three refreshes; the same moves past
-// the end of a whole file end it, as its last picture does.
+// failure with the sound stream let go, after the reader's three refreshes, for a video and for
+// a song alike; the same moves past the end of a whole file end it, as its last picture or the
+// last of its sound does.
 TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
 {
     enum class Move { playInto, seekPast, openPast };
@@ -430,11 +431,19 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
         Move move;
         double at;
         Kind outcome;
+        double playedTo = 0; // playing into the gap: the time reached before it (picture or sound)
     } cases[] = {
-        {"cut_third.mkv", Move::playInto, 14, Kind::failed}, {"cut_third.mp4", Move::playInto, 14, Kind::failed},
-        {"cut_third.mkv", Move::seekPast, 30, Kind::failed}, {"cut_third.mp4", Move::seekPast, 48, Kind::failed},
-        {"cut_third.mkv", Move::openPast, 48, Kind::failed}, {"cut_third.mp4", Move::openPast, 30, Kind::failed},
-        {"h264_aac.mp4", Move::seekPast, 10, Kind::ended},   {"h264_aac.mp4", Move::openPast, 10, Kind::ended},
+        {"cut_third.mkv", Move::playInto, 14, Kind::failed, 15.5}, {"cut_third.mp4", Move::playInto, 14, Kind::failed, 15.5},
+        {"cut_third.mkv", Move::seekPast, 30, Kind::failed},       {"cut_third.mp4", Move::seekPast, 48, Kind::failed},
+        {"cut_third.mkv", Move::openPast, 48, Kind::failed},       {"cut_third.mp4", Move::openPast, 30, Kind::failed},
+        {"h264_aac.mp4", Move::seekPast, 10, Kind::ended},         {"h264_aac.mp4", Move::openPast, 10, Kind::ended},
+        // Songs: the MP3's data ends at 19.8 s, the FLAC's at 15.1 s, the M4A's at 18.3 s.
+        {"cut_song.mp3", Move::playInto, 16, Kind::failed, 19.3},  {"cut_song.flac", Move::playInto, 12, Kind::failed, 14.6},
+        {"cut_song.m4a", Move::playInto, 15, Kind::failed, 17.8},  {"cut_song.mp3", Move::seekPast, 30, Kind::failed},
+        {"cut_song.flac", Move::seekPast, 48, Kind::failed},       {"cut_song.m4a", Move::seekPast, 30, Kind::failed},
+        {"cut_song.mp3", Move::openPast, 48, Kind::failed},        {"cut_song.flac", Move::openPast, 30, Kind::failed},
+        {"cut_song.m4a", Move::openPast, 48, Kind::failed},        {"tone_440.mp3", Move::seekPast, 10, Kind::ended},
+        {"tone_550.flac", Move::openPast, 10, Kind::ended},        {"tone_660.m4a", Move::seekPast, 10, Kind::ended},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " move " + std::to_string(int(c.move)) + " at " + std::to_string(c.at));
@@ -451,7 +460,10 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             ASSERT_TRUE(h.waitFor(Kind::playing));
             h.engine->seek(c.at);
         }
-        for (int i = 0; i < 40 && h.engine->state().kind != c.outcome; ++i)
+        // Until the play ends one way or the other: the reader's refreshes take real time, more
+        // on a busy machine (the count only guards against a hang).
+        const auto over = [&] { return h.engine->state().kind == Kind::failed || h.engine->state().kind == Kind::ended; };
+        for (int i = 0; i < 2000 && !over(); ++i)
             h.tick();
         ASSERT_EQ(h.engine->state().kind, c.outcome)
             << h.engine->state().description().toStdString() << " after " << refreshes->load() << " refreshes";
@@ -464,9 +476,15 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             EXPECT_EQ(refreshes->load(), 0) << "the end of a whole file asks for no address";
         }
         if (c.move == Move::playInto) {
-            const auto shown = h.engine->displayLayer()->currentSample();
-            ASSERT_TRUE(shown);
-            EXPECT_GT(FFTimebase::seconds(shown->pts), 15.5) << "played up to the last picture of the data";
+            if (h.engine->hasVideo()) {
+                const auto shown = h.engine->displayLayer()->currentSample();
+                ASSERT_TRUE(shown);
+                EXPECT_GT(FFTimebase::seconds(shown->pts), c.playedTo) << "played up to the last picture of the data";
+            } else {
+                ASSERT_FALSE(h.times.empty());
+                EXPECT_GT(*std::max_element(h.times.begin(), h.times.end()), c.playedTo)
+                    << "played up to the last of the data's sound";
+            }
         }
         const std::size_t reports = h.states.size();
         for (int i = 0; i < 4; ++i)

@@ -147,6 +147,27 @@ TEST(OSSRequests, CallbackAnswers)
             EXPECT_EQ(error, c.expected) << c.answer;
         }
     }
+
+    // A storage whose callback failed keeps the object and says so with a 203: that is no answer
+    // without a pick code. Another 2xx answer is read as the callback's.
+    const auto answer = [](int status, const QByteArray &body) {
+        platform::HttpResponse response;
+        response.status = status;
+        response.body = body;
+        return response;
+    };
+    const QByteArray callbackFailed = "<Error><Code>CallbackFailed</Code><Message>Error status : 502.</Message></Error>";
+    try {
+        OSSUploader::callbackAnswer(answer(203, callbackFailed));
+        ADD_FAILURE() << "a failed callback";
+    } catch (const APIError &error) {
+        EXPECT_TRUE(OSSUploader::isCallbackFailure(error)) << error.text().toStdString();
+        EXPECT_TRUE(OSSUploader::isStorageRefusal(error));
+        EXPECT_FALSE(OSSUploader::isPassingRefusal(error)) << "not sent again";
+    }
+    EXPECT_EQ(OSSUploader::callbackAnswer(answer(203, R"({"state":true,"data":{"pick_code":"p"}})")), QStringLiteral("p"));
+    EXPECT_EQ(OSSUploader::callbackAnswer(answer(200, callbackFailed)), std::nullopt);
+    EXPECT_FALSE(OSSUploader::isCallbackFailure(APIError::server(403, QStringLiteral("OSS 上传失败：denied（AccessDenied）"))));
 }
 
 TEST(OSSRequests, PartListsParseSortAndMerge)

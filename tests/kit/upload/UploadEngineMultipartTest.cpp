@@ -592,9 +592,10 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
 }
 
 // The same faults met on the way, through the fault proxy in front of the stand-in's storage
-// (tests/service/faultproxy.py): the storage itself answers as usual. A single PUT, part 2 of
-// three and the completion meet a reset, an early close or a stall while their body goes, a
-// stall before the answer, a changed byte and 5xx refusals, once or for good. The storage's idle
+// (tests/service/faultproxy.py): the storage itself answers as usual, but where a row has it
+// keep an object whose callback the drive service refused. A single PUT, part 2 of three and the
+// completion meet a reset, an early close or a stall while their body goes, a stall before the
+// answer, a lost answer, a changed byte and 5xx refusals, once or for good. The storage's idle
 // time-out runs on a clock of the test's: a stall is made to time out by moving it once the
 // proxy holds the request, so no row waits for wall time to pass, and back-offs pass at once on
 // the engine's clock. The figures of each row go to the output.
@@ -612,6 +613,14 @@ protected:
         UploadEngineMultipartTest::TearDown();
         platform::setServiceRoute(service().route());
         m_proxy.reset();
+    }
+    // The drive's folder listings so far: what tells whether a stored object became the user's file.
+    static size_t driveListings()
+    {
+        size_t count = 0;
+        for (const auto &request : service().requestsTo(QStringLiteral("/files")))
+            count += request.host == QStringLiteral("webapi.zarn.example") && request.path == QStringLiteral("/files");
+        return count;
     }
     std::unique_ptr<FaultProxy> m_proxy;
     std::shared_ptr<platform::ManualClock> m_idleClock = std::make_shared<platform::ManualClock>();
@@ -636,14 +645,18 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         const char *failure = nullptr;
         double wait = 0; // a back-off the engine must have taken (Retry-After)
         qint64 putSize = kSmallPut;
-        // The storage made the file and its answer was lost: the storage, asked for the object,
-        // finds it of the file's size and ETag, and the task completes without a second request.
+        // The storage stored the object and its answer was lost: the storage, asked for the
+        // object, finds it of the file's size and ETag, and the drive, asked for the file, says
+        // whether the task completes (with the drive's pick code) or fails; no second request.
         bool answerLost = false;
-        // A fault of the storage itself (/__test/oss/faults), besides the proxy's.
+        // A fault of the storage itself (/__test/oss/faults), besides the proxy's (if any). One
+        // with "callback_fails" keeps the object without a drive file: only the drive can tell,
+        // and a resume makes the file once.
         nlohmann::json storageFault = nullptr;
     };
     const char *const interrupted = "网络连接中断，请重试";
     const char *const timedOut = "网络连接超时，请稍后重试";
+    const char *const notCompleted = "上传未能完成，请重试";
     const nlohmann::json midBody{{"request_after", 1024 * 1024}};
     const auto rule = [](nlohmann::json fault, const nlohmann::json &more = nlohmann::json::object()) {
         fault.update(more);
@@ -653,10 +666,18 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     const nlohmann::json close = rule({{"fault", "close"}}, midBody);
     const nlohmann::json partReset{{"fault", "reset"}, {"request_after", 16 * 1024}};
     const nlohmann::json always{{"times", -1}};
+    const nlohmann::json putCallbackFails{{"op", "put"}, {"callback_fails", true}};
+    const nlohmann::json completionCallbackFails{{"op", "complete"}, {"callback_fails", true}};
     const Row rows[] = {
         {"put reset", put, reset, nullptr, 0, kLargePut},
-        // Whole, stored, its answer lost: the storage's object of the file's size and MD5 completes it.
+        // Whole, stored, its answer lost: the storage's object of the file's size and MD5, and the
+        // drive's file, complete it.
         {"put reset after the answer's head", put, {{"fault", "reset"}, {"after", 0}}, nullptr, 0, kSmallPut, true},
+        // The same, but the drive service refused the callback: the object is no file of the user's.
+        {"put callback refused, its answer lost", put, {{"fault", "reset"}, {"after", 0}}, notCompleted, 0, kSmallPut,
+         true, putCallbackFails},
+        // The storage says its callback failed: no object is asked for, and the drive holds no file.
+        {"put callback refused, answered", put, nullptr, notCompleted, 0, kSmallPut, false, putCallbackFails},
         {"put early close", put, close, nullptr, 0, kLargePut},
         {"put stall once", put, rule({{"fault", "stall"}, {"seconds", 30}}, midBody), nullptr, 0, kLargePut},
         // A body changed on its way is stored, and the drive refuses to make its file: nothing
@@ -694,6 +715,10 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         {"completion answer cut after 10 bytes", completion, {{"fault", "cut"}, {"after", 10}}, nullptr, 0, kSmallPut, true},
         {"completion reset after the answer's head", completion, {{"fault", "reset"}, {"after", 0}}, nullptr, 0, kSmallPut,
          true},
+        {"completion callback refused, its answer lost", completion, {{"fault", "cut"}, {"after", 0}}, notCompleted, 0,
+         kSmallPut, true, completionCallbackFails},
+        {"completion callback refused, answered", completion, nullptr, notCompleted, 0, kSmallPut, false,
+         completionCallbackFails},
         // Whole and unanswered, and the storage, asked, knows neither the upload nor an object: the
         // program's own text, and the mark stays for the resume to settle.
         {"completion closed unanswered, the upload unknown", completion, {{"fault", "close"}},
@@ -706,21 +731,24 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const bool multipart = row.request != put;
-        nlohmann::json fault = row.fault;
-        fault["host"] = ".objectstore.example";
-        if (row.request == completion) {
-            fault["method"] = "POST";
-            fault["query"] = "uploadId";
-        } else {
-            fault["method"] = "PUT";
+        if (!row.fault.is_null()) {
+            nlohmann::json fault = row.fault;
+            fault["host"] = ".objectstore.example";
+            if (row.request == completion) {
+                fault["method"] = "POST";
+                fault["query"] = "uploadId";
+            } else {
+                fault["method"] = "PUT";
+            }
+            if (row.request == part)
+                fault["part"] = 2;
+            m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         }
-        if (row.request == part)
-            fault["part"] = 2;
         if (multipart)
             useSmallParts();
         else
             engine().multipartThreshold = 32 * 1024 * 1024;
-        m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
+        const bool callbackFails = !row.storageFault.is_null() && row.storageFault.value("callback_fails", false);
         if (!row.storageFault.is_null())
             this->fault(row.storageFault);
         m_clock->clearSleepLog();
@@ -735,10 +763,11 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         };
         // Where the proxy holds a stalled request: past the rule's request bytes, or with the whole
         // body read when it stalls before the answer.
-        const bool stalls = row.fault.value("fault", "") == "stall";
-        const qint64 stallPoint = row.fault.value("request_after", faultySize);
+        const bool stalls = row.fault.is_object() && row.fault.value("fault", "") == "stall";
+        const qint64 stallPoint = row.fault.is_object() ? row.fault.value("request_after", faultySize) : faultySize;
         const size_t filesBefore = createdFiles().size();
         const qsizetype storageBefore = storageRequests().size();
+        const size_t listingsBefore = driveListings();
         const QString id = enqueueFile(writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes));
         // The task's retry trace goes with its success: its back-offs are counted on the way.
         qsizetype retries = 0;
@@ -793,11 +822,14 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         if (row.answerLost) {
             EXPECT_EQ(requests, 1);
             EXPECT_EQ(kinds.last(), QStringLiteral("head")) << kinds.join(u',').toStdString();
-        } else if (!row.failure) {
+        } else if (!row.failure || callbackFails) {
             EXPECT_FALSE(kinds.contains(QStringLiteral("head"))) << "the storage is asked only after a lost answer";
         }
+        // The drive is asked once the storage holds the object, and only then.
+        EXPECT_EQ(driveListings() > listingsBefore, row.answerLost || callbackFails);
         if (!row.storageFault.is_null()) {
-            ASSERT_TRUE(task.resume && task.resume->completionSent) << "the mark stays";
+            if (row.request == completion)
+                ASSERT_TRUE(task.resume && task.resume->completionSent) << "the mark stays";
             engine().resume(id);
             ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
             expectStoredOnce(bytes);
@@ -810,6 +842,59 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
                     static_cast<long long>(retries), czk::UserText::worded(task.errorMessage).toStdString().c_str());
         std::fflush(stdout);
         m_proxy->reset();
+    }
+}
+
+// A lost answer whose object the storage holds, while the drive cannot be asked (its listing's
+// connection is reset): the task fails as the lost answer does, in the program's words
+// and marked for the network's return, never completed, though the drive holds the file. A
+// multipart upload's resume then finds the upload gone, the object and the drive's file, and
+// completes with that file's pick code without making it again.
+TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLostAnswerDoes)
+{
+    m_clock->setAutoAdvance(true);
+    struct Row {
+        const char *name;
+        bool multipart;
+        nlohmann::json lost; // the proxy's rule on the PUT or the completion
+    };
+    const Row rows[] = {
+        {"put", false, {{"host", ".objectstore.example"}, {"method", "PUT"}, {"fault", "reset"}, {"after", 0}}},
+        {"completion", true,
+         {{"host", ".objectstore.example"}, {"method", "POST"}, {"query", "uploadId"}, {"fault", "cut"}, {"after", 0}}},
+    };
+    int seed = 500;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.multipart)
+            useSmallParts();
+        else
+            engine().multipartThreshold = 32 * 1024 * 1024;
+        m_proxy->addRules(QByteArray::fromStdString(row.lost.dump()));
+        m_proxy->addRules(R"({"host": "webapi.zarn.example", "method": "GET", "path": "/files", "fault": "reset", "after": 0,
+                              "times": -1})");
+        const size_t filesBefore = createdFiles().size();
+        const size_t listingsBefore = driveListings();
+        const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
+        const QString id = enqueueFile(writeFile(QStringLiteral("unasked%1.bin").arg(seed), bytes));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto status = taskOf(id).status;
+            return status == UploadStatus::completed || status == UploadStatus::failed;
+        }, std::chrono::seconds(30)));
+        EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("网络连接中断，请重试"));
+        EXPECT_TRUE(engine().networkInterruptedIds().contains(id));
+        EXPECT_EQ(createdFiles().size(), filesBefore + 1) << "the drive holds the file all the same";
+        EXPECT_GT(driveListings(), listingsBefore) << "the drive was asked";
+        m_proxy->reset();
+        if (!row.multipart)
+            continue;
+        ASSERT_TRUE(taskOf(id).resume && taskOf(id).resume->completionSent) << "the mark stays";
+        const qsizetype before = storageKinds().size();
+        engine().resume(id);
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
+        EXPECT_EQ(storageKinds().mid(before), (QStringList{QStringLiteral("list"), QStringLiteral("head")}));
+        EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
     }
 }
 

@@ -210,10 +210,19 @@ QDateTime FilesViewModel::now() const
     return clock()->now();
 }
 
-void FilesViewModel::logout()
+void FilesViewModel::endExpiredSession()
 {
     if (services())
-        services()->screen.destinations.logout(false);
+        services()->screen.destinations.endExpiredSession();
+}
+
+Destinations::DownloadRefused FilesViewModel::downloadRefusalToast()
+{
+    QPointer<FilesViewModel> self = this;
+    return [self](const czk::UserText &reason) {
+        if (self)
+            self->showToast(UiText::composed([reason] { return reason.worded(); }), true);
+    };
 }
 
 bool FilesViewModel::signOutIfExpired(const std::exception_ptr &error)
@@ -222,7 +231,7 @@ bool FilesViewModel::signOutIfExpired(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const czk::APIError &e) {
         if (e.isLoginExpired()) {
-            logout();
+            endExpiredSession();
             return true;
         }
     } catch (...) {

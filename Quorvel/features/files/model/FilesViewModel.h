@@ -33,6 +33,7 @@
 #include "Quorvel/features/files/model/FilesServices.h"
 #include "Quorvel/features/files/model/FilesSorting.h"
 #include "Quorvel/features/files/model/FilesUploads.h"
+#include "Quorvel/foundation/ui/Destinations.h"
 #include "Quorvel/foundation/ui/LabelDialogHost.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "Quorvel/foundation/ui/ScreenServicesSource.h"
@@ -191,8 +192,9 @@ public:
     // The screens' services, for the screen and the sheets QML makes over the pane; none once
     // the services are gone.
     std::optional<ScreenServices> servicesForScreens() const override;
-    // Forgets the signed-in user's state and shows the login screen (nothing without services).
-    void logout();
+    // The service no longer accepts the session: the signed-in user's state goes and the login
+    // screen says why (nothing without services).
+    void endExpiredSession();
     czk::FileService *fileService() const { return m_fileService.get(); }
     // For a request that may outlive the pane: the coroutine holds the service it runs on.
     std::shared_ptr<czk::FileService> sharedFileService() const { return m_fileService; }
@@ -229,6 +231,9 @@ public:
     QList<czk::FileItem> selectedItems() const { return m_selection->selectedItems(); }
     std::optional<QString> moveSelection(int step, bool extending) { return m_selection->move(step, extending); }
     void showToast(UiText text, bool isError) override;
+    // A download asked for here that is refused before it starts says why in the pane's error
+    // toast (nothing once the pane is gone).
+    Destinations::DownloadRefused downloadRefusalToast();
 
     // ---- opening files and pane actions
     QCoro::Task<std::optional<CreatedDocument>> createBlankDocument(czk::BlankDocType kind);

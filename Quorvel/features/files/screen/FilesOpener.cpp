@@ -10,7 +10,7 @@
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
 #include "Quorvel/foundation/ui/Alert.h"
 #include "Quorvel/foundation/ui/Destinations.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/PreviewSiblings.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"

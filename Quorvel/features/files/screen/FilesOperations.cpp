@@ -41,7 +41,7 @@ void FilesOperations::share(const QList<czk::FileItem> &items)
 void FilesOperations::download(const QList<czk::FileItem> &items)
 {
     if (const std::optional<ScreenServices> services = m_pane ? m_pane->servicesForScreens() : std::nullopt)
-        services->destinations.downloadItems(items);
+        services->destinations.downloadItems(items, m_pane->downloadRefusalToast());
 }
 
 void FilesOperations::toggleStar(const QList<czk::FileItem> &items, bool allStarred)

@@ -212,7 +212,7 @@ void FilesView::folderNameClicked(const czk::FileItem &item)
 void FilesView::downloadItem(const czk::FileItem &item)
 {
     if (const FilesServices *services = m_model->services())
-        services->screen.destinations.download(item);
+        services->screen.destinations.downloadItems({item}, m_model->downloadRefusalToast());
 }
 
 void FilesView::openItem(const czk::FileItem &item)

@@ -368,7 +368,11 @@ Item {
     }
     ExportTreeOptionsSheet { view: screen.sheets }
     ExportTreeSheet { view: screen.sheets }
-    RemarkEditorSheet { view: screen.sheets }
+    RemarkEditorSheet {
+        view: screen.sheets
+        // Dark over a dark window.
+        Colors.scheme: root.Colors.scheme
+    }
     Connections {
         target: screen.sheets
         function onSheetStateChanged() { screen.sheets.presentDuplicateLookupError(root.Window.window) }

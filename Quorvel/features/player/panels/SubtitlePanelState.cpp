@@ -4,7 +4,7 @@
 #include "Quorvel/features/player/controls/PlayerControlRules.h"
 #include "Quorvel/features/player/video/SubtitleDisplaySettings.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 

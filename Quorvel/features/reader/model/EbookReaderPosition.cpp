@@ -7,7 +7,9 @@
 
 #include <QPdfDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 
@@ -141,11 +143,44 @@ bool EbookReaderPosition::goTo(qint64 chapter, qint64 sourceOffset)
         return false;
     }
     const qint64 rendered = laidOut->sourceMap().renderedOffset(sourceOffset) + laidOut->titlePrefixLength();
+    if (beyondFirstPages(laidOut, rendered)) {
+        waitForWhole(chapter, [rendered](const EbookChapterLayout &whole) { return whole.pageIndex(rendered).value_or(0); }, rendered);
+        emit m_reader.modelChanged();
+        return true;
+    }
     setPosition(chapter, laidOut->pageIndex(rendered).value_or(0));
     setScrollCharIndex(rendered);
     alignToSpread();
     emit m_reader.modelChanged();
     return true;
+}
+
+bool EbookReaderPosition::beyondFirstPages(const EbookChapterLayout *laidOut, qint64 rendered)
+{
+    return laidOut && !laidOut->isComplete() && rendered >= laidOut->shownEnd();
+}
+
+void EbookReaderPosition::waitForWhole(qint64 chapter, std::function<qint64(const EbookChapterLayout &)> page,
+                                       std::optional<qint64> scrollIndex)
+{
+    setPosition(chapter, 0);
+    setScrollCharIndex(0);
+    m_pendingPlace = PendingPlace{chapter, std::move(page), scrollIndex, 0};
+}
+
+bool EbookReaderPosition::wholeChapterLaidOut(qint64 chapter)
+{
+    if (!m_pendingPlace || m_pendingPlace->chapter != chapter)
+        return false;
+    const PendingPlace pending = *std::exchange(m_pendingPlace, std::nullopt);
+    const EbookChapterLayout *whole = m_reader.layout(chapter);
+    if (!whole || m_chapter != chapter || m_page != pending.shownPage)
+        return false;
+    setPosition(chapter, std::clamp<qint64>(pending.page(*whole), 0, whole->pageCount() - 1));
+    alignToSpread();
+    const std::optional<EbookTextRange> range = whole->characterRange(m_page);
+    setScrollCharIndex(pending.scrollIndex.value_or(range ? range->location : 0));
+    return m_page != pending.shownPage;
 }
 
 void EbookReaderPosition::alignToSpread()
@@ -168,6 +203,9 @@ void EbookReaderPosition::nextPage()
         return;
     if (m_page + step < m_reader.pageCountOfCurrentChapter()) {
         setPosition(m_chapter, m_page + step);
+    } else if (const EbookChapterLayout *laidOut = m_reader.currentLayout(); laidOut && !laidOut->isComplete()) {
+        // The chapter's further pages are still being laid out.
+        return;
     } else if (m_chapter + 1 < m_reader.document()->chapters.size()) {
         landInChapter(m_chapter + 1, [](qint64) { return 0; });
     } else {
@@ -213,6 +251,8 @@ bool EbookReaderPosition::canGoForward()
         return false;
     if (m_chapter + 1 < m_reader.document()->chapters.size())
         return true;
+    if (const EbookChapterLayout *laidOut = m_reader.currentLayout(); laidOut && !laidOut->isComplete())
+        return true;
     return m_page + step < m_reader.pageCountOfCurrentChapter();
 }
 
@@ -222,6 +262,11 @@ void EbookReaderPosition::goToChapter(qint64 chapter, qint64 charOffset)
         return;
     const EbookChapterLayout *laidOut = m_reader.layout(chapter);
     const qint64 target = laidOut && charOffset > 0 ? charOffset + laidOut->titlePrefixLength() : 0;
+    if (beyondFirstPages(laidOut, target)) {
+        waitForWhole(chapter, [target](const EbookChapterLayout &whole) { return whole.pageIndex(target).value_or(0); }, target);
+        m_reader.positionDidChange();
+        return;
+    }
     setPosition(chapter, laidOut && charOffset > 0 ? laidOut->pageIndex(target).value_or(0) : 0);
     // Scroll mode opens at the jump's target, not at the old chapter's place.
     setScrollCharIndex(target);
@@ -258,7 +303,13 @@ void EbookReaderPosition::goToTocEntry(const czk::TocNode &entry)
 void EbookReaderPosition::landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount)
 {
     setPosition(chapter, m_page);
-    setPosition(chapter, pageOfCount(m_reader.pageCountOfCurrentChapter()));
+    const qint64 count = m_reader.pageCountOfCurrentChapter();
+    // A page near the end of a chapter shown by its first pages is known once it is laid out whole.
+    if (const EbookChapterLayout *first = m_reader.currentLayout(); first && !first->isComplete() && pageOfCount(count) >= count - 1) {
+        waitForWhole(chapter, [pageOfCount](const EbookChapterLayout &whole) { return pageOfCount(whole.pageCount()); }, std::nullopt);
+        return;
+    }
+    setPosition(chapter, pageOfCount(count));
     // Scroll mode opens the chapter at the landing page, not at the old chapter's place.
     const EbookChapterLayout *laidOut = m_reader.currentLayout();
     const std::optional<EbookTextRange> page = laidOut ? laidOut->characterRange(m_page) : std::nullopt;
@@ -285,6 +336,11 @@ void EbookReaderPosition::restoreShown(std::optional<qint64> sourceOffset, doubl
 void EbookReaderPosition::restorePage(double fraction)
 {
     const qint64 count = m_reader.pageCountOfCurrentChapter();
+    if (const EbookChapterLayout *first = m_reader.currentLayout(); first && !first->isComplete() && fraction > 0) {
+        waitForWhole(m_chapter, [fraction](const EbookChapterLayout &whole) { return roundedWhole(double(whole.pageCount()) * fraction); },
+                     std::nullopt);
+        return;
+    }
     const qint64 page = roundedWhole(double(count) * fraction);
     setPosition(m_chapter, std::min(std::max<qint64>(page, 0), count - 1));
     alignToSpread();

@@ -67,8 +67,26 @@ public:
     bool hasNextChapter() const;
     void nextChapter();
     void previousChapter();
+    // The whole layout of a chapter shown by its first pages came: a place asked for beyond those
+    // pages is taken now, unless the reader has moved since. True when the place changed.
+    bool wholeChapterLaidOut(qint64 chapter);
 
 private:
+    // A place in a chapter that its first pages do not reach: the chapter's start is shown
+    // meanwhile.
+    struct PendingPlace {
+        qint64 chapter = 0;
+        std::function<qint64(const EbookChapterLayout &)> page;
+        // The character scroll mode shows; none: the page's first.
+        std::optional<qint64> scrollIndex;
+        // The page shown meanwhile: another one is a move of the reader's own.
+        qint64 shownPage = 0;
+    };
+    // Shows the chapter's start and keeps `page` for when the chapter is laid out whole.
+    void waitForWhole(qint64 chapter, std::function<qint64(const EbookChapterLayout &)> page, std::optional<qint64> scrollIndex);
+    // A laid-out chapter that shows only its first pages and does not reach `rendered`.
+    static bool beyondFirstPages(const EbookChapterLayout *laidOut, qint64 rendered);
+
     // Moves the strip shown a screen on or back; false when it is no strip or at that end.
     bool scrollStrip(bool forward);
     // Moves to another chapter, on the page the chapter's page count gives, and scroll mode to
@@ -82,6 +100,7 @@ private:
     QSizeF m_fixedViewport;
     double m_stripOffset = 0;
     std::optional<czk::BookLocator> m_pendingRestore;
+    std::optional<PendingPlace> m_pendingPlace;
 };
 
 } // namespace quorvel

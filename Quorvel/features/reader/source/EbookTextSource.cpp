@@ -23,6 +23,28 @@ void cancel(std::optional<platform::CancelToken> &task)
     task.reset();
 }
 
+// The threads the chapters are laid out on off the main thread: two of the program's own, kept as
+// long as it runs. Each thread that lays text out keeps its own copy of the fonts (some megabytes
+// for the Chinese families), and the shared pool's threads change: layouts spread over them
+// left a copy behind with each book opened. A whole chapter for the reader goes before a page
+// count still waiting, and the count of characters (which reads every chapter, and after which
+// the contents can be listed) before the count of pages.
+constexpr int kLayoutThreads = 2;
+constexpr int kReaderLayoutPriority = 2;
+constexpr int kCharacterCountPriority = 1;
+constexpr int kPageCountPriority = 0;
+
+QThreadPool &layoutThreads()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(kLayoutThreads);
+        pool->setExpiryTimeout(-1);
+    }
+    return *pool;
+}
+
 } // namespace
 
 EbookTextSource::EbookTextSource(EbookReaderModel &reader, czk::EbookDocument document,
@@ -41,6 +63,43 @@ void EbookTextSource::cancelTasks()
 {
     cancel(m_charCountTask);
     cancel(m_measureTask);
+    for (auto &[chapter, token] : m_wholeTasks)
+        token.cancel();
+    m_wholeTasks.clear();
+}
+
+void EbookTextSource::waitForBackgroundLayouts()
+{
+    layoutThreads().waitForDone();
+}
+
+czk::ExtractedText EbookTextSource::leadingPart(const czk::ExtractedText &text, qsizetype characters)
+{
+    if (text.text.size() <= characters)
+        return text;
+    qsizetype end = text.text.indexOf(QLatin1Char('\n'), characters);
+    if (end < 0)
+        return text;
+    czk::ExtractedText part;
+    part.text = text.text.left(end);
+    part.map = text.map;
+    part.anchors = text.anchors;
+    const auto clipped = [end](czk::StyleSpan::Range range) {
+        return czk::StyleSpan::Range{range.lowerBound, std::min<qint64>(range.upperBound, end)};
+    };
+    for (const czk::StyleSpan &style : text.styles) {
+        if (style.renderedRange.lowerBound < end)
+            part.styles.append({style.kind, clipped(style.renderedRange)});
+    }
+    for (const czk::InlineImageRef &image : text.images) {
+        if (image.renderedIndex < end)
+            part.images.append(image);
+    }
+    for (const czk::LinkRef &link : text.links) {
+        if (link.renderedRange.lowerBound < end)
+            part.links.append({clipped(link.renderedRange), link.href});
+    }
+    return part;
 }
 
 std::shared_ptr<EbookChapterLayout> EbookTextSource::sharedLayout(qint64 chapter)
@@ -53,12 +112,58 @@ std::shared_ptr<EbookChapterLayout> EbookTextSource::sharedLayout(qint64 chapter
     const EbookSettings &settings = m_reader.settings();
     const czk::ExtractedText &extracted = extractedText(chapter);
     const QString title = czk::ChineseVariantConverter::convert(m_document->chapters.at(chapter).title, settings.chineseVariant);
-    auto laidOut = std::make_shared<EbookChapterLayout>(
-        pageSize, EbookTypesetter::compose(title, extracted, settings, &*m_document, pageSize, m_installedFamilies));
+    std::shared_ptr<EbookChapterLayout> laidOut;
+    if (extracted.text.size() > kLongChapterCharacters) {
+        laidOut = EbookChapterLayout::firstPages(pageSize, EbookTypesetter::compose(title, leadingPart(extracted, kFirstPagesCharacters), settings,
+                                                                                    &*m_document, pageSize, m_installedFamilies));
+        layOutWhole(chapter, extracted, title);
+    } else {
+        laidOut = std::make_shared<EbookChapterLayout>(
+            pageSize, EbookTypesetter::compose(title, extracted, settings, &*m_document, pageSize, m_installedFamilies));
+    }
     laidOut->setReaderOverlayPresented(m_reader.overlayPresented());
-    m_chapterPageCounts[chapter] = std::max<qint64>(1, laidOut->pageCount());
+    // The first pages of a chapter are no count of its pages: the estimate stands until the
+    // whole chapter is laid out.
+    if (laidOut->isComplete())
+        m_chapterPageCounts[chapter] = std::max<qint64>(1, laidOut->pageCount());
     m_layouts[chapter] = laidOut;
     return laidOut;
+}
+
+void EbookTextSource::layOutWhole(qint64 chapter, const czk::ExtractedText &extracted, const QString &title)
+{
+    if (m_wholeTasks.count(chapter))
+        return;
+    const platform::CancelToken token;
+    m_wholeTasks.emplace(chapter, token);
+    const QPointer self(this);
+    const QSizeF pageSize = m_reader.pageSize();
+    // Laid out exactly as sharedLayout() lays a short chapter out, on a document made on the
+    // worker thread and handed to the main thread with the layout.
+    layoutThreads().start(
+        [book = *m_document, extracted, title, settings = m_reader.settings(), pageSize, installed = m_installedFamilies, token, self,
+         chapter, main = QCoreApplication::instance()->thread()] {
+            if (token.isCancelled())
+                return;
+            auto whole = std::make_shared<EbookChapterLayout>(pageSize, EbookTypesetter::compose(title, extracted, settings, &book, pageSize, installed));
+            whole->moveToThread(main);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, token, chapter, whole = std::move(whole)]() mutable {
+                    if (!self || token.isCancelled())
+                        return;
+                    self->m_wholeTasks.erase(chapter);
+                    const auto shown = self->m_layouts.find(chapter);
+                    if (shown == self->m_layouts.end() || shown->second->isComplete())
+                        return;
+                    whole->setReaderOverlayPresented(self->m_reader.overlayPresented());
+                    self->m_chapterPageCounts[chapter] = std::max<qint64>(1, whole->pageCount());
+                    shown->second = std::move(whole);
+                    self->m_reader.wholeChapterLaidOut(chapter);
+                },
+                Qt::QueuedConnection);
+        },
+        kReaderLayoutPriority);
 }
 
 const czk::ExtractedText &EbookTextSource::extractedText(qint64 chapter)
@@ -85,6 +190,9 @@ void EbookTextSource::dropLayouts()
 {
     m_layouts.clear();
     m_chapterPageCounts.clear();
+    for (auto &[chapter, token] : m_wholeTasks)
+        token.cancel();
+    m_wholeTasks.clear();
     // A count for other settings or another page size is of no use; the relayout starts anew.
     if (m_measuredFor != std::pair{m_reader.settings(), m_reader.pageSize()}) {
         cancel(m_measureTask);
@@ -108,7 +216,7 @@ void EbookTextSource::prewarmCharacterCounts()
     const platform::CancelToken token = *m_charCountTask;
     const czk::EbookChapterList chapters = m_document->chapters;
     const QPointer self(this);
-    QThreadPool::globalInstance()->start(
+    layoutThreads().start(
         [chapters, token, self] {
             std::map<qint64, qint64> counts;
             for (qsizetype i = 0; i < chapters.size(); ++i) {
@@ -128,7 +236,7 @@ void EbookTextSource::prewarmCharacterCounts()
                 },
                 Qt::QueuedConnection);
         },
-        QThread::LowPriority);
+        kCharacterCountPriority);
 }
 
 void EbookTextSource::measurePageCounts()
@@ -147,7 +255,7 @@ void EbookTextSource::measurePageCounts()
     const QPointer self(this);
     // The chapters are laid out exactly as sharedLayout() lays them out, each on its own
     // document made and dropped on the worker thread.
-    QThreadPool::globalInstance()->start(
+    layoutThreads().start(
         [book = *m_document, key, installed = m_installedFamilies, token, self] {
             const auto &[settings, page] = key;
             std::map<qint64, qint64> counts;
@@ -173,7 +281,7 @@ void EbookTextSource::measurePageCounts()
                 },
                 Qt::QueuedConnection);
         },
-        QThread::LowPriority);
+        kPageCountPriority);
 }
 
 std::optional<std::pair<qint64, qint64>> EbookTextSource::linkTarget(qint64 chapter, const QString &href)

@@ -20,10 +20,18 @@ class EbookReaderModel;
 
 // An open text book (EPUB, MOBI, FB2, TXT): its chapters, their text as the reader's Chinese
 // variant shows it, and their page layouts, made a chapter at a time on demand at the reader's
-// settings and page size. Counts the characters of every chapter, and their pages at these
-// settings, in the background; those tasks hold the source weakly and end with it.
+// settings and page size. A long chapter (more than kLongChapterCharacters) would hold the window
+// still while it is laid out whole: its first pages are laid out at once from the start of its
+// text, and the whole chapter off the main thread, which takes their place when it is done
+// (EbookReaderModel::wholeChapterLaidOut). Counts the characters of every chapter, and their
+// pages at these settings, in the background; those tasks hold the source weakly and end with it.
 class EbookTextSource final : public QObject, public EbookBookSource {
 public:
+    static constexpr qsizetype kLongChapterCharacters = 60'000;
+    // About how much text the first pages of a long chapter are laid out from: a page of the
+    // largest window holds some 2,000 characters, so this is a dozen pages or more.
+    static constexpr qsizetype kFirstPagesCharacters = 24'000;
+
     EbookTextSource(EbookReaderModel &reader, czk::EbookDocument document, EbookTypesetter::InstalledFamilies installedFamilies,
                     bool measuresPages);
     ~EbookTextSource() override;
@@ -49,8 +57,14 @@ public:
     // keeps their page counts, so the book's page total no longer depends on which chapters
     // were visited; nothing when a count for these settings is running or done.
     void measurePageCounts();
-    // Ends the background counts.
+    // Ends the background counts and layouts.
     void cancelTasks();
+    // Waits until the background layouts of every book, those cancelled included, have ended
+    // (for a benchmark that measures what closed books keep, not the work still running).
+    static void waitForBackgroundLayouts();
+    // The start of a chapter's text that its first pages are laid out from: up to the end of the
+    // paragraph that reaches `characters`, never inside a character; the whole text when shorter.
+    static czk::ExtractedText leadingPart(const czk::ExtractedText &text, qsizetype characters);
     // The chapter and source offset a link of a chapter leads to, if it leads into the book.
     std::optional<std::pair<qint64, qint64>> linkTarget(qint64 chapter, const QString &href);
 
@@ -69,6 +83,9 @@ public:
     std::optional<QString> formatLabel() const override;
 
 private:
+    // Lays a long chapter out whole off the main thread at the current settings and page size.
+    void layOutWhole(qint64 chapter, const czk::ExtractedText &extracted, const QString &title);
+
     EbookReaderModel &m_reader;
     std::optional<czk::EbookDocument> m_document;
     EbookTypesetter::InstalledFamilies m_installedFamilies;
@@ -81,6 +98,8 @@ private:
     std::optional<std::pair<EbookSettings, QSizeF>> m_measuredFor;
     std::optional<platform::CancelToken> m_measureTask;
     std::optional<platform::CancelToken> m_charCountTask;
+    // The whole layouts being made, by chapter.
+    std::map<qint64, platform::CancelToken> m_wholeTasks;
     std::map<qint64, czk::ExtractedText> m_extractedCache;
     czk::ChineseVariant m_cachedChineseVariant;
 };

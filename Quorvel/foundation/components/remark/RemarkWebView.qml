@@ -41,6 +41,8 @@ Item {
         initialContent: root.initialContent
         // The page's texts follow the program's text size, as the rest of the window does.
         textScale: AppFontScale.scaledSize(14, AppFontScale.level) / 14
+        // The page takes its window's scheme.
+        dark: root.Colors.scheme === Colors.Dark
         onSave: content => root.save(content)
         onCancel: root.cancel()
         onLoadHtmlRequested: (html, baseUrl) => web.loadHtml(html, baseUrl)
@@ -63,7 +65,8 @@ Item {
             offTheRecord: true
         }
         webChannel: channel
-        backgroundColor: Colors.white
+        // The page's own background, so that nothing lighter shows while it loads.
+        backgroundColor: Colors.windowBackground
         settings.localContentCanAccessFileUrls: false
         settings.localContentCanAccessRemoteUrls: false
         settings.javascriptCanAccessClipboard: false

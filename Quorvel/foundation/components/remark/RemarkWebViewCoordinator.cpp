@@ -42,13 +42,14 @@ RemarkWebViewCoordinator::RemarkWebViewCoordinator(QObject *parent)
 {
 }
 
-QString RemarkWebViewCoordinator::pageHtml(const QString &nonce)
+QString RemarkWebViewCoordinator::pageHtml(const QString &nonce, bool dark)
 {
     static const QString page = resourceText(kPagePath);
     static const QString sanitizer = resourceText(kSanitizerPath);
     QString filled = page;
-    // The nonce first: the sanitiser's text is no template.
+    // The nonce and the scheme first: the sanitiser's text is no template.
     filled.replace(QStringLiteral("{{nonce}}"), nonce);
+    filled.replace(QStringLiteral("{{scheme}}"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
     filled.replace(QStringLiteral("{{purify}}"), sanitizerOverride().value_or(sanitizer));
     return filled;
 }
@@ -103,6 +104,13 @@ QVariantMap RemarkWebViewCoordinator::pageTexts()
 QString RemarkWebViewCoordinator::textScaleScript(double textScale)
 {
     return QStringLiteral("window.__setTextScale(") + QString::number(textScale) + QLatin1Char(')');
+}
+
+QString RemarkWebViewCoordinator::schemeScript(bool dark)
+{
+    // A page whose script did not run (its sanitiser failed to load) has no such function.
+    return QStringLiteral("window.__setScheme && window.__setScheme(") + (dark ? QStringLiteral("true") : QStringLiteral("false")) +
+           QLatin1Char(')');
 }
 
 std::optional<QUrl> RemarkWebViewCoordinator::openableLink(const QString &text)
@@ -170,6 +178,15 @@ void RemarkWebViewCoordinator::setTextScale(double scale)
         emit runJavaScriptRequested(textScaleScript(m_textScale));
 }
 
+void RemarkWebViewCoordinator::setDark(bool dark)
+{
+    if (!setIfChanged(m_dark, dark))
+        return;
+    emit darkChanged();
+    if (m_ready && m_web)
+        emit runJavaScriptRequested(schemeScript(m_dark));
+}
+
 void RemarkWebViewCoordinator::componentComplete()
 {
     m_complete = true;
@@ -191,7 +208,7 @@ void RemarkWebViewCoordinator::load()
     }
     m_nonce = makeNonce();
     m_expectingOwnLoad = true;
-    emit loadHtmlRequested(pageHtml(m_nonce), QUrl());
+    emit loadHtmlRequested(pageHtml(m_nonce, m_dark), QUrl());
 }
 
 void RemarkWebViewCoordinator::push()
@@ -200,6 +217,8 @@ void RemarkWebViewCoordinator::push()
         return;
     for (const QString &script : *m_scripts)
         emit runJavaScriptRequested(script);
+    // The scheme of now: it may have changed while the page loaded.
+    emit runJavaScriptRequested(schemeScript(m_dark));
     m_ready = true;
     emit readyChanged();
 }

@@ -44,6 +44,8 @@ class RemarkWebViewCoordinator : public QObject, public QQmlParserStatus {
     // How much larger than its base sizes the page sets its texts (the program's text level);
     // a change reaches a loaded page at once.
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged FINAL)
+    // The page in the dark scheme (its window's); a change reaches a loaded page at once.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged FINAL)
     // Whether the page has loaded and been given its values.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
     // Whether the page said it cannot edit: its sanitiser did not load. Cleared at each load.
@@ -55,8 +57,8 @@ public:
     explicit RemarkWebViewCoordinator(QObject *parent = nullptr);
 
     // The page with `nonce` in its content security policy and on its script elements, the
-    // sanitiser's script in the first.
-    static QString pageHtml(const QString &nonce);
+    // sanitiser's script in the first, in the dark scheme or the light one.
+    static QString pageHtml(const QString &nonce, bool dark = false);
     // The sanitiser's script pages are made with from now on; none: the built-in one (Debian's).
     static void setSanitizerScriptForTesting(std::optional<QString> script);
     // A new nonce: 16 bytes of the system's random source in base64.
@@ -71,6 +73,8 @@ public:
     static QVariantMap pageTexts();
     // The script that sets the page's text size.
     static QString textScaleScript(double textScale);
+    // The script that sets the page's scheme.
+    static QString schemeScript(bool dark);
     // What a link of the page opens: the text trimmed, parsed, with an http or https scheme in
     // any case; nothing otherwise.
     static std::optional<QUrl> openableLink(const QString &text);
@@ -87,6 +91,8 @@ public:
     void setInitialContent(const QString &content);
     double textScale() const { return m_textScale; }
     void setTextScale(double scale);
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
     bool ready() const { return m_ready; }
     bool unavailable() const { return m_unavailable; }
     QObject *endpoint() const { return m_endpoint; }
@@ -112,6 +118,7 @@ signals:
     void webChanged();
     void valuesChanged();
     void textScaleChanged();
+    void darkChanged();
     void readyChanged();
     void unavailableChanged();
     void save(const QString &content);
@@ -136,6 +143,7 @@ private:
     QString m_quote;
     QString m_initialContent;
     double m_textScale = 1;
+    bool m_dark = false;
     // The values the page gets: those of the view when it was made.
     std::optional<QStringList> m_scripts;
     bool m_complete = false;

@@ -2,7 +2,7 @@
 
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
-#include "Quorvel/foundation/ui/FileChooser.h"
+#include "Quorvel/foundation/components/QuickFileChooser.h"
 #include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/WebProfile.h"

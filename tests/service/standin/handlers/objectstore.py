@@ -13,14 +13,17 @@ Test controls (upload host):
   POST /__test/oss/seed {"bucket", "object", "parts": N}   an upload holding N small parts
   GET  /__test/oss/objects                       stored objects: bucket, object, size, sha1, etag
   POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "headers", "json", "hold",
-                          "hold_after", "drop_after", "stall_after"}
+                          "hold_after", "drop_after", "stall_after", "callback_fails"}
        the next matching request ("put" (a single PUT), "initiate", "list", "part" (of that
        number, or any), "complete") is refused with the XML error (when "code" is given,
        with the "headers" such as Retry-After) or answered with "json"; "hold" holds it
        before its body is read, "hold_after" holds the answer of a stored part or of a
        completion that made its file (seconds; a client that goes away, or a release, ends
        the hold); "drop_after" resets the connection and "stall_after" stops reading it until
-       the client goes, once that many body bytes are read
+       the client goes, once that many body bytes are read; "callback_fails" (a single PUT, a
+       completion) stores the object and has the drive service refuse its callback, so that no
+       drive file is made: the storage keeps the object and answers as it does when its
+       callback fails, 203 with the error "CallbackFailed"
   POST /__test/oss/release                       ends every hold now (a single PUT's "answer_delay" too)
 """
 import asyncio
@@ -284,10 +287,22 @@ def _multipart_etag(etags: List[str]) -> str:
     return f'"{digest}-{len(etags)}"'
 
 
+def _callback_failed(request: web.Request) -> web.Response:
+    """The storage's answer when its callback to the drive service failed: the object stays."""
+    body = ('<?xml version="1.0" encoding="UTF-8"?>\n<Error>\n  <Code>CallbackFailed</Code>\n'
+            "  <Message>Error status : 502.</Message>\n"
+            f"  <RequestId>{secrets.token_hex(12).upper()}</RequestId>\n"
+            f"  <HostId>{escape(request.host.split(':')[0])}</HostId>\n</Error>\n")
+    return web.Response(status=203, body=body.encode(), content_type="application/xml")
+
+
 def _callback_answer(request: web.Request, bucket: str, key: str, size: int, sha1: str, path: str,
-                     etag: str) -> web.Response:
-    """Stores the object and plays the storage callback: the drive service's answer."""
+                     etag: str, callback_fails: bool = False) -> web.Response:
+    """Stores the object and plays the storage callback: the drive service's answer (none when
+    the fault says the service refused it, and the initialisation waits for its content still)."""
     _objects[(bucket, key)] = (size, sha1, path, etag)
+    if callback_fails:
+        return _callback_failed(request)
     pending = upload.state.pending.get((bucket, key))
     callback = base64.b64decode(request.headers.get("x-oss-callback", "")).decode("utf-8", "replace")
     callback_var = base64.b64decode(request.headers.get("x-oss-callback-var", "")).decode("utf-8", "replace")
@@ -323,8 +338,10 @@ async def put(request: web.Request) -> web.StreamResponse:
     bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
+        put_fault = None
         if "partNumber" not in query:
-            await _apply_fault(request, _take_fault("put"))
+            put_fault = _take_fault("put")
+            await _apply_fault(request, put_fault)
         if "partNumber" in query:
             found = _upload(query.get("uploadId"), bucket, key)
             number = int(query["partNumber"] or "0")
@@ -353,7 +370,8 @@ async def put(request: web.Request) -> web.StreamResponse:
         return _error_response(request, error)
     path = upload.new_path("object")
     size, sha1, md5 = await _stream_to_file(request, path, want_md5=True)
-    answer = _callback_answer(request, bucket, key, size, sha1, path, f'"{md5}"')
+    answer = _callback_answer(request, bucket, key, size, sha1, path, f'"{md5}"',
+                              bool(put_fault and put_fault.get("callback_fails")))
     # The stored object's answer held back: a client may be gone before it comes.
     if upload.state.settings["answer_delay"]:
         await _hold(request, float(upload.state.settings["answer_delay"]))
@@ -419,7 +437,8 @@ async def post(request: web.Request) -> web.StreamResponse:
         os.unlink(part.path)
     del _uploads[query["uploadId"]]
     answer = _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path,
-                              _multipart_etag([etag for _number, etag in listed]))
+                              _multipart_etag([etag for _number, etag in listed]),
+                              bool(fault and fault.get("callback_fails")))
     if fault and fault.get("hold_after"):
         await _hold(request, float(fault["hold_after"]))
     return answer

@@ -25,7 +25,7 @@ std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, F
     } catch (const czk::APIError &error) {
         if (error.isLoginExpired()) {
             if (pane)
-                pane->logout();
+                pane->endExpiredSession();
             return std::nullopt;
         }
         if (error.isCancelled())

@@ -121,6 +121,12 @@
     });
   }
 
+  // The window's colour scheme: the page is dark in a dark window (the page is made in the scheme
+  // of its time; this follows a later change).
+  window.__setScheme = function (dark) {
+    document.documentElement.classList.toggle('dark', dark === true);
+  };
+
   window.__setTextScale = function (scale) {
     if (typeof scale === 'number' && scale > 0) document.documentElement.style.setProperty('--text-scale', String(scale));
   };
