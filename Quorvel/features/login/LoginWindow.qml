@@ -179,12 +179,23 @@ Rectangle {
     Column {
         id: footer
 
+        // The form runs past the scroller (the larger text sizes): the line the scroller's edge
+        // cuts is cut over a line's height of blank space, not under the provider row's label,
+        // where the two read as overlapping.
+        readonly property bool belowACutForm: column.implicitHeight > root.height - thirdParty.height - agreement.height
+
         enabled: root.screenTakesKeys
         x: 40
         width: parent.width - 80
         anchors.bottom: parent.bottom
 
+        Item {
+            width: 1
+            height: footer.belowACutForm ? lineHeight.implicitHeight : 0
+        }
         LoginViewSlot {
+            id: thirdParty
+
             objectName: "thirdPartySlot"
             width: parent.width
             visible: !root.model.registration.showRegister && !root.model.binding.showBindMobile
@@ -192,12 +203,24 @@ Rectangle {
             model: root.model
         }
         LoginViewSlot {
+            id: agreement
+
             objectName: "agreementSlot"
             width: parent.width
             visible: !root.model.registration.showRegister && !root.model.binding.showBindMobile
             view: root.shell.viewUrl("AgreementView")
             model: root.model
         }
+    }
+
+    // The height of a line of the forms' texts, at the text size of the moment.
+    Text {
+        id: lineHeight
+
+        visible: false
+        text: "Quorvel"
+        FontScaled.size: 13
+        Accessible.ignored: true
     }
 
     // qmllint disable unqualified

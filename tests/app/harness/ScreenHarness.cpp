@@ -643,6 +643,38 @@ const QQuickItem *inLaidOutNeighbours(const QQuickItem *text, Look look)
     return nullptr;
 }
 
+// A text that the edge of the scrolling view holding it cuts (a form that runs past its view, at
+// the larger text sizes) whose part cut away lies under a text beyond the view, the label under
+// the form: to the eye the line drawn at the edge and that label overlap. That text; null when
+// the text is seen whole, wholly scrolled away or cut over nothing.
+const QQuickItem *cutAgainstTextBeyond(const QQuickItem *text, const QRectF &painted)
+{
+    const QQuickItem *view = text->parentItem();
+    for (; view && !(view->inherits("QQuickFlickable") && view->clip()); view = view->parentItem()) {
+        if (view->inherits("QQuickPopupItem"))
+            return nullptr;
+    }
+    if (!view)
+        return nullptr;
+    const QRectF seen = seenPlace(view);
+    if (seen.contains(painted) || !seen.intersects(painted))
+        return nullptr;
+    QList<const QQuickItem *> queue{text->window()->contentItem()};
+    while (!queue.isEmpty()) {
+        const QQuickItem *at = queue.takeFirst();
+        if (at == view || !shownOnScreen(at) || at->inherits("QQuickPopupItem"))
+            continue;
+        for (const QQuickItem *child : at->childItems())
+            queue.append(child);
+        if (!isText(at) || at->property("text").toString().isEmpty() || at->width() <= 0)
+            continue;
+        const QRectF overlap = painted & unclipped(at, paintedText(at).adjusted(1, 1, -1, -1));
+        if (overlap.width() > 1 && overlap.height() > 1)
+            return at;
+    }
+    return nullptr;
+}
+
 // An item laid out beside the text that the painted text runs over; null when none. Spacers
 // (empty plain items) are left out.
 const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted)
@@ -978,6 +1010,10 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("runs into its neighbour %1 (%2): ").arg(describe(other), other->property("text").toString().left(20)) + shown;
             else if (const QQuickItem *column = painted.isEmpty() ? nullptr : overrunColumn(item, painted))
                 faults << QStringLiteral("past its %1: ").arg(describe(column)) + shown;
+            if (const QQuickItem *beyond = painted.isEmpty() ? nullptr : cutAgainstTextBeyond(item, painted))
+                faults << QStringLiteral("cut by its view's edge against %1 (%2): ")
+                              .arg(describe(beyond), beyond->property("text").toString().left(20))
+                          + shown;
             if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName())
                 && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;

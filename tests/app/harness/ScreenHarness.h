@@ -145,7 +145,9 @@ public:
     // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
     // name; a text drawn past its window, past the button or field that holds it, or over a
     // neighbour in the row, column or layout that holds it, or run together with the text beside
-    // it (one word against the next with nothing between); a control past its window; a control
+    // it (one word against the next with nothing between); a text cut by the edge of the view
+    // that scrolls it where the part cut away lies under a text beyond the view (to the eye the
+    // two overlap); a control past its window; a control
     // (button, check box, field, tab…) with no accessible name; a text of the program shown in
     // Simplified Chinese while the table of the language in use has its row (a text not looked
     // up, or looked up in the language before; a missing row is the string tables' walk's to

@@ -580,6 +580,27 @@ TEST_F(LoginWindowTest, TheConsentLineStaysInTheWindowAtTheLargestTextSize)
     }
 }
 
+// At the larger text sizes the form runs past the scroller above the provider row and the consent
+// line: the line its edge cuts is cut over blank space, not under the row's "其他登录方式" (at
+// level 4 in English the QR tab's "自动登录" ran into it by a few pixels).
+TEST_F(LoginWindowTest, AFormCutByTheScrollersEdgeRunsIntoNoTextBelowIt)
+{
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        for (int level : {1, 2, 3, 4}) {
+            ScreenOptions options;
+            options.language = QString::fromLatin1(language);
+            options.fontLevel = level;
+            show(options);
+            for (const QString &raw : {QStringLiteral("扫码登录"), QStringLiteral("账号登录"), QStringLiteral("短信登录")}) {
+                h().click(tab(raw));
+                h().settle();
+                EXPECT_EQ(h().layoutFaults().filter(QStringLiteral("cut by its view's edge")), QStringList())
+                    << language << " level " << level << " " << raw.toStdString();
+            }
+        }
+    }
+}
+
 // At the largest text size the form runs past the scroller's bottom: each control that Tab and
 // Shift+Tab give the keys to is scrolled into view whole.
 TEST_F(LoginWindowTest, TheControlThatTakesTheKeysIsScrolledIntoView)
