@@ -1,6 +1,7 @@
 // The properties sheet, the detail sidebar and the star control offscreen over the file list
 // screen and the stand-in: what they show before and after loading, their controls by pointer
 // and by name, with the PNGs of each to look at.
+#include "tests/app/harness/WindowNames.h"
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
@@ -350,6 +351,7 @@ TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfI
     EXPECT_EQ(window->transientParent(), h.window());
     EXPECT_EQ(window->modality(), Qt::WindowModal);
     EXPECT_EQ(window->size(), QSize(980, 560));
+    EXPECT_EQ(namesInEachLanguage(*window), QStringList({"重复文件", "Duplicates", "重複檔案"}));
     QQuickItem *list = h.require(QStringLiteral("duplicatesList"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->window(), window);
@@ -379,6 +381,7 @@ TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfI
     ASSERT_TRUE(waitUntil([&] { return over->isVisible(); }));
     EXPECT_EQ(over->transientParent(), window);
     EXPECT_EQ(over->size(), QSize(460, 600));
+    EXPECT_EQ(namesInEachLanguage(*over), QStringList({"属性", "Properties", "內容"}));
     QObject *properties = h.object(QStringLiteral("duplicateCopyProperties"));
     ASSERT_TRUE(properties);
     EXPECT_TRUE(properties->property("opened").toBool());

@@ -1,5 +1,6 @@
 // The photo viewer's window: one at a time, titled by the photo it shows, never below 1000 × 640,
 // closed by Esc once nothing is open over the photo.
+#include "tests/app/harness/WindowNames.h"
 #include "tests/app/photo/PhotoViewerFixture.h"
 
 #include "Quorvel/shell/app/AppDestinations.h"
@@ -41,7 +42,8 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
     EXPECT_FALSE(first) << "presenting again closes the open viewer";
     PhotoViewerWindowController *second = env().viewerWindows().photos.open();
     ASSERT_TRUE(second && second->window());
-    EXPECT_EQ(second->window()->title(), QStringLiteral("图片预览"));
+    // Without a photo it reads in the language shown, and on the bus by the same name.
+    EXPECT_EQ(namesInEachLanguage(*second->window()), QStringList({"图片预览", "Picture preview", "圖片預覽"}));
 
     second->viewState()->setShowInfo(true);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

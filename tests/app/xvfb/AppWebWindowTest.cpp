@@ -4,6 +4,7 @@
 // chooser, and Quorvel.userProfileDidChange on every close; a screen's request reaching the
 // windows the environment holds. (The stand-in's route is set up for this binary in
 // WebProfileTest.cpp.)
+#include "tests/app/harness/WindowNames.h"
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "Quorvel/foundation/components/webwindow/AppWebWindowController.h"
@@ -237,7 +238,7 @@ TEST_F(ShellWebWindowsTest, AScreensPageOpensInTheEnvironmentsWindowsAndItsClose
                                                     QUrl(QStringLiteral("https://www.zarn.example/life/help")), {});
     AppWebWindowController *opened = env().webWindows().open();
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->window()->title(), QStringLiteral("帮助"));
+    EXPECT_EQ(quorvel::test::namesInEachLanguage(*opened->window()), QStringList({"帮助", "Help", "說明"}));
     opened->window()->close();
     EXPECT_EQ(closes.size(), 1u);
     EXPECT_EQ(env().webWindows().open(), nullptr);

@@ -3,6 +3,7 @@
 // download and share controls as the program's download with its toast and its share-link dialog, an
 // attachment answer as a download, a new window in the same view, the page in the browser.
 // (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
+#include "tests/app/harness/WindowNames.h"
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
@@ -82,9 +83,10 @@ protected:
         WebProfile::shared().removeAllCookies();
     }
 
-    DocEditorWindowController *openEditor()
+    DocEditorWindowController *openEditor(const std::optional<quorvel::UiText> &title = std::nullopt)
     {
-        DocEditorWindowController::open(m_documents, std::nullopt, m_item, quorvel::UiText::verbatim(m_item.name), kPage, std::nullopt);
+        DocEditorWindowController::open(m_documents, std::nullopt, m_item,
+                                        title.value_or(quorvel::UiText::verbatim(m_item.name)), kPage, std::nullopt);
         DocEditorWindowController *controller = m_documents.open();
         if (!controller)
             return nullptr;
@@ -126,9 +128,11 @@ TEST_F(DocEditorWindowTest, OneEditorAtATimeCentredAtItsSizeSignedInWithTheBrows
     EXPECT_EQ(firstWindow->minimumSize(), DocEditorWindowController::kMinimumSize);
     EXPECT_EQ(first->webView()->property("title").toString(), QStringLiteral("计划.docx")) << "signed in";
 
-    DocEditorWindowController *second = openEditor();
+    // The web editor's window is titled by the program's text, in the language shown.
+    DocEditorWindowController *second = openEditor(quorvel::UiText::key("文档编辑"));
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
+    EXPECT_EQ(quorvel::test::namesInEachLanguage(*second->window()), QStringList({"文档编辑", "Edit document", "文件編輯"}));
     h.settle();
     EXPECT_TRUE(!firstWindow || !firstWindow->isVisible()) << "the first editor closed";
     EXPECT_EQ(m_documents.open(), second);

@@ -9,6 +9,7 @@
 #include "Quorvel/shell/app/APIClientHooks.h"
 #include "Quorvel/features/security/SecurityVerificationPanel.h"
 #include "Quorvel/foundation/ui/DesktopWindows.h"
+#include "tests/app/harness/WindowNames.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -90,6 +91,7 @@ Item {
     ASSERT_TRUE(QTest::qWaitFor([] { return panelWindow() != nullptr; }, kWait)) << "no panel for the 911 answer";
     QQuickWindow *window = panelWindow();
     EXPECT_EQ(DesktopWindows::desktopOf(*window), DesktopWindows::kAllDesktops);
+    EXPECT_EQ(quorvel::test::namesInEachLanguage(*window), QStringList({"安全验证", "Security Verification", "安全驗證"}));
     EXPECT_TRUE(window->flags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     EXPECT_EQ(panel.url(), QUrl(QStringLiteral("https://captcha.zarn.example/?ac=ali_captcha&client=os_mac")));
 
