@@ -17,8 +17,10 @@ first time one of a dialog is, every other control of that dialog a person acts 
 The dialogs of known-misplaced.txt are left out, each with why; the list only shrinks.
 
 And what the bus tells is what is drawn:
-- every window the application lists (a frame) is a window of the program on the X server, of its
-  title; one that says it is showing is mapped there (a minimised window is not showing);
+- every window the application lists (a frame) has a name (a screen reader names a window by it:
+  an untitled one stood on the bus as a frame named '' while the X server titled it by the
+  program's name) and is a window of the program on the X server, of its title; one that says it
+  is showing is mapped there (a minimised window is not showing);
 - a text a case finds, and every text of a dialog walked, is drawn inside the place it reports:
   its glyphs do not run on past the side of its box into what no other object of the bus holds (a
   sentence drawn in pieces whose first piece carries the whole sentence's name reports that
@@ -213,14 +215,15 @@ class PlacementCheck:
         return found
 
     def check_frames(self, application):
-        """Raises Misplaced when the application lists a window that the X server does not have
-        (by its title), or one that says it is showing and is not mapped there."""
+        """Raises Misplaced when the application lists a window without a name, one that the X
+        server does not have (by its title), or one that says it is showing and is not mapped
+        there."""
         windows = self._x_windows()
         frames = [f for f in self._frames(application) if f[0] == "frame"]
-        # Qt titles an untitled window by the program's name on the X server.
-        program = application.name or ""
         for role, name, showing in frames:
-            have = [mapped for _, title, mapped in windows if title == name or (not name and title in ("", program))]
+            if not name:
+                raise Misplaced("the bus lists a %s without a name: X windows %r, frames %r" % (role, windows, frames))
+            have = [mapped for _, title, mapped in windows if title == name]
             if not have:
                 raise Misplaced("the bus lists a %s %r that is no window of the program: X windows %r, frames %r" % (
                     role, name, windows, frames))
@@ -228,7 +231,7 @@ class PlacementCheck:
                 raise Misplaced("the %s %r says it is showing, and no window of its title is mapped: X windows %r" % (
                     role, name, windows))
             listed = len([f for f in frames if f[1] == name])
-            if name and listed > len(have):
+            if listed > len(have):
                 raise Misplaced("the bus lists %d frames %r and the X server has %d such windows" % (
                     listed, name, len(have)))
 
