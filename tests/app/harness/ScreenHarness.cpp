@@ -643,10 +643,11 @@ const QQuickItem *inLaidOutNeighbours(const QQuickItem *text, Look look)
     return nullptr;
 }
 
-// A text that the edge of the scrolling view holding it cuts (a form that runs past its view, at
-// the larger text sizes) whose part cut away lies under a text beyond the view, the label under
-// the form: to the eye the line drawn at the edge and that label overlap. That text; null when
-// the text is seen whole, wholly scrolled away or cut over nothing.
+// A text that the edge of the form scrolling it cuts (a form that runs past its view, at the
+// larger text sizes) whose part cut away lies under a text beside the view, the label under the
+// form: to the eye the line drawn at the edge and that label overlap. That text; null when the
+// text is seen whole, wholly scrolled away or cut over nothing. A list's rows are cut at its
+// edges as it scrolls, and a bar drawn over a view covers what it cuts: neither counts.
 const QQuickItem *cutAgainstTextBeyond(const QQuickItem *text, const QRectF &painted)
 {
     const QQuickItem *view = text->parentItem();
@@ -654,7 +655,7 @@ const QQuickItem *cutAgainstTextBeyond(const QQuickItem *text, const QRectF &pai
         if (view->inherits("QQuickPopupItem"))
             return nullptr;
     }
-    if (!view)
+    if (!view || view->inherits("QQuickItemView") || view->inherits("QQuickTableView"))
         return nullptr;
     const QRectF seen = seenPlace(view);
     if (seen.contains(painted) || !seen.intersects(painted))
@@ -668,8 +669,9 @@ const QQuickItem *cutAgainstTextBeyond(const QQuickItem *text, const QRectF &pai
             queue.append(child);
         if (!isText(at) || at->property("text").toString().isEmpty() || at->width() <= 0)
             continue;
-        const QRectF overlap = painted & unclipped(at, paintedText(at).adjusted(1, 1, -1, -1));
-        if (overlap.width() > 1 && overlap.height() > 1)
+        const QRectF other = unclipped(at, paintedText(at).adjusted(1, 1, -1, -1));
+        const QRectF overlap = painted & other;
+        if (overlap.width() > 1 && overlap.height() > 1 && !other.intersects(seen))
             return at;
     }
     return nullptr;
@@ -956,6 +958,29 @@ bool shownVerbatim(const QStringList &verbatim, const QString &inFile, const QSt
 
 } // namespace
 
+QStringList ScreenHarness::cutAgainstTextBeyondFaults() const
+{
+    QStringList faults;
+    if (!m_window)
+        return faults;
+    QList<const QQuickItem *> queue{m_window->contentItem()};
+    while (!queue.isEmpty()) {
+        const QQuickItem *item = queue.takeFirst();
+        if (!shownOnScreen(item))
+            continue;
+        for (const QQuickItem *child : item->childItems())
+            queue.append(child);
+        if (!isText(item) || item->property("text").toString().isEmpty() || item->width() <= 0)
+            continue;
+        const QRectF painted = unclipped(item, paintedText(item).adjusted(1, 1, -1, -1));
+        if (const QQuickItem *beyond = painted.isEmpty() ? nullptr : cutAgainstTextBeyond(item, painted))
+            faults << QStringLiteral("cut by its view's edge against %1 (%2): %3 (%4)")
+                          .arg(describe(beyond), beyond->property("text").toString().left(20), describe(item),
+                               item->property("text").toString().left(40));
+    }
+    return faults;
+}
+
 QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStringList &dataTexts, const QStringList &verbatim) const
 {
     QStringList faults;
@@ -1010,10 +1035,6 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("runs into its neighbour %1 (%2): ").arg(describe(other), other->property("text").toString().left(20)) + shown;
             else if (const QQuickItem *column = painted.isEmpty() ? nullptr : overrunColumn(item, painted))
                 faults << QStringLiteral("past its %1: ").arg(describe(column)) + shown;
-            if (const QQuickItem *beyond = painted.isEmpty() ? nullptr : cutAgainstTextBeyond(item, painted))
-                faults << QStringLiteral("cut by its view's edge against %1 (%2): ")
-                              .arg(describe(beyond), beyond->property("text").toString().left(20))
-                          + shown;
             if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName())
                 && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;

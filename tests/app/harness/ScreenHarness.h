@@ -145,9 +145,7 @@ public:
     // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
     // name; a text drawn past its window, past the button or field that holds it, or over a
     // neighbour in the row, column or layout that holds it, or run together with the text beside
-    // it (one word against the next with nothing between); a text cut by the edge of the view
-    // that scrolls it where the part cut away lies under a text beyond the view (to the eye the
-    // two overlap); a control past its window; a control
+    // it (one word against the next with nothing between); a control past its window; a control
     // (button, check box, field, tab…) with no accessible name; a text of the program shown in
     // Simplified Chinese while the table of the language in use has its row (a text not looked
     // up, or looked up in the language before; a missing row is the string tables' walk's to
@@ -159,6 +157,13 @@ public:
     // named "云下载").
     QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
                              const QStringList &verbatim = {}) const;
+    // The texts of a form that scrolls (no list) that the form's edge cuts where the part cut away
+    // lies under a text beside the form, a line per text: to the eye the line drawn at the edge
+    // and that text overlap (the login form at level 4 in English against the provider row's
+    // label). Not a check of the sweep: a page cut above a bar of its own (the purchase page's
+    // checkout bar above its pay bar, the country picker's cards above its selection) reads so
+    // too while it scrolls.
+    QStringList cutAgainstTextBeyondFaults() const;
     // layoutFaults as the sweep reads them: a screen that shows a fault while it still moves (a
     // toast sliding out past the window's edge as it fades) is looked at again once it has come to
     // rest, and what it shows then counts. Its fault lines tell no places, so a slide reads the

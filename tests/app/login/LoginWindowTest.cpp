@@ -594,7 +594,7 @@ TEST_F(LoginWindowTest, AFormCutByTheScrollersEdgeRunsIntoNoTextBelowIt)
             for (const QString &raw : {QStringLiteral("扫码登录"), QStringLiteral("账号登录"), QStringLiteral("短信登录")}) {
                 h().click(tab(raw));
                 h().settle();
-                EXPECT_EQ(h().layoutFaults().filter(QStringLiteral("cut by its view's edge")), QStringList())
+                EXPECT_EQ(h().cutAgainstTextBeyondFaults(), QStringList())
                     << language << " level " << level << " " << raw.toStdString();
             }
         }
