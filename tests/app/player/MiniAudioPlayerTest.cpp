@@ -1,5 +1,6 @@
 // The audio coordinator (repeated opens, shared folders, the mini panel) and the mini player
 // screen with its drag surface, turning cover and scrolling lyric.
+#include "tests/app/harness/WindowNames.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/player/AudioPlayerFixture.h"
 
@@ -190,12 +191,15 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
 }
 
 // The window manager and screen readers name the panel by the track it plays now: after a
-// failed track the panel moves on, and its title with it.
+// failed track the panel moves on, and its title with it; a track without a title names it as
+// the panel shows it, in the language shown (untitled, it stood on the bus as a frame named '').
 TEST_F(AudioCoordinatorTest, ThePanelIsNamedByTheTrackItPlaysNow)
 {
     const auto broken = track(QStringLiteral("pcminibad"), QStringLiteral("tone_silences.txt"), R"({"title":"Broken"})");
     const auto good = track(QStringLiteral("pcminigood"), QStringLiteral("tone_550.flac"), R"({"title":"Second"})");
-    m_coordinator->open(env().screenServices(), broken, {broken, good});
+    czk::FileItem untitled = track(QStringLiteral("pcminiuntitled"), QStringLiteral("tone_550.flac"), "{}");
+    untitled.name = QStringLiteral(".flac");
+    m_coordinator->open(env().screenServices(), broken, {broken, good, untitled});
     AudioPlayerModel *m = m_coordinator->model();
     ASSERT_NE(m, nullptr);
     m_coordinator->minimize();
@@ -205,6 +209,9 @@ TEST_F(AudioCoordinatorTest, ThePanelIsNamedByTheTrackItPlaysNow)
     EXPECT_TRUE(waitUntil([&] { return panel->title() == QStringLiteral("Broken"); })) << panel->title().toStdString();
     m->next();
     EXPECT_TRUE(waitUntil([&] { return panel->title() == QStringLiteral("Second"); })) << panel->title().toStdString();
+    m->next();
+    EXPECT_TRUE(waitUntil([&] { return m->title().isEmpty() && m->currentIndex() == 2; }));
+    EXPECT_EQ(namesInEachLanguage(*panel), QStringList({"未知音频", "Unknown audio", "未知音訊"}));
 }
 
 // The panel has no title bar, but a window manager can still close it: that close is the

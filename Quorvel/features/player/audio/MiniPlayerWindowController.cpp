@@ -2,6 +2,7 @@
 
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/player/audio/AudioPlayerModel.h"
+#include "Quorvel/foundation/ui/WindowTitle.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 
@@ -126,13 +127,17 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
     view->setParent(window->contentItem());
     view->setParentItem(window->contentItem());
     // The window manager and screen readers name the panel by the track it plays: the title
-    // follows every track the panel moves on to, for as long as this view shows the model.
+    // follows every track the panel moves on to, for as long as this view shows the model. A
+    // track without a title is "未知音频", as the panel shows it, in the language shown.
     if (model) {
-        window->setTitle(model->title());
-        QObject::connect(model, &AudioPlayerModel::titleChanged, view, [window, model, view] {
+        const auto retitle = [window, model] {
+            WindowTitle::follow(*window, model->title().isEmpty() ? UiText::key("未知音频") : UiText::verbatim(model->title()));
+        };
+        retitle();
+        QObject::connect(model, &AudioPlayerModel::titleChanged, view, [window, view, retitle] {
             // A view the next show has replaced waits for its deletion: it names nothing.
             if (view->parentItem() == window->contentItem())
-                window->setTitle(model->title());
+                retitle();
         });
     }
 
