@@ -41,7 +41,8 @@ def test_a_sheet_over_a_sheet_and_the_menu_bar(session):
     session.type("two-step-password")
     session.find("push button", "登 录").press()
     session.find("push button", "同意并继续").press()
-    session.find("label", "该操作需要进行手机短信验证")
+    # Its window of its own is named on the bus by its heading (the check of every find).
+    session.find("heading", "该操作需要进行手机短信验证")
     session.find("push button", "获取验证码").press()
     session.find("heading", "安全验证")
     # The card is still there under the captcha.

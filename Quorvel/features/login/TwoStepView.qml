@@ -32,13 +32,14 @@ Rectangle {
             symbol: "iphone"
             symbolSize: 26
         }
+        // The card's heading to screen readers: it names the card's window of its own on the bus.
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             topPadding: 6
             text: qsTr("该操作需要进行手机短信验证")
             color: Colors.textSecondaryReadable
             FontScaled.size: 13
-            Accessible.role: Accessible.StaticText
+            Accessible.role: Accessible.Heading
             Accessible.name: text
         }
         Text {
