@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QQmlComponent>
+#include <QQmlProperty>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
@@ -263,6 +264,19 @@ void DialogNames::watchPopupItem(QQuickItem *popupItem)
         QMetaObject::invokeMethod(this, [guarded] { focusFirstItem(guarded); }, Qt::QueuedConnection);
     });
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, popupItem, rename);
+    if (QObject *popup = popupItem->parent()) {
+        const QQmlProperty given(popup, QStringLiteral("dialogName"));
+        if (given.hasNotifySignal())
+            given.connectNotifySignal(this, SLOT(nameSendersDialog()));
+    }
+}
+
+void DialogNames::nameSendersDialog()
+{
+    QObject *popup = sender();
+    for (QObject *child : popup ? popup->children() : QObjectList())
+        if (auto *popupItem = qobject_cast<QQuickItem *>(child); popupItem && popupItem->inherits("QQuickPopupItem"))
+            nameDialog(popupItem);
 }
 
 } // namespace quorvel
