@@ -11,8 +11,8 @@ namespace quorvel {
 // window, or a sheet's window of its own) is named by its heading, the first shown text of it
 // whose accessible role is a heading, or the popup's `dialogName` where the view draws no heading
 // of its own (a web page's) or where its heading changes with its state (the update check's),
-// unless its view names it; a picker's list (a `ComboBox`'s popup) is named as its picker. The name is read when the dialog shows, when its `dialogName`
-// changes and when the language changes.
+// unless its view names it; a picker's list (a `ComboBox`'s popup) is named as its picker. The
+// name is read when the dialog shows, when its `dialogName` changes and when the language changes.
 //
 // Every popup menu (a Qt Quick `Menu`) is named by its `title`, which says what the menu is for
 // ("文件菜单"; a menu shown without one is a warning), and opens with its first item that can be
