@@ -638,25 +638,31 @@ TEST(FFReader, PacketAllocationFailureReachesTheConsumers)
     EXPECT_NEAR(t, 1.0, 0.001);
 }
 
+// Opens `body` (h264_aac.mp4) from `server`'s "/v.mp4", which sends its first 40 % and then
+// holds the connection, sending nothing, until it gives up; returns once the reader is blocked
+// in its read, having queued all the server sent.
+static void openBlockedInARead(FFSession *s, LoopbackServer &server, const std::string &body)
+{
+    const size_t sent = body.size() * 4 / 10;
+    const HeldPackets held = packetsWithin(mediaPath("h264_aac.mp4"), static_cast<int64_t>(sent));
+    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
+    FFOpenOptions o{};
+    o.threaded = 1;
+    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
+    ASSERT_EQ(ffcore_open(s, server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s);
+    while (!server.gaveUp() && !(server.holding() > 0 && ffcore_demuxed_until(s) >= held.lastTime))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(server.gaveUp()) << "the reader never queued what the server sent";
+}
+
 TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
 {
     // The file's first 40 % arrive, then the server holds the connection, sending nothing,
     // until it gives up; without a read time-out the reader's read waits that long.
-    const std::string path = mediaPath("h264_aac.mp4");
-    const std::string body = readFile(path);
-    const size_t sent = body.size() * 4 / 10;
-    const HeldPackets held = packetsWithin(path, static_cast<int64_t>(sent));
+    const std::string body = readFile(mediaPath("h264_aac.mp4"));
     LoopbackServer server;
-    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
     Session s = makeSession();
-    FFOpenOptions o{};
-    o.threaded = 1;
-    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
-    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
-    // The reader is blocked in its read once it has queued all the server sent.
-    while (!server.gaveUp() && !(server.holding() > 0 && ffcore_demuxed_until(s.get()) >= held.lastTime))
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(server.gaveUp()) << "the reader never queued what the server sent";
+    ASSERT_NO_FATAL_FAILURE(openBlockedInARead(s.get(), server, body));
     // Neither the seek nor the close waits for the blocked read: both end while the server
     // still holds it.
     ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0);
@@ -676,20 +682,10 @@ TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
 // ends there, rather than taking the end of the data for one more broken read.
 TEST(FFReader, AReadBrokenByASeekLeavesTheEndOfTheDataAnEnd)
 {
-    const std::string path = mediaPath("h264_aac.mp4");
-    const std::string body = readFile(path);
-    const size_t sent = body.size() * 4 / 10;
-    const HeldPackets held = packetsWithin(path, static_cast<int64_t>(sent));
+    const std::string body = readFile(mediaPath("h264_aac.mp4"));
     LoopbackServer server;
-    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
     Session s = makeSession();
-    FFOpenOptions o{};
-    o.threaded = 1;
-    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
-    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
-    while (!server.gaveUp() && !(server.holding() > 0 && ffcore_demuxed_until(s.get()) >= held.lastTime))
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(server.gaveUp()) << "the reader never queued what the server sent";
+    ASSERT_NO_FATAL_FAILURE(openBlockedInARead(s.get(), server, body));
     server.setRoute("/v.mp4", {body});
     ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0) << ffcore_last_error(s.get());
     server.releaseStalls();
