@@ -10,7 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QQmlComponent>
-#include <QQmlProperty>
+#include <QMetaMethod>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
@@ -267,19 +267,15 @@ void DialogNames::watchPopupItem(QQuickItem *popupItem)
         QMetaObject::invokeMethod(this, [guarded] { focusFirstItem(guarded); }, Qt::QueuedConnection);
     });
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, popupItem, rename);
-    if (QObject *popup = popupItem->parent()) {
-        const QQmlProperty given(popup, QStringLiteral("dialogName"));
-        if (given.hasNotifySignal())
-            given.connectNotifySignal(this, SLOT(nameSendersDialog()));
+    // A dialog whose heading follows its state says so in its `dialogName`.
+    QObject *popup = popupItem->parent();
+    const QMetaObject *type = popup ? popup->metaObject() : nullptr;
+    const int given = type ? type->indexOfProperty("dialogName") : -1;
+    if (given >= 0 && type->property(given).hasNotifySignal()) {
+        auto *change = new DialogNameChange(popupItem);
+        connect(popup, type->property(given).notifySignal(), change, QMetaMethod::fromSignal(&DialogNameChange::changed));
+        connect(change, &DialogNameChange::changed, this, rename);
     }
-}
-
-void DialogNames::nameSendersDialog()
-{
-    QObject *popup = sender();
-    for (QObject *child : popup ? popup->children() : QObjectList())
-        if (auto *popupItem = qobject_cast<QQuickItem *>(child); popupItem && popupItem->inherits("QQuickPopupItem"))
-            nameDialog(popupItem);
 }
 
 } // namespace quorvel

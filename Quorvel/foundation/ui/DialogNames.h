@@ -41,14 +41,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private slots:
-    // A popup's `dialogName` changed while it shows (a dialog whose heading follows its state).
-    void nameSendersDialog();
-
 private:
     void watchWindow(QQuickWindow *window);
     void watchOverlay(QQuickItem *overlay);
     void watchPopupItem(QQuickItem *popupItem);
+};
+
+// Tells that a popup's `dialogName` changed (a QML property's change signal, which has no
+// member function to connect).
+class DialogNameChange : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void changed();
 };
 
 } // namespace quorvel
