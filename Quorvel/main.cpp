@@ -5,14 +5,13 @@
 #include "Quorvel/shell/app/TerminationSignals.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "platform/crypto/CryptoLifetime.h"
+#include "platform/memory/FreedMemory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <malloc.h>
 
 namespace {
 
@@ -54,11 +53,7 @@ QCoro::Task<void> finishLaunching(quorvel::QuorvelApp &quorvelApp, quorvel::Appl
 int main(int argc, char *argv[])
 {
     platform::keepCryptoStateUntilExit();
-    // Large blocks (decoded pictures, decoder frame pools, textures' staging) come from their
-    // own mappings and go back to the system when freed. By default glibc raises this
-    // threshold to the size of each large block freed, after which a closed player's pictures
-    // stay in the heaps of the threads that decoded them and the program keeps their memory.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    platform::setUpProcessHeaps();
     quorvel::QuickUi::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));

@@ -27,7 +27,8 @@
 // the open alone.
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
 // prints the CPU time of every thread after seeking and after playing, BENCH_PHASES=1 the steps
-// of each open and seek on standard error ("phase <ms> <what>").
+// of each open and seek on standard error ("phase <ms> [<thread>] <what>"), the reference's
+// among them ("reference ...": its seek, flush, packets and pictures), to set stage beside stage.
 #include "bench/BenchMedia.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
@@ -267,6 +268,7 @@ public:
                                      ? from
                                      : double(m_frame->best_effort_timestamp) * av_q2d(base);
                 const bool reached = t >= from - 0.01;
+                ffcore_phase("reference picture decoded t=%.3f", t);
                 if (reached)
                     m_conversion.convert(m_frame);
                 av_frame_unref(m_frame);
@@ -280,8 +282,11 @@ public:
                 avcodec_send_packet(m_decoder, nullptr);
                 continue;
             }
-            if (m_packet->stream_index == m_stream)
+            if (m_packet->stream_index == m_stream) {
+                ffcore_phase("reference packet sent t=%.3f",
+                             m_packet->dts == AV_NOPTS_VALUE ? NAN : double(m_packet->dts) * av_q2d(base));
                 avcodec_send_packet(m_decoder, m_packet);
+            }
             av_packet_unref(m_packet);
         }
     }
@@ -289,10 +294,15 @@ public:
     {
         const AVRational base = m_format->streams[m_stream]->time_base;
         const int64_t ts = int64_t(to / av_q2d(base));
+        ffcore_phase("reference seek asked to %.2f", to);
         if (av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
+        ffcore_phase("reference source moved");
         avcodec_flush_buffers(m_decoder);
-        return decodeFrom(to);
+        ffcore_phase("reference flushed");
+        const bool decoded = decodeFrom(to);
+        ffcore_phase("reference seek done");
+        return decoded;
     }
     void close()
     {
@@ -340,6 +350,8 @@ std::vector<double> referenceRun(const QString &film, Form form, const std::vect
     for (const double target : targets)
         arguments << QString::number(target);
     QProcess child;
+    // The reference's steps (BENCH_PHASES) join the engine's on standard error.
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
     std::vector<double> figures;
     if (!child.waitForFinished(60000) || child.exitCode() != 0)

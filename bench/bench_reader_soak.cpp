@@ -17,6 +17,7 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "BenchStandInBooks.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/memory/FreedMemory.h"
 #include "tests/support/StandInService.h"
 
 #include <QApplication>
@@ -59,12 +60,14 @@ struct Memory {
     qint64 trimmed = 0;
 };
 
-// What the process holds once the work the closed books left running has ended.
+// What the process holds once the work the closed books left running has ended, and the
+// reader's layout threads, which end after it, have ended.
 Memory memory()
 {
     quorvel::EbookTextSource::waitForBackgroundLayouts();
     QThreadPool::globalInstance()->waitForDone();
     drain();
+    quorvel::EbookTextSource::waitForBackgroundLayouts();
     // The script heap of the windows' engine collects its garbage in its own time.
     if (qEnvironmentVariableIsSet("QUORVEL_SOAK_COLLECT"))
         quorvel::QuickUi::viewerWindowEngine().collectGarbage();
@@ -85,6 +88,8 @@ QString loadAverage()
 
 int main(int argc, char **argv)
 {
+    // The heaps as the program sets them up.
+    platform::setUpProcessHeaps();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     quorvel::QuickUi::prepareApplication();

@@ -53,6 +53,11 @@ typedef const char *(*FFUrlRefreshCallback)(void *user, const char *reason);
 /* Called on the reader thread, once, after ffcore_read_video_frame answered that no packet had
  * come yet (status 2): when the next video packet is queued, or the input ends or fails. */
 typedef void (*FFVideoPacketCallback)(void *user);
+/* Called on the thread that reads pictures, before a read of a picture takes the frame threads
+ * over or sends its decoder another packet: nonzero when the caller has newer work for the
+ * decoder (a seek waits for the read), so that the read ends there without a picture (status 2)
+ * rather than decoding one that the seek drops. */
+typedef int (*FFReadBreakCallback)(void *user);
 
 /* ---- Pixel buffers ------------------------------------------------------------------ */
 
@@ -163,6 +168,8 @@ void ffcore_destroy(FFSession *s);
 void ffcore_set_url_refresh_callback(FFSession *s, FFUrlRefreshCallback cb, void *user);
 /* Before ffcore_open. */
 void ffcore_set_video_packet_callback(FFSession *s, FFVideoPacketCallback cb, void *user);
+/* Before ffcore_open, on the thread that reads pictures. */
+void ffcore_set_read_break_callback(FFSession *s, FFReadBreakCallback cb, void *user);
 /* NULL or "" clears the cookie. A value holding CR or LF is refused (the old one stays). */
 void ffcore_set_cookie(FFSession *s, const char *cookie);
 int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *options);

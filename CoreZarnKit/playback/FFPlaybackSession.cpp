@@ -171,6 +171,7 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     if (m_cancelled)
         ffcore_abort(core);
     ffcore_set_video_packet_callback(core, &FFPlaybackSession::videoPacketTrampoline, this);
+    ffcore_set_read_break_callback(core, &FFPlaybackSession::readBreakTrampoline, this);
     const QByteArray address = url.toUtf8();
     const int rc = ffcore_open(core, address.constData(), &options);
     if (rc != 0 || m_cancelled) {
@@ -368,6 +369,7 @@ void FFPlaybackSession::runSeek(qint64 id, double to, int attempt)
 {
     if (!m_seekRequests.isLatest(id) || m_cancelled || !m_core)
         return;
+    ffcore_phase("seek begins on the playback queue");
     const int rc = coreSeek(to);
     if (!m_seekRequests.isLatest(id))
         return;
@@ -575,6 +577,13 @@ void FFPlaybackSession::videoPacketTrampoline(void *user)
         if (const auto session = weak.lock(); session && session->awaitingPicture())
             session->m_video.pump();
     });
+}
+
+// A read of a picture ends between its packets once a seek is asked: the seek waits for the read
+// (both run on the queue), and whatever the read decoded then is dropped by it.
+int FFPlaybackSession::readBreakTrampoline(void *user)
+{
+    return static_cast<FFPlaybackSession *>(user)->m_seeksWaiting.load() > 0 ? 1 : 0;
 }
 
 void FFPlaybackSession::reportSeekCompletion()

@@ -145,6 +145,8 @@ private:
     static const char *refreshTrampoline(void *user, const char *reason);
     // The core's reader thread: a video packet came after a read of a picture found none.
     static void videoPacketTrampoline(void *user);
+    // The core's decoding thread (the queue), between the packets of a read of a picture.
+    static int readBreakTrampoline(void *user);
     // The first picture after opening or a seek is still awaited.
     bool awaitingPicture() const;
     void reportSeekCompletion();

@@ -53,6 +53,22 @@ bool refreshAndReopen(FFSession *s, const char *reason, int32_t gen)
     return !fresh.empty() && ffcore_reopen(s, fresh.c_str(), gen) == 0;
 }
 
+// Under demux_lock, after a read: true when a caller's abort (a seek or a track switch wanting
+// the demuxer) broke it. The broken read leaves the input's byte reader marked failed and at
+// its end, and FFmpeg keeps that failure past a seek: the demuxers then report it at every
+// later end of the data, so that the end of a cut file read as one more abort, retried for
+// ever, and was never reached. The caller who aborted moves the input or reads it on: the
+// marks are forgotten, and whatever the demuxer made of the broken read is retried.
+bool forgetBrokenRead(AVFormatContext *fmt)
+{
+    AVIOContext *pb = fmt->pb;
+    if (!pb || pb->error != AVERROR_EXIT)
+        return false;
+    pb->error = 0;
+    pb->eof_reached = 0;
+    return true;
+}
+
 // Under queue_lock: the callback to make, once the lock is released, for a read of a picture
 // that found no packet; NULL when none waits.
 FFVideoPacketCallback takeVideoWaiter(FFSession *s)
@@ -115,8 +131,11 @@ void readerLoop(FFSession *s)
                 r = AVERROR_EXIT;
             else if (!s->fmt)
                 r = AVERROR(EIO);
-            else
+            else {
                 r = av_read_frame(s->fmt, pkt);
+                if (forgetBrokenRead(s->fmt) && r < 0)
+                    r = AVERROR_EXIT;
+            }
             if (s->fmt && s->fmt->duration > 0 && s->fmt->duration != AV_NOPTS_VALUE)
                 duration = static_cast<double>(s->fmt->duration) / AV_TIME_BASE;
             else

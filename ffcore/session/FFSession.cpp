@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <new>
 
 namespace {
@@ -69,7 +70,7 @@ extern "C" void ffcore_phase(const char *format, ...)
     va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    fprintf(stderr, "phase %.3f %s\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6, line);
+    fprintf(stderr, "phase %.3f [%ld] %s\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6, long(gettid()), line);
 }
 
 void ffcore_diag_warning(const char *format, ...)
@@ -274,6 +275,14 @@ extern "C" void ffcore_set_video_packet_callback(FFSession *s, FFVideoPacketCall
     std::lock_guard<std::mutex> guard(s->queue_lock);
     s->video_packet_cb = cb;
     s->video_packet_user = user;
+}
+
+extern "C" void ffcore_set_read_break_callback(FFSession *s, FFReadBreakCallback cb, void *user)
+{
+    if (!s)
+        return;
+    s->read_break_cb = cb;
+    s->read_break_user = user;
 }
 
 extern "C" void ffcore_set_cookie(FFSession *s, const char *cookie)

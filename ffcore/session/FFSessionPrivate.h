@@ -128,6 +128,9 @@ struct FFSession {
     FFVideoPacketCallback video_packet_cb = nullptr;
     void *video_packet_user = nullptr;
     int32_t video_packet_waited = 0;
+    /* The decoding thread's: asked between the packets of a read of a picture. */
+    FFReadBreakCallback read_break_cb = nullptr;
+    void *read_break_user = nullptr;
     FFMcio *mcio = nullptr;
     /* The reader thread reopens with these while the caller may replace the cookie:
      * url, user_agent, cookie and referer are read and written under header_lock. */

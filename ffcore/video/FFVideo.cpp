@@ -327,6 +327,12 @@ int receiveFrame(FFSession *s, AVFrame *frame)
     return avcodec_receive_frame(s->video_dec, frame);
 }
 
+// The caller has newer work for the decoder than this read (ffcore_set_read_break_callback).
+bool readBroken(FFSession *s)
+{
+    return s->read_break_cb && s->read_break_cb(s->read_break_user) != 0;
+}
+
 void sendEndOfStream(FFSession *s)
 {
     s->video_eof_sent = 1;
@@ -409,6 +415,7 @@ void ffcore_start_frame_threads(FFSession *s)
             while (g_openerHeld.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base, s->steady_threads);
+            ffcore_phase("frame threads opened");
             s->video_threaded_ready.store(1, std::memory_order_release);
         });
     } catch (const std::system_error &) {
@@ -483,6 +490,7 @@ bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
         // did to the first decoder, once a receive finds the decoder holding nothing more.
         s->video_eof_sent = 0;
     }
+    ffcore_phase("frame threads took over (%d packets given again)", replay ? int(s->video_first_packets.size()) : 0);
     dropFirstPackets(s);
     avcodec_free_context(&s->video_dec);
     s->video_dec = threaded;
@@ -559,6 +567,13 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
 
     AVFrame *frame = s->video_frame;
     for (;;) {
+        if (readBroken(s)) {
+            // A seek waits: what this read would decode (or give the frame threads again) the
+            // seek flushes, and the frame threads, if ready, take over at the seek itself.
+            if (status)
+                *status = 2;
+            return nullptr;
+        }
         if (s->video_first && s->video_threaded_ready.load(std::memory_order_acquire)) {
             // The frame threads, opened beside the first decoder since its first picture (or a
             // seek), are ready: they take over, given what it was sent so far (it gave no more

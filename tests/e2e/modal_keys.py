@@ -51,6 +51,9 @@ def _check_for_update(session):
     session.find("menu item", "Quorvel").press()
     session.find("menu item", "检查更新…").press()
     session.find("heading", "已是最新版本")
+    # Named by its answer, which came after it opened checking (a screen reader says the name
+    # as the keys enter it).
+    session.find("dialog", "已是最新版本")
 
 
 def test_the_update_and_web_download_sheets_take_the_keys(session):

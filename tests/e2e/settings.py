@@ -42,6 +42,8 @@ def test_settings_are_stored_and_the_lock_holds_after_a_restart(session):
     session.find("heading", "传输设置")
 
     session.find("combo box", "同时下载最大任务数").press()
+    # Its list is named on the bus as the picker it drops from.
+    session.find("dialog", "同时下载最大任务数")
     session.find("list item", "5").press()
     _wait_stored(session, "maxConcurrentDownloads", 5)
 

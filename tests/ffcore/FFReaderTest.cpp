@@ -31,9 +31,16 @@ struct Refresher {
     std::vector<std::string> answers; // consumed in order; "" declines
     std::vector<std::string> reasons;
     std::mutex lock;
-    std::condition_variable released;
+    std::condition_variable released, asked;
     bool held = false; // answers wait for release() (at most 5 s)
     size_t next = 0;
+
+    // Until the reader has asked `count` times (false if it has not within 10 s).
+    bool waitForRequests(size_t count)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return asked.wait_for(guard, std::chrono::seconds(10), [&] { return reasons.size() >= count; });
+    }
 
     void release()
     {
@@ -47,6 +54,7 @@ struct Refresher {
         auto *self = static_cast<Refresher *>(user);
         std::unique_lock<std::mutex> guard(self->lock);
         self->reasons.emplace_back(reason);
+        self->asked.notify_all();
         self->released.wait_for(guard, std::chrono::seconds(5), [self] { return !self->held; });
         if (self->next >= self->answers.size())
             return nullptr;
@@ -350,6 +358,56 @@ TEST(FFReader, ACutFileEndsAfterThreeRefreshesWhereverPlaybackStarts)
     }
 }
 
+// A seek made while the reader waits for a fresh address, having read a cut file to the end of
+// its data, stands: the rebuild it overtook neither resumes at the old end nor reads the seek's
+// packets as its own progress, so the play goes on from the target and the reads still end
+// after three requests in all.
+TEST(FFReader, ASeekDuringARefreshIsNotUndoneByTheRebuild)
+{
+    struct Case {
+        const char *file;
+        double seekTo;
+    } cases[] = {{"cut_third.mp4", 5}, {"cut_third.mkv", 5}, {"cut_third.mp4", 30}, {"cut_third.mkv", 48}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " to " + std::to_string(c.seekTo));
+        const std::string path = mediaPath(c.file);
+        Refresher refresher;
+        refresher.answers.assign(20, path);
+        refresher.held = true;
+        Session s = makeSession();
+        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+        FFOpenOptions o{};
+        o.threaded = 1;
+        ASSERT_EQ(ffcore_open(s.get(), path.c_str(), &o), 0) << ffcore_last_error(s.get());
+        // The reader reads such a small file to the end of its data at once, unconsumed.
+        ASSERT_TRUE(refresher.waitForRequests(1)) << "the reader never reached the end of the data";
+        ASSERT_EQ(ffcore_seek(s.get(), c.seekTo), 0) << ffcore_last_error(s.get());
+        refresher.release();
+
+        std::vector<double> times;
+        int status = 0;
+        double t;
+        for (int i = 0; i < 1000; ++i) {
+            Pixbuf f = nextFrame(s.get(), &t, &status);
+            if (status != 0)
+                break;
+            times.push_back(t);
+        }
+        EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+        EXPECT_EQ(refresher.reasons, std::vector<std::string>(3, "premature_eof"));
+        EXPECT_EQ(ffcore_input_ended_early(s.get()), 1);
+        if (c.seekTo < 15) {
+            ASSERT_FALSE(times.empty());
+            EXPECT_NEAR(times.front(), c.seekTo, 0.11);
+            for (size_t i = 1; i < times.size(); ++i)
+                EXPECT_NEAR(times[i] - times[i - 1], 0.1, 0.001) << "every picture from the target on, once";
+            EXPECT_GT(times.back(), 15.0);
+        } else {
+            EXPECT_TRUE(times.empty()) << "nothing lies at the target, the old end's pictures neither";
+        }
+    }
+}
+
 // Only a rebuilt input that goes on past where the old one stopped gives the attempts back: a
 // stream cut at 20 %, refreshed to one cut at 40 % (progress) twice more to that same cut (none)
 // and then to the whole file, is asked four times and plays to its end. So is a disc image
@@ -580,25 +638,31 @@ TEST(FFReader, PacketAllocationFailureReachesTheConsumers)
     EXPECT_NEAR(t, 1.0, 0.001);
 }
 
+// Opens `body` (h264_aac.mp4) from `server`'s "/v.mp4", which sends its first 40 % and then
+// holds the connection, sending nothing, until it gives up; returns once the reader is blocked
+// in its read, having queued all the server sent.
+static void openBlockedInARead(FFSession *s, LoopbackServer &server, const std::string &body)
+{
+    const size_t sent = body.size() * 4 / 10;
+    const HeldPackets held = packetsWithin(mediaPath("h264_aac.mp4"), static_cast<int64_t>(sent));
+    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
+    FFOpenOptions o{};
+    o.threaded = 1;
+    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
+    ASSERT_EQ(ffcore_open(s, server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s);
+    while (!server.gaveUp() && !(server.holding() > 0 && ffcore_demuxed_until(s) >= held.lastTime))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(server.gaveUp()) << "the reader never queued what the server sent";
+}
+
 TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
 {
     // The file's first 40 % arrive, then the server holds the connection, sending nothing,
     // until it gives up; without a read time-out the reader's read waits that long.
-    const std::string path = mediaPath("h264_aac.mp4");
-    const std::string body = readFile(path);
-    const size_t sent = body.size() * 4 / 10;
-    const HeldPackets held = packetsWithin(path, static_cast<int64_t>(sent));
+    const std::string body = readFile(mediaPath("h264_aac.mp4"));
     LoopbackServer server;
-    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
     Session s = makeSession();
-    FFOpenOptions o{};
-    o.threaded = 1;
-    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
-    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
-    // The reader is blocked in its read once it has queued all the server sent.
-    while (!server.gaveUp() && !(server.holding() > 0 && ffcore_demuxed_until(s.get()) >= held.lastTime))
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(server.gaveUp()) << "the reader never queued what the server sent";
+    ASSERT_NO_FATAL_FAILURE(openBlockedInARead(s.get(), server, body));
     // Neither the seek nor the close waits for the blocked read: both end while the server
     // still holds it.
     ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0);
@@ -611,6 +675,25 @@ TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
     s.reset();
     EXPECT_FALSE(server.gaveUp()) << "the close waited for the blocked read";
     server.releaseStalls();
+}
+
+// The read a seek breaks leaves nothing behind it: the reader blocked in a stalled connection,
+// the seek's connection served whole, the play goes on from the target to the last picture and
+// ends there, rather than taking the end of the data for one more broken read.
+TEST(FFReader, AReadBrokenByASeekLeavesTheEndOfTheDataAnEnd)
+{
+    const std::string body = readFile(mediaPath("h264_aac.mp4"));
+    LoopbackServer server;
+    Session s = makeSession();
+    ASSERT_NO_FATAL_FAILURE(openBlockedInARead(s.get(), server, body));
+    server.setRoute("/v.mp4", {body});
+    ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0) << ffcore_last_error(s.get());
+    server.releaseStalls();
+    int status;
+    const double last = playToEnd(s.get(), &status);
+    EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+    EXPECT_NEAR(last, 3.96, 0.001) << "up to the last picture";
+    EXPECT_EQ(ffcore_input_ended_early(s.get()), 0);
 }
 
 TEST(FFReader, ASeekKeepsWhatTheReaderDemuxesAtTheNewPosition)

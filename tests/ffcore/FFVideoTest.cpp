@@ -309,6 +309,82 @@ TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfter
     }
 }
 
+// A seek waiting for a read of a picture (both on the decoding thread) ends the read between
+// its packets: the read neither gives the first decoder's packets again to the frame threads
+// nor decodes on towards a picture the seek drops, and the seek gives its own target exactly.
+TEST(FFVideo, AReadEndsBetweenItsPacketsWhileASeekWaits)
+{
+    struct Ask {
+        int asks = 0;
+        int breakAt = -1; // the ask that breaks, and every one after it; -1: none
+        static int asked(void *user)
+        {
+            auto *self = static_cast<Ask *>(user);
+            ++self->asks;
+            return self->breakAt >= 0 && self->asks >= self->breakAt ? 1 : 0;
+        }
+    };
+    const auto times = [](FFSession *s, int count) {
+        std::vector<double> seen;
+        for (const auto &[time, digest] : hashedPictures(s, count))
+            seen.push_back(time);
+        return seen;
+    };
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    ffcore_set_decoder_threads_for_tests(3);
+    Session settled = openFile("h264_aac.mp4");
+    ASSERT_EQ(ffcore_seek(settled.get(), 1.5), 0);
+    const auto expected = times(settled.get(), 12);
+    ASSERT_EQ(expected.size(), 12u);
+
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "with the reader" : "without it");
+        Session s = makeSession();
+        Ask ask;
+        ffcore_set_read_break_callback(s.get(), &Ask::asked, &ask);
+        FFOpenOptions o{};
+        o.threaded = threaded ? 1 : 0;
+        ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
+        ASSERT_EQ(times(s.get(), 1).size(), 1u);
+        while (!ffcore_frame_threads_ready_for_tests(s.get()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(ffcore_video_decoder_threads(s.get()), 1);
+
+        // The frame threads are ready, but a seek waits: they are not given the first packets.
+        ask.breakAt = ask.asks + 1;
+        double t = NAN;
+        int status = -1;
+        EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(ffcore_video_decoder_threads(s.get()), 1);
+        ask.breakAt = -1;
+        ASSERT_EQ(ffcore_seek(s.get(), 1.5), 0);
+        EXPECT_EQ(times(s.get(), 12), expected);
+        EXPECT_EQ(ffcore_video_decoder_threads(s.get()), 3);
+
+        // Midway to a seek's target: three packets, then the read ends for the next seek (with
+        // the reader, a read may also end sooner for a packet not queued yet, and is made again).
+        ASSERT_EQ(ffcore_seek(s.get(), 3.5), 0);
+        const int before = ask.asks;
+        ask.breakAt = before + 4;
+        Pixbuf picture;
+        do {
+            picture = Pixbuf(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+            if (!picture && status == 2 && ask.asks < ask.breakAt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (!picture && status == 2 && ask.asks < ask.breakAt);
+        EXPECT_FALSE(picture);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(ask.asks, before + 4);
+        ask.breakAt = -1;
+        ASSERT_EQ(ffcore_seek(s.get(), 1.5), 0);
+        EXPECT_EQ(times(s.get(), 12), expected);
+        EXPECT_STREQ(ffcore_last_error(s.get()), "");
+    }
+}
+
 TEST(FFVideo, PicturesKeepTheirPixelsWhileHeld)
 {
     // A picture may show the decoder's own planes (8-bit luma, or every 10-bit plane): held past

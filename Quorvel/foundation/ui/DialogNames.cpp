@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QQmlComponent>
+#include <QMetaMethod>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
@@ -122,8 +123,11 @@ void DialogNames::nameDialog(QQuickItem *popupItem)
     const bool menu = popup && popup->inherits("QQuickMenu");
     // A menu says what it is for in its title; a dialog whose heading the view does not draw
     // itself (a web page's) says its name in `dialogName`.
-    const QString given = !popup ? QString()
-                          : popup->property(menu ? "title" : "dialogName").toString();
+    QString given = !popup ? QString() : popup->property(menu ? "title" : "dialogName").toString();
+    // A picker's list is named as the picker it drops from.
+    if (QObject *picker = popup ? popup->parent() : nullptr; given.isEmpty() && picker && picker->inherits("QQuickComboBox"))
+        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(picker))
+            given = accessible->text(QAccessible::Name).trimmed();
     if (menu && given.trimmed().isEmpty()) {
         AppLog::quick().warning(QStringLiteral("弹出菜单 %{public}s 没有标题：读屏软件读不出它的名字"),
                                 popup->objectName().isEmpty() ? QString::fromUtf8(popup->metaObject()->className())
@@ -263,6 +267,15 @@ void DialogNames::watchPopupItem(QQuickItem *popupItem)
         QMetaObject::invokeMethod(this, [guarded] { focusFirstItem(guarded); }, Qt::QueuedConnection);
     });
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, popupItem, rename);
+    // A dialog whose heading follows its state says so in its `dialogName`.
+    QObject *popup = popupItem->parent();
+    const QMetaObject *type = popup ? popup->metaObject() : nullptr;
+    const int given = type ? type->indexOfProperty("dialogName") : -1;
+    if (given >= 0 && type->property(given).hasNotifySignal()) {
+        auto *change = new DialogNameChange(popupItem);
+        connect(popup, type->property(given).notifySignal(), change, QMetaMethod::fromSignal(&DialogNameChange::changed));
+        connect(change, &DialogNameChange::changed, this, rename);
+    }
 }
 
 } // namespace quorvel

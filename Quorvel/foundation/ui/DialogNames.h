@@ -10,8 +10,9 @@ namespace quorvel {
 // Screen readers tell a dialog by its name: every dialog of the program (a modal popup in its
 // window, or a sheet's window of its own) is named by its heading, the first shown text of it
 // whose accessible role is a heading, or the popup's `dialogName` where the view draws no heading
-// of its own (a web page's), unless its view names it. The name is read when the dialog
-// shows and again when the language changes.
+// of its own (a web page's) or where its heading changes with its state (the update check's),
+// unless its view names it; a picker's list (a `ComboBox`'s popup) is named as its picker. The
+// name is read when the dialog shows, when its `dialogName` changes and when the language changes.
 //
 // Every popup menu (a Qt Quick `Menu`) is named by its `title`, which says what the menu is for
 // ("文件菜单"; a menu shown without one is a warning), and opens with its first item that can be
@@ -44,6 +45,18 @@ private:
     void watchWindow(QQuickWindow *window);
     void watchOverlay(QQuickItem *overlay);
     void watchPopupItem(QQuickItem *popupItem);
+};
+
+// Tells that a popup's `dialogName` changed (a QML property's change signal, which has no
+// member function to connect).
+class DialogNameChange : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void changed();
 };
 
 } // namespace quorvel

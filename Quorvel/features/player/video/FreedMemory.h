@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/memory/FreedMemory.h"
+
 #include <QObject>
 #include <QTimer>
-
-#include <malloc.h>
 
 namespace quorvel {
 
@@ -14,7 +14,7 @@ namespace quorvel {
 inline void returnFreedMemorySoon(QObject *context)
 {
     constexpr int kAfterMs = 3000;
-    QTimer::singleShot(kAfterMs, context, [] { malloc_trim(0); });
+    QTimer::singleShot(kAfterMs, context, [] { platform::returnFreedMemory(); });
 }
 
 } // namespace quorvel

@@ -4,12 +4,12 @@
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/features/reader/EbookReaderModel.h"
+#include "Quorvel/features/reader/source/EbookLayoutThreads.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <QUrl>
 
 namespace quorvel {
@@ -23,27 +23,12 @@ void cancel(std::optional<platform::CancelToken> &task)
     task.reset();
 }
 
-// The threads the chapters are laid out on off the main thread: two of the program's own, kept as
-// long as it runs. Each thread that lays text out keeps its own copy of the fonts (some megabytes
-// for the Chinese families), and the shared pool's threads change: layouts spread over them
-// left a copy behind with each book opened. A whole chapter for the reader goes before a page
+// The priorities on the layout threads: a whole chapter for the reader goes before a page
 // count still waiting, and the count of characters (which reads every chapter, and after which
 // the contents can be listed) before the count of pages.
-constexpr int kLayoutThreads = 2;
 constexpr int kReaderLayoutPriority = 2;
 constexpr int kCharacterCountPriority = 1;
 constexpr int kPageCountPriority = 0;
-
-QThreadPool &layoutThreads()
-{
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(kLayoutThreads);
-        pool->setExpiryTimeout(-1);
-    }
-    return *pool;
-}
 
 } // namespace
 
@@ -52,11 +37,13 @@ EbookTextSource::EbookTextSource(EbookReaderModel &reader, czk::EbookDocument do
     : m_reader(reader), m_document(std::move(document)), m_installedFamilies(std::move(installedFamilies)),
       m_measuresPages(measuresPages), m_cachedChineseVariant(reader.settings().chineseVariant)
 {
+    EbookLayoutThreads::shared().bookOpened();
 }
 
 EbookTextSource::~EbookTextSource()
 {
     cancelTasks();
+    EbookLayoutThreads::shared().bookClosed();
 }
 
 void EbookTextSource::cancelTasks()
@@ -70,7 +57,7 @@ void EbookTextSource::cancelTasks()
 
 void EbookTextSource::waitForBackgroundLayouts()
 {
-    layoutThreads().waitForDone();
+    EbookLayoutThreads::shared().waitForDone();
 }
 
 czk::ExtractedText EbookTextSource::leadingPart(const czk::ExtractedText &text, qsizetype characters)
@@ -140,7 +127,7 @@ void EbookTextSource::layOutWhole(qint64 chapter, const czk::ExtractedText &extr
     const QSizeF pageSize = m_reader.pageSize();
     // Laid out exactly as sharedLayout() lays a short chapter out, on a document made on the
     // worker thread and handed to the main thread with the layout.
-    layoutThreads().start(
+    EbookLayoutThreads::shared().start(
         [book = *m_document, extracted, title, settings = m_reader.settings(), pageSize, installed = m_installedFamilies, token, self,
          chapter, main = QCoreApplication::instance()->thread()] {
             if (token.isCancelled())
@@ -216,7 +203,7 @@ void EbookTextSource::prewarmCharacterCounts()
     const platform::CancelToken token = *m_charCountTask;
     const czk::EbookChapterList chapters = m_document->chapters;
     const QPointer self(this);
-    layoutThreads().start(
+    EbookLayoutThreads::shared().start(
         [chapters, token, self] {
             std::map<qint64, qint64> counts;
             for (qsizetype i = 0; i < chapters.size(); ++i) {
@@ -255,7 +242,7 @@ void EbookTextSource::measurePageCounts()
     const QPointer self(this);
     // The chapters are laid out exactly as sharedLayout() lays them out, each on its own
     // document made and dropped on the worker thread.
-    layoutThreads().start(
+    EbookLayoutThreads::shared().start(
         [book = *m_document, key, installed = m_installedFamilies, token, self] {
             const auto &[settings, page] = key;
             std::map<qint64, qint64> counts;

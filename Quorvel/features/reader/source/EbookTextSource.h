@@ -59,8 +59,9 @@ public:
     void measurePageCounts();
     // Ends the background counts and layouts.
     void cancelTasks();
-    // Waits until the background layouts of every book, those cancelled included, have ended
-    // (for a benchmark that measures what closed books keep, not the work still running).
+    // Waits until the background layouts of every book, those cancelled included, have ended,
+    // and the layout threads asked to end once they did have ended (for a benchmark that
+    // measures what closed books keep, not the work still running).
     static void waitForBackgroundLayouts();
     // The start of a chapter's text that its first pages are laid out from: up to the end of the
     // paragraph that reaches `characters`, never inside a character; the whole text when shorter.
