@@ -302,6 +302,23 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     EXPECT_EQ(m.toast().value_or(QString()), QString());
 }
 
+// A song's own title shows as it is tagged, never read as a text of the program (one that is a
+// key of the string tables too); only the title the player gives a song without one is worded.
+TEST_F(AudioPlayerViewStateTest, ASongsTitleShowsAsTaggedInEveryLanguage)
+{
+    const czk::FileItem song = track(QStringLiteral("pcviewkey"), QStringLiteral("tone_440.mp3"), R"({"title":"关闭"})");
+    AudioPlayerModel &m = model({song});
+    AudioPlayerViewState state;
+    state.setModel(&m);
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(state.displayTitle(), czk::AppLanguageBundle::localized(QStringLiteral("未知音频")));
+    EXPECT_NE(state.displayTitle(), QStringLiteral("未知音频"));
+    m.loadCurrent();
+    EXPECT_TRUE(waitUntil([&] { return m.title() == QStringLiteral("关闭"); })) << m.title().toStdString();
+    EXPECT_EQ(state.displayTitle(), QStringLiteral("关闭"));
+    czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+}
+
 TEST_F(AudioPlayerViewStateTest, StatusTagsAndSliderFigures)
 {
     const std::pair<Kind, const char *> statuses[] = {

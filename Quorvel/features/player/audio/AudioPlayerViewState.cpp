@@ -254,7 +254,7 @@ void AudioPlayerViewState::closeVIPPrompt()
 QString AudioPlayerViewState::displayTitle() const
 {
     const QString title = m_model ? m_model->title() : QString();
-    return czk::AppLanguageBundle::localized(title.isEmpty() ? QStringLiteral("未知音频") : title);
+    return title.isEmpty() ? czk::AppLanguageBundle::localized(QStringLiteral("未知音频")) : title;
 }
 
 QString AudioPlayerViewState::artistLine() const
