@@ -394,21 +394,20 @@ Item {
         background: Item {
             // The shadow (black at 0.18, 6 down), spread by two translucent layers.
             Rectangle {
-                anchors.fill: menuCard
+                anchors.fill: parent
                 anchors.margins: -2
                 anchors.topMargin: 4
                 radius: 14
                 color: Qt.rgba(0, 0, 0, 0.06)
             }
             Rectangle {
-                anchors.fill: menuCard
+                anchors.fill: parent
                 anchors.margins: -4
                 anchors.topMargin: 2
                 radius: 16
                 color: Qt.rgba(0, 0, 0, 0.06)
             }
             Rectangle {
-                id: menuCard
                 objectName: "accountMenuCard"
                 anchors.fill: parent
                 radius: 12
