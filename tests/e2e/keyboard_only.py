@@ -205,3 +205,46 @@ def test_the_new_menu_opened_by_the_pointer_takes_the_keys(session):
     _gone(session, "menu item", "文件夹")
     session.find("push button", "上传")
     session.find("table row", "文档")
+
+
+def test_the_account_popover_by_the_keys(session):
+    session.sign_in_as_demo()
+    session.find("push button", "演示用户")
+    session.find("table row", "文档")
+
+    # Space on the account button opens the popover with the keys on its first command; Down and
+    # Up go through the commands, Tab reaches its link as well, and Esc closes it and gives the
+    # keys back to the button.
+    _tabs_reach(session, [("push button", "演示用户")], 40)
+    if _tab(session, "space") != ("menu item", "购买 VIP"):
+        session.fail("the opened account popover did not take the keys: they are on %r" % (_focused(session),))
+    for key, expected in [("Down", "设置"), ("Down", "退出登录"), ("Up", "设置")]:
+        if _tab(session, key) != ("menu item", expected):
+            session.fail("%s in the account popover went to %r, not to %s" % (key, _focused(session), expected))
+    _tabs_reach(session, [("push button", "扩容"), ("menu item", "购买 VIP")], 8)
+    if _tab(session, "Escape") != ("push button", "演示用户"):
+        session.fail("Esc left the keys on %r, not on the account button" % (_focused(session),))
+    _gone(session, "menu item", "设置")
+
+    # The keys came back with their mark, so the popover opened again from them goes on by the
+    # arrows from its first command. A dialog opened over it by its shortcut closes it; once the
+    # dialog is closed the keys are on the account button again, with their mark.
+    if _tab(session, "space") != ("menu item", "购买 VIP"):
+        session.fail("the popover opened again left the keys on %r" % (_focused(session),))
+    if _tab(session, "Down") != ("menu item", "设置"):
+        session.fail("Down in the popover opened again went to %r, not to 设置" % (_focused(session),))
+    session.key("ctrl+shift+n")
+    session.find("heading", "新建文件夹")
+    _gone(session, "menu item", "设置")
+    if _tab(session, "Escape") != ("push button", "演示用户"):
+        session.fail("Esc in the dialog left the keys on %r, not on the account button" % (_focused(session),))
+    _gone(session, "heading", "新建文件夹")
+
+    # Return opens it too, and presses the command that has the keys: 设置 opens the settings
+    # page and closes the popover.
+    if _tab(session, "Return") != ("menu item", "购买 VIP"):
+        session.fail("Return on the account button left the keys on %r" % (_focused(session),))
+    session.key("Down")
+    session.key("Return")
+    session.find("heading", "基础设置")
+    _gone(session, "menu item", "设置")

@@ -14,6 +14,12 @@ Menu {
     // menu of the bar opened by the pointer leaves them on its title, as a desktop's menu bar does;
     // the bar puts them on the first item when the keyboard opens it.
     property bool opensAtFirstItem: true
+    // The item the keys go to when the keyboard opens the menu: the first that can act (a
+    // command that cannot act now is passed over, as the arrows pass over it).
+    readonly property int firstItemIndex: firstItem.firstIndex
+    readonly property MenuFirstItem firstItem: MenuFirstItem {
+        menu: root
+    }
 
     // As wide as its widest item, so that texts and shortcut keys show whole at every text size.
     readonly property real widestItem: {

@@ -99,9 +99,21 @@ T.MenuItem {
                     if (!back)
                         return;
                     const now = back.Window.activeFocusItem;
+                    // A focus scope that holds the opener (Qt Quick hands the keys back through
+                    // the scopes as a popup closes) has taken nothing for itself.
+                    let holdsBack = false;
+                    for (let p = back.parent; p && !holdsBack; p = p.parent)
+                        holdsBack = p === now;
                     if (back.visible && back.enabled && (!now || now === back.Window.contentItem || now.visible === false
-                                                         || now === own))
+                                                         || now === own || holdsBack))
                         back.forceActiveFocus(reason);
+                    // Qt Quick gave them back already, as a popup's (no mark): they are given
+                    // again by the reason they came by, so that the mark shows again where the
+                    // keyboard had brought them (and what notes the keys' moves sees it).
+                    else if (now === back && back.focusReason !== reason) {
+                        back.focus = false;
+                        back.forceActiveFocus(reason);
+                    }
                 });
             }
         }

@@ -318,8 +318,15 @@ void ModalKeys::giveKeysBack(const QPointer<QObject> &popup)
         if (!window || !back || !back->isVisible() || !back->isEnabled() || back->window() != window
             || topModalPopupItem(window))
             continue;
-        // Unless the keys went elsewhere meanwhile.
+        // Unless the keys went elsewhere meanwhile. Qt Quick may have handed them back already,
+        // as a popup's (without the focus mark): the mark shows again where the keyboard had
+        // brought them.
         QQuickItem *now = window->activeFocusItem();
+        if (now == back) {
+            if (ended.before.marked && back->metaObject()->indexOfProperty("focusReason") >= 0)
+                back->setProperty("focusReason", int(Qt::TabFocusReason));
+            continue;
+        }
         if (now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem"))
             continue;
         back->forceActiveFocus(ended.before.marked ? Qt::TabFocusReason : Qt::OtherFocusReason);

@@ -172,6 +172,27 @@ void LockedWindows::moveAway(Held &held, QQuickItem &content)
     held.moving = false;
 }
 
+void LockedWindows::bringBack(const QList<QPointer<QQuickItem>> &items, QQuickItem &away, QQuickItem &home)
+{
+    // Qt Quick may have put some back already: a popup whose parent item comes back to the window
+    // (the root window's views return from where the lock kept them) has its item put in the
+    // overlay at once, ahead of its dimmer, which would then be drawn over it. So each one of them
+    // is stacked after the one before it, as they were, whoever brought it back. One that closed
+    // or went elsewhere meanwhile (a popup's item leaves the overlay as it closes) is left alone.
+    QQuickItem *previous = nullptr;
+    for (const QPointer<QQuickItem> &item : items) {
+        if (!item)
+            continue;
+        if (item->parentItem() == &away)
+            item->setParentItem(&home);
+        if (item->parentItem() != &home)
+            continue;
+        if (previous)
+            item->stackAfter(previous);
+        previous = item;
+    }
+}
+
 void LockedWindows::release(Held &held)
 {
     disconnect(held.titleWatch);
@@ -180,11 +201,7 @@ void LockedWindows::release(Held &held)
     if (!window)
         return;
     if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && held.away) {
-        QQuickItem *content = quick->contentItem();
-        for (const QPointer<QQuickItem> &item : std::as_const(held.items)) {
-            if (item && item->parentItem() == held.away.get())
-                item->setParentItem(content);
-        }
+        bringBack(held.items, *held.away, *quick->contentItem());
         held.away.reset();
         quick->setTitle(held.title);
     }
@@ -233,11 +250,7 @@ void LockedWindows::releaseOverlay(Covered &covered)
 {
     if (!covered.window || !covered.overlay)
         return;
-    // A popup that closed meanwhile has left by itself.
-    for (const QPointer<QQuickItem> &item : std::as_const(covered.items)) {
-        if (item && item->parentItem() == covered.away.get())
-            item->setParentItem(covered.overlay);
-    }
+    bringBack(covered.items, *covered.away, *covered.overlay);
     covered.away.reset();
     if (covered.focus && covered.focus->window() == covered.window)
         covered.focus->forceActiveFocus();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -59,6 +61,8 @@ private:
     static void releaseOverlay(Covered &covered);
     // The window's items still in it go away, after those gone before.
     static void moveAway(Held &held, QQuickItem &content);
+    // The items the lock took from `home` come back to it, stacked in the order they had.
+    static void bringBack(const QList<QPointer<QQuickItem>> &items, QQuickItem &away, QQuickItem &home);
 
     QString m_coveredName;
     QString m_coverName;

@@ -10,7 +10,7 @@ import Quorvel
 // The bar is a row of titles in the window's colours. A click on a title opens its menu and a
 // second click closes it; while one menu is open, pointing at another title opens that one.
 // F10 opens the first menu; Up, Down, Return and Esc work in the open menu, Left and Right
-// open the neighbouring menu (wrapping around) with its first item current.
+// open the neighbouring menu (wrapping around) with its first item that can act current.
 Rectangle {
     id: root
 
@@ -20,7 +20,7 @@ Rectangle {
     property int openIndex: -1
 
     // Opens the menu at `index` (wrapping around) under its title and closes any other; from
-    // the keyboard its first item is current.
+    // the keyboard its first item that can act is current.
     function showMenu(index: int, fromKeyboard: bool) {
         const count = root.menus.length
         const shown = (index + count) % count
@@ -35,7 +35,7 @@ Rectangle {
         menu.y = title.height
         menu.open()
         if (fromKeyboard)
-            menu.currentIndex = 0
+            menu.currentIndex = menu.firstItemIndex
     }
 
     objectName: "appMenuBar"

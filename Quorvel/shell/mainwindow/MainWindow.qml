@@ -340,59 +340,88 @@ Item {
         }
     }
 
-    // The account menu: a click anywhere outside closes it and reaches nothing below.
-    Item {
-        objectName: "accountMenuLayer"
+    // The account menu: a popover under the account button. It takes the keys as the program's
+    // other popovers do (PlainMenuItem): its first command has them, Up and Down go through the
+    // commands, Tab reaches 扩容 too, Return and Space press, Esc closes it and the account button
+    // has the keys back. A click anywhere outside closes it and reaches nothing below (the layer
+    // under it takes the click); something else that takes the keys (a dialog opened over the
+    // window) closes it, as a click there would.
+    MouseArea {
+        objectName: "accountMenuDismiss"
         anchors.fill: parent
         visible: root.model.showAccountMenu
+        acceptedButtons: Qt.AllButtons
+        onClicked: root.model.showAccountMenu = false
+    }
+    Popup {
+        id: accountMenu
 
-        MouseArea {
-            objectName: "accountMenuDismiss"
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            onClicked: root.model.showAccountMenu = false
+        objectName: "accountMenuLayer"
+        x: root.width - accountMenu.width - 10
+        y: 44 + 6
+        padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // What screen readers call it: it has no heading of its own.
+        readonly property string dialogName: qsTr("账户")
+        onClosed: root.model.showAccountMenu = false
+        Component.onCompleted: if (root.model.showAccountMenu) accountMenu.open()
+
+        Connections {
+            target: root.model
+            function onShowAccountMenuChanged() {
+                if (root.model.showAccountMenu)
+                    accountMenu.open()
+                else
+                    accountMenu.close()
+            }
         }
-        // The shadow (black at 0.18, 6 down), spread by two translucent layers.
-        Rectangle {
-            anchors.fill: menuCard
-            anchors.margins: -2
-            anchors.topMargin: 4
-            radius: 14
-            color: Qt.rgba(0, 0, 0, 0.06)
+        Connections {
+            target: root.Window.window
+            enabled: accountMenu.opened
+            function onActiveFocusItemChanged() {
+                const item = root.Window.activeFocusItem
+                if (!item || item === root.Window.contentItem)
+                    return
+                // (The popover's own item holds its content.)
+                for (let p = item; p; p = p.parent) {
+                    if (p === accountMenu.contentItem.parent)
+                        return
+                }
+                accountMenu.close()
+            }
         }
-        Rectangle {
-            anchors.fill: menuCard
-            anchors.margins: -4
-            anchors.topMargin: 2
-            radius: 16
-            color: Qt.rgba(0, 0, 0, 0.06)
-        }
-        Rectangle {
-            id: menuCard
-            objectName: "accountMenuCard"
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.topMargin: 44 + 6
-            anchors.rightMargin: 10
-            width: menu.width
-            height: menu.implicitHeight
-            radius: 12
-            color: Colors.surface
-            border.width: 1
-            border.color: Colors.outline
-            // Clicks on the card stay on it.
-            MouseArea {
+
+        background: Item {
+            // The shadow (black at 0.18, 6 down), spread by two translucent layers.
+            Rectangle {
                 anchors.fill: parent
+                anchors.margins: -2
+                anchors.topMargin: 4
+                radius: 14
+                color: Qt.rgba(0, 0, 0, 0.06)
             }
-
-            AccountMenuView {
-                id: menu
-                model: root.model.screens.accountModel
-                accountNumber: root.model.accountNumber
-                onOpenSettings: root.model.accountMenuOpenSettings()
-                onBuyVIP: (anchor) => root.model.accountMenuBuyVIP(anchor)
-                onLogout: root.model.accountMenuLogout()
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -4
+                anchors.topMargin: 2
+                radius: 16
+                color: Qt.rgba(0, 0, 0, 0.06)
             }
+            Rectangle {
+                objectName: "accountMenuCard"
+                anchors.fill: parent
+                radius: 12
+                color: Colors.surface
+                border.width: 1
+                border.color: Colors.outline
+            }
+        }
+        contentItem: AccountMenuView {
+            model: root.model.screens.accountModel
+            accountNumber: root.model.accountNumber
+            onOpenSettings: root.model.accountMenuOpenSettings()
+            onBuyVIP: (anchor) => root.model.accountMenuBuyVIP(anchor)
+            onLogout: root.model.accountMenuLogout()
         }
     }
 

@@ -169,7 +169,10 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     }
     if (m_deps.lock) {
         connect(m_deps.lock, &AppLockManager::isLockedChanged, this, [this] {
-            if (!isLocked())
+            // The account menu does not wait under the lock for the unlock: it names the account.
+            if (isLocked())
+                setShowAccountMenu(false);
+            else
                 lockDidOpen();
         });
     }
@@ -211,8 +214,12 @@ void MainWindowModel::startRefresh()
 
 void MainWindowModel::setRoute(SidebarRoute route)
 {
-    if (setIfChanged(m_route, route))
-        routeDidChange();
+    if (!setIfChanged(m_route, route))
+        return;
+    // The account menu is a popover of the page it opened over: leaving the page (by the keys, a
+    // menu command, a hand-off) closes it as a click elsewhere would.
+    setShowAccountMenu(false);
+    routeDidChange();
 }
 
 void MainWindowModel::selectRoute(const QString &raw)

@@ -266,6 +266,75 @@ TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
     h.writeVariants(QStringLiteral("AppMenuBar-fileMenu"));
 }
 
+// A menu the keys open has them on its first item that can act (Return on it acts); where none can,
+// the item they rest on keeps its grey look and is not drawn as one that acts.
+TEST_F(MainWindowTest, TheKeysOpenAMenuAtItsFirstItemThatCanAct)
+{
+    makeEnvironment();
+    logIn();
+    AppMenuCommands commands(env());
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            required property AppMenuCommands commands
+            implicitWidth: 640
+            implicitHeight: 600
+            color: Colors.windowBackground
+            AppMenuBar { objectName: "bar"; commands: parent.commands; width: parent.width }
+        })", {{"commands", QVariant::fromValue(&commands)}}));
+    std::vector<FilesMenuAction> posted;
+    QObject context;
+    QObject::connect(&env().events(), &AppEvents::filesMenuActionTriggered, &context,
+                     [&](FilesMenuAction action) { posted.push_back(action); });
+    QObject *fileMenu = h.object(QStringLiteral("fileMenu"));
+    const QObject fileList;
+    const auto openFileMenuByKeys = [&] {
+        h.key(Qt::Key_F10);
+        h.key(Qt::Key_Right);
+        EXPECT_TRUE(fileMenu->property("visible").toBool());
+    };
+    // The item of the file menu the keys are on (its action's name), with its fill and its text's
+    // colour as drawn.
+    const auto highlighted = [&] {
+        for (const char *name : {"newFolder", "upload", "goUp", "focusSearch", "refresh"}) {
+            QQuickItem *keys = h.item(QStringLiteral("menuShortcut-menu-") + QLatin1String(name));
+            QQuickItem *item = keys ? keys->parentItem()->parentItem() : nullptr;
+            if (item && item->property("highlighted").toBool())
+                return std::tuple{QString::fromLatin1(name), h.pixel(item, QPointF(8, 2)).name(),
+                                  item->property("textColor").value<QColor>().name()};
+        }
+        return std::tuple<QString, QString, QString>{};
+    };
+    const QString light = QColor(ReadableColors::accentFill.resolve(ColorScheme::light)).name();
+
+    // 新建文件夹 and 上传… cannot act on this page: the keys go to 返回上级.
+    env().events().setFilesMenuActable(&fileList, {FilesMenuAction::goUp, FilesMenuAction::refresh});
+    h.settle();
+    openFileMenuByKeys();
+    EXPECT_EQ(highlighted(), std::tuple(QStringLiteral("goUp"), light, QStringLiteral("#ffffff")));
+    h.key(Qt::Key_Down);
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(std::get<0>(highlighted()), QStringLiteral("refresh")) << "the arrows pass over 搜索, which cannot act";
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(posted, std::vector{FilesMenuAction::refresh});
+    EXPECT_FALSE(fileMenu->property("visible").toBool());
+
+    // None can act: the keys rest on the first, drawn grey on a grey mark.
+    env().events().clearFilesMenuActable(&fileList);
+    h.settle();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        openFileMenuByKeys();
+        EXPECT_EQ(highlighted(), std::tuple(QStringLiteral("newFolder"), QColor(Palette::hoverFill.resolve(scheme)).name(),
+                                            QColor(Palette::textTertiary.resolve(scheme)).name()));
+        h.key(Qt::Key_Return);
+        EXPECT_EQ(posted.size(), 1u) << "Return on an item that cannot act";
+        h.key(Qt::Key_Escape);
+    }
+}
+
 TEST(SidebarToggle, OnlyCtrlBackslashIsTheShortcut)
 {
     EXPECT_TRUE(isSidebarShortcut(Qt::Key_Backslash, Qt::ControlModifier));

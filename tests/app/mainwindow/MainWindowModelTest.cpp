@@ -263,7 +263,25 @@ TEST_F(MainWindowTest, TheFeaturesRequestsReachTheWindow)
 
 TEST_F(MainWindowTest, TheAccountMenusCommandsHideItFirst)
 {
+    makeEnvironment();
+    logIn();
+    AppLockManager &lock = makeClosedLock();
+    lock.unlock();
     MainWindowModel &w = makeWindow();
+    // It closes as a click elsewhere would when the page changes (by the keys, a menu command) and
+    // when the lock closes; choosing the page shown leaves it open.
+    w.setShowAccountMenu(true);
+    w.setRoute(w.route());
+    EXPECT_TRUE(w.showAccountMenu());
+    w.setRoute(SidebarRoute::tags);
+    EXPECT_FALSE(w.showAccountMenu()) << "after a page change";
+    w.setShowAccountMenu(true);
+    lock.start();
+    ASSERT_TRUE(lock.isLocked());
+    EXPECT_FALSE(w.showAccountMenu()) << "under the lock";
+    lock.unlock();
+    EXPECT_FALSE(w.showAccountMenu()) << "after the unlock";
+
     std::vector<std::optional<QString>> purchases;
     QObject context;
     QObject::connect(&env().events(), &AppEvents::vipPurchaseRequested, &context,

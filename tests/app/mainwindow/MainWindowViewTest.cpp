@@ -396,6 +396,13 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     h.click(h.require(QStringLiteral("sidebarRow-tags")));
     EXPECT_FALSE(w.showAccountMenu());
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    // Something else that takes the keys (a dialog opening over the window) closes it too.
+    h.click(h.require(QStringLiteral("accountButton")));
+    ASSERT_TRUE(w.showAccountMenu());
+    h.require(QStringLiteral("sidebarRow-starred"))->forceActiveFocus();
+    h.settle();
+    EXPECT_FALSE(w.showAccountMenu());
+    EXPECT_FALSE(h.require(QStringLiteral("accountMenuCard"))->isVisible());
 
     // Ctrl+\ toggles the sidebar; with Shift or Alt it is another key.
     h.key(Qt::Key_Backslash, Qt::ControlModifier | Qt::ShiftModifier);
@@ -521,3 +528,4 @@ TEST(ForceLogoutOverlay, ShowsTheServersTextOrTheDefault)
 
 } // namespace
 } // namespace quorvel::test
+

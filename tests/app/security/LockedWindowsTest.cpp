@@ -50,21 +50,30 @@ QStringList told(QQuickWindow *window)
     return names;
 }
 
-// The window the lock covers, a dialog open in it: the lock's screen lies in the window's overlay,
-// over the dialog.
+// The window the lock covers, a dialog open in it over its dim: the lock's screen lies in the
+// window's overlay, over the dialog. Once the lock's screen covers it, the window's page (the
+// dialog's parent) leaves the window for an item of no window, as the root window's views do.
 const QByteArray kCovered = R"(
     import QtQuick
     import QtQuick.Controls.Basic
     import QtQuick.Templates as T
-    Item {
+    Rectangle {
         id: root
+        property bool covers: false
+        property Item lockedAway: Item {}
         implicitWidth: 480; implicitHeight: 320
-        Popup {
-            objectName: "newFolder"; modal: true; visible: true; x: 40; y: 40
-            Column {
-                Text { text: "新建文件夹"; Accessible.role: Accessible.StaticText; Accessible.name: text }
-                TextField { objectName: "folderName"; width: 200; Accessible.name: "请输入文件夹名称" }
-                Button { text: "创建"; Accessible.name: text }
+        color: "#ffffff"
+        Item {
+            parent: root.covers ? root.lockedAway : root
+            anchors.fill: parent
+            Popup {
+                objectName: "newFolder"; modal: true; dim: true; visible: true; x: 40; y: 40
+                background: Rectangle { objectName: "newFolderSurface"; color: "#ffffff" }
+                Column {
+                    Text { text: "新建文件夹"; Accessible.role: Accessible.StaticText; Accessible.name: text }
+                    TextField { objectName: "folderName"; width: 200; Accessible.name: "请输入文件夹名称" }
+                    Button { text: "创建"; Accessible.name: text }
+                }
             }
         }
         Item {
@@ -216,7 +225,8 @@ TEST_F(LockedWindowsTest, AWindowThatIsPartOfTheOneBelowGoesAsThatOneDoes)
 }
 
 // In the covered window the dialogs open under the lock's screen leave the bus while it holds and
-// come back, with the keys, at the unlock; what the lock's screen opens meanwhile stays.
+// come back, with the keys, at the unlock, drawn over their dim as before; what the lock's screen
+// opens meanwhile stays.
 TEST_F(LockedWindowsTest, TheCoveredWindowsOpenDialogsLeaveTheBusUntilTheUnlock)
 {
     ASSERT_NE(h.loadQml(kCovered), nullptr);
@@ -227,8 +237,17 @@ TEST_F(LockedWindowsTest, TheCoveredWindowsOpenDialogsLeaveTheBusUntilTheUnlock)
     h.settle();
     ASSERT_TRUE(told(window).contains(QStringLiteral("创建")));
     QObject *dialog = h.object(QStringLiteral("newFolder"));
+    QQuickItem *surface = h.require(QStringLiteral("newFolderSurface"));
+    const auto drawn = [&] {
+        return std::pair{h.pixel(surface, QPointF(4, 4)).name(), h.pixel(h.root(), QPointF(470, 310)).name()};
+    };
+    const auto before = drawn();
+    ASSERT_EQ(before.first, QStringLiteral("#ffffff")) << "the dialog is drawn over its dim";
+    ASSERT_NE(before.second, QStringLiteral("#ffffff")) << "the window behind it is dimmed";
 
     lock.setLocked(true);
+    h.settle();
+    h.root()->setProperty("covers", true);
     h.settle();
     EXPECT_TRUE(window->isVisible());
     const QStringList locked = told(window);
@@ -240,10 +259,15 @@ TEST_F(LockedWindowsTest, TheCoveredWindowsOpenDialogsLeaveTheBusUntilTheUnlock)
     h.settle();
     EXPECT_TRUE(told(window).contains(QStringLiteral("忘记密码？"))) << "the lock's own popup";
 
+    // The window's page comes back first (the popup's item returns to the overlay with it), then
+    // the lock lets the rest go.
+    h.root()->setProperty("covers", false);
     lock.setLocked(false);
     h.settle();
     EXPECT_TRUE(told(window).contains(QStringLiteral("创建")));
     EXPECT_TRUE(waitUntil([&] { return window->activeFocusItem() == field; })) << "the keys where they were";
+    EXPECT_EQ(drawn(), before) << "the dialog and its dim stacked as they were";
 }
 
 } // namespace quorvel::test
+
