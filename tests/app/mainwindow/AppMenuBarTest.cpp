@@ -134,21 +134,24 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount).has_value());
 }
 
+// The menu bar across a window of the window's colours.
+constexpr const char *kMenuBarInAWindow = R"(
+    import QtQuick
+    import Quorvel
+    Rectangle {
+        required property AppMenuCommands commands
+        implicitWidth: 640
+        implicitHeight: 600
+        color: Colors.windowBackground
+        AppMenuBar { objectName: "bar"; commands: parent.commands; width: parent.width }
+    })";
+
 TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
 {
     makeEnvironment();
     AppMenuCommands commands(env());
     ScreenHarness h;
-    ASSERT_TRUE(h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle {
-            required property AppMenuCommands commands
-            implicitWidth: 640
-            implicitHeight: 600
-            color: Colors.windowBackground
-            AppMenuBar { objectName: "bar"; commands: parent.commands; width: parent.width }
-        })", {{"commands", QVariant::fromValue(&commands)}}));
+    ASSERT_TRUE(h.loadQml(kMenuBarInAWindow, {{"commands", QVariant::fromValue(&commands)}}));
     QQuickItem *fileTitle = h.require(QStringLiteral("menuTitle-fileMenu"));
     QObject *fileMenu = h.object(QStringLiteral("fileMenu"));
     ASSERT_NE(fileMenu, nullptr);
@@ -274,16 +277,7 @@ TEST_F(MainWindowTest, TheKeysOpenAMenuAtItsFirstItemThatCanAct)
     logIn();
     AppMenuCommands commands(env());
     ScreenHarness h;
-    ASSERT_TRUE(h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle {
-            required property AppMenuCommands commands
-            implicitWidth: 640
-            implicitHeight: 600
-            color: Colors.windowBackground
-            AppMenuBar { objectName: "bar"; commands: parent.commands; width: parent.width }
-        })", {{"commands", QVariant::fromValue(&commands)}}));
+    ASSERT_TRUE(h.loadQml(kMenuBarInAWindow, {{"commands", QVariant::fromValue(&commands)}}));
     std::vector<FilesMenuAction> posted;
     QObject context;
     QObject::connect(&env().events(), &AppEvents::filesMenuActionTriggered, &context,
