@@ -430,7 +430,8 @@ TEST_F(AudioCoordinatorTest, TheMiniCoverTurnsInASurfaceOfItsOwn)
     EXPECT_FALSE(turning->separate());
     m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());
     ASSERT_TRUE(h.settleUntil([&] { return turning->separate() && !turning->taking(); }));
-    EXPECT_GE(turning->heldAngle(), 7.2);
+    // Ten steps of 0.72° add up to 7.2 less a rounding (more where the cover's own timer ticked).
+    EXPECT_GE(turning->heldAngle(), 7.2 - 1e-9);
     QPointer<QWindow> surface = turning->surface();
     ASSERT_NE(surface, nullptr);
     const QImage drawn = turning->drawnAt(turning->heldAngle());
