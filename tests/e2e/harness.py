@@ -67,6 +67,23 @@ def drive_tree(session, cid, user_id=DEMO_USER_ID):
         connection.close()
 
 
+def programs_know_the_listeners():
+    """Returns once every program on the bus has read the registry's notice of the listeners
+    registered so far. Qt's bridge sends only the events somebody listens for and learns of a new
+    listener from that notice, which a loaded program reads late: a toast shown at once after a
+    key would go unannounced. The registry sends the notice before it answers the registration,
+    and a program reads its messages in order, so one call answered by each program after that
+    is answered after the notice was read."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        try:
+            program = desktop.getChildAtIndex(index)
+            Atspi.Accessible.set_cache_mask(program, Atspi.Cache.NONE)
+            program.getChildCount()
+        except Exception:  # a program that ended meanwhile listens to nothing
+            pass
+
+
 class NameAnnouncements:
     """The names the program announces on the accessibility bus from now on (a control's name
     given or changed, as a toast's when it shows). A toast lives for its own 2 s, which a walk of
@@ -79,6 +96,7 @@ class NameAnnouncements:
         self.names = []
         self._listener = Atspi.EventListener.new(self._on_name)
         self._listener.register("object:property-change:accessible-name")
+        programs_know_the_listeners()
 
     def _on_name(self, event):
         if isinstance(event.any_data, str):

@@ -12,7 +12,7 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
-from harness import drive_tree, wait_for
+from harness import drive_tree, programs_know_the_listeners, wait_for
 
 ROOT_ID = "0"
 
@@ -38,6 +38,7 @@ class _FocusEvents:
         self.taken = []
         self._listener = Atspi.EventListener.new(self._on_focus)
         self._listener.register("object:state-changed:focused")
+        programs_know_the_listeners()
 
     def _on_focus(self, event):
         if event.detail1:
