@@ -262,6 +262,12 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
         lyric->tick();
     EXPECT_EQ(lyric->offset(), -40);
     EXPECT_TRUE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible()) << "no cover: the album icon";
+    // The icon keeps within the disc, as a cover does: its square's corners show the card.
+    for (const QPointF corner : {QPointF(4, 4), QPointF(36, 36)}) {
+        const QColor c = h.pixel(h.require(QStringLiteral("miniAlbumIcon")), corner);
+        EXPECT_LE(std::max({std::abs(c.red() - 0x1a), std::abs(c.green() - 0x1a), std::abs(c.blue() - 0x2e)}), 24)
+            << "corner " << corner.x() << "," << corner.y() << ": " << c.name().toStdString();
+    }
     EXPECT_NEAR(h.require(QStringLiteral("miniProgressFill"))->width(), (330 - 28) * 12.0 / m.duration(), 0.5);
     h.writeVariants(QStringLiteral("MiniAudioPlayer-playing"), [&] {
         for (int i = 0; i < 20; ++i)
@@ -399,9 +405,11 @@ TEST_F(AudioCoordinatorTest, TheMiniCoverIsRound)
 // angle, and the panel draws nothing for its steps; paused, the panel has its place back.
 TEST_F(AudioCoordinatorTest, TheMiniCoverTurnsInASurfaceOfItsOwn)
 {
+    // A song far longer than the pause below comes from its start: a pause the user did not ask
+    // for near a song's end finishes it, and the song would load again under the surface.
     const QByteArray info = R"({"title":"Round","album_pic":")"
                             + service().httpUrl(QStringLiteral("/__media/picture_0.52s.png")).toString().toUtf8() + "\"}";
-    AudioPlayerModel &m = model({track(QStringLiteral("pcrs"), QStringLiteral("tone_440.mp3"), info)});
+    AudioPlayerModel &m = model({track(QStringLiteral("pcrs"), QStringLiteral("tone_880_30s.opus"), info)});
     m.loadCurrent();
     ASSERT_TRUE(engineOpened(m));
     m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());

@@ -61,11 +61,12 @@ Item {
                         GradientStop { position: 1; color: Colors.audioCoverEnd }
                     }
                 }
-                ClientIcon {
+                // Clipped to the disc as the cover is: a turning item keeps within its circle.
+                RoundCoverImage {
                     objectName: "miniAlbumIcon"
                     anchors.fill: parent
-                    asset: "client_audio_album_cover"
-                    size: 40
+                    placeholder: "client_audio_album_cover"
+                    placeholderSize: 40
                     visible: coverImage.status !== RoundCoverImage.Ready
                 }
                 RoundCoverImage {
