@@ -576,7 +576,7 @@ void FFPlaybackSession::videoPacketTrampoline(void *user)
 // (both run on the queue), and whatever the read decoded then is dropped by it.
 int FFPlaybackSession::readBreakTrampoline(void *user)
 {
-    return static_cast<FFPlaybackSession *>(user)->m_seeksWaiting.load() > 0 ? 1 : 0;
+    return static_cast<FFPlaybackSession *>(user)->seekWaiting() ? 1 : 0;
 }
 
 void FFPlaybackSession::reportSeekCompletion()
