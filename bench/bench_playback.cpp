@@ -53,15 +53,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/cpu.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -241,10 +238,7 @@ public:
         avcodec_parameters_to_context(m_decoder, m_format->streams[m_stream]->codecpar);
         m_decoder->pkt_timebase = m_format->streams[m_stream]->time_base;
         if (m_form == Form::program) {
-            double load = NAN;
-            if (getloadavg(&load, 1) != 1)
-                load = NAN;
-            m_decoder->thread_count = ffcore_steady_decoder_threads(m_decoder->codec_id, av_cpu_count(), load);
+            m_decoder->thread_count = ffcore_steady_threads_now(m_decoder->codec_id);
             m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         } else {
             m_decoder->thread_count = m_form == Form::one ? 1 : 0;

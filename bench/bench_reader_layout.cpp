@@ -182,17 +182,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString book = makeEpub(QDir(dir.path()));
     const auto cache = std::make_shared<czk::PreviewAssetCache>(dir.filePath(QStringLiteral("cache")));
-    quorvel::test::StandInService &service = quorvel::test::StandInService::shared();
-    service.routeAllHosts();
+    quorvel::test::StandInService::shared().routeAllHosts();
     QFile bookFile(book);
     bookFile.open(QIODevice::ReadOnly);
-    quorvel::test::ScriptedAnswer answer;
-    answer.host = QStringLiteral("cdn.zarncdn.example");
-    answer.path = QStringLiteral("/books/bench.epub");
-    answer.body = bookFile.readAll();
-    service.script(answer);
-    const auto addresses = std::make_shared<bench::StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/bench.epub")),
-                                                              answer.body.size());
+    const auto addresses = bench::serveBook(QStringLiteral("/books/bench.epub"), bookFile.readAll());
     const auto books = std::make_shared<czk::EbookService>(addresses, cache);
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     czk::FileItem item;

@@ -47,12 +47,7 @@ bool openOnce(const QString &path, const QString &dir, int run, Figures &figures
     const QByteArray bytes = file.readAll();
     const QString name = QFileInfo(path).fileName();
     const QString urlPath = QStringLiteral("/books/%1/%2").arg(run).arg(name);
-    quorvel::test::ScriptedAnswer answer;
-    answer.host = QStringLiteral("cdn.zarncdn.example");
-    answer.path = urlPath;
-    answer.body = bytes;
-    quorvel::test::StandInService::shared().script(answer);
-    auto addresses = std::make_shared<bench::StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example") + urlPath), bytes.size());
+    const auto addresses = bench::serveBook(urlPath, bytes);
     auto cache = std::make_shared<czk::PreviewAssetCache>(dir + QStringLiteral("/cache%1").arg(run));
     platform::UserDefaults defaults(dir + QStringLiteral("/defaults%1.json").arg(run));
     quorvel::EbookReaderModel::Services services;
@@ -131,12 +126,6 @@ bool openOnce(const QString &path, const QString &dir, int run, Figures &figures
     return true;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,7 +157,7 @@ int main(int argc, char **argv)
         std::printf("%-22s %6lld pages, %5lld chapters: longest stall %7.1f ms (median of 3; worst %.1f; aim <= 500), "
                     "opened at %.0f ms, first page drawn at %.0f ms   load %s\n",
                     qPrintable(QFileInfo(QString::fromLocal8Bit(argv[i])).fileName()), qlonglong(median.pages), qlonglong(median.chapters),
-                    median.longestStallMs, runs.back().longestStallMs, median.openedMs, median.firstPageMs, qPrintable(loadAverage()));
+                    median.longestStallMs, runs.back().longestStallMs, median.openedMs, median.firstPageMs, qPrintable(bench::loadAverageLine()));
     }
     return 0;
 }

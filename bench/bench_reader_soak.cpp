@@ -28,8 +28,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,15 +71,9 @@ Memory memory()
         quorvel::QuickUi::viewerWindowEngine().collectGarbage();
     Memory now;
     now.resident = residentKiB();
-    malloc_trim(0);
+    platform::returnFreedMemory();
     now.trimmed = residentKiB();
     return now;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
 }
 
 } // namespace
@@ -109,8 +101,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const QByteArray bytes = file.readAll();
-    quorvel::test::StandInService &service = quorvel::test::StandInService::shared();
-    service.routeAllHosts();
+    quorvel::test::StandInService::shared().routeAllHosts();
     QTemporaryDir dir;
     auto cache = std::make_shared<czk::PreviewAssetCache>(dir.filePath(QStringLiteral("cache")));
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
@@ -119,12 +110,7 @@ int main(int argc, char **argv)
     Memory first;
     for (int round = 0; round < rounds; ++round) {
         // A new address each round: the book is fetched into the cache the first time only.
-        quorvel::test::ScriptedAnswer answer;
-        answer.host = QStringLiteral("cdn.zarncdn.example");
-        answer.path = QStringLiteral("/books/") + name;
-        answer.body = bytes;
-        service.script(answer);
-        auto addresses = std::make_shared<bench::StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/") + name), bytes.size());
+        const auto addresses = bench::serveBook(QStringLiteral("/books/") + name, bytes);
         quorvel::EbookReaderModel::Services services;
         services.books = std::make_shared<czk::EbookService>(addresses, cache);
         services.defaults = &defaults;
@@ -170,7 +156,7 @@ int main(int argc, char **argv)
     std::printf("%-34s %8.1f   trimmed %8.1f\n", "after the last round", double(last.resident) / 1024, double(last.trimmed) / 1024);
     std::printf("%-34s %8.2f   trimmed %8.2f   (aim: within a few MB in all)   load %s\n", "growth per round",
                 double(last.resident - first.resident) / 1024 / (rounds - 1), double(last.trimmed - first.trimmed) / 1024 / (rounds - 1),
-                qPrintable(loadAverage()));
+                qPrintable(bench::loadAverageLine()));
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("QUORVEL_SOAK_QUICK_EXIT"))
         std::_Exit(0);

@@ -105,16 +105,9 @@ int main(int argc, char **argv)
     quorvel::QuickUi::installApplication(app);
 
     QTemporaryDir dir;
-    quorvel::test::StandInService &service = quorvel::test::StandInService::shared();
-    service.routeAllHosts();
+    quorvel::test::StandInService::shared().routeAllHosts();
     const QByteArray book = chapterText(170'000).toUtf8();
-    quorvel::test::ScriptedAnswer answer;
-    answer.host = QStringLiteral("cdn.zarncdn.example");
-    answer.path = QStringLiteral("/books/bench.txt");
-    answer.body = book;
-    answer.times = 3;
-    service.script(answer);
-    auto addresses = std::make_shared<bench::StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/bench.txt")), book.size());
+    const auto addresses = bench::serveBook(QStringLiteral("/books/bench.txt"), book, 3);
     auto cache = std::make_shared<czk::PreviewAssetCache>(dir.filePath(QStringLiteral("cache")));
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     quorvel::EbookSettings settings;

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/EbookText.h"
+#include "platform/numeric/SaturatingCast.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -1228,12 +1228,6 @@ private:
 // its bare one.
 constexpr qint64 kReadsPerEntry = 2;
 
-qint64 addBytes(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<qint64>::max() : sum;
-}
-
 // The chapters after the first are read when first shown, each once, and no read inflates more
 // than its entry states it holds. An archive whose every entry, read as often as a book reads
 // one, fits what the book may still expand to leaves nothing to settle. Otherwise the spine is
@@ -1257,7 +1251,7 @@ void settleChapterReads(EpubSource &source, PackageRest &rest)
         // budget on its own.
         if (most > ZipArchive::kMaxEntryBytes && most <= budget.remaining())
             continue;
-        chapters = addBytes(chapters, most);
+        chapters = platform::saturatingAdd(chapters, most);
     }
     if (!budget.take(chapters))
         throw EbookParseError::corrupted(ZipArchive::kInflateFailedText);

@@ -126,16 +126,26 @@ std::optional<QByteArray> coverImage(const XmlDocument &doc)
 constexpr QStringView kPictureTagStart = u"<img src=\"";
 constexpr QStringView kPictureTagEnd = u"\"/>";
 
-// A picture of the text: the <binary> its local link ("#id") names, shown where the image stands
-// as the other formats' pictures are (the binaries go into the book's resources under their
-// ids); a link outside the book shows nothing. The tag takes no bytes of the positions
-// (pictureTagBytes): a position names the same text as in a reader that shows no pictures.
-QString pictureTag(const XmlNode &image)
+// The id of the <binary> a picture of the text shows: its local link ("#id"); none for a link
+// outside the book.
+std::optional<QString> linkedBinary(const XmlNode &image)
 {
     const std::optional<QString> link = hrefAttribute(image);
     if (!link || !link->startsWith(QLatin1Char('#')) || link->size() == 1)
+        return std::nullopt;
+    return link->mid(1);
+}
+
+// A picture of the text: the <binary> it links to, shown where the image stands as the other
+// formats' pictures are (the binaries go into the book's resources under their ids); a link
+// outside the book shows nothing. The tag takes no bytes of the positions (pictureTagBytes): a
+// position names the same text as in a reader that shows no pictures.
+QString pictureTag(const XmlNode &image)
+{
+    const std::optional<QString> id = linkedBinary(image);
+    if (!id)
         return {};
-    return kPictureTagStart.toString() + link->mid(1).toHtmlEscaped() + kPictureTagEnd.toString();
+    return kPictureTagStart.toString() + id->toHtmlEscaped() + kPictureTagEnd.toString();
 }
 
 // The UTF-8 bytes of the picture tags of a rendered body: every "<img" in it is one of
@@ -160,9 +170,8 @@ EbookResourceMap pictures(const XmlDocument &doc, const XmlNode &body)
 {
     QSet<QString> linked;
     for (const XmlNode &image : doc.nodes(QStringLiteral(".//*[local-name()='image']"), body)) {
-        const std::optional<QString> link = image.isElement() ? hrefAttribute(image) : std::nullopt;
-        if (link && link->startsWith(QLatin1Char('#')) && link->size() > 1)
-            linked.insert(link->mid(1));
+        if (const std::optional<QString> id = linkedBinary(image))
+            linked.insert(*id);
     }
     EbookResourceMap resources;
     if (linked.isEmpty())

@@ -217,10 +217,13 @@ private:
 
     // --- building blocks -------------------------------------------------------------
 
+    // A byte offset in the body as a source offset.
+    qint64 sourceOffset(qint64 at) const { return m_base - m_uncounted + at; }
+
     void flushRun()
     {
         if (m_runSrcStart >= 0 && m_runRendLen > 0)
-            m_runs.append({m_runRendStart, m_runRendLen, m_runSrcStart + m_base - m_uncounted, m_runSrcLen, m_runVerbatim});
+            m_runs.append({m_runRendStart, m_runRendLen, sourceOffset(m_runSrcStart), m_runSrcLen, m_runVerbatim});
         m_runSrcStart = -1;
         m_runSrcLen = 0;
         m_runRendLen = 0;
@@ -286,7 +289,7 @@ private:
             m_out += QLatin1Char('\n');
             m_renderedLen += 1;
         }
-        m_blocks.append({m_renderedLen, sourceStart + m_base - m_uncounted});
+        m_blocks.append({m_renderedLen, sourceOffset(sourceStart)});
         m_blockHasContent = false;
         if (!marker.isEmpty()) {
             flushRun();
@@ -649,7 +652,7 @@ private:
         if ((!id || id->isEmpty()) && named)
             id = attributeValue(QStringLiteral("name"), tagStart, tag.end);
         if (id && !id->isEmpty() && !m_anchors.contains(*id))
-            m_anchors.insert(*id, m_base - m_uncounted + tagStart);
+            m_anchors.insert(*id, sourceOffset(tagStart));
     }
 
     void image(qint64 tagStart, qint64 tagEnd)
@@ -662,10 +665,7 @@ private:
                 src = mobiImageSource(*recindex);
         }
         if (!src || src->isEmpty()) {
-            if (m_picturesTakeNoSource) {
-                flushRun();
-                m_uncounted += tagEnd - tagStart;
-            }
+            pictureTagPassed(tagStart, tagEnd);
             return;
         }
         const QString alt = attributeValue(QStringLiteral("alt"), tagStart, tagEnd).value_or(QString());
@@ -675,10 +675,17 @@ private:
         m_out += QChar(kObjectReplacement);
         m_renderedLen += 1;
         m_blockHasContent = true;
-        // The run before the picture is flushed above, so every offset taken from here on is
-        // one of the body without the tag.
-        if (m_picturesTakeNoSource)
-            m_uncounted += tagEnd - tagStart;
+        pictureTagPassed(tagStart, tagEnd);
+    }
+
+    // Where picture tags take no source bytes, the run before the tag is flushed, so that every
+    // offset taken from here on is one of the body without it.
+    void pictureTagPassed(qint64 tagStart, qint64 tagEnd)
+    {
+        if (!m_picturesTakeNoSource)
+            return;
+        flushRun();
+        m_uncounted += tagEnd - tagStart;
     }
 
     static std::optional<QString> mobiImageSource(const QString &value)

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/support/EbookText.h"
+#include "platform/numeric/SaturatingCast.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -151,8 +152,21 @@ bool sameFromTheEnd(const char *a, const char *b, qsizetype length)
     return true;
 }
 
-// Offsets are signed 64-bit; a sum that leaves the range lies beyond any data.
-bool addOffsets(qint64 a, qint64 b, qint64 &sum) { return !__builtin_add_overflow(a, b, &sum); }
+// Whether [offset, offset + length) lies wholly inside data of this size. Offsets are signed
+// 64-bit; a sum that leaves the range lies beyond any data.
+bool liesInside(qint64 offset, qint64 length, qint64 size)
+{
+    qint64 end = 0;
+    return offset >= 0 && length >= 0 && !__builtin_add_overflow(offset, length, &end) && end <= size;
+}
+
+// Where the output of a deflated entry that declares no size is cut: max(4 KiB, 8 x input).
+qint64 undeclaredLimit(qint64 inputLength)
+{
+    return inputLength > std::numeric_limits<qint64>::max() / kUndeclaredCapacityFactor
+        ? std::numeric_limits<qint64>::max()
+        : std::max(kMinUndeclaredCapacity, kUndeclaredCapacityFactor * inputLength);
+}
 
 // The bytes the directory is read from: views of an archive in memory; of a file, windows read
 // forward (kDirectoryWindow bytes, or what one record needs), the last one kept. A view stays
@@ -168,11 +182,7 @@ public:
     qint64 size() const { return m_size; }
 
     // Whether [offset, offset + length) lies inside the data.
-    bool contains(qint64 offset, qint64 length) const
-    {
-        qint64 end = 0;
-        return offset >= 0 && length >= 0 && addOffsets(offset, length, end) && end <= m_size;
-    }
+    bool contains(qint64 offset, qint64 length) const { return liesInside(offset, length, m_size); }
 
     // The bytes [offset, offset + length), which lie inside the data.
     const char *at(qint64 offset, qint64 length)
@@ -238,12 +248,7 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
 {
     if (inputLength == 0)
         return {};
-    qint64 limit = expected;
-    if (limit <= 0) {
-        limit = inputLength > std::numeric_limits<qint64>::max() / kUndeclaredCapacityFactor
-            ? std::numeric_limits<qint64>::max()
-            : std::max(kMinUndeclaredCapacity, kUndeclaredCapacityFactor * inputLength);
-    }
+    const qint64 limit = expected > 0 ? expected : undeclaredLimit(inputLength);
     qint64 hardCap = ZipArchive::kMaxEntryBytes;
     if (budget)
         hardCap = std::min(hardCap, budget->remaining());
@@ -273,7 +278,7 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
     } end{&stream};
 
     QByteArray out;
-    const QByteArray *memory = source.memory();
+    const bool inMemory = source.memory() != nullptr;
     QByteArray chunk;
     qint64 consumed = 0;
     bool finished = false;
@@ -287,16 +292,9 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
         }
         const qint64 room = std::min<qint64>(out.size() - produced, std::numeric_limits<uInt>::max());
         if (stream.avail_in == 0 && consumed < inputLength) {
-            if (memory) {
-                stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(memory->constData() + start + consumed));
-                stream.avail_in = uInt(std::min<qint64>(inputLength - consumed, std::numeric_limits<uInt>::max()));
-            } else {
-                const qint64 length = std::min(inputLength - consumed, kFileInputChunk);
-                chunk.resize(qsizetype(length));
-                source.read(start + consumed, length, chunk.data());
-                stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
-                stream.avail_in = uInt(length);
-            }
+            const qint64 length = std::min<qint64>(inputLength - consumed, inMemory ? std::numeric_limits<uInt>::max() : kFileInputChunk);
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(source.bytes(start + consumed, length, chunk)));
+            stream.avail_in = uInt(length);
         }
         const uInt feed = stream.avail_in;
         stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
@@ -547,20 +545,15 @@ std::pair<const ZipArchive::Entry &, qint64> ZipArchive::located(const QString &
     if (!found)
         throw corrupted(QStringLiteral("ZIP 缺少条目：") + name);
     const Entry &entry = m_entries[size_t(*found)];
-    const auto inside = [size = m_source->size()](qint64 offset, qint64 length) {
-        qint64 end = 0;
-        return offset >= 0 && length >= 0 && addOffsets(offset, length, end) && end <= size;
-    };
-
     const qint64 header = entry.localHeaderOffset;
-    if (!inside(header, kLocalHeaderSize))
+    if (!liesInside(header, kLocalHeaderSize, m_source->size()))
         throw corrupted(QStringLiteral("ZIP 本地文件头损坏：") + name);
     QByteArray scratch;
     const char *local = m_source->bytes(header, kLocalHeaderSize, scratch);
     if (le32(local) != kLocalSignature)
         throw corrupted(QStringLiteral("ZIP 本地文件头损坏：") + name);
     const qint64 start = header + kLocalHeaderSize + le16(local + 26) + le16(local + 28);
-    if (!inside(start, entry.compressedSize))
+    if (!liesInside(start, entry.compressedSize, m_source->size()))
         throw corrupted(QStringLiteral("ZIP 数据越界：") + name);
     return {entry, start};
 }
@@ -624,10 +617,8 @@ qint64 ZipArchive::mostInflated(const QString &name) const
 qint64 ZipArchive::mostInflatedInAll() const
 {
     qint64 all = 0;
-    for (const Entry &entry : m_entries) {
-        if (__builtin_add_overflow(all, mostInflated(entry), &all))
-            return std::numeric_limits<qint64>::max();
-    }
+    for (const Entry &entry : m_entries)
+        all = platform::saturatingAdd(all, mostInflated(entry));
     return all;
 }
 
@@ -635,11 +626,7 @@ qint64 ZipArchive::mostInflated(const Entry &entry)
 {
     if (entry.compressionMethod != 8 || entry.compressedSize == 0)
         return 0;
-    if (entry.uncompressedSize > 0)
-        return entry.uncompressedSize;
-    return entry.compressedSize > std::numeric_limits<qint64>::max() / kUndeclaredCapacityFactor
-        ? std::numeric_limits<qint64>::max()
-        : std::max(kMinUndeclaredCapacity, kUndeclaredCapacityFactor * entry.compressedSize);
+    return entry.uncompressedSize > 0 ? entry.uncompressedSize : undeclaredLimit(entry.compressedSize);
 }
 
 QString ZipArchive::text(const QString &name, Budget *budget) const

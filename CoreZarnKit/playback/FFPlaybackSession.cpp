@@ -7,13 +7,10 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/async/ThreadContext.h"
+#include "platform/memory/FreedMemory.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -74,11 +71,9 @@ FFPlaybackSession::~FFPlaybackSession()
     if (m_core) {
         ffcore_destroy(m_core);
         m_core = nullptr;
-#ifdef __GLIBC__
         // The decoders' pictures and the packets read ahead were freed into the heap, which
         // keeps freed memory resident: a closed medium gives it back.
-        malloc_trim(0);
-#endif
+        platform::returnFreedMemory();
     }
     if (m_ownedCachePath)
         StreamCacheMaintenance::releaseSessionCache(*m_ownedCachePath);
@@ -321,11 +316,9 @@ void FFPlaybackSession::runClose()
         }
         ffcore_destroy(m_core);
         m_core = nullptr;
-#ifdef __GLIBC__
         // As in the destructor: the pictures and packets the core freed just now go back to
         // the system here, whenever the owner's own pass after the close comes.
-        malloc_trim(0);
-#endif
+        platform::returnFreedMemory();
     }
     {
         std::lock_guard lock(m_refreshLock);
@@ -583,7 +576,7 @@ void FFPlaybackSession::videoPacketTrampoline(void *user)
 // (both run on the queue), and whatever the read decoded then is dropped by it.
 int FFPlaybackSession::readBreakTrampoline(void *user)
 {
-    return static_cast<FFPlaybackSession *>(user)->m_seeksWaiting.load() > 0 ? 1 : 0;
+    return static_cast<FFPlaybackSession *>(user)->seekWaiting() ? 1 : 0;
 }
 
 void FFPlaybackSession::reportSeekCompletion()

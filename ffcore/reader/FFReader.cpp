@@ -79,6 +79,32 @@ FFVideoPacketCallback takeVideoWaiter(FFSession *s)
     return s->video_packet_cb;
 }
 
+// A rebuild of the input: demux_lock held and `reopening` set from its start until it ends, so
+// that a caller's seek or track switch waits for it rather than breaking it.
+struct Rebuild {
+    Rebuild(FFSession *session, int32_t readGeneration)
+        : s(session), demux(session->demux_lock), moved(session->generation.load() != readGeneration)
+    {
+        s->reopening.store(1);
+    }
+    ~Rebuild() { end(); }
+
+    void end()
+    {
+        if (!demux.owns_lock())
+            return;
+        s->reopening.store(0);
+        demux.unlock();
+    }
+
+    FFSession *const s;
+    std::unique_lock<std::mutex> demux;
+    // A seek or a track switch made while the caller was asked for the address moved the
+    // source: the rebuilt input resumes where they left it, and what it reads then is theirs,
+    // not the rebuilt input going on past where the old one stopped.
+    const bool moved;
+};
+
 void readerLoop(FFSession *s)
 {
     // The reader reads ahead of the decoding thread, which on a file of this machine waits for
@@ -381,19 +407,16 @@ int ffcore_reopen(FFSession *s, const char *url, int32_t read_generation)
         // caller's seek or track switch waits for that as for any rebuild: run beside it, it
         // would read the old source, whose address is the one that failed, and its abort would
         // break the rebuild's connection.
-        std::unique_lock<std::mutex> demux(s->demux_lock);
-        s->reopening.store(1);
-        const bool moved = s->generation.load() != read_generation;
+        const Rebuild rebuild(s, read_generation);
         const int r = ffcore_disc_reopen(s, url);
         if (r == 0) {
             {
                 std::lock_guard<std::mutex> guard(s->queue_lock);
-                s->reopen_unproven = moved ? 0 : 1;
+                s->reopen_unproven = rebuild.moved ? 0 : 1;
             }
             std::lock_guard<std::mutex> guard(s->header_lock);
             s->url = url;
         }
-        s->reopening.store(0);
         return r;
     }
 
@@ -417,16 +440,7 @@ int ffcore_reopen(FFSession *s, const char *url, int32_t read_generation)
         av_dict_set(&opts, "allowed_extensions", "ALL", 0);
     }
 
-    std::unique_lock<std::mutex> demux(s->demux_lock);
-    s->reopening.store(1);
-    struct Rebuilt {
-        FFSession *s;
-        ~Rebuilt() { s->reopening.store(0); }
-    } rebuilt{s};
-    // A seek or a track switch made while the caller was asked for the address moved the
-    // source: the rebuilt input resumes where they left it, and what it reads then is theirs,
-    // not the rebuilt input going on past where the old one stopped.
-    const bool moved = s->generation.load() != read_generation;
+    Rebuild rebuild(s, read_generation);
 
     // Resume where the slowest chosen kind stopped: the highest queued time belongs to the
     // kind that ran ahead, and resuming there would skip the other kind's packets in
@@ -504,13 +518,12 @@ int ffcore_reopen(FFSession *s, const char *url, int32_t read_generation)
         std::lock_guard<std::mutex> guard(s->queue_lock);
         s->input_eof = 0;
         s->input_ended_early = 0;
-        s->reopen_unproven = moved ? 0 : 1;
+        s->reopen_unproven = rebuild.moved ? 0 : 1;
         s->reader_error = 0;
         s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
         s->queue_cond.notify_all();
     }
-    s->reopening.store(0);
-    demux.unlock();
+    rebuild.end();
     std::lock_guard<std::mutex> guard(s->header_lock);
     s->url = url;
     return 0;

@@ -476,10 +476,7 @@ TEST(FFMcio, TheReaderBanksLittleInMemoryWhereTheInputIsBankedElsewhere)
     // the streams played): over plain HTTP the reader queues all of those (under the 64 MiB
     // cap); from a local file or through the cache file it stops at 8 MiB of packets.
     TempDir dir;
-    const std::string piece = readFile(mediaPath("cbr.ts"));
-    std::string body;
-    while (body.size() < 32u * 1024 * 1024)
-        body += piece;
+    const std::string body = longTransportStream();
     const std::string local = dir.file("long.ts");
     std::ofstream(local, std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
     VirtualWaits clock;

@@ -549,15 +549,7 @@ TEST(FFReader, ASeekWhileAnAddressIsAskedForGivesNoAttemptsBack)
     refresher.held = true;
     Session s = makeSession();
     ASSERT_EQ(openRefreshed(s.get(), server.url("/cut.mp4"), refresher), 0);
-    const auto bound = Clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> guard(refresher.lock);
-            if (!refresher.reasons.empty() || Clock::now() > bound)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(refresher.waitForRequests(1)) << "the reader never reached the end of the data";
     ASSERT_EQ(ffcore_seek(s.get(), 0.3), 0) << ffcore_last_error(s.get());
     refresher.release();
     int status;
@@ -849,10 +841,7 @@ TEST(FFReader, OnALocalFileThePictureAfterTheOpenOrASeekNeedsNoReader)
 TEST(FFReader, UntilASeeksPictureComesTheReaderReadsLittleAhead)
 {
     TempDir dir;
-    const std::string piece = readFile(mediaPath("cbr.ts"));
-    std::string body;
-    while (body.size() < 32u * 1024 * 1024)
-        body += piece;
+    const std::string body = longTransportStream();
     const std::string local = dir.file("long.ts");
     std::ofstream(local, std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
     Session s = makeSession();

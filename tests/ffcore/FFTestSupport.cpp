@@ -30,6 +30,15 @@ std::vector<uint8_t> readBytes(const std::string &path)
     return {text.begin(), text.end()};
 }
 
+std::string longTransportStream()
+{
+    const std::string piece = readFile(mediaPath("cbr.ts"));
+    std::string body;
+    while (body.size() < 32u * 1024 * 1024)
+        body += piece;
+    return body;
+}
+
 VirtualWaits::VirtualWaits(Start start)
     : m_moving(start == Moving)
 {

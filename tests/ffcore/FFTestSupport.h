@@ -26,6 +26,9 @@ inline std::string mediaPath(const std::string &name) { return fixturePath("medi
 inline std::string discPath(const std::string &name) { return fixturePath("disc", name); }
 std::string readFile(const std::string &path);
 std::vector<uint8_t> readBytes(const std::string &path);
+// media/cbr.ts over and over to 32 MiB: a transport stream about half of whose bytes are the
+// packets of the streams played.
+std::string longTransportStream();
 
 struct SessionDeleter {
     void operator()(FFSession *s) const { ffcore_destroy(s); }

@@ -49,6 +49,15 @@ std::vector<std::pair<double, uint64_t>> hashedPictures(FFSession *s, int count)
     return seen;
 }
 
+// The times of up to `count` next pictures.
+std::vector<double> pictureTimes(FFSession *s, int count)
+{
+    std::vector<double> times;
+    for (const auto &[time, digest] : hashedPictures(s, count))
+        times.push_back(time);
+    return times;
+}
+
 } // namespace
 
 TEST(FFVideo, H264FramesAreNv12WithSdrColour)
@@ -259,12 +268,7 @@ TEST(FFVideo, WhereverTheFrameThreadsTakeOverEveryPictureComesOnce)
 // the first picture there or on the way to it, with neither gap nor repeat.
 TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfterIt)
 {
-    const auto pictures = [](FFSession *s, int count) {
-        std::vector<double> times;
-        for (const auto &[time, digest] : hashedPictures(s, count))
-            times.push_back(time);
-        return times;
-    };
+    const auto pictures = pictureTimes;
     struct Threads {
         ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
     } restore;
@@ -324,12 +328,7 @@ TEST(FFVideo, AReadEndsBetweenItsPacketsWhileASeekWaits)
             return self->breakAt >= 0 && self->asks >= self->breakAt ? 1 : 0;
         }
     };
-    const auto times = [](FFSession *s, int count) {
-        std::vector<double> seen;
-        for (const auto &[time, digest] : hashedPictures(s, count))
-            seen.push_back(time);
-        return seen;
-    };
+    const auto times = pictureTimes;
     struct Threads {
         ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
     } restore;
