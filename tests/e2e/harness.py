@@ -447,6 +447,17 @@ class Session:
     def _walk(accessible):
         return placement.walk(accessible)
 
+    def names_in_tree(self):
+        """Every name in the application's tree, shown or hidden, as a screen reader that walks
+        the whole tree meets them."""
+        names = set()
+        for node, _ in self._walk(self.application):
+            try:
+                names.add(node.name or "")
+            except Exception:
+                continue
+        return names
+
     @staticmethod
     def _showing(accessible):
         try:
@@ -573,6 +584,13 @@ class Session:
         if getattr(self, "_display", None) is None:
             self._display = xdisplay.Display()
         return self._display
+
+    def main_window_id(self):
+        """The X window of the main window, which must be mapped."""
+        found = [w for w, title, mapped in self.x_windows() if title == "Quorvel" and mapped]
+        if not found:
+            self.fail("the main window is not mapped: %r" % self.x_windows())
+        return found[0]
 
     def x_windows(self):
         """(window id, title, mapped) of every top-level window of the program, as the window
