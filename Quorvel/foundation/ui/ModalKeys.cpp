@@ -64,6 +64,31 @@ bool isSheetHostFrame(const QObject *popup)
            && popup->metaObject()->indexOfProperty("covered") >= 0;
 }
 
+// Gives the keys to the default button of `scope`, when nothing inside `scope` but `scope` itself
+// (or the view it holds) has them.
+void focusDefaultButton(QQuickItem *scope, QQuickItem *view)
+{
+    QQuickWindow *window = scope ? scope->window() : nullptr;
+    if (!window)
+        return;
+    QQuickItem *focused = window->activeFocusItem();
+    if (focused != scope && (!view || focused != view))
+        return;
+    if (QQuickItem *button = ModalKeys::defaultButton(scope))
+        button->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+// Presses a button as Space does (its own click, toggling and all).
+void pressButton(QQuickItem *button)
+{
+    QPointer<QQuickItem> guarded(button);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(guarded, &press);
+    if (guarded)
+        QCoreApplication::sendEvent(guarded, &release);
+}
+
 } // namespace
 
 void ModalKeys::install()
@@ -127,31 +152,6 @@ QQuickItem *ModalKeys::defaultButton(QQuickItem *scope)
     return found;
 }
 
-bool ModalKeys::focusDefaultButton(QQuickItem *scope, QQuickItem *view)
-{
-    QQuickWindow *window = scope ? scope->window() : nullptr;
-    if (!window)
-        return false;
-    QQuickItem *focused = window->activeFocusItem();
-    if (focused != scope && (!view || focused != view))
-        return false;
-    QQuickItem *button = defaultButton(scope);
-    if (!button)
-        return false;
-    button->forceActiveFocus(Qt::PopupFocusReason);
-    return button->hasActiveFocus();
-}
-
-void ModalKeys::pressButton(QQuickItem *button)
-{
-    QPointer<QQuickItem> guarded(button);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(guarded, &press);
-    if (guarded)
-        QCoreApplication::sendEvent(guarded, &release);
-}
-
 bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -174,11 +174,11 @@ bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-bool ModalKeys::keepKeysInside(QQuickWindow *window)
+void ModalKeys::keepKeysInside(QQuickWindow *window)
 {
     QQuickItem *top = topModalPopupItem(window);
     if (!top)
-        return false;
+        return;
     // A popup above the top modal one (a menu opened in it) keeps its keys too.
     QQuickItem *focused = window->activeFocusItem();
     if (withinTopModal(top, focused)) {
@@ -186,11 +186,10 @@ bool ModalKeys::keepKeysInside(QQuickWindow *window)
         // them for this key.
         if (owningPopupItem(focused) == top)
             focusDefaultButton(top, popupView(top));
-        return false;
+        return;
     }
     top->forceActiveFocus(Qt::PopupFocusReason);
     focusDefaultButton(top, popupView(top));
-    return true;
 }
 
 bool ModalKeys::pressDefault(QObject *watched, QEvent *event)
