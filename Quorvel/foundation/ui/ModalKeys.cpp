@@ -1,5 +1,7 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 
+#include "Quorvel/foundation/ui/QuickUi.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,18 +11,6 @@
 namespace quorvel {
 
 namespace {
-
-QQuickItem *overlayOf(QQuickWindow *window)
-{
-    if (!window || !window->contentItem())
-        return nullptr;
-    const QList<QQuickItem *> children = window->contentItem()->childItems();
-    for (QQuickItem *child : children) {
-        if (child->inherits("QQuickOverlay"))
-            return child;
-    }
-    return nullptr;
-}
 
 bool isModalPopupItem(const QQuickItem *item)
 {
@@ -104,7 +94,7 @@ void ModalKeys::install()
 
 QQuickItem *ModalKeys::topModalPopupItem(QQuickWindow *window)
 {
-    QQuickItem *overlay = overlayOf(window);
+    QQuickItem *overlay = QuickUi::overlayOf(window);
     if (!overlay)
         return nullptr;
     QQuickItem *top = nullptr;
