@@ -142,6 +142,12 @@ QQuickItem *ModalKeys::defaultButton(QQuickItem *scope)
     return found;
 }
 
+bool ModalKeys::keysTakenInWindow(QQuickWindow *window)
+{
+    QQuickItem *now = window ? window->activeFocusItem() : nullptr;
+    return now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem");
+}
+
 bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -316,7 +322,7 @@ void ModalKeys::giveKeysBack(const QPointer<QObject> &popup)
                 back->setProperty("focusReason", int(Qt::TabFocusReason));
             continue;
         }
-        if (now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem"))
+        if (keysTakenInWindow(window))
             continue;
         back->forceActiveFocus(ended.before.marked ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }

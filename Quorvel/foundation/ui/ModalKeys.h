@@ -37,6 +37,10 @@ public:
     static bool withinTopModal(QQuickItem *top, QQuickItem *item);
     // The default button inside `scope` (a sheet's view, a popup's item), or null.
     static QQuickItem *defaultButton(QQuickItem *scope);
+    // Whether a control of the window has taken the keys for itself: not the window's content,
+    // nor a popup's item (where Qt Quick leaves them as a popup closes), nor a hidden item. The
+    // control that had them before a popup then keeps from taking them back.
+    static bool keysTakenInWindow(QQuickWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
