@@ -1,5 +1,6 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 
+#include "Quorvel/foundation/ui/ButtonReturnKey.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QCoreApplication>
@@ -39,12 +40,6 @@ QQuickItem *popupView(QQuickItem *popupItem)
 {
     return popupItem && popupItem->parent() ? qvariant_cast<QQuickItem *>(popupItem->parent()->property("contentItem"))
                                             : nullptr;
-}
-
-bool isReturn(const QKeyEvent &key)
-{
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
 // SheetHost's frames: it gives their keys back itself.
@@ -191,7 +186,7 @@ void ModalKeys::keepKeysInside(QQuickWindow *window)
 bool ModalKeys::pressDefault(QObject *watched, QEvent *event)
 {
     auto &key = static_cast<QKeyEvent &>(*event);
-    if (!isReturn(key) || key.isAutoRepeat())
+    if (!ButtonReturnKey::isReturn(key) || key.isAutoRepeat())
         return false;
     auto *item = qobject_cast<QQuickItem *>(watched);
     QQuickWindow *window = item ? item->window() : nullptr;
