@@ -23,17 +23,6 @@ ENVIRONMENT_PANEL = ("环境切换",)
 CAPTION = "打开 Quorvel App 扫一扫登录"
 
 
-def _names(session):
-    """Every name in the tree, shown or hidden."""
-    names = set()
-    for node, _ in session._walk(session.application):
-        try:
-            names.add(node.name or "")
-        except Exception:
-            continue
-    return names
-
-
 def _main_frame(session):
     for i in range(session.application.childCount):
         child = session.application.getChildAtIndex(i)
@@ -46,9 +35,9 @@ def test_the_bus_lists_what_is_on_the_screen_and_where_it_is_drawn(session):
     session.find("push button", "下一步").press()
     session.find("push button", "开始使用").press()
     session.find("page tab", "账号登录")
-    left = harness.wait_for(lambda: not (_names(session) & set(INTRODUCTION + ENVIRONMENT_PANEL)))
+    left = harness.wait_for(lambda: not (session.names_in_tree() & set(INTRODUCTION + ENVIRONMENT_PANEL)))
     if not left:
-        session.fail("the login window keeps %r" % sorted(_names(session) & set(INTRODUCTION + ENVIRONMENT_PANEL)))
+        session.fail("the login window keeps %r" % sorted(session.names_in_tree() & set(INTRODUCTION + ENVIRONMENT_PANEL)))
     # As wide as the sentence drawn (the check of every find), not as its first piece.
     caption = session.find("label", CAPTION)
     _, _, width, _ = caption.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

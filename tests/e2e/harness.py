@@ -447,6 +447,17 @@ class Session:
     def _walk(accessible):
         return placement.walk(accessible)
 
+    def names_in_tree(self):
+        """Every name in the application's tree, shown or hidden, as a screen reader that walks
+        the whole tree meets them."""
+        names = set()
+        for node, _ in self._walk(self.application):
+            try:
+                names.add(node.name or "")
+            except Exception:
+                continue
+        return names
+
     @staticmethod
     def _showing(accessible):
         try:
@@ -487,42 +498,34 @@ class Session:
         """Fails unless the bus lists only windows the X server shows as it says, and a text found
         is drawn inside the place it reports (placement.py), waited for: a window just shown is
         mapped a moment after, a text being laid out moves."""
-        problem = []
-
-        def drawn():
-            try:
-                self._placement.check_frames(self.application)
-                self._placement.check_drawn(control.accessible, control.ancestors)
-            except placement.Misplaced as misplaced:
-                problem[:] = [str(misplaced)]
-                return False
-            except GLib.Error:
-                # Something went while it was read: the text itself (nothing left to check), or a
-                # window (read again).
-                try:
-                    control.accessible.getState()
-                except GLib.Error:
-                    return True
-                return False
-            return True
-        if not _wait(drawn, 5, 0.2):
-            self.fail(problem[0] if problem else "the windows kept changing while they were read")
+        def check():
+            self._placement.check_frames(self.application)
+            self._placement.check_drawn(control.accessible, control.ancestors)
+        self._verify_placed(control, check, lambda: "the windows kept changing while they were read")
 
     def verify_placement(self, control, clicked=False):
         """Fails unless a control of a dialog, a popup or a sheet is where the bus says
         (placement.py), waited for: a dialog still being laid out moves its controls. `clicked`:
         the case clicks it next, so a dialog over it that would take the click fails too."""
+        self._verify_placed(
+            control, lambda: self._placement.check_with_dialog(control.accessible, control.ancestors, clicked),
+            lambda: "the dialog of %s %r kept changing while its controls were read" % (control.role, control.name))
+
+    def _verify_placed(self, control, check, changing):
+        """Runs `check` (a check of placement.py about `control`) until it passes, and fails with
+        what it found last, else with what `changing()` says (read then: the control may have gone
+        meanwhile). Something that goes while it is read is the
+        control itself (nothing left to check: it passes) or another object of its window or
+        dialog, which is changing: read again."""
         problem = []
 
         def placed():
             try:
-                self._placement.check_with_dialog(control.accessible, control.ancestors, clicked)
+                check()
             except placement.Misplaced as misplaced:
                 problem[:] = [str(misplaced)]
                 return False
             except GLib.Error:
-                # A control went while it was read: the control itself (nothing left to check), or
-                # another of its dialog (the dialog changing its content: read again).
                 try:
                     control.accessible.getState()
                 except GLib.Error:
@@ -530,8 +533,7 @@ class Session:
                 return False
             return True
         if not _wait(placed, 5, 0.2):
-            self.fail(problem[0] if problem else "the dialog of %s %r kept changing while its controls were read" % (
-                control.role, control.name))
+            self.fail(problem[0] if problem else changing())
 
     def double_click(self, control):
         self.verify_placement(control, clicked=True)
@@ -573,6 +575,13 @@ class Session:
         if getattr(self, "_display", None) is None:
             self._display = xdisplay.Display()
         return self._display
+
+    def main_window_id(self):
+        """The X window of the main window, which must be mapped."""
+        found = [w for w, title, mapped in self.x_windows() if title == "Quorvel" and mapped]
+        if not found:
+            self.fail("the main window is not mapped: %r" % self.x_windows())
+        return found[0]
 
     def x_windows(self):
         """(window id, title, mapped) of every top-level window of the program, as the window

@@ -29,17 +29,6 @@ def _seed(session):
     session.seed_defaults({"autoLock": "1"})
 
 
-def _told(session):
-    """Every name in the tree, shown or hidden."""
-    names = set()
-    for node, _ in session._walk(session.application):
-        try:
-            names.add(node.name or "")
-        except Exception:
-            continue
-    return names
-
-
 def _surface(session):
     """The pixels of a band along the top of the dialog's surface, above its heading, as the
     screen shows them: (r, g, b) each."""
@@ -87,9 +76,9 @@ def test_the_idle_lock_takes_an_open_dialog_off_the_bus_and_gives_it_back(sessio
 
     # No input from here on: the idle lock comes.
     session.find("heading", "已锁定", timeout=IDLE_LOCK_TIMEOUT)
-    left = harness.wait_for(lambda: not (_told(session) & set(DIALOG)), 10)
+    left = harness.wait_for(lambda: not (session.names_in_tree() & set(DIALOG)), 10)
     if not left:
-        session.fail("the dialog is on the accessibility bus under the lock: %r" % sorted(_told(session) & set(DIALOG)))
+        session.fail("the dialog is on the accessibility bus under the lock: %r" % sorted(session.names_in_tree() & set(DIALOG)))
 
     session.find("password text").press()
     session.type(PASSWORD)

@@ -55,16 +55,9 @@ def _label(session, pattern):
     return None
 
 
-def _main_window_id(session):
-    found = [w for w, title, mapped in session.x_windows() if title == "Quorvel" and mapped]
-    if not found:
-        session.fail("the main window is not mapped: %r" % session.x_windows())
-    return found[0]
-
-
 def _back_to_main_window(session):
     """The main window raised above the viewers, which take its frame, with the keyboard."""
-    session.xdotool("windowactivate", str(_main_window_id(session)))
+    session.xdotool("windowactivate", str(session.main_window_id()))
     if not harness.wait_for(lambda: any(frame.name == "Quorvel" and frame.getState().contains(pyatspi.STATE_ACTIVE)
                                         for frame in _frames(session))):
         session.fail("the main window did not come to the front")

@@ -12,13 +12,8 @@ import urllib.parse
 
 import harness
 from harness import wait_for
-from keyboard_only import _focused, _tab, _tabs_reach
+from keyboard_only import _focused, _gone, _tab, _tabs_reach
 from listen_steps import scroll_into_view
-
-
-def _gone(session, role, name):
-    if not wait_for(lambda: not session.find_all(role, name)):
-        session.fail("the %s %r is still showing" % (role, name))
 
 
 def _keys_stay_inside(session, what, inside, presses=None):

@@ -132,6 +132,25 @@ def walk(accessible, depth=0):
             yield from walk(child, depth + 1)
 
 
+_NO_KEY = object()
+
+
+def _descend(hit, point, until=_NO_KEY):
+    """The deepest object the bus finds at the point, going down from `hit` (the first on the way
+    whose key is `until`, when one is asked for)."""
+    for _ in range(100):
+        try:
+            deeper = hit.queryComponent().getAccessibleAtPoint(point[0], point[1], pyatspi.DESKTOP_COORDS)
+        except Exception:
+            deeper = None
+        if deeper is None or _key(deeper) == _key(hit):
+            break
+        hit = deeper
+        if _key(hit) == until:
+            break
+    return hit
+
+
 def _controls(dialog, roles=CONTROL_ROLES):
     """The showing objects of these roles below the dialog (by default the controls a person acts
     on), each with its ancestors up to the dialog (nearest first, the dialog excluded)."""
@@ -352,16 +371,7 @@ class PlacementCheck:
         """The deepest object the bus finds at the point, from the text's window down."""
         if ancestors is None:
             ancestors = _ancestors(accessible)
-        hit = ancestors[-1] if ancestors else accessible
-        for _ in range(100):
-            try:
-                deeper = hit.queryComponent().getAccessibleAtPoint(point[0], point[1], pyatspi.DESKTOP_COORDS)
-            except Exception:
-                deeper = None
-            if deeper is None or _key(deeper) == _key(hit):
-                break
-            hit = deeper
-        return hit
+        return _descend(ancestors[-1] if ancestors else accessible, point)
 
     @staticmethod
     def _held_by_another(accessible, ancestors, point):
@@ -459,17 +469,9 @@ class PlacementCheck:
     @staticmethod
     def _check_hit(accessible, window, dialog, centre, where, clicked):
         own = _key(accessible)
-        hit = window
-        for _ in range(100):
-            try:
-                deeper = hit.queryComponent().getAccessibleAtPoint(centre[0], centre[1], pyatspi.DESKTOP_COORDS)
-            except Exception:
-                deeper = None
-            if deeper is None or _key(deeper) == _key(hit):
-                break
-            hit = deeper
-            if _key(hit) == own:
-                return
+        hit = _descend(window, centre, own)
+        if hit is not window and _key(hit) == own:
+            return
         above = _ancestors(hit)
         if any(_key(a) == own for a in above):
             return

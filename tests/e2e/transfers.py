@@ -8,22 +8,14 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_trans
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/transfers.py"""
 
-import http.client
-import json
-
-from harness import wait_for
+from harness import standin_control, wait_for
 
 FILE = "照片备份.zip"
 
 
 def _pace(session, bytes_per_second, hold=False):
-    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
-    try:
-        connection.request("POST", "/__test/cdn/filepace", json.dumps({"pace": bytes_per_second, "hold": hold}),
-                           {"Host": "cdn.zarncdn.example", "Content-Type": "application/json"})
-        connection.getresponse().read()
-    finally:
-        connection.close()
+    standin_control(session, "POST", "cdn.zarncdn.example", "/__test/cdn/filepace",
+                    {"pace": bytes_per_second, "hold": hold})
 
 
 def _status(session, prefix):

@@ -46,13 +46,6 @@ def _ask_maximised(session, window_id):
     d.flush()
 
 
-def _main_window_id(session):
-    found = [w for w, title, mapped in session.x_windows() if title == "Quorvel" and mapped]
-    if not found:
-        session.fail("the main window is not mapped: %r" % session.x_windows())
-    return found[0]
-
-
 def test_the_next_video_opens_maximised_when_the_player_window_was(session):
     _add_clip(session, FIRST)
     _add_clip(session, NEXT)
@@ -68,7 +61,7 @@ def test_the_next_video_opens_maximised_when_the_player_window_was(session):
         session.fail("the window manager did not maximise the player: %r" % _states(session, first))
 
     # From the main window, raised above the player, the second clip.
-    session.xdotool("windowactivate", str(_main_window_id(session)))
+    session.xdotool("windowactivate", str(session.main_window_id()))
     session.double_click(session.find("table row", NEXT))
     following = session.x_window(NEXT, timeout=30)
     if not wait_for(lambda: set(MAXIMISED) <= _states(session, following)):

@@ -33,6 +33,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <functional>
+
 // The portal's name filters, a(sa(us)): a name and its patterns, each (0, glob) or (1, MIME type).
 namespace quorvel::portal {
 struct Pattern {
@@ -147,6 +149,21 @@ QCoro::Task<std::optional<QDBusMessage>> awaitCall(QDBusPendingCall call, QObjec
     co_return co_await answer;
 }
 
+// Ends the wait for `answer` with nothing as the window hides or the token fires, while `context`
+// lives (the token's call comes back to this thread first); until the registration is reset.
+template <typename T>
+platform::CancelToken::Registration endOnHideOrCancel(const Answer<T> &answer, QWindow *window, QObject *context,
+                                                      const platform::CancelToken &cancel)
+{
+    QObject::connect(window, &QWindow::visibleChanged, context, [answer](bool visible) {
+        if (!visible)
+            answer.give(std::nullopt);
+    });
+    return cancel.onCancel([answer, guard = QPointer<QObject>(context)] {
+        QMetaObject::invokeMethod(guard.data(), [answer] { answer.give(std::nullopt); }, Qt::QueuedConnection);
+    });
+}
+
 // FileDialog.fileMode values of QtQuick.Dialogs.
 constexpr int kOpenFile = 0;
 constexpr int kOpenFiles = 1;
@@ -169,19 +186,18 @@ QLocale fileChooserLocale()
     return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-// Qt's dialog formats its sizes ("KiB", "bytes") in its popup's locale, the system's unless
-// told: it gets the interface language's.
-void localiseFileDialogs(QQuickItem *item, const QLocale &locale)
+// The shown file and folder dialogs below the item: each one's popup item and its dialog.
+void forEachFileDialog(QQuickItem *item, const std::function<void(QQuickItem *popupItem, QObject *dialog)> &apply)
 {
     if (item->inherits("QQuickPopupItem")) {
         QObject *popup = item->parent();
         if (popup && (popup->inherits("QQuickFileDialogImpl") || popup->inherits("QQuickFolderDialogImpl")))
-            popup->setProperty("locale", locale);
+            apply(item, popup);
         return;
     }
     const auto children = item->childItems();
     for (QQuickItem *child : children)
-        localiseFileDialogs(child, locale);
+        forEachFileDialog(child, apply);
 }
 
 QList<QUrl> urlsOf(const QVariant &value)
@@ -263,20 +279,6 @@ void nameFileRows(QQuickItem *item)
     const auto children = item->childItems();
     for (QQuickItem *child : children)
         nameFileRows(child);
-}
-
-// The lists of the shown file and folder dialogs below the item.
-void nameFileDialogRows(QQuickItem *item)
-{
-    if (item->inherits("QQuickPopupItem")) {
-        QObject *popup = item->parent();
-        if (popup && (popup->inherits("QQuickFileDialogImpl") || popup->inherits("QQuickFolderDialogImpl")))
-            nameFileRows(item);
-        return;
-    }
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        nameFileDialogRows(child);
 }
 
 // In the dark scheme Qt's buttons and the path bar's separators take the palette's button colour,
@@ -378,7 +380,6 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     if (!m_window || cancel.isCancelled() || !m_window->isVisible())
         co_return std::nullopt;
     if (m_portal.enabled) {
-        QPointer<QQuickWindow> window = m_window;
         const PortalAnswer answer = co_await askPortal(request, cancel);
         if (answer.asked) {
             if (answer.files && !answer.files->isEmpty()) {
@@ -389,9 +390,8 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
             }
             co_return answer.files;
         }
-        if (!window)
-            co_return std::nullopt;
     }
+    // (Nothing when the window went meanwhile.)
     co_return co_await chooseInWindow(std::move(request), std::move(cancel));
 }
 
@@ -468,13 +468,7 @@ QCoro::Task<QuickFileChooser::PortalAnswer> QuickFileChooser::askPortal(FileChoo
         listener->listen(path);
 
     // The user answers; the token or the window ends the wait and the portal's chooser with it.
-    QObject::connect(window.data(), &QWindow::visibleChanged, listener, [response](bool visible) {
-        if (!visible)
-            response.give(std::nullopt);
-    });
-    auto registration = cancel.onCancel([response, portalRequest] {
-        QMetaObject::invokeMethod(portalRequest.data(), [response] { response.give(std::nullopt); }, Qt::QueuedConnection);
-    });
+    auto registration = endOnHideOrCancel(response, window, listener, cancel);
     const std::optional<std::pair<uint, QVariantMap>> answered = co_await response;
     registration.reset();
     if (portalRequest) {
@@ -539,18 +533,16 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::chooseInWindow(FileCho
         answer.give(urls.isEmpty() ? std::nullopt : std::optional(urls));
     });
     SignalRelay::connect(dialog, "rejected()", dialog, [answer](const QVariant &) { answer.give(std::nullopt); });
-    QObject::connect(m_window, &QWindow::visibleChanged, dialog, [answer](bool visible) {
-        if (!visible)
-            answer.give(std::nullopt);
-    });
-    auto registration = cancel.onCancel([answer, guard] {
-        QMetaObject::invokeMethod(guard.data(), [answer] { answer.give(std::nullopt); }, Qt::QueuedConnection);
-    });
+    auto registration = endOnHideOrCancel(answer, m_window, dialog, cancel);
     emit requests->openRequested();
     colourBreadcrumbBars(m_window->contentItem());
     colourButtonsAndSeparators(m_window->contentItem(), Colors::scheme(m_window));
-    localiseFileDialogs(m_window->contentItem(), fileChooserLocale());
-    nameFileDialogRows(m_window->contentItem());
+    forEachFileDialog(m_window->contentItem(), [locale = fileChooserLocale()](QQuickItem *popupItem, QObject *impl) {
+        // Qt's dialog formats its sizes ("KiB", "bytes") in its popup's locale, the system's
+        // unless told: it gets the interface language's.
+        impl->setProperty("locale", locale);
+        nameFileRows(popupItem);
+    });
     if (!folder)
         chooseHighlightedRows(dialog, m_window->contentItem());
 

@@ -11,12 +11,6 @@ namespace quorvel {
 
 namespace {
 
-bool isReturn(const QKeyEvent &key)
-{
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-}
-
 // The push button the key was delivered to, when the keyboard brought the focus there (its
 // focus ring shows) and it is enabled; null for any other receiver. A button the pointer last
 // pressed keeps no claim on Return, and neither does a check box or a radio button: there Return
@@ -36,6 +30,12 @@ QQuickItem *focusedButton(QObject *watched)
 }
 
 } // namespace
+
+bool ButtonReturnKey::isReturn(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
 
 void ButtonReturnKey::install()
 {

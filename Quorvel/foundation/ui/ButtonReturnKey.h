@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 namespace quorvel {
 
 // Return and Enter press the push button the keyboard focused (Tab), as Space does: Qt Quick's
@@ -14,6 +16,8 @@ class ButtonReturnKey : public QObject {
 public:
     // Installs the filter on the application once; later calls do nothing.
     static void install();
+    // Whether the key is Return or Enter (the keypad's too) without a modifier.
+    static bool isReturn(const QKeyEvent &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "Quorvel/foundation/ui/DialogNames.h"
 
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/SignalRelay.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QAccessible>
@@ -271,11 +272,9 @@ void DialogNames::watchPopupItem(QQuickItem *popupItem)
     QObject *popup = popupItem->parent();
     const QMetaObject *type = popup ? popup->metaObject() : nullptr;
     const int given = type ? type->indexOfProperty("dialogName") : -1;
-    if (given >= 0 && type->property(given).hasNotifySignal()) {
-        auto *change = new DialogNameChange(popupItem);
-        connect(popup, type->property(given).notifySignal(), change, QMetaMethod::fromSignal(&DialogNameChange::changed));
-        connect(change, &DialogNameChange::changed, this, rename);
-    }
+    if (given >= 0 && type->property(given).hasNotifySignal())
+        SignalRelay::connect(popup, type->property(given).notifySignal().methodSignature().constData(), popupItem,
+                             [rename](const QVariant &) { rename(); });
 }
 
 } // namespace quorvel

@@ -47,16 +47,4 @@ private:
     void watchPopupItem(QQuickItem *popupItem);
 };
 
-// Tells that a popup's `dialogName` changed (a QML property's change signal, which has no
-// member function to connect).
-class DialogNameChange : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-signals:
-    void changed();
-};
-
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/foundation/ui/EscapeLayers.h"
 
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,24 +20,11 @@ constexpr int kCloseOnEscape = 0x10;
 // Closes a popup as Esc on it does (a dialog rejected), as it is made.
 const QUrl kEscapeStep(QStringLiteral("qrc:/Quorvel/foundation/ui/PopupEscape.qml"));
 
-// The window's popup layer: Qt Quick's overlay, a child of the content item made with the first
-// popup.
-QQuickItem *overlayOf(QQuickWindow *window)
-{
-    if (!window || !window->contentItem())
-        return nullptr;
-    for (QQuickItem *child : window->contentItem()->childItems()) {
-        if (child->inherits("QQuickOverlay"))
-            return child;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 QObject *EscapeLayers::topPopup(QQuickWindow *window)
 {
-    QQuickItem *overlay = overlayOf(window);
+    QQuickItem *overlay = QuickUi::overlayOf(window);
     if (!overlay)
         return nullptr;
     // The overlay draws its children by z, the later of two equal ones on top.

@@ -1,5 +1,8 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 
+#include "Quorvel/foundation/ui/ButtonReturnKey.h"
+#include "Quorvel/foundation/ui/QuickUi.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,18 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-QQuickItem *overlayOf(QQuickWindow *window)
-{
-    if (!window || !window->contentItem())
-        return nullptr;
-    const QList<QQuickItem *> children = window->contentItem()->childItems();
-    for (QQuickItem *child : children) {
-        if (child->inherits("QQuickOverlay"))
-            return child;
-    }
-    return nullptr;
-}
 
 bool isModalPopupItem(const QQuickItem *item)
 {
@@ -51,17 +42,36 @@ QQuickItem *popupView(QQuickItem *popupItem)
                                             : nullptr;
 }
 
-bool isReturn(const QKeyEvent &key)
-{
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-}
-
 // SheetHost's frames: it gives their keys back itself.
 bool isSheetHostFrame(const QObject *popup)
 {
     return popup && popup->metaObject()->indexOfProperty("requests") >= 0
            && popup->metaObject()->indexOfProperty("covered") >= 0;
+}
+
+// Gives the keys to the default button of `scope`, when nothing inside `scope` but `scope` itself
+// (or the view it holds) has them.
+void focusDefaultButton(QQuickItem *scope, QQuickItem *view)
+{
+    QQuickWindow *window = scope ? scope->window() : nullptr;
+    if (!window)
+        return;
+    QQuickItem *focused = window->activeFocusItem();
+    if (focused != scope && (!view || focused != view))
+        return;
+    if (QQuickItem *button = ModalKeys::defaultButton(scope))
+        button->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+// Presses a button as Space does (its own click, toggling and all).
+void pressButton(QQuickItem *button)
+{
+    QPointer<QQuickItem> guarded(button);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(guarded, &press);
+    if (guarded)
+        QCoreApplication::sendEvent(guarded, &release);
 }
 
 } // namespace
@@ -79,7 +89,7 @@ void ModalKeys::install()
 
 QQuickItem *ModalKeys::topModalPopupItem(QQuickWindow *window)
 {
-    QQuickItem *overlay = overlayOf(window);
+    QQuickItem *overlay = QuickUi::overlayOf(window);
     if (!overlay)
         return nullptr;
     QQuickItem *top = nullptr;
@@ -127,29 +137,10 @@ QQuickItem *ModalKeys::defaultButton(QQuickItem *scope)
     return found;
 }
 
-bool ModalKeys::focusDefaultButton(QQuickItem *scope, QQuickItem *view)
+bool ModalKeys::keysTakenInWindow(QQuickWindow *window)
 {
-    QQuickWindow *window = scope ? scope->window() : nullptr;
-    if (!window)
-        return false;
-    QQuickItem *focused = window->activeFocusItem();
-    if (focused != scope && (!view || focused != view))
-        return false;
-    QQuickItem *button = defaultButton(scope);
-    if (!button)
-        return false;
-    button->forceActiveFocus(Qt::PopupFocusReason);
-    return button->hasActiveFocus();
-}
-
-void ModalKeys::pressButton(QQuickItem *button)
-{
-    QPointer<QQuickItem> guarded(button);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(guarded, &press);
-    if (guarded)
-        QCoreApplication::sendEvent(guarded, &release);
+    QQuickItem *now = window ? window->activeFocusItem() : nullptr;
+    return now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem");
 }
 
 bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
@@ -174,11 +165,11 @@ bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-bool ModalKeys::keepKeysInside(QQuickWindow *window)
+void ModalKeys::keepKeysInside(QQuickWindow *window)
 {
     QQuickItem *top = topModalPopupItem(window);
     if (!top)
-        return false;
+        return;
     // A popup above the top modal one (a menu opened in it) keeps its keys too.
     QQuickItem *focused = window->activeFocusItem();
     if (withinTopModal(top, focused)) {
@@ -186,17 +177,16 @@ bool ModalKeys::keepKeysInside(QQuickWindow *window)
         // them for this key.
         if (owningPopupItem(focused) == top)
             focusDefaultButton(top, popupView(top));
-        return false;
+        return;
     }
     top->forceActiveFocus(Qt::PopupFocusReason);
     focusDefaultButton(top, popupView(top));
-    return true;
 }
 
 bool ModalKeys::pressDefault(QObject *watched, QEvent *event)
 {
     auto &key = static_cast<QKeyEvent &>(*event);
-    if (!isReturn(key) || key.isAutoRepeat())
+    if (!ButtonReturnKey::isReturn(key) || key.isAutoRepeat())
         return false;
     auto *item = qobject_cast<QQuickItem *>(watched);
     QQuickWindow *window = item ? item->window() : nullptr;
@@ -327,7 +317,7 @@ void ModalKeys::giveKeysBack(const QPointer<QObject> &popup)
                 back->setProperty("focusReason", int(Qt::TabFocusReason));
             continue;
         }
-        if (now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem"))
+        if (keysTakenInWindow(window))
             continue;
         back->forceActiveFocus(ended.before.marked ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }

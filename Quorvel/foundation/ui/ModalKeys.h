@@ -37,18 +37,17 @@ public:
     static bool withinTopModal(QQuickItem *top, QQuickItem *item);
     // The default button inside `scope` (a sheet's view, a popup's item), or null.
     static QQuickItem *defaultButton(QQuickItem *scope);
-    // Gives the keys to the default button of `scope`, when nothing inside `scope` but `scope`
-    // itself (or the view it holds) has them; whether it did.
-    static bool focusDefaultButton(QQuickItem *scope, QQuickItem *view);
-    // Presses a button as Space does (its own click, toggling and all).
-    static void pressButton(QQuickItem *button);
+    // Whether a control of the window has taken the keys for itself: not the window's content,
+    // nor a popup's item (where Qt Quick leaves them as a popup closes), nor a hidden item. The
+    // control that had them before a popup then keeps from taking them back.
+    static bool keysTakenInWindow(QQuickWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void noteFocusIn(QQuickItem *item, Qt::FocusReason reason);
-    bool keepKeysInside(QQuickWindow *window);
+    void keepKeysInside(QQuickWindow *window);
     bool pressDefault(QObject *watched, QEvent *event);
     void giveKeysBack(const QPointer<QObject> &popup);
 

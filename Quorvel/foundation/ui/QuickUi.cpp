@@ -123,4 +123,16 @@ QQmlEngine *engineOf(QQuickWindow *window)
     return nullptr;
 }
 
+QQuickItem *overlayOf(QQuickWindow *window)
+{
+    if (!window || !window->contentItem())
+        return nullptr;
+    const auto children = window->contentItem()->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickOverlay"))
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace quorvel::QuickUi

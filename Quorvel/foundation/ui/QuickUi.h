@@ -2,6 +2,7 @@
 
 class QGuiApplication;
 class QQmlEngine;
+class QQuickItem;
 class QQuickWindow;
 
 namespace quorvel::QuickUi {
@@ -30,5 +31,8 @@ QQmlEngine &viewerWindowEngine();
 // The engine that made the window's views, for C++ that makes views in it (sheets, choosers);
 // null for a window without views.
 QQmlEngine *engineOf(QQuickWindow *window);
+// The window's popup layer: Qt Quick's overlay, a child of the content item made with the first
+// popup; null before.
+QQuickItem *overlayOf(QQuickWindow *window);
 
 } // namespace quorvel::QuickUi

@@ -359,8 +359,7 @@ void SheetHost::restoreFocus(const std::shared_ptr<Request> &request)
             QQuickWindow *window = back->window();
             if (!window)
                 return;
-            QQuickItem *now = window->activeFocusItem();
-            if (now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem"))
+            if (ModalKeys::keysTakenInWindow(window))
                 return;
             back->forceActiveFocus(reason);
         },

@@ -57,10 +57,6 @@ QString UiLanguage::fontFamily(const QString &code)
     return code == QLatin1String("zh-Hant") ? QStringLiteral("Noto Sans CJK TC") : QStringLiteral("Noto Sans CJK SC");
 }
 
-} // namespace quorvel
-
-namespace quorvel {
-
 namespace {
 
 // The Noto Sans CJK member whose quotes and apostrophes are proportional (the Latin glyphs).

@@ -36,13 +36,13 @@ public:
     // The family texts are drawn in: Noto Sans CJK TC for Traditional Chinese, SC otherwise.
     static QString fontFamily(const QString &code);
     QString fontFamily() const { return fontFamily(code()); }
-    // The families a text is drawn in (`latinText`: isLatinText of it). The Chinese families draw the quotes and apostrophes
-    // that Latin text shares with Chinese (’ “ ” ‘) a full character wide, as Chinese text sets
-    // them, and Qt takes each character from the first family that has it, whatever the script
-    // around it. So a text of Latin (or Greek, Cyrillic) letters without any CJK character is
-    // drawn first in Noto Sans CJK JP, the same typeface whose Latin letters are those of the
-    // Chinese families and whose quotes are the narrow Latin ones; any other text (Chinese, and
-    // mixed text) in the language's family alone, as before.
+    // The families a text is drawn in (`latinText`: isLatinText of it). The Chinese families draw
+    // the quotes and apostrophes that Latin text shares with Chinese (’ “ ” ‘) a full character
+    // wide, as Chinese text sets them, and Qt takes each character from the first family that has
+    // it, whatever the script around it. So a text of Latin (or Greek, Cyrillic) letters without
+    // any CJK character is drawn first in Noto Sans CJK JP, the same typeface whose Latin letters
+    // are those of the Chinese families and whose quotes are the narrow Latin ones; any other text
+    // (Chinese, and mixed text) in the language's family alone.
     static QStringList fontFamilies(const QString &code, bool latinText);
     QStringList fontFamilies(bool latinText) const { return fontFamilies(code(), latinText); }
     // Whether a text is Latin text in that sense: a letter of the Latin, Greek or Cyrillic script

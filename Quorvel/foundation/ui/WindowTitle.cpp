@@ -23,7 +23,6 @@ void WindowTitle::follow(QWindow &window, UiText title)
 {
     WindowTitle *keeper = of(window);
     keeper->m_title = std::move(title);
-    keeper->m_follows = true;
     if (!keeper->m_key.isEmpty()) {
         keeper->m_key.clear();
         emit keeper->keyChanged();
@@ -47,16 +46,15 @@ void WindowTitle::setKey(const QString &key)
     if (key == m_key)
         return;
     m_key = key;
-    m_title = UiText::key(key);
-    m_follows = !key.isEmpty();
+    m_title = key.isEmpty() ? std::nullopt : std::optional(UiText::key(key));
     emit keyChanged();
     apply();
 }
 
 void WindowTitle::apply()
 {
-    if (m_follows)
-        m_window->setTitle(m_title.text());
+    if (m_title)
+        m_window->setTitle(m_title->text());
 }
 
 } // namespace quorvel

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include <optional>
+
 class QWindow;
 
 namespace quorvel {
@@ -46,8 +48,8 @@ private:
     void apply();
 
     QWindow *m_window;
-    UiText m_title;
-    bool m_follows = false;
+    // The text the window is titled by; none while it follows none.
+    std::optional<UiText> m_title;
     QString m_key;
 };
 

@@ -23,7 +23,7 @@ AppMenuCommands::AppMenuCommands(AppEnvironment &env, QObject *parent)
     connect(&m_events, &AppEvents::filesMenuActableChanged, this, &AppMenuCommands::actableChanged);
 }
 
-QStringList AppMenuCommands::actable() const
+QVariant AppMenuCommands::actable() const
 {
     QStringList names;
     if (!hasSession())

@@ -30,7 +30,7 @@ class AppMenuCommands : public QObject {
     // its folder); none while another page shows: an item of those commands is enabled only
     // while it is listed, so it never stands enabled doing nothing.
     // (A list of texts in a variant: QML reads it as an array.)
-    Q_PROPERTY(QVariant actable READ actableList NOTIFY actableChanged FINAL)
+    Q_PROPERTY(QVariant actable READ actable NOTIFY actableChanged FINAL)
 public:
     static inline const QString kHelpPath = QStringLiteral("/life/help");
     static inline const QString kContactPath = QStringLiteral("/life/help/contact");
@@ -39,8 +39,7 @@ public:
     explicit AppMenuCommands(AppEnvironment &env, QObject *parent = nullptr);
 
     bool hasSession() const;
-    QStringList actable() const;
-    QVariant actableList() const { return actable(); }
+    QVariant actable() const;
 
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void checkForUpdate();
