@@ -2,8 +2,6 @@
 
 #include "CoreZarnKit/support/UserText.h"
 
-#include <QString>
-
 namespace czk {
 
 // A source file of an upload that is missing, moved or no longer what the upload planned; its
@@ -11,8 +9,6 @@ namespace czk {
 class UploadSourceFileError : public UserTextError {
 public:
     using UserTextError::UserTextError;
-    // The text worded now.
-    QString message() const { return text().worded(); }
 };
 
 } // namespace czk
