@@ -170,9 +170,7 @@ public:
             } else {
                 if (active || m_batch.memberIds.contains(task.id)) {
                     memberIds.insert(task.id);
-                    const TransferBatchProgress counted = Kind::sample(task).counted();
-                    sums.totalBytes += counted.totalBytes;
-                    sums.doneBytes += counted.doneBytes;
+                    sums += Kind::sample(task).counted();
                 }
                 singleIds << task.id;
                 singleIdsByStatus[task.status].insert(task.id);
@@ -186,10 +184,8 @@ public:
         m_pendingTotal = pendingTotal;
         m_setAsideByGroup = std::move(setAsideByGroup);
         for (const QString &groupId : std::as_const(memberGroupIds)) {
-            if (const auto counted = batchGroupTotals(groupId)) {
-                sums.totalBytes += counted->totalBytes;
-                sums.doneBytes += counted->doneBytes;
-            }
+            if (const auto counted = batchGroupTotals(groupId))
+                sums += *counted;
         }
         if (m_activeTotal == 0)
             m_batch = TransferBatchAggregator{};
@@ -248,10 +244,8 @@ public:
         auto totals = groupTotals(groupId);
         if (!totals)
             return std::nullopt;
-        if (const auto aside = m_setAsideByGroup.find(*groupId); aside != m_setAsideByGroup.end()) {
-            totals->totalBytes -= aside->second.totalBytes;
-            totals->doneBytes -= aside->second.doneBytes;
-        }
+        if (const auto aside = m_setAsideByGroup.find(*groupId); aside != m_setAsideByGroup.end())
+            *totals -= aside->second;
         return totals;
     }
     const QStringList &singleIds() const { return m_singleIds; }
