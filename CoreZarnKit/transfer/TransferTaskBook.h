@@ -55,6 +55,10 @@ public:
         bool operator==(const WaitingEntry &) const = default;
     };
 
+    // Paused or failed: work stopped short of its end, whose bytes leave the batch's figure
+    // (TransferBatchSample::isSetAside).
+    static bool isSetAside(Status status) { return status == Status::paused || status == Status::failed; }
+
     // ---- the list
 
     const List &tasks() const { return m_tasks; }
