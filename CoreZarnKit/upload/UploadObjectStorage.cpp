@@ -401,8 +401,9 @@ QCoro::Task<std::optional<std::optional<QString>>> settledByStorage(StoredObject
 
 // The completion as a whole: the request with its recoveries and, when its body went whole and
 // its answer was lost (or an earlier try's was, and this one went again), the storage's word on
-// the object (settledByStorage). A completion whose callback failed is settled by the drive alone: the storage said it kept the object. The mark stays either way, so
-// that the next run's listing settles it. Held as the completion in flight until it is settled.
+// the object (settledByStorage). A completion whose callback failed is settled by the drive
+// alone: the storage said it kept the object. The mark stays either way, so that the next run's
+// listing settles it. Held as the completion in flight until it is settled.
 QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
     QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
     MultipartResumeState resume, QString region, qint64 fileSize, std::shared_ptr<CompletionTries> tries,
