@@ -1,6 +1,5 @@
 #include "CoreZarnKit/api/APIClient.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/RetryAfter.h"
@@ -264,11 +263,6 @@ void APIClient::absorbResponseCookies(const platform::HttpResponse &response, co
     }
     if (!merged.empty())
         m_sessionStore->mergeCookies(merged);
-}
-
-QString APIClient::networkErrorText(int code)
-{
-    return AppLanguageBundle::localized(networkErrorKey(code));
 }
 
 QString APIClient::networkErrorKey(int code)

@@ -165,8 +165,7 @@ public:
     static bool isTransientWAFLoginTimeout(const QByteArray &body);
     static std::optional<QString> businessRateLimitMessage(const QByteArray &body);
     void absorbResponseCookies(const platform::HttpResponse &response, const std::optional<QUrl> &url) const;
-    // The program's text of a URL error, worded now (Text) or as its key in the tables (Key).
-    static QString networkErrorText(int urlErrorCode);
+    // The program's text of a URL error, as its key in the tables.
     static QString networkErrorKey(int urlErrorCode);
 
     // Cancels every request in flight and every one sent afterwards, whatever token it was

@@ -50,11 +50,6 @@ UserText DownloadCommon::errorText(const std::exception &error)
         return api->userText();
     if (const auto *own = dynamic_cast<const UserTextError *>(&error))
         return own->text();
-    return localFailureText(error).value_or(UserText::of(QStringLiteral("下载失败，请重试")));
-}
-
-std::optional<UserText> DownloadCommon::localFailureText(const std::exception &error)
-{
     // The transfer library's and the system's own descriptions (English, the system's with the
     // path) go to the log only.
     const SystemErrorForm form = SystemErrorForm::of(error);
@@ -65,7 +60,7 @@ std::optional<UserText> DownloadCommon::localFailureText(const std::exception &e
             return UserText::of(QStringLiteral("磁盘空间不足"));
         return UserText::of(QStringLiteral("写入文件失败，请重试"));
     }
-    return std::nullopt;
+    return UserText::of(QStringLiteral("下载失败，请重试"));
 }
 
 std::optional<DownloadCommon::SegmentKey> DownloadCommon::parseSegmentKey(const QString &key)

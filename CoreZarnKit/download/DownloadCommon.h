@@ -60,9 +60,6 @@ struct DownloadCommon {
     // text of a URL error or of a file the system would not write (a full disk has its own),
     // else "下载失败，请重试". An exception's own description is for the log only.
     static UserText errorText(const std::exception &error);
-    // The program's text of a transport failure (a URL error) or of a file the system would not
-    // write; nothing for another failure.
-    static std::optional<UserText> localFailureText(const std::exception &error);
     // The engine's log (category "dl-engine").
     static const platform::Logger &engineLog();
 };

@@ -1,6 +1,5 @@
 #include "CoreZarnKit/download/DownloadFailureRecords.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/HashEntries.h"
 
 namespace czk {
@@ -32,7 +31,7 @@ void DownloadFailureRecords::recordInterruptedPreparations(const QList<DownloadT
         TransferFailure record = recordBase(task, concurrency);
         record.phase = QStringLiteral("enumerate");
         record.category = QStringLiteral("enumerate");
-        record.error = task.errorMessage ? task.errorMessage->worded() : AppLanguageBundle::localized(QStringLiteral("文件列表计算中断"));
+        record.error = task.errorMessage.value_or(UserText::of(QStringLiteral("文件列表计算中断"))).worded();
         m_logger->log(record, stamp);
     }
 }
@@ -47,7 +46,7 @@ void DownloadFailureRecords::recordFailure(const DownloadTaskState &task, const 
     TransferFailure record = recordBase(task, concurrency);
     record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
     record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
-    record.error = task.errorMessage ? task.errorMessage->worded() : AppLanguageBundle::localized(QStringLiteral("未知错误"));
+    record.error = task.errorMessage.value_or(UserText::of(QStringLiteral("未知错误"))).worded();
     if (startedAt)
         record.elapsedMs = startedAt->msecsTo(stamp);
     if (!trace.isEmpty())

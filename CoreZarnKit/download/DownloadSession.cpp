@@ -470,13 +470,12 @@ struct DownloadSession::Shared {
     {
         auto &transfer = *static_cast<Transfer *>(context);
         const size_t length = size * count;
+        transfer.lastMove = transfer.shared->idleNow();
         switch (transfer.mode) {
         case Transfer::Mode::headers:
         case Transfer::Mode::redirect:
-            transfer.lastMove = transfer.shared->idleNow();
             return length;
         case Transfer::Mode::failed: {
-            transfer.lastMove = transfer.shared->idleNow();
             const qsizetype room = kFailedBodyLimit - transfer.failedBody.size();
             if (room > 0)
                 transfer.failedBody.append(data, std::min<qsizetype>(room, qsizetype(length)));
@@ -489,7 +488,6 @@ struct DownloadSession::Shared {
         case Transfer::Mode::accepted:
             break;
         }
-        transfer.lastMove = transfer.shared->idleNow();
         qint64 wanted = qint64(length);
         if (transfer.limit >= 0)
             wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));

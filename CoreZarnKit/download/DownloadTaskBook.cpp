@@ -25,7 +25,7 @@ TransferBatchSample DownloadTaskBook::sample(const DownloadTaskState &task)
                                placeholder ? 0 : task.totalBytes,
                                placeholder ? 0 : task.receivedBytes,
                                task.groupId,
-                               task.status == Status::paused || task.status == Status::failed};
+                               isSetAside(task.status)};
 }
 
 void DownloadTaskBook::staleIndexFound(const QString &id)

@@ -8,8 +8,8 @@ void TransferBatchAggregator::add(const TransferBatchSample &current, const Tran
     const TransferBatchProgress now = current.counted();
     const TransferBatchProgress before = previous.counted();
     const auto addDifference = [&] {
-        progress.totalBytes += now.totalBytes - before.totalBytes;
-        progress.doneBytes += now.doneBytes - before.doneBytes;
+        progress += now;
+        progress -= before;
     };
     if (memberIds.contains(current.id)) {
         addDifference();
@@ -19,8 +19,7 @@ void TransferBatchAggregator::add(const TransferBatchSample &current, const Tran
         if (!current.isActiveWork)
             return;
         memberIds.insert(current.id);
-        progress.totalBytes += now.totalBytes;
-        progress.doneBytes += now.doneBytes;
+        progress += now;
         return;
     }
     if (memberGroupIds.contains(*current.groupId)) {
@@ -31,11 +30,10 @@ void TransferBatchAggregator::add(const TransferBatchSample &current, const Tran
         return;
     memberGroupIds.insert(*current.groupId);
     if (groupProgress) {
-        progress.totalBytes += groupProgress->totalBytes + now.totalBytes - before.totalBytes;
-        progress.doneBytes += groupProgress->doneBytes + now.doneBytes - before.doneBytes;
+        progress += *groupProgress;
+        addDifference();
     } else {
-        progress.totalBytes += now.totalBytes;
-        progress.doneBytes += now.doneBytes;
+        progress += now;
     }
 }
 

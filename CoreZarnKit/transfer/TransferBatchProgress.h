@@ -12,6 +12,18 @@ struct TransferBatchProgress {
     qint64 totalBytes = 0;
 
     bool operator==(const TransferBatchProgress &) const = default;
+    TransferBatchProgress &operator+=(const TransferBatchProgress &other)
+    {
+        doneBytes += other.doneBytes;
+        totalBytes += other.totalBytes;
+        return *this;
+    }
+    TransferBatchProgress &operator-=(const TransferBatchProgress &other)
+    {
+        doneBytes -= other.doneBytes;
+        totalBytes -= other.totalBytes;
+        return *this;
+    }
 
     // done / total within [0, 1]; nothing while the total is 0 or less.
     std::optional<double> fraction() const;

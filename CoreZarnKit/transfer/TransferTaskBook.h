@@ -55,6 +55,10 @@ public:
         bool operator==(const WaitingEntry &) const = default;
     };
 
+    // Paused or failed: work stopped short of its end, whose bytes leave the batch's figure
+    // (TransferBatchSample::isSetAside).
+    static bool isSetAside(Status status) { return status == Status::paused || status == Status::failed; }
+
     // ---- the list
 
     const List &tasks() const { return m_tasks; }
@@ -170,9 +174,7 @@ public:
             } else {
                 if (active || m_batch.memberIds.contains(task.id)) {
                     memberIds.insert(task.id);
-                    const TransferBatchProgress counted = Kind::sample(task).counted();
-                    sums.totalBytes += counted.totalBytes;
-                    sums.doneBytes += counted.doneBytes;
+                    sums += Kind::sample(task).counted();
                 }
                 singleIds << task.id;
                 singleIdsByStatus[task.status].insert(task.id);
@@ -186,10 +188,8 @@ public:
         m_pendingTotal = pendingTotal;
         m_setAsideByGroup = std::move(setAsideByGroup);
         for (const QString &groupId : std::as_const(memberGroupIds)) {
-            if (const auto counted = batchGroupTotals(groupId)) {
-                sums.totalBytes += counted->totalBytes;
-                sums.doneBytes += counted->doneBytes;
-            }
+            if (const auto counted = batchGroupTotals(groupId))
+                sums += *counted;
         }
         if (m_activeTotal == 0)
             m_batch = TransferBatchAggregator{};
@@ -248,10 +248,8 @@ public:
         auto totals = groupTotals(groupId);
         if (!totals)
             return std::nullopt;
-        if (const auto aside = m_setAsideByGroup.find(*groupId); aside != m_setAsideByGroup.end()) {
-            totals->totalBytes -= aside->second.totalBytes;
-            totals->doneBytes -= aside->second.doneBytes;
-        }
+        if (const auto aside = m_setAsideByGroup.find(*groupId); aside != m_setAsideByGroup.end())
+            *totals -= aside->second;
         return totals;
     }
     const QStringList &singleIds() const { return m_singleIds; }

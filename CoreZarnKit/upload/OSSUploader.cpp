@@ -51,6 +51,14 @@ QString utf8WithReplacement(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+// An ETag without the quotes around it (the storage quotes the ETags it gives).
+QString unquoted(QString etag)
+{
+    if (etag.size() >= 2 && etag.startsWith(u'"') && etag.endsWith(u'"'))
+        etag = etag.mid(1, etag.size() - 2);
+    return etag;
+}
+
 QString base64(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toBase64());
@@ -504,9 +512,7 @@ std::optional<QString> OSSUploader::multipartETag(PartList parts)
     std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.partNumber < b.partNumber; });
     QByteArray digests;
     for (const Part &part : parts) {
-        QString hex = part.etag.trimmed();
-        if (hex.size() >= 2 && hex.startsWith(u'"') && hex.endsWith(u'"'))
-            hex = hex.mid(1, hex.size() - 2);
+        const QString hex = unquoted(part.etag.trimmed());
         if (hex.size() != kMD5Digits)
             return std::nullopt;
         for (const QChar c : hex) {
@@ -526,9 +532,7 @@ bool OSSUploader::sameETag(const QString &a, const QString &b)
         etag = etag.trimmed();
         if (etag.startsWith(QLatin1String("W/")))
             etag = etag.mid(2);
-        if (etag.size() >= 2 && etag.startsWith(u'"') && etag.endsWith(u'"'))
-            etag = etag.mid(1, etag.size() - 2);
-        return etag;
+        return unquoted(etag);
     };
     return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
 }

@@ -154,11 +154,10 @@ struct Callbacks {
         Exchange &e = *static_cast<Callbacks *>(data)->exchange;
         bool waited = false;
         while (e.body->isHeld() && !e.cancelled.load()) {
-            e.lastMove = e.idleClock->monotonic();
             std::this_thread::sleep_for(kHeldPoll);
             waited = true;
         }
-        // The idle time counts from the hold's end, not from its last look.
+        // The idle time counts from the hold's end.
         if (waited)
             e.lastMove = e.idleClock->monotonic();
         if (e.cancelled.load())

@@ -3,7 +3,6 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
@@ -49,8 +48,7 @@ bool UploadFailures::isSourceFileError(const std::exception &error)
 UserText UploadFailures::failureText(const std::exception_ptr &error, bool sourceMissing)
 {
     return withException(error, [sourceMissing](const std::exception &e) -> UserText {
-        if (const auto *source = dynamic_cast<const UploadSourceFileError *>(&e))
-            return source->text();
+        // The program's own failures (a source file that changed among them) carry their text.
         if (const auto *own = dynamic_cast<const UserTextError *>(&e))
             return own->text();
         if (sourceMissing)
@@ -175,7 +173,7 @@ void UploadFailures::writeRecord(const UploadTaskState &task)
     record.fileName = task.fileName;
     record.fileSize = task.totalBytes;
     record.doneBytes = task.sentBytes;
-    record.error = task.errorMessage ? task.errorMessage->worded() : AppLanguageBundle::localized(QStringLiteral("未知错误"));
+    record.error = task.errorMessage.value_or(UserText::of(QStringLiteral("未知错误"))).worded();
     record.relativePath = task.relativePath;
     record.groupName = task.groupName;
     if (m_engine.networkReachable)

@@ -385,13 +385,25 @@ QCoro::Task<std::optional<std::optional<QString>>> filedByDrive(DriveCheck askDr
     std::rethrow_exception(lost ? lost : drive.failure);
 }
 
+// A request whose body went whole and whose answer was lost (`lost`), by the storage's word on
+// its object: one of the file's size and ETag is settled by the drive (filedByDrive); without it
+// the request fails in the program's words, and after a time-out (the storage perhaps still at
+// work on it) or when the storage could not be asked, as its try did.
+QCoro::Task<std::optional<std::optional<QString>>> settledByStorage(StoredObjectCheck check, DriveCheck askDrive,
+                                                                    std::exception_ptr lost)
+{
+    if (check == StoredObjectCheck::made)
+        co_return co_await filedByDrive(std::move(askDrive), lost);
+    if (check != StoredObjectCheck::unknown && !isTimeout(lost))
+        throw UserTextError(notCompletedText());
+    std::rethrow_exception(lost);
+}
+
 // The completion as a whole: the request with its recoveries and, when its body went whole and
 // its answer was lost (or an earlier try's was, and this one went again), the storage's word on
-// the object, and for one of the file's size and ETag the drive's word on the file (filedByDrive).
-// Without the object the completion fails in the program's words, and after a time-out (the
-// storage perhaps still at work on it) as its try did. A completion whose callback failed is
-// settled by the drive alone: the storage said it kept the object. The mark stays either way, so
-// that the next run's listing settles it. Held as the completion in flight until it is settled.
+// the object (settledByStorage). A completion whose callback failed is settled by the drive
+// alone: the storage said it kept the object. The mark stays either way, so that the next run's
+// listing settles it. Held as the completion in flight until it is settled.
 QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
     QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
     MultipartResumeState resume, QString region, qint64 fileSize, std::shared_ptr<CompletionTries> tries,
@@ -413,13 +425,9 @@ QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
     const StoredObjectCheck check =
         co_await checkStoredObject(oss, call->credentials, resume.bucket, resume.object, region, fileSize,
                                    OSSUploader::multipartETag(resume.parts), token);
-    if (check == StoredObjectCheck::made) {
+    if (check == StoredObjectCheck::made)
         tries->objectKept = true;
-        co_return co_await filedByDrive(askDrive, lost);
-    }
-    if (check != StoredObjectCheck::unknown && !isTimeout(lost))
-        throw UserTextError(notCompletedText());
-    std::rethrow_exception(lost);
+    co_return co_await settledByStorage(check, askDrive, lost);
 }
 
 // The ETag the storage gives an object stored by one PUT of the file: the quoted MD5 of its
@@ -456,11 +464,7 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     const std::optional<QString> etag = co_await contentETag(filePath);
     const StoredObjectCheck check = co_await checkStoredObject(oss, call->credentials, destination.bucket,
                                                                destination.object, region, bodySize, etag, token);
-    if (check == StoredObjectCheck::made)
-        co_return co_await filedByDrive(askDrive, refused);
-    if (check != StoredObjectCheck::unknown && !isTimeout(refused))
-        throw UserTextError(notCompletedText());
-    std::rethrow_exception(refused);
+    co_return co_await settledByStorage(check, askDrive, refused);
 }
 
 } // namespace

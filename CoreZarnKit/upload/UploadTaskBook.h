@@ -53,7 +53,7 @@ public:
     static TransferBatchSample sample(const UploadTaskState &task)
     {
         return TransferBatchSample{task.id, isActive(task.status), task.totalBytes, task.sentBytes, task.groupId,
-                                   task.status == Status::paused || task.status == Status::failed};
+                                   isSetAside(task.status)};
     }
     // A stale index entry is answered by a scan of the list.
     static constexpr bool kRepairsStaleIndex = false;

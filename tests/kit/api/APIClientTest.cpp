@@ -322,8 +322,8 @@ TEST_F(APIClientTest, TransportFailuresCarryUserTexts)
     EXPECT_EQ(timedOut->userMessage(), QStringLiteral("网络异常：网络连接超时，请稍后重试"));
 
     EXPECT_EQ(failure<APIError>(Endpoint::get(QStringLiteral("https://a b"))), APIError::network(QStringLiteral("无效URL：https://a b")));
-    EXPECT_EQ(APIClient::networkErrorText(-1006), QStringLiteral("无法解析服务器地址，请检查网络"));
-    EXPECT_EQ(APIClient::networkErrorText(-1100), QStringLiteral("网络连接失败，请检查网络后重试"));
+    EXPECT_EQ(APIClient::networkErrorKey(-1006), QStringLiteral("无法解析服务器地址，请检查网络"));
+    EXPECT_EQ(APIClient::networkErrorKey(-1100), QStringLiteral("网络连接失败，请检查网络后重试"));
 }
 
 TEST_F(APIClientTest, BothFormsOfCancellation)

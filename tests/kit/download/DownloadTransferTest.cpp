@@ -88,6 +88,8 @@ protected:
     {
         faults(name, QJsonArray{QJsonObject{{"kind", "hold"}, {"after", 65536}, {"times", 100}}});
     }
+    // The held answers of the resource go on.
+    static void release(const QString &name) { control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", name}}); }
 
     static std::vector<LogEntry> cdnLog(const QString &name)
     {
@@ -880,7 +882,7 @@ TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefi
     ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::rateSuspended(*m_engine) > 0; }));
     EXPECT_EQ(DownloadEngineProbe::rateSuspended(*m_engine), DownloadEngineProbe::requests(*m_engine));
     EXPECT_EQ(status(id), Status::running);
-    control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}});
+    release(r.name);
     for (int i = 0; i < 40 && status(id) != Status::completed; ++i) {
         advance(0.5);
         waitUntil([&] { return status(id) == Status::completed || DownloadEngineProbe::rateSuspended(*m_engine) > 0; }, 2000);
@@ -940,8 +942,6 @@ protected:
         return r;
     }
 
-    void release(const Resource &r) { control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}}); }
-
     QString m_file = path(QStringLiteral("held.bin"));
 };
 
@@ -986,7 +986,7 @@ TEST_F(DownloadSessionHoldTest, TheIdleTimeOutCountsOnlyTheTimeARequestIsFreeToR
     request->suspend();
     idleClock->advance(5);
     request->resume();
-    release(held);
+    release(held.name);
     ASSERT_TRUE(waitUntil([&] { return seen.completed; }));
     EXPECT_FALSE(seen.error);
     EXPECT_EQ(seen.written, held.size);
@@ -1005,7 +1005,7 @@ TEST_F(DownloadSessionHoldTest, TheIdleTimeOutCountsOnlyTheTimeARequestIsFreeToR
         EXPECT_EQ(e.code(), platform::UrlErrorCode::timedOut);
     }
     EXPECT_LT(silent.written, stalled.size);
-    release(stalled);
+    release(stalled.name);
 }
 
 // A running task whose connections all bring nothing for two seconds awaits its server, and
@@ -1030,7 +1030,7 @@ TEST_F(DownloadTransferTest, ATaskAwaitsItsServerOnlyWhileNothingComesThatTheLim
     advance(1);
     EXPECT_TRUE(m_engine->isAwaitingServer(id)) << "2.5 s of silence";
     m_engine->setSpeedLimitBytesPerSec(0);
-    control(QStringLiteral("/__test/cdn/release"), QJsonObject{{"name", r.name}});
+    release(r.name);
     ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) > 65536; }));
     EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "bytes came again";
     ASSERT_TRUE(waitFor(id, Status::completed));

@@ -9,6 +9,7 @@
 #include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestrator.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestratorError.h"
 #include "CoreZarnKit/upload/UploadFailures.h"
@@ -76,16 +77,6 @@ std::vector<Failure> failures()
     return all;
 }
 
-template<typename F>
-UserText onException(const std::exception_ptr &error, F &&word)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return word(e);
-    }
-}
-
 TEST(TransferFailureText, EveryEnginesFailuresReadInTheLanguageShown)
 {
     LanguageScope scope;
@@ -96,9 +87,9 @@ TEST(TransferFailureText, EveryEnginesFailuresReadInTheLanguageShown)
             const std::pair<const char *, UserText> texts[] = {
                 {"upload", czk::UploadFailures::failureText(failure.error, false)},
                 {"upload, source missing", czk::UploadFailures::failureText(failure.error, true)},
-                {"download", onException(failure.error, [](const std::exception &e) { return czk::DownloadCommon::errorText(e); })},
+                {"download", czk::withException(failure.error, [](const std::exception &e) { return czk::DownloadCommon::errorText(e); })},
                 {"download connection",
-                 onException(failure.error, [](const std::exception &e) { return czk::DownloadCommon::connectionErrorMessage(e); })},
+                 czk::withException(failure.error, [](const std::exception &e) { return czk::DownloadCommon::connectionErrorMessage(e); })},
             };
             for (const auto &[engine, text] : texts) {
                 if (failure.uploadOnly && QByteArray(engine).startsWith("download"))
@@ -122,7 +113,7 @@ TEST(TransferFailureText, AFullDiskAndAnUnreadableSourceHaveTheProgramsTexts)
     };
     for (int error : {ENOSPC, EDQUOT}) {
         EXPECT_EQ(czk::UploadFailures::failureText(posix(error), false), UserText(QStringLiteral("磁盘空间不足")));
-        EXPECT_EQ(onException(posix(error), [](const std::exception &e) { return czk::DownloadCommon::errorText(e); }),
+        EXPECT_EQ(czk::withException(posix(error), [](const std::exception &e) { return czk::DownloadCommon::errorText(e); }),
                   UserText(QStringLiteral("磁盘空间不足")));
     }
     for (int error : {EISDIR, ENAMETOOLONG, ELOOP, EPERM})

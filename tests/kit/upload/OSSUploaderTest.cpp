@@ -437,7 +437,7 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
         run(m_uploader->uploadPart(path, 50, 60, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"), m_credentials, kRegion));
         ADD_FAILURE() << "a short part was sent";
     } catch (const czk::UploadSourceFileError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("源文件已被修改或无法读取"));
+        EXPECT_EQ(error.text().worded(), QStringLiteral("源文件已被修改或无法读取"));
     }
     EXPECT_THROW(run(m_uploader->uploadPart(m_dir.filePath(QStringLiteral("missing")), 0, 1, 1, QStringLiteral("U"), kBucket,
                                            QStringLiteral("o"), m_credentials, kRegion)),

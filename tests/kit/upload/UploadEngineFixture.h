@@ -207,6 +207,12 @@ protected:
     {
         return waitUntil([&] { return taskOf(id).status == status; }, std::chrono::seconds(10));
     }
+    // Whether the task's run has ended, completed or failed.
+    bool hasEnded(const QString &id)
+    {
+        const UploadStatus status = taskOf(id).status;
+        return status == UploadStatus::completed || status == UploadStatus::failed;
+    }
     std::vector<LoggedRequest> initRequests() const { return service().requestsTo(kInitPath); }
 
     std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();

@@ -551,12 +551,10 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
         m_clock->clearSleepLog();
         const QString id = enqueueFile(writeFile(QStringLiteral("fault%1.bin").arg(seed), bytes));
-        ASSERT_TRUE(waitUntil([&] {
-            const auto status = taskOf(id).status;
-            return status == UploadStatus::completed || status == UploadStatus::failed;
-        }, std::chrono::seconds(20))) << "status " << int(taskOf(id).status) << ", " << taskOf(id).sentBytes << " bytes sent, retry trace "
-                                        << engine().retryTrace(id).join(u',').toStdString() << ", storage requests "
-                                        << storageKinds().mid(requestsBefore).join(u',').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(20)))
+            << "status " << int(taskOf(id).status) << ", " << taskOf(id).sentBytes << " bytes sent, retry trace "
+            << engine().retryTrace(id).join(u',').toStdString() << ", storage requests "
+            << storageKinds().mid(requestsBefore).join(u',').toStdString();
         const auto task = taskOf(id);
         const QString faulty = row.multipart ? QStringLiteral("part2") : QStringLiteral("put");
         const qsizetype sent = storageKinds().mid(requestsBefore).count(faulty);
@@ -773,8 +771,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         qsizetype retries = 0;
         ASSERT_TRUE(waitUntil([&] {
             retries = std::max(retries, engine().retryTrace(id).filter(QStringLiteral("oss-retry:")).size());
-            const auto status = taskOf(id).status;
-            if (status == UploadStatus::completed || status == UploadStatus::failed)
+            if (hasEnded(id))
                 return true;
             // Each held request the engine has not yet given up on is made to pass its time-out.
             if (stalls) {
@@ -877,10 +874,7 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         const size_t listingsBefore = driveListings();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
         const QString id = enqueueFile(writeFile(QStringLiteral("unasked%1.bin").arg(seed), bytes));
-        ASSERT_TRUE(waitUntil([&] {
-            const auto status = taskOf(id).status;
-            return status == UploadStatus::completed || status == UploadStatus::failed;
-        }, std::chrono::seconds(30)));
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
         EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
         EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("网络连接中断，请重试"));
         EXPECT_TRUE(engine().networkInterruptedIds().contains(id));
@@ -935,10 +929,7 @@ TEST_F(UploadFaultTableTest, UnderASpeedLimitEveryRequestGoesOnceAndTheFileIsSto
         QElapsedTimer took;
         took.start();
         const QString id = enqueueFile(writeFile(QStringLiteral("limited%1.bin").arg(seed), bytes));
-        ASSERT_TRUE(waitUntil([&] {
-            const auto status = taskOf(id).status;
-            return status == UploadStatus::completed || status == UploadStatus::failed;
-        }, std::chrono::seconds(60)));
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(60)));
         const auto task = taskOf(id);
         ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));

@@ -1,11 +1,9 @@
 #include "tests/kit/upload/UploadServiceFixture.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
-#include "platform/defaults/UserDefaults.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -390,10 +388,8 @@ TEST(UploadServiceRules, DirectoryIdOfTargets)
 
 TEST(UploadServiceRules, FixedTextsFollowTheInterfaceLanguage)
 {
-    QTemporaryDir dir;
-    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), &defaults);
-    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    quorvel::test::LanguageScope language;
+    language.use(QStringLiteral("en"));
     auto evaluated = [](const char *answer) {
         try {
             czk::UploadService::evaluateInitResponse(czk::UploadService::InitResponse::decode(answer));
@@ -409,7 +405,6 @@ TEST(UploadServiceRules, FixedTextsFollowTheInterfaceLanguage)
     } catch (const APIError &error) {
         EXPECT_EQ(error.userMessage(), QStringLiteral("The upload callback failed."));
     }
-    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
 }
 
 TEST(UploadServiceRules, CredentialErrors)
