@@ -502,14 +502,8 @@ void VideoPlayerModel::setFileName(const QString &name)
 
 void VideoPlayerModel::setErrorMessage(std::optional<UiText> text)
 {
-    std::optional<QString> shown;
-    if (text)
-        shown = text->text();
-    m_error = std::move(text);
-    if (shown == m_errorMessage)
-        return;
-    m_errorMessage = std::move(shown);
-    emit errorMessageChanged();
+    if (m_errorMessage.set(std::move(text)))
+        emit errorMessageChanged();
 }
 
 void VideoPlayerModel::setResumeToast(std::optional<QString> text)

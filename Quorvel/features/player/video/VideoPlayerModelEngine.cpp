@@ -48,17 +48,18 @@ QString VideoPlayerModel::shownFailure(const QString &engineMessage)
 
 QString VideoPlayerModel::shownFailure(const UiText &failure)
 {
-    m_shownFailure = std::make_pair(failure, failure.text());
-    return m_shownFailure->second;
+    m_shownFailure.set(failure);
+    return *m_shownFailure.shown();
 }
 
 void VideoPlayerModel::rereadShownFailure()
 {
-    setErrorMessage(m_error);
-    if (!m_shownFailure || m_engineState.kind != Kind::failed || m_engineState.message != m_shownFailure->second)
+    if (m_errorMessage.reword())
+        emit errorMessageChanged();
+    if (!m_shownFailure.shown() || m_engineState.kind != Kind::failed || m_engineState.message != *m_shownFailure.shown())
         return;
-    m_shownFailure->second = m_shownFailure->first.text();
-    setEngineState(czk::EngineState::failed(m_shownFailure->second));
+    m_shownFailure.reword();
+    setEngineState(czk::EngineState::failed(*m_shownFailure.shown()));
 }
 
 czk::PlayerEngine *VideoPlayerModel::engine()
