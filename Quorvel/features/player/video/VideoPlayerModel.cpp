@@ -289,7 +289,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     m_playlist->setChapters({});
     m_streams->offerOriginOnly();
     if (m_sharePickCode.isEmpty()) {
-        setEngineState(czk::EngineState::failed(shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
+        failWith(UiText::key(QStringLiteral("缺少提取码")));
         return;
     }
     runShareOpen(this, generation, file, shareId);
@@ -310,8 +310,7 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
     if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
         co_return;
     if (error) {
-        self->setEngineState(czk::EngineState::failed(
-            self->shownFailure(UiText::key(QStringLiteral("无法获取共享直链：")).followedBy(playbackError(error)))));
+        self->failWith(UiText::key(QStringLiteral("无法获取共享直链：")).followedBy(playbackError(error)));
         co_return;
     }
     self->m_shareCdnCookies = address->cookies;

@@ -224,6 +224,9 @@ public:
     // The text of a failure the player shows (in a failed state), kept to be read again in a
     // newly chosen language.
     QString shownFailure(const UiText &failure);
+    // The failed state, showing that failure (as shownFailure words it).
+    void failWith(const UiText &failure) { setEngineState(czk::EngineState::failed(shownFailure(failure))); }
+    void failWith(const QString &engineMessage) { setEngineState(czk::EngineState::failed(shownFailure(engineMessage))); }
     // The engine's reader thread asks for a new address of the playing stream when its link
     // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
     // fails, and once the model stops or loads another stream.
