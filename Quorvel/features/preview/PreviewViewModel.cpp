@@ -468,15 +468,11 @@ void PreviewViewModel::fail(quint64 generation, std::exception_ptr error)
     if (!isCurrent(generation))
         return;
     if (!platform::isCancellation(error)) {
-        bool described = false;
         try {
             std::rethrow_exception(error);
         } catch (const std::exception &) {
-            described = true;
-        } catch (...) {
-        }
-        // The cache's own failures read in the language of now; the rest as every screen shows them.
-        if (described) {
+            // The cache's own failures read in the language of now; the rest as every screen
+            // shows them.
             m_errorMessage = UiText::composed([error] {
                 try {
                     std::rethrow_exception(error);
@@ -486,6 +482,7 @@ void PreviewViewModel::fail(quint64 generation, std::exception_ptr error)
                     return errorText(e);
                 }
             });
+        } catch (...) {
         }
     }
     m_isLoading = false;

@@ -9,7 +9,7 @@ Window {
     required property PurchaseCenterPage page
     required property PurchaseCenterWindowController controller
 
-    title: root.controller.windowTitle
+    WindowTitle.key: "购买VIP"
     width: 1200
     height: 820
     minimumWidth: 1040

@@ -1,13 +1,11 @@
 #include "Quorvel/features/purchase/PurchaseCenterWindowController.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/purchase/PurchaseCenterModel.h"
 #include "Quorvel/features/purchase/PurchaseCenterPage.h"
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
-#include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -40,12 +38,6 @@ PurchaseCenterWindowController::PurchaseCenterWindowController(Slot &slot, czk::
     : m_slot(&slot), m_model(std::make_unique<PurchaseCenterModel>(services, tab)),
       m_page(std::make_unique<PurchaseCenterPage>(*m_model, services.screen.account))
 {
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseCenterWindowController::windowTitleChanged);
-}
-
-QString PurchaseCenterWindowController::windowTitle()
-{
-    return czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"));
 }
 
 PurchaseCenterWindowController::~PurchaseCenterWindowController()

@@ -30,9 +30,6 @@ class PurchaseCenterWindowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by PurchaseCenterWindowController::show")
-    // A Window's qsTr title is not translated again at a change of language (Qt 6.4): the window
-    // takes it from here.
-    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged FINAL)
 public:
     static constexpr QSize kMinimumSize{1040, 680};
     static constexpr QSize kDefaultSize{1200, 820};
@@ -54,10 +51,6 @@ public:
     // window only hidden (the lock hides every window and shows them again at the unlock)
     // stays open.
     Q_INVOKABLE void windowWillClose() { didClose(); }
-    static QString windowTitle();
-
-signals:
-    void windowTitleChanged();
 
 private:
     PurchaseCenterWindowController(Slot &slot, czk::PurchaseTab tab, const PurchaseServices &services);

@@ -134,6 +134,8 @@ private:
     void setCheckedUnpaid(bool value);
     // Asks the poller at once (a push of a paid order, or the user's check).
     void nudgePoller();
+    // No check of the user's waits for its answer any more, and none says the order is unpaid.
+    void forgetUserCheck();
     void setPaidAt(std::optional<QDateTime> value);
 
     static QCoro::Task<void> runPayment(QPointer<PurchasePayment> self);
@@ -152,6 +154,8 @@ private:
     czk::OrderPoller::Update pollProgress();
     // The poll's status query, counted (`m_statusQueries` starts again at 0).
     czk::OrderPoller::Fetch countedQueries(czk::OrderPoller::Fetch fetch);
+    // A poll's last answer: shown, and a paid order finished.
+    QCoro::Task<void> pollEnded(czk::OrderPollState state);
     QCoro::Task<void> finishPaid();
     void openCashierWindow(const QUrl &url, const QMap<QString, QString> &form);
     void closeCashierWindow();

@@ -37,8 +37,7 @@ void PurchasePayment::presentCashier()
     setPayNetworkFailures(0);
     setRenewalAlreadySigned(false);
     setPollChecking(false);
-    setCheckedUnpaid(false);
-    m_userCheckAfter.reset();
+    forgetUserCheck();
     setPaidAt(std::nullopt);
     const czk::CashierSurface surface = *m_cashier;
     if (const auto *qr = std::get_if<czk::CashierSurface::WeChatQR>(&surface.value)) {
@@ -169,12 +168,16 @@ QCoro::Task<void> PurchasePayment::runPoll(QPointer<PurchasePayment> self, platf
         co_await poller->poll(order.appId, order.orderId, double(order.timeoutSeconds), progress);
     if (!self || token.isCancelled())
         co_return;
-    self->setPollState(state);
-    self->setPollChecking(false);
-    self->m_userCheckAfter.reset();
-    self->setCheckedUnpaid(false);
+    co_await self->pollEnded(state);
+}
+
+QCoro::Task<void> PurchasePayment::pollEnded(czk::OrderPollState state)
+{
+    setPollState(state);
+    setPollChecking(false);
+    forgetUserCheck();
     if (state.kind == PollKind::paid)
-        co_await self->finishPaid();
+        co_await finishPaid();
 }
 
 QCoro::Task<void> PurchasePayment::finishPaid()
@@ -204,6 +207,12 @@ void PurchasePayment::checkPaymentNow()
     nudgePoller();
 }
 
+void PurchasePayment::forgetUserCheck()
+{
+    m_userCheckAfter.reset();
+    setCheckedUnpaid(false);
+}
+
 void PurchasePayment::nudgePoller()
 {
     if (!m_poller)
@@ -230,8 +239,7 @@ void PurchasePayment::handlePaymentPush(const QString &event, const QString &pro
     if (event == QStringLiteral("dpm_qrcode_success")) {
         // A scan says more than the user's check could: its answer no longer overrides it.
         m_qr->setScanned(true);
-        m_userCheckAfter.reset();
-        setCheckedUnpaid(false);
+        forgetUserCheck();
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -463,12 +471,7 @@ QCoro::Task<void> PurchasePayment::runRenewalSigning(QPointer<PurchasePayment> s
     const czk::OrderPollState state = co_await poller->poll(0, 0, PurchaseCenterModel::kRenewalTimeout, progress);
     if (!self || token.isCancelled())
         co_return;
-    self->setPollState(state);
-    self->setPollChecking(false);
-    self->m_userCheckAfter.reset();
-    self->setCheckedUnpaid(false);
-    if (state.kind == PollKind::paid)
-        co_await self->finishPaid();
+    co_await self->pollEnded(state);
 }
 
 // ---- values for the views

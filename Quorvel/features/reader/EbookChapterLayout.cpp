@@ -312,6 +312,11 @@ void EbookChapterLayout::drawMark(QPainter &painter, const EbookTextDecoration &
     }
 }
 
+double EbookChapterLayout::coveredPixel(double x)
+{
+    return std::isfinite(x) ? std::floor(std::min(x, kUncovered)) : kUncovered;
+}
+
 QRegion EbookChapterLayout::shownBeside(const QTextDocument &document, const QRectF &area, double coveredFrom)
 {
     const QRect whole = area.toAlignedRect();

@@ -146,6 +146,9 @@ public:
                   double coveredFrom = kUncovered) const;
 
     static constexpr double kUncovered = 1e9;
+    // A panel's edge as the views keep it: in whole pixels (it slides in at fractions of one,
+    // which change nothing drawn), kUncovered for none or for one past it.
+    static double coveredPixel(double x);
     // What of `area` (document coordinates) may be drawn when a panel covers the document from
     // `coveredFrom` on: all that lies left of it, less, on each line that runs under it, the part
     // after its last whole word left of it (words as lines break between them: every character

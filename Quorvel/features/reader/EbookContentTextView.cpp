@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
-#include <cmath>
-
 namespace quorvel {
 
 namespace {
@@ -69,9 +67,7 @@ void EbookContentTextView::setPage(int page)
 
 void EbookContentTextView::setCoveredFrom(double x)
 {
-    // Whole pixels: the panel slides in at fractions of one, which change nothing drawn.
-    const double covered = std::isfinite(x) ? std::floor(std::min(x, EbookChapterLayout::kUncovered)) : EbookChapterLayout::kUncovered;
-    if (!setIfChanged(m_coveredFrom, covered))
+    if (!setIfChanged(m_coveredFrom, EbookChapterLayout::coveredPixel(x)))
         return;
     emit coveredFromChanged();
     update();

@@ -291,9 +291,7 @@ void EbookScrollView::paint(QPainter *painter)
 
 void EbookScrollView::setCoveredFrom(double x)
 {
-    // Whole pixels: the panel slides in at fractions of one, which change nothing drawn.
-    const double covered = std::isfinite(x) ? std::floor(std::min(x, EbookChapterLayout::kUncovered)) : EbookChapterLayout::kUncovered;
-    if (!setIfChanged(m_coveredFrom, covered))
+    if (!setIfChanged(m_coveredFrom, EbookChapterLayout::coveredPixel(x)))
         return;
     emit coveredFromChanged();
     update();

@@ -10,7 +10,7 @@
 #include "Quorvel/foundation/ui/IconRenderer.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
-#include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/WindowTitle.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QAction>
@@ -52,17 +52,6 @@ FloatingUploadBallController::FloatingUploadBallController(czk::UploadEngine &up
       m_mode(floatingBallDisplayModeFromRaw(kMode.read(defaults))
                  .value_or(FloatingBallDisplayMode::whileDragging))
 {
-    // The title names the panel to the window manager and on the accessibility bus: it follows
-    // the interface's language as the pill's texts do.
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        if (m_panel)
-            m_panel->setTitle(panelTitle());
-    });
-}
-
-QString FloatingUploadBallController::panelTitle()
-{
-    return czk::AppLanguageBundle::localized(QStringLiteral("悬浮球"));
 }
 
 FloatingUploadBallController::~FloatingUploadBallController()
@@ -134,7 +123,6 @@ void FloatingUploadBallController::updateVisibility(std::optional<bool> hasActiv
         if (window && !window->isVisible()) {
             // A compositing manager may have started or ended since the last show.
             applyShape();
-            window->setTitle(panelTitle());
             window->show();
         }
     } else if (m_panel && m_panel->isVisible()) {
@@ -415,7 +403,9 @@ QQuickWindow *FloatingUploadBallController::makePanel()
     auto *window = new QQuickWindow;
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window->setColor(Qt::transparent);
-    window->setTitle(panelTitle());
+    // The title names the panel to the window manager and on the accessibility bus: it follows
+    // the interface's language as the pill's texts do.
+    WindowTitle::follow(*window, UiText::key("悬浮球"));
     QQmlComponent component(&QuickUi::desktopWindowEngine(), kView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(&m_model)}, {QStringLiteral("controller"), QVariant::fromValue(this)}});

@@ -158,8 +158,6 @@ private slots:
     void applyShape();
 
 private:
-    // The panel's title in the interface's language.
-    static QString panelTitle();
     void dragSessionChanged(bool active);
     void scheduleDragWindowEnd(double seconds);
     void cancelDragGrace();

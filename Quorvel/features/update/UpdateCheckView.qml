@@ -13,13 +13,13 @@ Popup {
     signal closeRequested()
 
     readonly property bool available: root.model !== null && root.model.available
-        // Escape closes the window only where a closing button shows.
     // Named on the bus as its heading shows it: the check's state, then its answer.
     readonly property string dialogName: root.model === null ? ""
         : root.model.checking ? qsTr("正在检查更新…")
         : root.model.upToDate ? qsTr("已是最新版本")
         : root.model.checkFailed ? qsTr("检查失败")
         : root.available ? qsTr("发现新版本 %@").replace("%@", root.model.latestVersion) : ""
+    // Escape closes the window only where a closing button shows.
     readonly property bool closable: root.model !== null && !root.model.checking
                                      && !(root.available && root.model.downloading)
 

@@ -20,10 +20,22 @@ class ListenEditSheetScreenTest : public ListenTest {
 protected:
     void TearDown() override
     {
+        closeSheet();
+        ListenTest::TearDown();
+    }
+    void closeSheet()
+    {
         m_pending.reset();
         m_harness.reset();
         m_state.reset();
-        ListenTest::TearDown();
+    }
+    // An entry with its name and nothing else.
+    static czk::ListenDetail bare()
+    {
+        czk::ListenDetail entry;
+        entry.id = 104;
+        entry.title = QStringLiteral("Lullaby");
+        return entry;
     }
     czk::ListenDetail detail(qint64 id)
     {
@@ -151,10 +163,7 @@ TEST_F(ListenEditSheetScreenTest, AFilledEntryItsPopoversAndTheDatePanel)
 
 TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
 {
-    czk::ListenDetail bare;
-    bare.id = 104;
-    bare.title = QStringLiteral("Lullaby");
-    show(bare);
+    show(bare());
     EXPECT_EQ(named(QStringLiteral("国家/地区 选择国家/地区")) != nullptr, true);
     EXPECT_EQ(named(QStringLiteral("0/5000")) != nullptr, true);
     EXPECT_EQ(m_harness->require("mediaEditDescription")->height(), 107);
@@ -206,18 +215,13 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
 // form and what was typed ("继续编辑" is the question's default), "放弃修改" drops both.
 TEST_F(ListenEditSheetScreenTest, EscapeAsksBeforeItDropsTypedEdits)
 {
-    czk::ListenDetail bare;
-    bare.id = 104;
-    bare.title = QStringLiteral("Lullaby");
-    show(bare);
+    show(bare());
     m_harness->key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return m_pending->done(); }));
     EXPECT_EQ(m_pending->value(), std::nullopt);
-    m_pending.reset();
-    m_harness.reset();
-    m_state.reset();
+    closeSheet();
 
-    show(bare);
+    show(bare());
     m_harness->type(QStringLiteral("2"));
     ASSERT_NE(form().title(), QStringLiteral("Lullaby")) << "the name field has the keys as the sheet opens";
     const QString typed = form().title();
@@ -298,10 +302,7 @@ TEST_F(ListenEditSheetScreenTest, ThePersonAndTypePickersAnswerAndTheOptionsRelo
 
 TEST_F(ListenEditSheetScreenTest, TheDescriptionGrowsScrollsShrinksAndKeepsItsLimit)
 {
-    czk::ListenDetail bare;
-    bare.id = 104;
-    bare.title = QStringLiteral("Lullaby");
-    show(bare);
+    show(bare());
     QQuickItem *editor = m_harness->require("mediaEditDescription");
     EXPECT_EQ(editor->height(), 107);
     form().setDescription(QStringLiteral("一行\n两行\n三行\n四行\n五行\n六行\n七行"));

@@ -107,11 +107,12 @@ protected:
         return waitUntil([&] { return m.streamLoad() || m.engineState().kind != Kind::loading; });
     }
 
-    // An engine on its own clock with sound to a WAV file pulled by hand.
-    czk::PlayerEngineFactory manualEngine()
+    // An engine on its own clock (a test's, which then moves its watch) with sound to a WAV file
+    // pulled by hand.
+    czk::PlayerEngineFactory manualEngine(std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>())
     {
         czk::FFmpegPlayerEngine::Environment engine;
-        engine.clock = std::make_shared<platform::ManualClock>();
+        engine.clock = std::move(clock);
         engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::manual);
@@ -595,14 +596,8 @@ TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesText)
         describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":"Cut.mkv","play_long":60,"download_url":")"
                  + cut + R"("}})");
         auto engineClock = std::make_shared<platform::ManualClock>();
-        czk::FFmpegPlayerEngine::Environment environment;
-        environment.clock = engineClock;
-        environment.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("cut.wav")), rate, channels,
-                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
-        };
-        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor,
-                                                              czk::FFmpegPlayerEngine::factory(environment)));
+        m_models.push_back(
+            std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine(engineClock)));
         VideoPlayerModel &m = *m_models.back();
         m.openVideo(pickCode, QStringLiteral("Cut.mkv"), 0, false);
         ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing && m.duration() > 59; },

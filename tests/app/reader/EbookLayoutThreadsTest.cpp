@@ -18,9 +18,7 @@ protected:
     {
         EbookReaderTest::SetUp();
         // What the books of an earlier test left ends first.
-        threads().waitForDone();
-        QCoreApplication::processEvents();
-        threads().waitForDone();
+        settle();
         threads().setMemoryReturnedForTesting([this] { m_log << QStringLiteral("returned"); });
     }
     void TearDown() override

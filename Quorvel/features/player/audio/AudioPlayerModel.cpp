@@ -100,7 +100,10 @@ AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList
 void AudioPlayerModel::makeParts(QList<czk::FileItem> playlist, qsizetype startIndex)
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] { setErrorMessage(m_error); });
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_errorMessage.reword())
+            emit errorMessageChanged();
+    });
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
     m_queue = std::make_unique<AudioQueue>(*this, std::move(playlist), startIndex);
     m_track = std::make_unique<AudioTrackInfo>(*this);
@@ -576,14 +579,8 @@ void AudioPlayerModel::setDuration(double seconds)
 
 void AudioPlayerModel::setErrorMessage(std::optional<UiText> message)
 {
-    std::optional<QString> shown;
-    if (message)
-        shown = message->text();
-    m_error = std::move(message);
-    if (shown == m_errorMessage)
-        return;
-    m_errorMessage = std::move(shown);
-    emit errorMessageChanged();
+    if (m_errorMessage.set(std::move(message)))
+        emit errorMessageChanged();
 }
 
 void AudioPlayerModel::setNeedsVIP(bool needs)

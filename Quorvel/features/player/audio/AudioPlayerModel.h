@@ -16,6 +16,7 @@
 #include "CoreZarnKit/playback/PlayerEngine.h"
 #include "CoreZarnKit/video/MusicInfoService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/features/player/window/PlayerShownText.h"
 #include "Quorvel/features/player/window/PlayerToast.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
@@ -217,8 +218,8 @@ public:
     const std::optional<qint64> &sleepRemaining() const { return m_sleep->remaining(); }
     int sleepRemainingSeconds() const { return m_sleep->remainingSeconds(); }
     int sleepMinutes() const { return m_sleep->minutes(); }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage.shown(); }
+    QString errorMessageText() const { return m_errorMessage.shown().value_or(QString()); }
     // The toast on show, in the interface language of this moment.
     std::optional<QString> toast() const { return m_toast.text(); }
     QString toastText() const { return m_toast.text().value_or(QString()); }
@@ -311,9 +312,8 @@ private:
     double m_duration = 0;
     std::optional<double> m_pendingSeekTarget;
     std::optional<std::chrono::nanoseconds> m_pendingSeekDeadline;
-    // The failure shown (the engine's, the service's or the player's own) and its text as shown.
-    std::optional<UiText> m_error;
-    std::optional<QString> m_errorMessage;
+    // The failure shown: the engine's, the service's or the player's own.
+    PlayerShownText m_errorMessage;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     bool m_needsVIP = false;
 

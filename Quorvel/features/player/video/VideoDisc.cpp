@@ -78,7 +78,7 @@ void VideoDisc::open(const czk::FileItem &item)
     startDiscTimer();
     if (player.m_currentPickCode.isEmpty()) {
         stopDiscTimer();
-        player.setEngineState(czk::EngineState::failed(player.shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
+        player.failWith(UiText::key(QStringLiteral("缺少提取码")));
         return;
     }
     loadDiscPlaylist(this, generation, item);
@@ -111,15 +111,13 @@ QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 genera
         co_return;
     if (error) {
         self->stopDiscTimer();
-        self->m_player.setEngineState(czk::EngineState::failed(
-            self->m_player.shownFailure(UiText::key(QStringLiteral("无法获取光盘直链：")).followedBy(playbackError(error)))));
+        self->m_player.failWith(UiText::key(QStringLiteral("无法获取光盘直链：")).followedBy(playbackError(error)));
         co_return;
     }
     const std::optional<QUrl> url = discAddress(*info);
     if (!url) {
         self->stopDiscTimer();
-        self->m_player.setEngineState(czk::EngineState::failed(
-            self->m_player.shownFailure(UiText::key(QStringLiteral("此文件不支持原文件播放（需年费 VIP）")))));
+        self->m_player.failWith(UiText::key(QStringLiteral("此文件不支持原文件播放（需年费 VIP）")));
         co_return;
     }
     self->m_discCdnCookies = info->cdnCookies;
@@ -247,7 +245,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         const std::optional<QUrl> url = info ? discAddress(*info) : std::nullopt;
         if (!url) {
             self->stopDiscTimer();
-            self->m_player.setEngineState(czk::EngineState::failed(self->m_player.shownFailure(message)));
+            self->m_player.failWith(message);
             co_return;
         }
         self->m_discCdnCookies = info->cdnCookies;

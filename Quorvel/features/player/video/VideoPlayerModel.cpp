@@ -289,7 +289,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     m_playlist->setChapters({});
     m_streams->offerOriginOnly();
     if (m_sharePickCode.isEmpty()) {
-        setEngineState(czk::EngineState::failed(shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
+        failWith(UiText::key(QStringLiteral("缺少提取码")));
         return;
     }
     runShareOpen(this, generation, file, shareId);
@@ -310,8 +310,7 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
     if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
         co_return;
     if (error) {
-        self->setEngineState(czk::EngineState::failed(
-            self->shownFailure(UiText::key(QStringLiteral("无法获取共享直链：")).followedBy(playbackError(error)))));
+        self->failWith(UiText::key(QStringLiteral("无法获取共享直链：")).followedBy(playbackError(error)));
         co_return;
     }
     self->m_shareCdnCookies = address->cookies;
@@ -502,14 +501,8 @@ void VideoPlayerModel::setFileName(const QString &name)
 
 void VideoPlayerModel::setErrorMessage(std::optional<UiText> text)
 {
-    std::optional<QString> shown;
-    if (text)
-        shown = text->text();
-    m_error = std::move(text);
-    if (shown == m_errorMessage)
-        return;
-    m_errorMessage = std::move(shown);
-    emit errorMessageChanged();
+    if (m_errorMessage.set(std::move(text)))
+        emit errorMessageChanged();
 }
 
 void VideoPlayerModel::setResumeToast(std::optional<QString> text)

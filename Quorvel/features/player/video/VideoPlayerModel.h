@@ -35,6 +35,7 @@
 #include "Quorvel/foundation/ui/ScreenServicesSource.h"
 #include "Quorvel/foundation/ui/UiText.h"
 #include "Quorvel/foundation/ui/VideoOpen.h"
+#include "Quorvel/features/player/window/PlayerShownText.h"
 #include "Quorvel/features/player/window/PlayerToast.h"
 #include "platform/async/CancelToken.h"
 
@@ -189,8 +190,8 @@ public:
     std::optional<QString> toast() const { return m_toast.text(); }
     QString toastText() const { return m_toast.text().value_or(QString()); }
     const QString &fileName() const { return m_fileName; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage.shown(); }
+    QString errorMessageText() const { return m_errorMessage.shown().value_or(QString()); }
     const std::optional<QString> &resumeToast() const { return m_resumeToast; }
     QString resumeToastText() const { return m_resumeToast.value_or(QString()); }
     bool needsUpgrade() const { return m_needsUpgrade; }
@@ -223,6 +224,9 @@ public:
     // The text of a failure the player shows (in a failed state), kept to be read again in a
     // newly chosen language.
     QString shownFailure(const UiText &failure);
+    // The failed state, showing that failure (as shownFailure words it).
+    void failWith(const UiText &failure) { setEngineState(czk::EngineState::failed(shownFailure(failure))); }
+    void failWith(const QString &engineMessage) { setEngineState(czk::EngineState::failed(shownFailure(engineMessage))); }
     // The engine's reader thread asks for a new address of the playing stream when its link
     // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
     // fails, and once the model stops or loads another stream.
@@ -364,14 +368,13 @@ private:
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
     bool m_sleepBlockWanted = false;
     czk::EngineState m_engineState;
-    // The failure shown in the failed state, and its text as shown.
-    std::optional<std::pair<UiText, QString>> m_shownFailure;
+    // The failure shown in the failed state.
+    PlayerShownText m_shownFailure;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;
     QString m_fileName;
-    std::optional<UiText> m_error;
-    std::optional<QString> m_errorMessage;
+    PlayerShownText m_errorMessage;
     std::optional<QString> m_resumeToast;
     bool m_needsUpgrade = false;
     QString m_currentPickCode;

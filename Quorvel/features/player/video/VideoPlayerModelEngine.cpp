@@ -48,17 +48,18 @@ QString VideoPlayerModel::shownFailure(const QString &engineMessage)
 
 QString VideoPlayerModel::shownFailure(const UiText &failure)
 {
-    m_shownFailure = std::make_pair(failure, failure.text());
-    return m_shownFailure->second;
+    m_shownFailure.set(failure);
+    return *m_shownFailure.shown();
 }
 
 void VideoPlayerModel::rereadShownFailure()
 {
-    setErrorMessage(m_error);
-    if (!m_shownFailure || m_engineState.kind != Kind::failed || m_engineState.message != m_shownFailure->second)
+    if (m_errorMessage.reword())
+        emit errorMessageChanged();
+    if (!m_shownFailure.shown() || m_engineState.kind != Kind::failed || m_engineState.message != *m_shownFailure.shown())
         return;
-    m_shownFailure->second = m_shownFailure->first.text();
-    setEngineState(czk::EngineState::failed(m_shownFailure->second));
+    m_shownFailure.reword();
+    setEngineState(czk::EngineState::failed(*m_shownFailure.shown()));
 }
 
 czk::PlayerEngine *VideoPlayerModel::engine()
@@ -213,7 +214,7 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
        platform::CancelToken token) -> QCoro::Task<void> {
         const bool share = self->m_isShareMode;
         if (share && self->m_sharePickCode.isEmpty()) {
-            self->setEngineState(czk::EngineState::failed(self->shownFailure(UiText::key(QStringLiteral("缺少提取码")))));
+            self->failWith(UiText::key(QStringLiteral("缺少提取码")));
             co_return;
         }
         const VideoKit kit = *self->m_kit;
@@ -231,7 +232,7 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
         if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
             co_return;
         if (error) {
-            self->setEngineState(czk::EngineState::failed(self->shownFailure(playbackError(error))));
+            self->failWith(playbackError(error));
             co_return;
         }
         if (address) {
@@ -264,7 +265,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         if (!self || !self->isCurrentLoad(generation))
             co_return;
         if (!info || !info->videoURL) {
-            self->setEngineState(czk::EngineState::failed(self->shownFailure(message)));
+            self->failWith(message);
             co_return;
         }
         self->m_currentInfo = *info;

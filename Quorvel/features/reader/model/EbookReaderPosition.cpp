@@ -155,6 +155,12 @@ bool EbookReaderPosition::goTo(qint64 chapter, qint64 sourceOffset)
     return true;
 }
 
+bool EbookReaderPosition::showsFirstPages() const
+{
+    const EbookChapterLayout *laidOut = m_reader.currentLayout();
+    return laidOut && !laidOut->isComplete();
+}
+
 bool EbookReaderPosition::beyondFirstPages(const EbookChapterLayout *laidOut, qint64 rendered)
 {
     return laidOut && !laidOut->isComplete() && rendered >= laidOut->shownEnd();
@@ -203,7 +209,7 @@ void EbookReaderPosition::nextPage()
         return;
     if (m_page + step < m_reader.pageCountOfCurrentChapter()) {
         setPosition(m_chapter, m_page + step);
-    } else if (const EbookChapterLayout *laidOut = m_reader.currentLayout(); laidOut && !laidOut->isComplete()) {
+    } else if (showsFirstPages()) {
         // The chapter's further pages are still being laid out.
         return;
     } else if (m_chapter + 1 < m_reader.document()->chapters.size()) {
@@ -251,7 +257,7 @@ bool EbookReaderPosition::canGoForward()
         return false;
     if (m_chapter + 1 < m_reader.document()->chapters.size())
         return true;
-    if (const EbookChapterLayout *laidOut = m_reader.currentLayout(); laidOut && !laidOut->isComplete())
+    if (showsFirstPages())
         return true;
     return m_page + step < m_reader.pageCountOfCurrentChapter();
 }
@@ -305,7 +311,7 @@ void EbookReaderPosition::landInChapter(qint64 chapter, const std::function<qint
     setPosition(chapter, m_page);
     const qint64 count = m_reader.pageCountOfCurrentChapter();
     // A page near the end of a chapter shown by its first pages is known once it is laid out whole.
-    if (const EbookChapterLayout *first = m_reader.currentLayout(); first && !first->isComplete() && pageOfCount(count) >= count - 1) {
+    if (showsFirstPages() && pageOfCount(count) >= count - 1) {
         waitForWhole(chapter, [pageOfCount](const EbookChapterLayout &whole) { return pageOfCount(whole.pageCount()); }, std::nullopt);
         return;
     }
@@ -336,7 +342,7 @@ void EbookReaderPosition::restoreShown(std::optional<qint64> sourceOffset, doubl
 void EbookReaderPosition::restorePage(double fraction)
 {
     const qint64 count = m_reader.pageCountOfCurrentChapter();
-    if (const EbookChapterLayout *first = m_reader.currentLayout(); first && !first->isComplete() && fraction > 0) {
+    if (showsFirstPages() && fraction > 0) {
         waitForWhole(m_chapter, [fraction](const EbookChapterLayout &whole) { return roundedWhole(double(whole.pageCount()) * fraction); },
                      std::nullopt);
         return;

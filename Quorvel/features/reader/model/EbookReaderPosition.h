@@ -84,6 +84,8 @@ private:
     };
     // Shows the chapter's start and keeps `page` for when the chapter is laid out whole.
     void waitForWhole(qint64 chapter, std::function<qint64(const EbookChapterLayout &)> page, std::optional<qint64> scrollIndex);
+    // The chapter shown is shown by its first pages while its whole layout is made.
+    bool showsFirstPages() const;
     // A laid-out chapter that shows only its first pages and does not reach `rendered`.
     static bool beyondFirstPages(const EbookChapterLayout *laidOut, qint64 rendered);
 

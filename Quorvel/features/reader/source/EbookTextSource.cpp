@@ -50,6 +50,11 @@ void EbookTextSource::cancelTasks()
 {
     cancel(m_charCountTask);
     cancel(m_measureTask);
+    cancelWholeLayouts();
+}
+
+void EbookTextSource::cancelWholeLayouts()
+{
     for (auto &[chapter, token] : m_wholeTasks)
         token.cancel();
     m_wholeTasks.clear();
@@ -177,9 +182,7 @@ void EbookTextSource::dropLayouts()
 {
     m_layouts.clear();
     m_chapterPageCounts.clear();
-    for (auto &[chapter, token] : m_wholeTasks)
-        token.cancel();
-    m_wholeTasks.clear();
+    cancelWholeLayouts();
     // A count for other settings or another page size is of no use; the relayout starts anew.
     if (m_measuredFor != std::pair{m_reader.settings(), m_reader.pageSize()}) {
         cancel(m_measureTask);

@@ -86,6 +86,7 @@ public:
 private:
     // Lays a long chapter out whole off the main thread at the current settings and page size.
     void layOutWhole(qint64 chapter, const czk::ExtractedText &extracted, const QString &title);
+    void cancelWholeLayouts();
 
     EbookReaderModel &m_reader;
     std::optional<czk::EbookDocument> m_document;

@@ -101,9 +101,7 @@ QVariantList DuplicateFilesSheetModel::rows() const
             {QStringLiteral("kindText"), kindText(copy)},
             {QStringLiteral("timeText"), copy.uploadTime ? duplicateListTimeText(copy.uploadTime, m_zone)
                                                          : QStringLiteral("—")},
-            // A copy without its folder's name lies in the root.
-            {QStringLiteral("locationText"),
-             shownFolderName(copy.parentName.isEmpty() ? QStringLiteral("0") : copy.parentId, copy.parentName)},
+            {QStringLiteral("locationText"), duplicateCopyFolder(copy)},
             {QStringLiteral("isCurrent"), copy.id == m_sourceFileId},
             {QStringLiteral("selected"), m_selected.contains(copy.id)},
             {QStringLiteral("deleting"), m_deleting.contains(copy.id)},

@@ -9,11 +9,15 @@
 
 namespace quorvel {
 
-QString duplicateCopyLine(const czk::DuplicateFile &copy)
+QString duplicateCopyFolder(const czk::DuplicateFile &copy)
 {
     // A copy without its folder's name lies in the root.
-    return QStringLiteral("%1（%2）").arg(copy.name, shownFolderName(copy.parentName.isEmpty() ? QStringLiteral("0") : copy.parentId,
-                                                                   copy.parentName));
+    return shownFolderName(copy.parentName.isEmpty() ? QStringLiteral("0") : copy.parentId, copy.parentName);
+}
+
+QString duplicateCopyLine(const czk::DuplicateFile &copy)
+{
+    return QStringLiteral("%1（%2）").arg(copy.name, duplicateCopyFolder(copy));
 }
 
 std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, FilesViewModel *pane)

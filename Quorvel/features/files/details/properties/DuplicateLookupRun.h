@@ -23,8 +23,10 @@ struct DuplicateLookupOutcome {
     std::optional<QString> error;
 };
 
-// One copy as the duplicates list names it: its name and, in full-width brackets, its folder
-// ("根目录" for the root).
+// The folder a copy lies in, as the duplicates name it ("根目录" for the root, and for a copy
+// without its folder's name).
+QString duplicateCopyFolder(const czk::DuplicateFile &copy);
+// One copy as the duplicates list names it: its name and, in full-width brackets, its folder.
 QString duplicateCopyLine(const czk::DuplicateFile &copy);
 
 // What a failed call of the duplicates says: the alert's text, or nothing when the login
