@@ -366,11 +366,15 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
 {
     std::lock_guard lock(m_lock);
     const qint64 want = std::min(max, m_size - m_position);
+    if (m_position == m_size)
+        m_readWhole.store(true);
     if (want <= 0 || m_finished.load())
         return 0;
     if (m_fd < 0) {
         std::memcpy(data, m_bytes.constData() + m_position, size_t(want));
         m_position += want;
+        if (m_position == m_size)
+            m_readWhole.store(true);
         return want;
     }
     for (;;) {
@@ -384,6 +388,8 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
             return -1;
         }
         m_position += n;
+        if (m_position == m_size)
+            m_readWhole.store(true);
         return n;
     }
 }

@@ -36,6 +36,8 @@ public:
     // before the body does (then wasCutShort()).
     qint64 read(char *data, qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
+    // Whether every byte of the body has been read once: what the request sends is settled.
+    bool wasReadWhole() const { return m_readWhole.load(); }
     // The next read starts `position` bytes into the body (for sending it again); false past
     // its end or once finished.
     bool seek(qint64 position);
@@ -64,6 +66,7 @@ private:
     qint64 m_offset = 0;
     qint64 m_position = 0;
     std::atomic<bool> m_cutShort{false};
+    std::atomic<bool> m_readWhole{false};
     std::atomic<bool> m_held{false};
     std::atomic<quint64> m_holds{0};
     std::atomic<bool> m_finished{false};
