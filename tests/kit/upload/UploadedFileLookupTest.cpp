@@ -2,11 +2,12 @@
 // listings of the drive and of a shared folder: which entry is the upload's file, a file kept
 // under a free name beside an older one of its name, a folder of more than one page, and a file
 // the folder does not hold; and, through the engine, twin uploads of one content whose callback
-// the drive refused for one.
+// the drive refused for one, and the owner's uploads into their own shared folder.
 #include "tests/kit/upload/UploadEngineFixture.h"
 #include "tests/kit/upload/UploadServiceFixture.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/upload/UploadedFileLookup.h"
 
@@ -171,6 +172,53 @@ TEST_F(UploadSettledByDriveTest, ATwinOfTheSameContentIsNotTakenForAnUploadWhose
     ASSERT_EQ(made.size(), filesBefore + 1) << made.dump();
     EXPECT_EQ(QString::fromStdString(made.back()["name"]), taskOf(filed).fileName);
     EXPECT_EQ(taskOf(filed).pickCode, QString::fromStdString(made.back()["pick_code"]));
+}
+
+// The owner of a shared folder uploads into it, as its screen queues the owner's files: into the
+// folder shown, with no share id, so that the upload addresses the folder of the owner's drive
+// that the shared folder is. The shared folder's listing then shows the file, at its top and in
+// a subfolder made in it.
+TEST_F(UploadSettledByDriveTest, AnOwnersUploadsIntoTheirSharedFolderAreInItsListing)
+{
+    czk::FileService files(*m_client);
+    czk::FamilyShareService shares(*m_client);
+    const QString top = run(files.createFolder(QStringLiteral("0"), QStringLiteral("我的共享")));
+    const QString shareId = run(shares.createShare(top, 1, true));
+    ASSERT_FALSE(shareId.isEmpty());
+    const QString sub = run(shares.addFolder(top, shareId, QStringLiteral("相册")));
+    ASSERT_FALSE(sub.isEmpty());
+
+    struct Upload {
+        QString folder;
+        QString name;
+        QString id;
+    };
+    Upload uploads[] = {{top, QStringLiteral("家.txt"), {}}, {sub, QStringLiteral("照片.jpg"), {}}};
+    int seed = 80;
+    for (Upload &upload : uploads) {
+        upload.id = enqueueFile(writeFile(upload.name, pattern(20 * 1024, ++seed)), upload.folder);
+        ASSERT_TRUE(waitForStatus(upload.id, UploadStatus::completed)) << text(taskOf(upload.id).errorMessage).toStdString();
+        EXPECT_EQ(value(initForm(initRequests().back()), QStringLiteral("target")), QStringLiteral("U_1_") + upload.folder);
+    }
+
+    const czk::ShareFileListPage atTop = run(shares.fetchFiles(top, shareId, 0, 40, true, QStringLiteral("file_name"), 0));
+    const czk::ShareFileListPage inSub = run(shares.fetchFiles(sub, shareId, 0, 40, true, QStringLiteral("file_name"), 0));
+    const auto entry = [](const czk::ShareFileListPage &page, const QString &name) -> std::optional<czk::ShareDetailFile> {
+        for (const auto &file : page.files) {
+            if (file.name == name)
+                return file;
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(atTop.files.size(), 2);
+    ASSERT_TRUE(entry(atTop, QStringLiteral("相册")));
+    EXPECT_TRUE(entry(atTop, QStringLiteral("相册"))->isFolder);
+    ASSERT_TRUE(entry(atTop, uploads[0].name));
+    EXPECT_EQ(entry(atTop, uploads[0].name)->pickCode, taskOf(uploads[0].id).pickCode);
+    ASSERT_EQ(inSub.files.size(), 1);
+    EXPECT_EQ(inSub.files.first().name, uploads[1].name);
+    EXPECT_EQ(inSub.files.first().pickCode, taskOf(uploads[1].id).pickCode);
+    EXPECT_EQ(inSub.path, (QList<czk::ShareCrumb>{{top, QStringLiteral("我的共享")}, {sub, QStringLiteral("相册")}}));
 }
 
 } // namespace
