@@ -381,9 +381,9 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
         const ssize_t n = ::pread(m_fd, data, size_t(want), off_t(m_offset + m_position));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return -1;
-        if (n == 0) {
+        // curl ends the request as aborted by its callback, which tells nothing of why: the
+        // sender asks wasCutShort().
+        if (n <= 0) {
             m_cutShort.store(true);
             return -1;
         }

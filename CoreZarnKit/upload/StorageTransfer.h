@@ -32,8 +32,8 @@ public:
 
     qint64 size() const { return m_size; }
     bool isHeld() const { return m_held.load(); }
-    // The next bytes, at most `max`; 0 at the end, -1 on a read error or when the file ends
-    // before the body does (then wasCutShort()).
+    // The next bytes, at most `max`; 0 at the end, -1 when the file cannot be read or ends
+    // before the body does (then wasCutShort(): the body cannot be read whole).
     qint64 read(char *data, qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
     // Whether every byte of the body has been read once: what the request sends is settled.

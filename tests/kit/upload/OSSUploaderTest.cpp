@@ -445,6 +445,35 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
     EXPECT_TRUE(storageRequests().empty());
 }
 
+// A source that opens but cannot be read (a folder) ends a PUT and a part as a changed source
+// does, never as a cancellation (what curl reports for a body its callback could not give).
+TEST_F(OSSUploaderTest, ASourceThatCannotBeReadFailsInTheSourceText)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(QStringLiteral("folder/inside"), pattern(10));
+    ASSERT_GT(QFileInfo(folder).size(), 0) << "a folder's size is its entries'";
+    const std::function<QCoro::Task<void>()> sends[] = {
+        [&]() -> QCoro::Task<void> {
+            co_await m_uploader->putObject(folder, kBucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion);
+        },
+        [&]() -> QCoro::Task<void> {
+            co_await m_uploader->uploadPart(folder, 0, 1, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"),
+                                            m_credentials, kRegion);
+        },
+    };
+    for (const auto &send : sends) {
+        try {
+            run(send());
+            ADD_FAILURE() << "a folder was sent";
+        } catch (const czk::UploadSourceFileError &error) {
+            EXPECT_EQ(error.text().worded(), QStringLiteral("源文件已被修改或无法读取"));
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
 // The idle time-out runs on the throttle's clock here, which each hold moves on by up to a second
 // at once: a held body counted as idle would time out after half a second of it.
 TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
