@@ -83,8 +83,12 @@ StreamedFile openStreamedFile(const QString &path)
 {
     LocalFileReader reader(path);
     const auto identity = UploadSourceWatch::identityOf(reader.descriptor());
-    const qint64 size = identity ? identity->size : LocalFileReader::fileSize(path);
-    return {StorageRequestBody::fromFile(reader.release(), 0, size), identity};
+    if (!identity)
+        return {StorageRequestBody::fromFile(reader.release(), 0, LocalFileReader::fileSize(path)), identity};
+    // The last look, as the last bytes go: a change between two looks of the watch is not
+    // sent whole.
+    const auto stillTheSource = [path, identity = *identity] { return UploadSourceWatch::stillNames(path, identity); };
+    return {StorageRequestBody::fromFile(reader.release(), 0, identity->size, stillTheSource), identity};
 }
 
 } // namespace
@@ -358,8 +362,9 @@ QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QSt
         onAnswer = [progress] { progress(1.0); };
     // A source that shrinks, grows or goes while its bytes are read ends the request (its own
     // token, a child of the caller's) and the upload: what is left of it is no longer the file
-    // the initialisation named. Once every byte has been read, what goes is settled and the
-    // request runs on (the drive checks the content's SHA-1 before it files it).
+    // the initialisation named. The watch looks at it while the bytes are read, and the body
+    // once more before its last bytes go; from then on what goes is settled, and the request
+    // runs on (the drive checks the content's SHA-1 before it files it).
     const platform::CancelToken sending = token.child();
     const auto changed = std::make_shared<std::atomic<bool>>(false);
     std::optional<UploadSourceWatch> watch;

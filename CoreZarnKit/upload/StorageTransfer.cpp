@@ -340,10 +340,12 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 
 // ---- body
 
-std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length)
+std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length,
+                                                              std::function<bool()> stillTheSource)
 {
     std::shared_ptr<StorageRequestBody> body(new StorageRequestBody);
     body->m_fd = fd;
+    body->m_stillTheSource = std::move(stillTheSource);
     body->m_offset = std::max<qint64>(offset, 0);
     body->m_size = std::max<qint64>(length, 0);
     return body;
@@ -383,7 +385,7 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
             continue;
         // curl ends the request as aborted by its callback, which tells nothing of why: the
         // sender asks wasCutShort().
-        if (n <= 0) {
+        if (n <= 0 || (m_position + n == m_size && m_stillTheSource && !m_stillTheSource())) {
             m_cutShort.store(true);
             return -1;
         }

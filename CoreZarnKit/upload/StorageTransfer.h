@@ -23,8 +23,11 @@ namespace czk {
 class StorageRequestBody final : public UploadThrottleTask {
 public:
     // Takes the descriptor (closed by finish() or the destructor); sends `length` bytes from
-    // `offset` on.
-    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length);
+    // `offset` on. `stillTheSource`, when given, is asked on the sending thread once the last
+    // bytes are read, before they are handed over: false fails that read as a file cut short,
+    // so that no whole body goes of a source that is no longer the file it was made of.
+    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length,
+                                                        std::function<bool()> stillTheSource = {});
     static std::shared_ptr<StorageRequestBody> fromBytes(QByteArray bytes);
     ~StorageRequestBody() override;
     StorageRequestBody(const StorageRequestBody &) = delete;
@@ -65,6 +68,7 @@ private:
     qint64 m_size = 0;
     qint64 m_offset = 0;
     qint64 m_position = 0;
+    std::function<bool()> m_stillTheSource;
     std::atomic<bool> m_cutShort{false};
     std::atomic<bool> m_readWhole{false};
     std::atomic<bool> m_held{false};
