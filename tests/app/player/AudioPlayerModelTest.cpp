@@ -453,21 +453,28 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     EXPECT_EQ(f.currentIndex(), 1) << "a failed load does not advance by itself";
     EXPECT_EQ(f.currentEngine(), nullptr);
 
-    // The engine's failure shows the program's text; the core's own diagnostic is the log's.
+    // The engine's failure shows the program's text for its kind, whatever the engine's words
+    // (the log's).
+    using FailureKind = czk::EngineFailure::Kind;
     const qint64 g = f.loadGeneration();
-    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Input/output error (-5)")), g);
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found (-1094995529)"),
+                                                  {FailureKind::other}),
+                         g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("播放失败"));
     UiLanguage::shared().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(f.errorMessage(), QStringLiteral("Playback failed"));
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
-    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found when processing input (-1094995529)")), g);
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("data could not be read"), {FailureKind::unreadableMedia}), g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("refused"), {FailureKind::httpStatus, 404}), g);
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("服务暂不可用（HTTP 404）"));
 }
 
 // A song whose file is cut (60 s announced, a third of its bytes there), played into the
 // missing part, sought or resumed past the data: the player shows the damaged file's text in the
-// interface language, lets the sound stream go and stays on the song for the user to choose. A
-// whole song sought past its end ends it as its end does: the next song, or again from the start.
+// interface language, lets the sound stream go and stays on the song for the user to choose; a
+// seek back into the data takes the text away and plays on. A whole song sought past its end
+// ends it as its end does: the next song, or again from the start.
 TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneEnds)
 {
     enum class Move { playInto, seekPast, resumePast };
@@ -551,6 +558,20 @@ TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneE
             EXPECT_EQ(m.currentIndex(), 0);
             EXPECT_EQ(m.loadGeneration(), generation);
             EXPECT_EQ(m.engineState().kind, Kind::failed);
+
+            m.seek(5);
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    if (auto *out = sink())
+                        out->pull(out->sampleRate() / 2);
+                    m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                    settle();
+                    return m.engineState().kind == Kind::playing && m.clock()->currentTime() > 6;
+                },
+                std::chrono::seconds(20)))
+                << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
+            EXPECT_EQ(m.errorMessage(), std::nullopt);
+            EXPECT_EQ(m.loadGeneration(), generation) << "without a reload";
         } else if (QLatin1String(c.playMode) == QLatin1String("singleLoop")) {
             EXPECT_EQ(m.loadGeneration(), generation) << "again from the start, without a reload";
             EXPECT_EQ(m.errorMessage(), std::nullopt);

@@ -470,6 +470,7 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
         EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
         if (c.outcome == Kind::failed) {
             EXPECT_EQ(h.engine->state().message, FFmpegPlayerEngine::cutShortMessage());
+            EXPECT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
             EXPECT_FALSE(h.engine->audioGraph()) << "the sound stream is closed";
             EXPECT_EQ(refreshes->load(), 3);
         } else {
@@ -491,6 +492,77 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             h.tick();
         EXPECT_EQ(h.states.size(), reports) << "and stays there";
     }
+}
+
+// After a cut file's data has failed playback, a seek back into the data clears the failure and
+// goes on as before the failure: playing (the sound stream built again) or, when a pause was
+// asked meanwhile, paused; a seek into the gap again fails again. A failure of the network is no
+// such failure: a seek leaves it standing.
+TEST(FFmpegPlayerEngine, ASeekBackIntoACutFilesDataEndsItsFailure)
+{
+    struct Case {
+        const char *file;
+        double gap;
+        bool pauseFirst;
+    } cases[] = {
+        {"cut_third.mkv", 30, false},
+        {"cut_third.mp4", 48, true},
+        {"cut_song.mp3", 30, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.pauseFirst ? " paused" : ""));
+        EngineHarness h;
+        const QString path = mediaPath(QString::fromLatin1(c.file));
+        h.engine->onRequestFreshURL = [path](const QString &) -> std::optional<QString> { return path; };
+        h.engine->play();
+        h.engine->open(path, {}, 0);
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        const auto until = [&](const std::function<bool()> &reached) {
+            // The reader's refreshes take real time, more on a busy machine (the count only guards
+            // against a hang).
+            for (int i = 0; i < 2000 && !reached(); ++i)
+                h.tick();
+            return reached();
+        };
+        h.engine->seek(c.gap);
+        ASSERT_TRUE(until([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
+        ASSERT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
+        ASSERT_FALSE(h.engine->audioGraph());
+
+        if (c.pauseFirst)
+            h.engine->pause();
+        EXPECT_EQ(h.engine->state().kind, Kind::failed) << "a pause alone changes nothing";
+        h.engine->seek(5);
+        EXPECT_EQ(h.engine->state().kind, Kind::failed) << "until the seek has reached the data";
+        const Kind resumed = c.pauseFirst ? Kind::paused : Kind::playing;
+        ASSERT_TRUE(until([&] { return h.engine->state().kind == resumed; })) << h.engine->state().description().toStdString();
+        if (c.pauseFirst) {
+            EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+            h.engine->play();
+            EXPECT_EQ(h.engine->state().kind, Kind::playing);
+        }
+        EXPECT_EQ(h.engine->timebase()->rate(), 1.0);
+        ASSERT_TRUE(h.sink()) << "the sound stream is open again";
+        EXPECT_TRUE(h.sink()->isRunning());
+        ASSERT_TRUE(until([&] { return !h.times.empty() && h.times.back() > 6; })) << "and playback moves on";
+        EXPECT_EQ(h.engine->state().kind, Kind::playing);
+
+        h.engine->seek(c.gap);
+        ASSERT_TRUE(until([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
+        EXPECT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
+    }
+
+    // A stream whose server went away fails for good: nothing a seek reads can mend it.
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("long.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    h.engine->session()->onError(EngineFailure{EngineFailure::Kind::other}, QStringLiteral("v read(reader): Connection reset"));
+    ASSERT_EQ(h.engine->state().kind, Kind::failed);
+    h.engine->seek(1);
+    for (int i = 0; i < 20; ++i)
+        h.tick();
+    EXPECT_EQ(h.engine->state().kind, Kind::failed);
 }
 
 TEST(FFmpegPlayerEngine, BuffersWhileThePictureIsBehindAndResumes)
