@@ -158,10 +158,12 @@ TEST_F(VideoPlayerWindowDesktopTest, LeavingFullScreenGivesBackTheMaximisedWindo
         return state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"))
                && state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
     };
+    // Maximised, the window's frame covers the screen's free area (the display has no panels).
+    const QRect area = w->screen()->availableGeometry();
     w->showMaximized();
     ASSERT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowMaximized && maximisedOnTheDesktop(); }, kWait))
         << windowManagerState(*w).toStdString();
-    const QRect maximised = w->geometry();
+    ASSERT_TRUE(waitUntil([&] { return w->frameGeometry() == area; }, kWait)) << text(w->frameGeometry()) << " for " << text(area);
 
     c.toggleFullScreen();
     ASSERT_TRUE(waitUntil([&] { return c.isFullScreen() && !c.fullScreenTransitionInProgress(); }, kWait));
@@ -169,7 +171,7 @@ TEST_F(VideoPlayerWindowDesktopTest, LeavingFullScreenGivesBackTheMaximisedWindo
     ASSERT_TRUE(waitUntil([&] { return !c.isFullScreen() && !c.fullScreenTransitionInProgress(); }, kWait));
     EXPECT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowMaximized && maximisedOnTheDesktop(); }, kWait))
         << windowManagerState(*w).toStdString();
-    EXPECT_TRUE(waitUntil([&] { return w->geometry() == maximised; }, kWait)) << text(w->geometry()) << " for " << text(maximised);
+    EXPECT_TRUE(waitUntil([&] { return w->frameGeometry() == area; }, kWait)) << text(w->frameGeometry()) << " for " << text(area);
 
     w->showNormal();
     ASSERT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowNoState && !maximisedOnTheDesktop(); }, kWait));
