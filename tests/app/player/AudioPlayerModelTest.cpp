@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 namespace quorvel::test {
 namespace {
@@ -521,24 +522,26 @@ TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneE
             return graph ? dynamic_cast<czk::WavFileAudioOutput *>(graph->output()) : nullptr;
         };
         // The device takes what the ring holds and the engine's watch looks, a tick at a time,
-        // until the song fails or has ended (the next song loads, or it plays again from 0).
+        // until `done`.
+        const auto playUntil = [&](const std::function<bool()> &done) {
+            return waitUntil(
+                [&] {
+                    if (auto *out = sink())
+                        out->pull(out->sampleRate() / 2);
+                    m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                    settle();
+                    return done();
+                },
+                std::chrono::seconds(20));
+        };
+        // Until the song fails or has ended (the next song loads, or it plays again from 0).
         double reached = 0;
-        const auto over = [&] {
+        ASSERT_TRUE(playUntil([&] {
+            if (m.currentIndex() == 0)
+                reached = std::max(reached, m.clock()->currentTime());
             return m.engineState().kind == Kind::failed || m.loadGeneration() != generation
                    || (m.engineState().kind == Kind::playing && m.clock()->currentTime() < 1 && !engine->pendingSeek());
-        };
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (auto *out = sink())
-                    out->pull(out->sampleRate() / 2);
-                m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
-                settle();
-                if (m.currentIndex() == 0)
-                    reached = std::max(reached, m.clock()->currentTime());
-                return over();
-            },
-            std::chrono::seconds(20)))
-            << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
+        })) << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
 
         const bool cut = QString::fromLatin1(c.file).startsWith(u"cut_");
         if (cut) {
@@ -560,15 +563,7 @@ TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneE
             EXPECT_EQ(m.engineState().kind, Kind::failed);
 
             m.seek(5);
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    if (auto *out = sink())
-                        out->pull(out->sampleRate() / 2);
-                    m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
-                    settle();
-                    return m.engineState().kind == Kind::playing && m.clock()->currentTime() > 6;
-                },
-                std::chrono::seconds(20)))
+            ASSERT_TRUE(playUntil([&] { return m.engineState().kind == Kind::playing && m.clock()->currentTime() > 6; }))
                 << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
             EXPECT_EQ(m.errorMessage(), std::nullopt);
             EXPECT_EQ(m.loadGeneration(), generation) << "without a reload";

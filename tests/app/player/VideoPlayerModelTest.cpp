@@ -604,15 +604,17 @@ TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesTextUn
                               std::chrono::seconds(10)))
             << m.engineStateText().toStdString();
         QSignalSpy reloads(&m, &VideoPlayerModel::streamChosen);
+        // The engine's watch decides the end and the way back: its clock moves a tick at a time.
+        const auto watchUntil = [&](Kind kind) {
+            return waitUntil(
+                [&] {
+                    engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                    return m.engineState().kind == kind;
+                },
+                std::chrono::seconds(20));
+        };
         m.seek(m.duration() * fraction);
-        // The engine's watch decides the end: its clock moves a tick at a time.
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
-                return m.engineState().kind == Kind::failed;
-            },
-            std::chrono::seconds(20)))
-            << m.engineStateText().toStdString();
+        ASSERT_TRUE(watchUntil(Kind::failed)) << m.engineStateText().toStdString();
         EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
         EXPECT_EQ(reloads.count(), 0) << "a fresh link cannot lengthen the file";
         ASSERT_TRUE(ffmpegEngineOf(m.currentEngine()));
@@ -620,13 +622,7 @@ TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesTextUn
         EXPECT_FALSE(m.buffering()->bufferOverlayVisible());
 
         m.seek(5);
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
-                return m.engineState().kind == Kind::playing;
-            },
-            std::chrono::seconds(20)))
-            << m.engineStateText().toStdString();
+        ASSERT_TRUE(watchUntil(Kind::playing)) << m.engineStateText().toStdString();
         EXPECT_TRUE(VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage()).isEmpty());
         EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->audioGraph()) << "the sound stream is open again";
         EXPECT_EQ(reloads.count(), 0);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace czk;
 using playbacktest::mediaPath;
 using playbacktest::spin;
@@ -76,6 +78,14 @@ struct EngineHarness {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
 
+    }
+    // Ticks until `reached` holds: what the reader does meanwhile (a cut file's refreshes) takes
+    // real time, more on a busy machine, so the count only guards against a hang.
+    bool tickUntil(const std::function<bool()> &reached)
+    {
+        for (int i = 0; i < 2000 && !reached(); ++i)
+            tick();
+        return reached();
     }
     // Waits until the session has filled its ring with at least this much audio.
     bool audioBuffered(double seconds)
@@ -460,11 +470,8 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             ASSERT_TRUE(h.waitFor(Kind::playing));
             h.engine->seek(c.at);
         }
-        // Until the play ends one way or the other: the reader's refreshes take real time, more
-        // on a busy machine (the count only guards against a hang).
-        const auto over = [&] { return h.engine->state().kind == Kind::failed || h.engine->state().kind == Kind::ended; };
-        for (int i = 0; i < 2000 && !over(); ++i)
-            h.tick();
+        // Until the play ends one way or the other.
+        h.tickUntil([&] { return h.engine->state().kind == Kind::failed || h.engine->state().kind == Kind::ended; });
         ASSERT_EQ(h.engine->state().kind, c.outcome)
             << h.engine->state().description().toStdString() << " after " << refreshes->load() << " refreshes";
         EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
@@ -517,15 +524,8 @@ TEST(FFmpegPlayerEngine, ASeekBackIntoACutFilesDataEndsItsFailure)
         h.engine->play();
         h.engine->open(path, {}, 0);
         ASSERT_TRUE(h.waitFor(Kind::playing));
-        const auto until = [&](const std::function<bool()> &reached) {
-            // The reader's refreshes take real time, more on a busy machine (the count only guards
-            // against a hang).
-            for (int i = 0; i < 2000 && !reached(); ++i)
-                h.tick();
-            return reached();
-        };
         h.engine->seek(c.gap);
-        ASSERT_TRUE(until([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
+        ASSERT_TRUE(h.tickUntil([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
         ASSERT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
         ASSERT_FALSE(h.engine->audioGraph());
 
@@ -535,7 +535,7 @@ TEST(FFmpegPlayerEngine, ASeekBackIntoACutFilesDataEndsItsFailure)
         h.engine->seek(5);
         EXPECT_EQ(h.engine->state().kind, Kind::failed) << "until the seek has reached the data";
         const Kind resumed = c.pauseFirst ? Kind::paused : Kind::playing;
-        ASSERT_TRUE(until([&] { return h.engine->state().kind == resumed; })) << h.engine->state().description().toStdString();
+        ASSERT_TRUE(h.tickUntil([&] { return h.engine->state().kind == resumed; })) << h.engine->state().description().toStdString();
         if (c.pauseFirst) {
             EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
             h.engine->play();
@@ -544,11 +544,11 @@ TEST(FFmpegPlayerEngine, ASeekBackIntoACutFilesDataEndsItsFailure)
         EXPECT_EQ(h.engine->timebase()->rate(), 1.0);
         ASSERT_TRUE(h.sink()) << "the sound stream is open again";
         EXPECT_TRUE(h.sink()->isRunning());
-        ASSERT_TRUE(until([&] { return !h.times.empty() && h.times.back() > 6; })) << "and playback moves on";
+        ASSERT_TRUE(h.tickUntil([&] { return !h.times.empty() && h.times.back() > 6; })) << "and playback moves on";
         EXPECT_EQ(h.engine->state().kind, Kind::playing);
 
         h.engine->seek(c.gap);
-        ASSERT_TRUE(until([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
+        ASSERT_TRUE(h.tickUntil([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
         EXPECT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
     }
 
