@@ -544,10 +544,12 @@ TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCores
         {{FK::other}, QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)"),
          QStringLiteral("播放失败")},
         {{FK::other}, QStringLiteral("find_stream_info: Connection reset by peer (-104)"), QStringLiteral("播放失败")},
-        {{FK::unreadableMedia}, QStringLiteral("stream analysis gave up"), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
+        {{FK::unreadableMedia}, QStringLiteral("stream analysis gave up"),
+         QStringLiteral("无法播放：文件已损坏或格式不受支持")},
         {{FK::cutShort}, QStringLiteral("the data stops at 20 s"), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
         {{FK::audioDecoding}, QStringLiteral("播放失败"), QStringLiteral("音频解码失败")},
-        {{FK::discImage}, QStringLiteral("音频解码失败"), QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试")},
+        {{FK::discImage}, QStringLiteral("音频解码失败"),
+         QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试")},
     };
     const QRegularExpression han(QStringLiteral("\\p{Han}"));
     const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));

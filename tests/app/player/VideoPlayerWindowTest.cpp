@@ -434,8 +434,8 @@ TEST_F(VideoPlayerWindowTest, SpacePlaysAndPausesWhereverTheFocusIs)
         entry.name = QStringLiteral("h264_aac.mp4");
         entry.pickCode = QStringLiteral("pcwspace") + id;
         entries.append(entry);
-        describe(R"({"pick_code":")" + entry.pickCode.toUtf8() + R"(","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")"
-                 + clip + R"("}})");
+        describe(R"({"pick_code":")" + entry.pickCode.toUtf8()
+                 + R"(","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")" + clip + R"("}})");
     }
     VideoOpen open = VideoOpen::of(czk::FileItem{}, true);
     open.presetPlaylist = entries;
