@@ -220,15 +220,22 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
 }
 
 // The next video replaces the player window: a maximised or full-screen window's successor
-// opens maximised or in full screen, coming back to the frame the first had before; a regular
-// one's covers its anchor, as the first did.
+// opens maximised or in full screen, coming back to the frame the first had before (and, from a
+// full screen the first entered maximised, to a maximised window); a regular one's covers its
+// anchor, as the first did.
 TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScreenState)
 {
     describeVideo(QStringLiteral("pcfirst"), QStringLiteral("First.mp4"));
     describeVideo(QStringLiteral("pcnext"), QStringLiteral("Next.mp4"));
     const QRect regular(120, 90, 900, 560);
-    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen, Qt::WindowNoState}) {
-        SCOPED_TRACE(int(state));
+    struct Case {
+        Qt::WindowState state;
+        bool maximisedFirst = false;
+    };
+    for (const Case c : {Case{Qt::WindowMaximized}, Case{Qt::WindowFullScreen}, Case{Qt::WindowNoState},
+                         Case{Qt::WindowFullScreen, true}}) {
+        const Qt::WindowState state = c.state;
+        SCOPED_TRACE(std::to_string(int(state)) + (c.maximisedFirst ? " from maximised" : ""));
         m_video->open(env().playerServices(),
                       VideoOpen::of(item(QStringLiteral("80"), QStringLiteral("First.mp4"), QStringLiteral("pcfirst")), true));
         QPointer<QQuickWindow> first = m_video->window();
@@ -237,6 +244,10 @@ TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScr
         QSignalSpy moved(first.data(), &QWindow::xChanged);
         first->setGeometry(regular);
         ASSERT_TRUE(waitUntil([&] { return moved.count() > 0; }));
+        if (c.maximisedFirst) {
+            first->showMaximized();
+            ASSERT_TRUE(waitUntil([&] { return first->windowStates() == Qt::WindowMaximized; }));
+        }
         if (state == Qt::WindowMaximized)
             first->showMaximized();
         else if (state == Qt::WindowFullScreen)
@@ -255,6 +266,13 @@ TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScr
             EXPECT_EQ(m_video->windowController()->initialFrame(), regular) << "the frame it comes back to";
             EXPECT_EQ(m_video->windowController()->isFullScreen() || m_video->windowController()->fullScreenTransitionInProgress(),
                       state == Qt::WindowFullScreen);
+        }
+        if (state == Qt::WindowFullScreen) {
+            VideoPlayerWindowController &controller = *m_video->windowController();
+            ASSERT_TRUE(waitUntil([&] { return controller.isFullScreen() && !controller.fullScreenTransitionInProgress(); }));
+            controller.toggleFullScreen();
+            ASSERT_TRUE(waitUntil([&] { return !controller.isFullScreen() && !controller.fullScreenTransitionInProgress(); }));
+            EXPECT_EQ(next->windowStates(), c.maximisedFirst ? Qt::WindowMaximized : Qt::WindowNoState);
         }
         m_video->close();
         advance(1);

@@ -118,9 +118,9 @@ std::optional<VideoPlayerWindowController::Carried> VideoPlayerWindowController:
     const Qt::WindowStates states = m_window->windowStates();
     const QRect frame = m_normalFrame.value_or(m_frameBeforeFullScreen.value_or(m_initialFrame));
     if (m_fullScreen || states.testFlag(Qt::WindowFullScreen))
-        return Carried{Qt::WindowFullScreen, frame};
+        return Carried{Qt::WindowFullScreen, frame, m_maximizedBeforeFullScreen};
     if (states.testFlag(Qt::WindowMaximized))
-        return Carried{Qt::WindowMaximized, frame};
+        return Carried{Qt::WindowMaximized, frame, false};
     return std::nullopt;
 }
 
@@ -129,6 +129,7 @@ void VideoPlayerWindowController::carryOver(const Carried &carried)
     m_initialFrame = carried.frame;
     m_shouldCenter = false;
     m_openState = carried.state;
+    m_carriedMaximizedBehind = carried.maximizedBehindFullScreen;
     if (m_window)
         m_window->setGeometry(m_initialFrame);
 }
@@ -139,12 +140,14 @@ void VideoPlayerWindowController::present()
         return;
     m_window->setGeometry(m_initialFrame);
     m_normalFrame = m_initialFrame;
-    if (m_openState == Qt::WindowFullScreen)
+    if (m_openState == Qt::WindowFullScreen) {
         toggleFullScreen(); // from the frame just set, which it comes back to
-    else if (m_openState == Qt::WindowMaximized)
+        m_maximizedBeforeFullScreen = m_carriedMaximizedBehind;
+    } else if (m_openState == Qt::WindowMaximized) {
         m_window->showMaximized();
-    else
+    } else {
         m_window->show();
+    }
     m_window->raise();
     m_window->requestActivate();
 }
@@ -197,11 +200,15 @@ void VideoPlayerWindowController::toggleFullScreen()
     if (!m_window || m_didNotifyClose || fullScreenTransitionInProgress())
         return;
     const bool leaving = m_fullScreen;
-    if (!leaving)
+    if (!leaving) {
         m_frameBeforeFullScreen = m_window->geometry();
+        m_maximizedBeforeFullScreen = m_window->windowStates().testFlag(Qt::WindowMaximized);
+    }
     beginTransition(leaving ? Transition::exiting : Transition::entering);
     if (fullScreenRequest)
         fullScreenRequest(*m_window, !leaving);
+    else if (leaving && m_maximizedBeforeFullScreen)
+        m_window->showMaximized();
     else if (leaving)
         m_window->showNormal();
     else
