@@ -255,7 +255,7 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
     if (expected > hardCap) {
         if (budget && expected > budget->remaining())
             budget->take(expected); // refused: records that the budget ran out
-        throw corrupted(kInflateFailed);
+        throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
     }
     qint64 produced = 0;
     // What this read inflated, counted on the budget however the read ends.
@@ -317,13 +317,13 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
         if (produced > hardCap) {
             if (budget && produced > budget->remaining())
                 budget->take(produced); // refused: records that the budget ran out
-            throw corrupted(kInflateFailed);
+            throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
         }
     }
     if (produced == 0)
         throw corrupted(kInflateFailed);
     if (budget && !budget->take(produced))
-        throw corrupted(kInflateFailed);
+        throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
     out.resize(qsizetype(produced));
     out.squeeze();
     return out;

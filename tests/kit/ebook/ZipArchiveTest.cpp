@@ -21,12 +21,15 @@ using namespace ebooktest;
 
 namespace {
 
-// The payload of the corrupted error that `action` throws, or a note when it throws none.
+// The payload of the corrupted error that `action` throws, "<too large>" for a read refused
+// for its size, or a note when it throws none.
 QString failure(const std::function<void()> &action)
 {
     try {
         action();
     } catch (const EbookParseError &error) {
+        if (error.kind() == EbookParseError::Case::tooLarge)
+            return QStringLiteral("<too large>");
         EXPECT_EQ(error.kind(), EbookParseError::Case::corrupted);
         return error.payload();
     }
@@ -289,7 +292,7 @@ TEST_P(ZipArchiveTest, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead
     EXPECT_EQ(archive.data(QStringLiteral("empty-payload-8")), QByteArray());
     EXPECT_EQ(archive.data(QStringLiteral("shorter")), content) << "fewer bytes than declared are kept";
     EXPECT_EQ(archive.data(QStringLiteral("longer")), content.left(100)) << "output stops at the declared size";
-    EXPECT_EQ(readFailure(archive, QStringLiteral("huge-declared")), QStringLiteral("ZIP DEFLATE 解压失败"))
+    EXPECT_EQ(readFailure(archive, QStringLiteral("huge-declared")), QStringLiteral("<too large>"))
         << "a declared size beyond what one entry may hold is refused";
     EXPECT_EQ(archive.data(QStringLiteral("undeclared")), QByteArray(100'000, 'z').left(std::max<qsizetype>(4096, 8 * undeclared.payload.size())));
     EXPECT_EQ(readFailure(archive, QStringLiteral("truncated")), QStringLiteral("ZIP DEFLATE 解压失败"));
@@ -317,7 +320,7 @@ TEST_P(ZipArchiveTest, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
     EXPECT_EQ(archive.data(QStringLiteral("1"), &budget), page);
     EXPECT_EQ(budget.remaining(), 4000);
     EXPECT_EQ(readFailure(archive, QStringLiteral("2")), QStringLiteral("<no error>")) << "without a budget only the entry cap applies";
-    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2"), &budget); }), QStringLiteral("<too large>"));
     EXPECT_EQ(budget.remaining(), 4000) << "a refused read takes nothing";
     EXPECT_EQ(archive.data(QStringLiteral("3"), &budget), page) << "stored bytes are no expansion";
 }
@@ -345,7 +348,7 @@ TEST_P(ZipArchiveTest, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
         ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
         QByteArray read;
         const QString error = failure([&] { read = archive.data(QStringLiteral("c.xhtml"), &budget); });
-        EXPECT_EQ(error, c.read < 0 ? QStringLiteral("ZIP DEFLATE 解压失败") : QStringLiteral("<no error>")) << c.what;
+        EXPECT_EQ(error, c.read < 0 ? QStringLiteral("<too large>") : QStringLiteral("<no error>")) << c.what;
         EXPECT_EQ(read.size(), std::max<qint64>(c.read, 0)) << c.what;
         EXPECT_EQ(budget.inflated(), c.inflated) << c.what;
         EXPECT_EQ(budget.exhausted(), c.read < 0) << c.what;
@@ -358,7 +361,7 @@ TEST_P(ZipArchiveTest, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
     const ZipArchive archive = open(bytes);
     ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
     EXPECT_EQ(archive.data(QStringLiteral("1.xhtml"), &budget).size(), 40 << 20);
-    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2.xhtml"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2.xhtml"), &budget); }), QStringLiteral("<too large>"));
     EXPECT_EQ(budget.inflated(), 40 << 20);
     EXPECT_TRUE(budget.exhausted());
 }
