@@ -242,7 +242,11 @@ EbookDocument TxtParser::parse(const QString &path, const QString &fileName) con
         text = QString();
         const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         chapters = chaptersOf(cuts, [&](const Cut &cut) {
-            return EbookText::fromUtf8(QByteArrayView(bytes).sliced(mark + cut.utf8From, cut.utf8To - cut.utf8From));
+            // Decoding sets aside a unit a byte; Chinese text takes a third of that, and what is
+            // set aside for every chapter of a large book would cost as much as the text again.
+            QString body = EbookText::fromUtf8(QByteArrayView(bytes).sliced(mark + cut.utf8From, cut.utf8To - cut.utf8From));
+            body.squeeze();
+            return body;
         });
     } else {
         chapters = chaptersOf(text, cuts);
