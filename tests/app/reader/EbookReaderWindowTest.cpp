@@ -220,32 +220,6 @@ TEST_F(EbookReaderWindowTest, TheToolbarOffersWhatTheKindOfBookSupports)
     }
 }
 
-namespace {
-
-// An EPUB of these chapter entries, in their order.
-QByteArray epubOfChapters(const std::vector<ebooktest::ZipEntryLayout> &chapters)
-{
-    QByteArray manifest;
-    QByteArray spine;
-    std::vector<ebooktest::ZipEntryLayout> entries{
-        ebooktest::stored("mimetype", "application/epub+zip"),
-        ebooktest::stored("META-INF/container.xml",
-                          R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
-                          R"(<rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)")};
-    for (const ebooktest::ZipEntryLayout &chapter : chapters) {
-        const QByteArray id = chapter.name.left(chapter.name.indexOf('.'));
-        manifest += R"(<item id=")" + id + R"(" href=")" + chapter.name + R"(" media-type="application/xhtml+xml"/>)";
-        spine += R"(<itemref idref=")" + id + R"("/>)";
-        entries.push_back(chapter);
-    }
-    entries.push_back(ebooktest::stored("content.opf", R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
-                                                       R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Big</dc:title></metadata>)"
-                                                       "<manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>"));
-    return ebooktest::buildZip(entries);
-}
-
-} // namespace
-
 TEST_F(EbookReaderWindowTest, ARefusedBookSaysWhyAndNothingOfItStaysLive)
 {
     // Twenty chapters that say they hold 60 MiB each: together past what a book of this size may
@@ -262,9 +236,10 @@ TEST_F(EbookReaderWindowTest, ARefusedBookSaysWhyAndNothingOfItStaysLive)
         QString message;
     };
     const QList<Case> cases{
-        {"chapters past the book's budget", serveBook(QStringLiteral("epub"), epubOfChapters(twenty)), tooLarge},
+        {"chapters past the book's budget", serveBook(QStringLiteral("epub"), readertest::epubOfChapters(twenty, "Big")), tooLarge},
         {"one chapter past what an entry may hold",
-         serveBook(QStringLiteral("epub"), epubOfChapters({ebooktest::deflatedStream("c.xhtml", ebooktest::deflatedZeros(1), 300u << 20)})),
+         serveBook(QStringLiteral("epub"),
+                   readertest::epubOfChapters({ebooktest::deflatedStream("c.xhtml", ebooktest::deflatedZeros(1), 300u << 20)}, "Big")),
          tooLarge},
         {"a comic that is no archive", serveBook(QStringLiteral("cbz"), QByteArray("not a zip")), QStringLiteral("电子书文件解析失败")},
     };
