@@ -55,6 +55,8 @@ class EbookReaderWindowController : public QObject {
     QML_UNCREATABLE("made by EbookReaderWindowController::present")
     Q_PROPERTY(QString bookTitle READ bookTitle NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(QString chapterTitle READ chapterTitle NOTIFY toolbarChanged FINAL)
+    // Whether the toolbar's controls act: not while the reader shows a refusal instead of a book.
+    Q_PROPERTY(bool controlsEnabled READ controlsEnabled NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(bool previousChapterEnabled READ previousChapterEnabled NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(bool nextChapterEnabled READ nextChapterEnabled NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(bool speakEnabled READ speakEnabled NOTIFY toolbarChanged FINAL)
@@ -99,6 +101,7 @@ public:
 
     QString bookTitle() const;
     QString chapterTitle() const;
+    bool controlsEnabled() const;
     bool previousChapterEnabled() const;
     bool nextChapterEnabled() const;
     bool speakEnabled() const;
