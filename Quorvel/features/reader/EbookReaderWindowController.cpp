@@ -79,9 +79,7 @@ void EbookReaderWindowController::presentModel(Slot &slot, std::shared_ptr<Ebook
 void EbookReaderWindowController::show(QWindow *from)
 {
     m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView, {{QStringLiteral("controller"), QVariant::fromValue(this)}},
-                             [](const QString &error) {
-                                 AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), error);
-                             });
+                             AppLog::window(), QStringLiteral("阅读器窗口"));
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QtTest/QTest>
+
+namespace quorvel::test {
+
+// The notices shown that a window or sheet cannot be shown (tellViewCannotShow).
+inline QList<QMessageBox *> viewFailureNotices()
+{
+    QList<QMessageBox *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->objectName() == QLatin1String("viewCannotShow") && box->isVisible())
+            shown.append(box);
+    }
+    return shown;
+}
+
+// Closes them, so that the next case starts without one.
+inline void closeViewFailureNotices()
+{
+    for (QMessageBox *box : viewFailureNotices())
+        box->close();
+    QTest::qWait(0);
+}
+
+} // namespace quorvel::test
