@@ -59,6 +59,7 @@ void EbookReaderWindowController::present(Slot &slot, EbookReaderServices reader
 {
     EbookReaderModel::Services services;
     services.client = &readerServices.api;
+    services.defaults = &readerServices.defaults;
     czk::DownloadService &downloads = readerServices.downloads;
     services.books = std::make_shared<czk::EbookService>(
         std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {}), czk::PreviewAssetCache::shared());
