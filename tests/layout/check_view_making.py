@@ -16,10 +16,9 @@ usage: check_view_making.py [--root DIR]"""
 import argparse, os, re, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_handoffs import code_of  # noqa: E402
+from check_handoffs import code_of, sources  # noqa: E402
 
 HELPER = 'Quorvel/foundation/viewmaking/ViewMaking.cpp'
-SOURCES = ('.h', '.cpp')
 # Members only QQmlComponent has (beginCreate and completeCreate also QQmlIncubator's creator).
 COMPONENT_ONLY = re.compile(r'\b(createWithInitialProperties|beginCreate|completeCreate)\s*\(')
 # What declares a name as a component: `QQmlComponent c(`, `QQmlComponent *c`, `QQmlComponent &c`,
@@ -54,28 +53,23 @@ def component_names(*codes):
 
 def findings(root):
     found = []
-    base = os.path.join(root, 'Quorvel')
-    for dirpath, _, files in os.walk(base):
-        for name in sorted(files):
-            if not name.endswith(SOURCES):
-                continue
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, root).replace(os.sep, '/')
-            if rel == HELPER:
-                continue
-            code = read(path)
-            header = os.path.splitext(path)[0] + '.h'
-            names = component_names(code, read(header) if header != path and os.path.exists(header) else '')
-            calls = [(m.start(), m.group(1)) for m in COMPONENT_ONLY.finditer(code)]
-            if names:
-                alternatives = '|'.join(sorted(map(re.escape, names)))
-                on_name = re.compile(r'\b(' + alternatives + r')\s*(?:\(\s*\))?\s*(?:\.|->)\s*create\s*\(')
-                calls += [(m.start(), 'create') for m in on_name.finditer(code)]
-            calls += [(m.start(), 'create') for m in INLINE.finditer(code)]
-            for at, member in sorted(set(calls)):
-                line = code.count('\n', 0, at) + 1
-                found.append(f'{rel}:{line}: makes a view\'s object itself ({member}): '
-                             'make it through makeView (foundation/viewmaking/ViewMaking.h), which checks the component first')
+    for rel, code in sources(root, ('Quorvel',)):
+        rel = rel.replace(os.sep, '/')
+        if rel == HELPER:
+            continue
+        code = blank_strings(code)
+        header = os.path.join(root, os.path.splitext(rel)[0] + '.h')
+        names = component_names(code, read(header) if not rel.endswith('.h') and os.path.exists(header) else '')
+        calls = [(m.start(), m.group(1)) for m in COMPONENT_ONLY.finditer(code)]
+        if names:
+            alternatives = '|'.join(sorted(map(re.escape, names)))
+            on_name = re.compile(r'\b(' + alternatives + r')\s*(?:\(\s*\))?\s*(?:\.|->)\s*create\s*\(')
+            calls += [(m.start(), 'create') for m in on_name.finditer(code)]
+        calls += [(m.start(), 'create') for m in INLINE.finditer(code)]
+        for at, member in sorted(set(calls)):
+            line = code.count('\n', 0, at) + 1
+            found.append(f'{rel}:{line}: makes a view\'s object itself ({member}): '
+                         'make it through makeView (foundation/viewmaking/ViewMaking.h), which checks the component first')
     return found
 
 

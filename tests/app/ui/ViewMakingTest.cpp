@@ -162,12 +162,7 @@ TEST_F(ViewMakingTest, WherePagesCannotOpenTheUserIsToldThat)
     tellViewCannotShow();
     weblink::setSandboxFactsForTesting(std::nullopt);
     EXPECT_TRUE(viewFailureNotices().isEmpty());
-    bool toldPages = false;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("webPagesCannotOpen") && widget->isVisible()) {
-            toldPages = true;
-            widget->close();
-        }
-    }
-    EXPECT_TRUE(toldPages);
+    const QList<QMessageBox *> told = quorvel::test::shownNotices(QStringLiteral("webPagesCannotOpen"));
+    ASSERT_EQ(told.size(), 1);
+    told.first()->close();
 }
