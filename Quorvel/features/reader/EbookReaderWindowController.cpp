@@ -59,6 +59,7 @@ void EbookReaderWindowController::present(Slot &slot, EbookReaderServices reader
 {
     EbookReaderModel::Services services;
     services.client = &readerServices.api;
+    services.defaults = &readerServices.defaults;
     czk::DownloadService &downloads = readerServices.downloads;
     services.books = std::make_shared<czk::EbookService>(
         std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {}), czk::PreviewAssetCache::shared());
@@ -79,9 +80,7 @@ void EbookReaderWindowController::presentModel(Slot &slot, std::shared_ptr<Ebook
 void EbookReaderWindowController::show(QWindow *from)
 {
     m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView, {{QStringLiteral("controller"), QVariant::fromValue(this)}},
-                             [](const QString &error) {
-                                 AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), error);
-                             });
+                             AppLog::window(), QStringLiteral("阅读器窗口"));
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

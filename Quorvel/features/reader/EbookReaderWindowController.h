@@ -23,15 +23,22 @@ class APIClient;
 class DownloadService;
 } // namespace czk
 
+namespace platform {
+class UserDefaults;
+}
+
 namespace quorvel {
 
 class EbookReaderModel;
 
 // What the reader opens a drive book with: the API client and the downloads, which give the
-// addresses of the book's files. Both outlive the reader.
+// addresses of the book's files, and the user defaults it keeps its settings in. All outlive the
+// reader.
 struct EbookReaderServices {
     czk::APIClient &api;
     czk::DownloadService &downloads;
+    // Where the reader's settings and reading aloud keep their preferences.
+    platform::UserDefaults &defaults;
 };
 
 // The ebook reader window, one at a time in the slot it is presented in (the shell's: one in the

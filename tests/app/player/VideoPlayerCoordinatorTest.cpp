@@ -3,6 +3,7 @@
 // when its window closes; shared-folder videos play through their direct link with the CDN's
 // cookies alone; audio discs go to the audio player unless another video was opened meanwhile.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ViewFailureNotices.h"
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
@@ -12,6 +13,8 @@
 #include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
+
+#include <QFile>
 
 #include <QSignalSpy>
 
@@ -217,6 +220,27 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
     ASSERT_TRUE(m_audio->hasModel());
     EXPECT_FALSE(m_audio->minimized());
     EXPECT_EQ(m_mainWindowShown, 1);
+}
+
+// A player whose window's view cannot be made plays nothing in a black window of its own: the
+// player closes, its model with it, and the user, who asked for the video, is told.
+TEST_F(VideoPlayerCoordinatorTest, APlayerWhoseViewCannotBeMadeClosesAndTheUserIsTold)
+{
+    QFile broken(m_folder.filePath(QStringLiteral("BrokenPlayer.qml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("import QtQuick\nItem { width: }\n");
+    broken.close();
+    m_video->windowView = QUrl::fromLocalFile(broken.fileName());
+    describeVideo(QStringLiteral("pcnoview"), QStringLiteral("Clip.mp4"));
+    m_video->open(env().playerServices(), VideoOpen::of(item(QStringLiteral("62"), QStringLiteral("Clip.mp4"), QStringLiteral("pcnoview")), true));
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_EQ(m_video->window(), nullptr);
+    EXPECT_FALSE(m_video->isOpen());
+    EXPECT_TRUE(m_log.contains(QStringLiteral("视频播放器窗口无法创建")));
+    EXPECT_EQ(viewFailureNotices().size(), 1);
+    closeViewFailureNotices();
+    settle();
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/video")).empty()) << "nothing asked of the service for it";
 }
 
 // The next video replaces the player window: a maximised or full-screen window's successor

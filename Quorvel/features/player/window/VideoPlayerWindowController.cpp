@@ -8,9 +8,9 @@
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -19,7 +19,6 @@ namespace quorvel {
 
 namespace {
 
-const QUrl kRootView(QStringLiteral("qrc:/Quorvel/features/player/window/VideoPlayerWindow.qml"));
 using Rules = VideoPlayerWindowRules;
 
 constexpr Qt::WindowFlags kRegularFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -29,7 +28,7 @@ constexpr Qt::WindowFlags kMiniFlags = Qt::Window | Qt::FramelessWindowHint | Qt
 } // namespace
 
 VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model, const QString &title, QWindow *anchor,
-                                                         CloseCallback onWindowClose, QObject *parent)
+                                                         CloseCallback onWindowClose, QObject *parent, const QUrl &view)
     : QObject(parent), m_model(model), m_onWindowClose(std::move(onWindowClose))
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -69,19 +68,16 @@ VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model
     connect(m_state, &VideoPlayerWindowState::fullScreenToggleRequested, this, &VideoPlayerWindowController::toggleFullScreen);
     connect(m_state, &VideoPlayerWindowState::closeRequested, this, &VideoPlayerWindowController::close);
 
-    QQmlEngine &engine = QuickUi::viewerWindowEngine();
-    QQmlComponent component(&engine, kRootView);
-    QObject *object = component.beginCreate(engine.rootContext());
-    m_root = qobject_cast<QQuickItem *>(object);
-    if (!m_root) {
-        AppLog::window().warning(QStringLiteral("视频播放器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
-    } else {
-        component.setInitialProperties(m_root, {{QStringLiteral("model"), QVariant::fromValue(model)},
-                                                {QStringLiteral("viewState"), QVariant::fromValue(m_state.data())}});
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setParent(m_window->contentItem());
-        component.completeCreate();
+    m_root = makeView<QQuickItem>(QuickUi::viewerWindowEngine(), view, AppLog::window(), QStringLiteral("视频播放器窗口"),
+                                  {.properties = {{QStringLiteral("model"), QVariant::fromValue(model)},
+                                                  {QStringLiteral("viewState"), QVariant::fromValue(m_state.data())}},
+                                   .beforeCompletion =
+                                       [this](QQuickItem &root) {
+                                           root.setParentItem(m_window->contentItem());
+                                           root.setParent(m_window->contentItem());
+                                       }})
+                 .release();
+    if (m_root) {
         m_root->setSize(m_window->contentItem()->size());
         connect(m_window->contentItem(), &QQuickItem::widthChanged, m_root,
                 [this] { m_root->setWidth(m_window->contentItem()->width()); });

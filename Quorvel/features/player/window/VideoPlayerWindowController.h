@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRect>
@@ -29,10 +30,13 @@ class VideoPlayerWindowController : public QObject {
 public:
     using CloseCallback = std::function<void(VideoPlayerWindowController *)>;
     static constexpr int kFullScreenTimeoutMs = 2000;
+    // The view the window shows.
+    static inline const QUrl kRootView{QStringLiteral("qrc:/Quorvel/features/player/window/VideoPlayerWindow.qml")};
 
-    // `anchor`: the window whose frame the player covers; none: 1000 × 640, centred.
+    // `anchor`: the window whose frame the player covers; none: 1000 × 640, centred. Without a
+    // root view (rootView()) when `view` cannot be made.
     VideoPlayerWindowController(VideoPlayerModel *model, const QString &title, QWindow *anchor, CloseCallback onWindowClose,
-                                QObject *parent = nullptr);
+                                QObject *parent = nullptr, const QUrl &view = kRootView);
     ~VideoPlayerWindowController() override;
 
     // What a player window opened for the next video takes over from this one: the state it is
