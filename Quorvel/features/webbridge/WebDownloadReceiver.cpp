@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/ui/ApplicationHost.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -21,6 +22,8 @@ WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependenc
     : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
       m_lifetime(m_services.screen.lifetime.child())
 {
+    m_refusal = new FilesToast([clock = m_services.screen.clock] { return clock; }, m_lifetime, this);
+    connect(m_refusal, &FilesToast::changed, this, &WebDownloadReceiver::refusalChanged);
     connect(&m_services.screen.events, &AppEvents::webDownloadRequested, this, &WebDownloadReceiver::deliverRequests);
     // The sheet's warning and summary are made here: they follow a change of language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &WebDownloadReceiver::contextChanged);
@@ -178,7 +181,13 @@ void WebDownloadReceiver::confirm()
     const czk::WebDownloadScheme::Request request{m_services.screen.account.session() ? m_services.screen.account.session()->userId : 0, m_context->files,
                                                   m_context->folders};
     setContext(std::nullopt);
-    m_services.screen.destinations.startWebDownload(request);
+    m_services.screen.destinations.startWebDownload(
+        request, tellDownloadRefusal(m_refusal, [toast = m_refusal](UiText reason) { toast->show(std::move(reason), true); }));
+}
+
+QString WebDownloadReceiver::refusal() const
+{
+    return m_refusal->current() ? m_refusal->current()->text() : QString();
 }
 
 void WebDownloadReceiver::close()

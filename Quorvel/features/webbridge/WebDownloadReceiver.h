@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
@@ -47,7 +48,8 @@ struct WebDownloadConfirmContext {
 // account (repeats merged into the list shown) and asks over the main window whether to download
 // them; another account's requests give a warning. Delivery runs on every
 // `AppEvents::webDownloadRequested` and once when the main window appears; without a session the queue
-// waits. The sheet reads its texts and rows from here. Main thread.
+// waits. The sheet reads its texts and rows from here; a download it started that is refused
+// before any byte is told in the main window's toast (`refusal`). Main thread.
 class WebDownloadReceiver : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -62,6 +64,9 @@ class WebDownloadReceiver : public QObject {
     Q_PROPERTY(QVariantList rows READ rows NOTIFY contextChanged FINAL)
     // "共 %lld 项，保存到：%@" filled in.
     Q_PROPERTY(QString summary READ summary NOTIFY contextChanged FINAL)
+    // Why a download started from the sheet was refused before any byte (the sheet has closed):
+    // the main window's toast, in the interface language; empty when none shows.
+    Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged FINAL)
 public:
     struct Dependencies {
         // The application's host that queued the requests (the shell's delegate); none: no requests.
@@ -83,6 +88,7 @@ public:
     QString warning() const;
     QVariantList rows() const;
     QString summary() const;
+    QString refusal() const;
 
     // Takes the queued requests and shows what they ask for.
     void deliverRequests();
@@ -93,6 +99,7 @@ public:
 signals:
     void viewChanged();
     void contextChanged();
+    void refusalChanged();
 
 private:
     void setContext(std::optional<WebDownloadConfirmContext> context);
@@ -104,6 +111,7 @@ private:
     std::optional<WebDownloadConfirmContext> m_context;
     platform::CancelToken m_sheet;
     platform::CancelToken m_lifetime;
+    FilesToast *m_refusal = nullptr;
 };
 
 } // namespace quorvel

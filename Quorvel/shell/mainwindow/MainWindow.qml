@@ -4,8 +4,8 @@ import Quorvel
 
 // `MainWindow`: the root view while a session exists. The toolbar row (sidebar button, the
 // destination's title, the account button), the sidebar and the destination's screen; above
-// them the forced-logout card, the account menu and the full audio player. The model keeps the
-// state and reacts to the application's events.
+// them the forced-logout card, the account menu, the full audio player and the toast of a web
+// download refused. The model keeps the state and reacts to the application's events.
 Item {
     id: root
 
@@ -550,6 +550,15 @@ Item {
             onCloseRequested: root.model.shareReceive.close(model_)
         }
         // qmllint enable unqualified
+    }
+
+    // Why a download that a web page's link asked for was refused before any byte: its sheet has
+    // closed, so the window tells it (the transfers list the failed task too).
+    ShareToast {
+        objectName: "webDownloadRefusal"
+        anchors.fill: parent
+        text: root.model.screens.webDownloadReceiver.refusal
+        isError: true
     }
 
     // The flights of started downloads to the transfers entry, over everything; no input.
