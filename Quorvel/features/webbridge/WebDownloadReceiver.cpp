@@ -22,8 +22,6 @@ WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependenc
     : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
       m_lifetime(m_services.screen.lifetime.child())
 {
-    m_refusal = new FilesToast([clock = m_services.screen.clock] { return clock; }, m_lifetime, this);
-    connect(m_refusal, &FilesToast::changed, this, &WebDownloadReceiver::refusalChanged);
     connect(&m_services.screen.events, &AppEvents::webDownloadRequested, this, &WebDownloadReceiver::deliverRequests);
     // The sheet's warning and summary are made here: they follow a change of language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &WebDownloadReceiver::contextChanged);
@@ -182,12 +180,7 @@ void WebDownloadReceiver::confirm()
                                                   m_context->folders};
     setContext(std::nullopt);
     m_services.screen.destinations.startWebDownload(
-        request, tellDownloadRefusal(m_refusal, [toast = m_refusal](UiText reason) { toast->show(std::move(reason), true); }));
-}
-
-QString WebDownloadReceiver::refusal() const
-{
-    return m_refusal->current() ? m_refusal->current()->text() : QString();
+        request, m_deps.tellRefusal ? tellDownloadRefusal(this, m_deps.tellRefusal) : Destinations::DownloadRefused());
 }
 
 void WebDownloadReceiver::close()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
-#include "Quorvel/foundation/components/FilesToast.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
@@ -49,7 +49,7 @@ struct WebDownloadConfirmContext {
 // them; another account's requests give a warning. Delivery runs on every
 // `AppEvents::webDownloadRequested` and once when the main window appears; without a session the queue
 // waits. The sheet reads its texts and rows from here; a download it started that is refused
-// before any byte is told in the main window's toast (`refusal`). Main thread.
+// before any byte is told through `tellRefusal`. Main thread.
 class WebDownloadReceiver : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -64,9 +64,6 @@ class WebDownloadReceiver : public QObject {
     Q_PROPERTY(QVariantList rows READ rows NOTIFY contextChanged FINAL)
     // "共 %lld 项，保存到：%@" filled in.
     Q_PROPERTY(QString summary READ summary NOTIFY contextChanged FINAL)
-    // Why a download started from the sheet was refused before any byte (the sheet has closed):
-    // the main window's toast, in the interface language; empty when none shows.
-    Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged FINAL)
 public:
     struct Dependencies {
         // The application's host that queued the requests (the shell's delegate); none: no requests.
@@ -75,6 +72,9 @@ public:
         // Shows the sheet and answers whether "开始下载" was pressed (nothing: cancelled or
         // replaced); the default shows it through the view's window.
         std::function<QCoro::Task<std::optional<bool>>(QUrl, QVariantMap, platform::CancelToken)> present;
+        // Tells why a download the sheet started was refused before any byte, once the sheet has
+        // closed (the main window's toast); none: nothing is told.
+        std::function<void(UiText reason)> tellRefusal;
     };
 
     WebDownloadReceiver(WebDownloadServices services, Dependencies dependencies, QObject *parent = nullptr);
@@ -88,7 +88,6 @@ public:
     QString warning() const;
     QVariantList rows() const;
     QString summary() const;
-    QString refusal() const;
 
     // Takes the queued requests and shows what they ask for.
     void deliverRequests();
@@ -99,7 +98,6 @@ public:
 signals:
     void viewChanged();
     void contextChanged();
-    void refusalChanged();
 
 private:
     void setContext(std::optional<WebDownloadConfirmContext> context);
@@ -111,7 +109,6 @@ private:
     std::optional<WebDownloadConfirmContext> m_context;
     platform::CancelToken m_sheet;
     platform::CancelToken m_lifetime;
-    FilesToast *m_refusal = nullptr;
 };
 
 } // namespace quorvel

@@ -458,7 +458,9 @@ TEST_F(MainWindowTest, AWebDownloadTheDiskCannotTakeIsToldInTheWindow)
     ScreenHarness h;
     ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
-    QQuickItem *toast = h.require(QStringLiteral("webDownloadRefusal"))->findChild<QQuickItem *>(QStringLiteral("shareToast"));
+    QQuickItem *refusal = h.require(QStringLiteral("windowToast"));
+    ASSERT_NE(refusal, nullptr);
+    QQuickItem *toast = refusal->findChild<QQuickItem *>(QStringLiteral("shareToast"));
     ASSERT_NE(toast, nullptr);
     EXPECT_FALSE(toast->isVisible());
 
@@ -474,6 +476,7 @@ TEST_F(MainWindowTest, AWebDownloadTheDiskCannotTakeIsToldInTheWindow)
     const std::optional<czk::DownloadTaskState> task = env().downloadEngine().task(QStringLiteral("pc54741002"));
     ASSERT_TRUE(task);
     EXPECT_EQ(task->status, czk::DownloadTaskState::Status::failed);
+    h.settleAnimations();
     h.writePng(QStringLiteral("MainWindow-webDownloadRefused"));
     h.setLanguage(QStringLiteral("en"));
     EXPECT_EQ(h.accessibleName(toast), czk::AppLanguageBundle::localized(QStringLiteral("磁盘空间不足")));

@@ -327,7 +327,9 @@ TEST_F(PhotoViewerViewTest, ADownloadTheDiskCannotTakeIsToldOverThePhoto)
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
     auto &h = show(photos);
     env().downloadEngine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
-    QQuickItem *toast = h.require(QStringLiteral("photoToast"))->findChild<QQuickItem *>(QStringLiteral("shareToast"));
+    QQuickItem *refusal = h.require(QStringLiteral("photoToast"));
+    ASSERT_NE(refusal, nullptr);
+    QQuickItem *toast = refusal->findChild<QQuickItem *>(QStringLiteral("shareToast"));
     ASSERT_NE(toast, nullptr);
     EXPECT_FALSE(toast->isVisible());
     h.click(h.require(QStringLiteral("photoDownload")));
@@ -336,6 +338,7 @@ TEST_F(PhotoViewerViewTest, ADownloadTheDiskCannotTakeIsToldOverThePhoto)
     const auto task = env().downloadEngine().task(*photos[0].pickCode);
     ASSERT_TRUE(task);
     EXPECT_EQ(task->status, czk::DownloadTaskState::Status::failed);
+    h.settleAnimations();
     writeDark(QStringLiteral("PhotoViewer-downloadRefused"));
     advance(ToastMessage::kErrorDuration + 0.1);
     EXPECT_TRUE(h.settleUntil([&] { return !toast->isVisible(); }));

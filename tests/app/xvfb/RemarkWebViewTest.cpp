@@ -1,6 +1,7 @@
 // The remark editor's page in a real web view under Xvfb: its values from the program, Markdown
 // and markup as content, the sanitiser and the content security policy, saving and cancelling,
 // links that open outside only when they are web addresses, and refused navigations.
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/remark/RemarkWebViewCoordinator.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
 #include "Quorvel/features/files/screen/FilesHostedSheets.h"
@@ -303,3 +304,52 @@ TEST(RemarkEditorSheetPageTest, TheEditorShowsOnceTheRemarkIsReadAndThePagesButt
     EXPECT_EQ(h.item(QStringLiteral("remarkWebView")), nullptr) << "the editor goes with the sheet";
 }
 
+
+// In English the page's heading and placeholder and the names screen readers meet are English:
+// the sheet hands the page its texts looked up, not the Chinese keys.
+TEST(RemarkEditorSheetPageTest, ThePagesHeadingAndPlaceholderAreInTheInterfacesLanguage)
+{
+    quorvel::FilesHostedSheets sheets;
+    czk::FileItem item;
+    item.id = QStringLiteral("1");
+    item.name = QStringLiteral("report.pdf");
+    sheets.setRemarkTarget(item);
+    ScreenHarness h;
+    ScreenOptions options;
+    options.size = QSize(900, 720);
+    options.language = QStringLiteral("en");
+    QQuickItem *root = h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            id: host
+            required property FilesHostedSheets view
+            property var answer: undefined
+            function ask(web, script) {
+                host.answer = undefined
+                web.runJavaScript(script, function (result) { host.answer = result === undefined ? null : result })
+            }
+            anchors.fill: parent
+            color: Colors.windowBackground
+            RemarkEditorSheet { view: host.view }
+        })",
+                                 {{QStringLiteral("view"), QVariant::fromValue(&sheets)}}, options);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("remarkWebView")) != nullptr; }, kWait));
+    QQuickItem *web = h.item(QStringLiteral("remarkWebView"));
+    QQuickItem *editor = web->parentItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->property("ready").toBool(); }, kWait));
+    const auto ask = [&](const QString &script) {
+        QMetaObject::invokeMethod(root, "ask", Q_ARG(QVariant, QVariant::fromValue<QObject *>(web)), Q_ARG(QVariant, script));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("answer").isValid(); }, kWait)) << script.toStdString();
+        return root->property("answer").toString();
+    };
+    const QString heading = czk::AppLanguageBundle::localized(QStringLiteral("编辑备注"));
+    ASSERT_NE(heading, QStringLiteral("编辑备注")) << "the English table names it";
+    // The page's values are in once a later script sees them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ask(QStringLiteral("typeof window.__setContent")) == "function"; }, kWait));
+    EXPECT_EQ(ask(QStringLiteral("document.getElementById('title').textContent")), heading);
+    EXPECT_EQ(ask(QStringLiteral("document.getElementById('editor').getAttribute('data-placeholder')")),
+              czk::AppLanguageBundle::localized(QStringLiteral("输入备注内容…")));
+    EXPECT_EQ(h.accessibleName(editor), heading);
+}
