@@ -63,9 +63,11 @@ std::optional<QString> exifTimeText(const QString &written)
 {
     const QString trimmed = written.trimmed();
     // The unknown time: every digit zero or left blank.
-    if (std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c == u'0' || c == u':' || c == u' ' || c == u'-'; }))
+    const auto unknown = [](QChar c) { return c == u'0' || c == u':' || c == u' ' || c == u'-'; };
+    if (std::all_of(trimmed.cbegin(), trimmed.cend(), unknown))
         return std::nullopt;
-    static const QRegularExpression form(QStringLiteral("^(\\d{4})[:-](\\d{2})[:-](\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})[:-](\\d{2})[:-](\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})"));
     const QRegularExpressionMatch match = form.match(trimmed);
     if (!match.hasMatch())
         return trimmed;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
-#include "Quorvel/foundation/ui/UiText.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
