@@ -150,6 +150,49 @@ TEST_F(DownloadsTest, ADownloadRefusedBeforeItStartsIsToldOnceWithTheEnginesReas
     EXPECT_EQ(told, QStringList{QStringLiteral("文件列表计算失败：目录不存在")});
 }
 
+// Every hand-off that starts a download hears its refusal: a file of the list, one whose address
+// is resolved as it starts (a shared folder's), and a web link's file, whose size comes only
+// with its address.
+TEST_F(DownloadsTest, EveryWayToADownloadIsToldItsRefusal)
+{
+    engine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
+    Destinations &destinations = env().screenServices().destinations;
+    const auto resolved = []() -> QCoro::Task<czk::DownloadInfo> {
+        czk::DownloadInfo info;
+        info.fileName = QStringLiteral("shared.bin");
+        info.fileSize = 4096;
+        info.url = QUrl(QStringLiteral("http://127.0.0.1:9/never"));
+        co_return info;
+    };
+    const struct {
+        const char *name;
+        QString task;
+        std::function<void(Destinations::DownloadRefused)> start;
+    } cases[] = {
+        {"a file", QStringLiteral("pcone"),
+         [&](auto told) { destinations.download(file(QStringLiteral("one.bin"), QStringLiteral("pcone"), 4096), told); }},
+        {"a resolved file", QStringLiteral("pcshared"),
+         [&](auto told) { destinations.downloadResolved(resolved, QStringLiteral("pcshared"), QStringLiteral("shared.bin"), 4096,
+                                                        std::nullopt, told); }},
+        {"a web link's file", QStringLiteral("pc54741002"),
+         [&](auto told) {
+             destinations.startWebDownload({kDemoUserId, {{QStringLiteral("pc54741002"), QStringLiteral("file2.txt")}}, {}},
+                                           told);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList told;
+        c.start([&](const czk::UserText &reason) { told << reason.worded(); });
+        ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+        settle();
+        EXPECT_EQ(told, QStringList{QStringLiteral("磁盘空间不足")}) << "once";
+        ASSERT_TRUE(task(c.task));
+        EXPECT_EQ(task(c.task)->status, czk::DownloadTaskState::Status::failed) << "the transfers list it too";
+        EXPECT_EQ(task(c.task)->receivedBytes, 0);
+    }
+}
+
 TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)
 {
     m_defaults->set(QStringLiteral("askDownloadPath"), true);

@@ -108,11 +108,11 @@ class NameAnnouncements:
             pass
 
     def wait(self, name, timeout=DEFAULT_TIMEOUT):
-        """Whether the name was announced, waited for."""
+        """Whether the name was announced, waited for; `name` may be a test of a name instead."""
         def seen():
             while self._context.iteration(False):
                 pass
-            return name in self.names
+            return any(name(told) for told in self.names) if callable(name) else name in self.names
         return _wait(seen, timeout, interval=0.05)
 
     def close(self):

@@ -157,6 +157,10 @@ def test_escape_in_an_edited_entry_asks_before_dropping_the_edits(session):
     session.key("Return")
     _gone(session, "heading", "放弃修改？")
     session.find("heading", "基本信息")
+    # The keys are back in the name field: what is typed now goes on after what was.
+    session.type("2")
+    if not wait_for(lambda: any(field.text().endswith(" typed2") for field in session.find_all("text"))):
+        session.fail("typing after 继续编辑 did not reach the name field (the keys are on %r)" % (_focused(session),))
     # Asked again, "放弃修改" drops the edits and the sheet.
     session.key("Escape")
     session.find("push button", "放弃修改").press()

@@ -94,7 +94,8 @@ def test_an_entry_is_restored_by_the_keyboard_alone(session):
 
 def test_a_restore_onto_a_name_the_folder_holds_is_refused_and_said(session):
     """A folder deleted to the bin, then one of its name made at the same place: the restore is
-    refused by the service and the refusal is shown; the drive keeps one folder of that name."""
+    refused by the service and the refusal is shown in a notice named on the bus, which Return
+    closes; the drive keeps one folder of that name."""
     name = "照片🌸2026"
     harness.standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive",
                             {"action": "add", "pid": "0", "name": name, "folder": True})
@@ -116,6 +117,11 @@ def test_a_restore_onto_a_name_the_folder_holds_is_refused_and_said(session):
     session.xdotool("mousemove", str(x), str(y))
     session.find("push button", "还原").press()
     session.find("label", "该目录名称已存在。")
+    # The notice is a dialog named by its heading, with the keys on its button.
+    session.find("dialog", "提示")
+    session.key("Return")
+    if not wait_for(lambda: not session.find_all("dialog", "提示")):
+        session.fail("Return left the notice up")
     if len(root_folders()) != 1:
         session.fail("the root holds %r" % root_folders())
     if not session.find_all("list item", name):

@@ -9,7 +9,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_share
 
 import subprocess
 
-from harness import drive_tree, wait_for
+from harness import NameAnnouncements, drive_tree, wait_for
 
 # The stand-in's share of the second account that asks for the access code "ab12".
 LINK = "https://zarnlink.example/s/swqv3k8"
@@ -26,7 +26,12 @@ def test_a_copied_link_is_received_into_the_drive(session):
     session.find("label", "请输入链接访问码")
     session.type("ab12")
     session.find("heading", "旅行照片 等")
+    announced = NameAnnouncements()
     session.find("push button", "转存").press()
+    # The save is confirmed before the sheet closes itself.
+    if not announced.wait(lambda name: name.startswith("已转存") and name.endswith("至「最近接收」")):
+        session.fail("the save said nothing (announced: %r)" % announced.names)
+    announced.close()
 
     def received():
         tree = drive_tree(session, "0")

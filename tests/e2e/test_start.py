@@ -1,4 +1,5 @@
-"""The program's first start: the window with its title, the introduction, the login window, a
+"""The program's first start: the window with its title, the introduction (its button pressed by
+Return, the keys on it from the start, then by the pointer), the login window, a
 wrong password that shows the service's text in the "提示" alert, then the demo account's
 password typed into the login window's fields, which leads to the main window. The password
 field tells screen readers nothing of what was typed.
@@ -30,7 +31,9 @@ def test_introduction_leads_to_the_login_and_the_main_window(session):
     if frame.name != "Quorvel":
         session.fail("the window is titled %r" % frame.name)
     session.find("heading", "欢迎使用 Quorvel")
-    session.find("push button", "下一步").press()
+    # The introduction's one button has the keys from the window's opening: Return presses it.
+    session.find("push button", "下一步")
+    session.key("Return")
     session.find("heading", "准备就绪")
     session.find("push button", "开始使用").press()
     session.find("page tab", "扫码登录")

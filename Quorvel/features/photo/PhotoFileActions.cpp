@@ -5,6 +5,7 @@
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "Quorvel/features/photo/PhotoViewerModel.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 
 #include <QPointer>
@@ -87,9 +88,12 @@ void PhotoFileActions::downloadCurrent()
     const auto item = m_viewer.currentItem();
     if (!item || !item->pickCode || item->pickCode->isEmpty())
         return;
+    PhotoViewerModel *viewer = &m_viewer;
+    Destinations::DownloadRefused refused
+        = tellDownloadRefusal(viewer, [viewer](UiText reason) { viewer->showToast(std::move(reason), true); });
     const std::optional<QString> &shareId = m_viewer.shareId();
     if (!shareId) {
-        m_services.screen.destinations.download(*item);
+        m_services.screen.destinations.download(*item, std::move(refused));
         return;
     }
     czk::APIClient *client = &m_services.screen.api;
@@ -100,7 +104,8 @@ void PhotoFileActions::downloadCurrent()
     czk::DownloadEngine::Resolver resolver = [client, pickCode, share, name, size] {
         return resolveSharedDownload(client, pickCode, share, name, size);
     };
-    m_services.screen.destinations.downloadResolved(std::move(resolver), pickCode, name, size, item->sha1);
+    m_services.screen.destinations.downloadResolved(std::move(resolver), pickCode, name, size, item->sha1,
+                                                    std::move(refused));
 }
 
 } // namespace quorvel

@@ -26,13 +26,14 @@ QString PhotoInfo::place() const
 
 QString PhotoInfo::time() const
 {
-    // When it was taken, else when the camera last wrote it, else the drive's time.
+    // When it was taken, else when the camera last wrote it, else the drive's time; the camera's
+    // times read as the drive's do.
     if (m_exifInfo) {
-        if (const auto taken = m_exifInfo->takenTime())
-            return *taken;
-        const QString written = m_exifInfo->exif.value(QStringLiteral("Image.DateTime"));
-        if (!written.isEmpty())
-            return written;
+        for (const std::optional<QString> &written :
+             {m_exifInfo->takenTime(), std::optional(m_exifInfo->exif.value(QStringLiteral("Image.DateTime")))}) {
+            if (const std::optional<QString> shown = written ? photoviewer::exifTimeText(*written) : std::nullopt)
+                return *shown;
+        }
     }
     const auto item = m_viewer.currentItem();
     return formatDateTime(item ? item->modifiedTime : std::nullopt);

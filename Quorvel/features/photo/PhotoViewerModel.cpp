@@ -21,6 +21,7 @@ PhotoViewerModel::PhotoViewerModel(PhotoViewerServices services, PhotoPane *pane
 {
     static int viewers = 0;
     m_viewerKey = QStringLiteral("v%1").arg(++viewers);
+    connect(m_toast, &FilesToast::changed, this, &PhotoViewerModel::toastChanged);
     connect(this, &PhotoViewerModel::indexChanged, this, &PhotoViewerModel::positionChanged);
     connect(this, &PhotoViewerModel::itemsChanged, this, &PhotoViewerModel::positionChanged);
     connect(this, &PhotoViewerModel::indexChanged, this, &PhotoViewerModel::infoChanged);

@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/fileops/PhotoExifInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/foundation/components/ImageDecoding.h"
 #include "Quorvel/features/photo/PhotoFileActions.h"
 #include "Quorvel/features/photo/PhotoInfo.h"
@@ -72,6 +73,9 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingOriginal READ isLoadingOriginal NOTIFY loadingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    // A passing notice over the photo (a download refused), in the language of the moment.
+    Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged)
     Q_PROPERTY(bool isSlideshow READ isSlideshow NOTIFY slideshowChanged)
     Q_PROPERTY(bool isLivePhoto READ isLivePhoto NOTIFY indexChanged)
     Q_PROPERTY(bool isPreparingLive READ isPreparingLive NOTIFY liveChanged)
@@ -115,6 +119,10 @@ public:
     const platform::CancelToken &workToken() const { return m_workToken; }
     // Shows a failure: a text of the tables, or the service's message as it came.
     void showFailure(UiText message) { m_load.setErrorMessage(std::move(message)); }
+    // Shows a notice that leaves by itself (ToastMessage's durations), over the photo.
+    void showToast(UiText text, bool isError) { m_toast->show(std::move(text), isError); }
+    QString toastText() const { return m_toast->current() ? m_toast->current()->text() : QString(); }
+    bool toastIsError() const { return m_toast->current() && m_toast->current()->isError; }
 
     // ---- state
     const QList<czk::FileItem> &items() const { return m_pictures.items(); }
@@ -237,6 +245,7 @@ signals:
     void imageChanged();
     void loadingChanged();
     void errorMessageChanged();
+    void toastChanged();
     void transformChanged();
     void slideshowChanged();
     void exifChanged();
@@ -268,6 +277,7 @@ private:
     PhotoPictureCache m_cache{*this};
     PhotoThumbnails m_thumbnails{*this, m_viewerKey};
     PhotoFileActions m_actions{*this, m_services};
+    FilesToast *m_toast = new FilesToast([clock = m_services.screen.clock] { return clock; }, m_workToken, this);
     PhotoPictureLoad m_load{*this, m_services};
 };
 

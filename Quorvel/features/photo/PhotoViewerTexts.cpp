@@ -3,8 +3,11 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/DisplayFormatters.h"
 
+#include <QDate>
 #include <QRegularExpression>
+#include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -55,6 +58,26 @@ std::optional<qint64> signedInteger(const QString &value)
 }
 
 } // namespace
+
+std::optional<QString> exifTimeText(const QString &written)
+{
+    const QString trimmed = written.trimmed();
+    // The unknown time: every digit zero or left blank.
+    const auto unknown = [](QChar c) { return c == u'0' || c == u':' || c == u' ' || c == u'-'; };
+    if (std::all_of(trimmed.cbegin(), trimmed.cend(), unknown))
+        return std::nullopt;
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})[:-](\\d{2})[:-](\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})"));
+    const QRegularExpressionMatch match = form.match(trimmed);
+    if (!match.hasMatch())
+        return trimmed;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return trimmed;
+    // Read as written, in no zone: a clock time that a change to summer time skips stays.
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm"));
+}
 
 std::optional<double> exifNumber(const QString &value)
 {

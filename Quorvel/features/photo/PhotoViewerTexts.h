@@ -30,6 +30,11 @@ struct FolderLink {
 
 // The number of an EXIF value: a decimal number, else "a/b" with a non-zero b.
 std::optional<double> exifNumber(const QString &value);
+// A time the camera wrote in the EXIF form ("2026:05:01 10:20:30", dashes between the date's
+// parts taken too, a fraction or zone after the seconds ignored) as the card's other dates read:
+// "2026-05-01 10:20", the clock time as written (EXIF names no zone). Nothing for the form's
+// unknown time (zeros or blanks, or nothing at all); a text of another form as it stands.
+std::optional<QString> exifTimeText(const QString &written);
 // The camera rows of the info card (device, lens, focal length, aperture, shutter, ISO, white
 // balance, flash), each only when the EXIF map gives it a value.
 QList<InfoRow> exifSummaryRows(const QMap<QString, QString> &exif);

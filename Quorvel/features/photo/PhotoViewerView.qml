@@ -4,8 +4,8 @@ import Quorvel
 
 // `PhotoViewerView`: the photo viewer's layers over a near-black background: the stage, the
 // toolbar capsule and thumbnail strip under it, the name label, the hint badge and the arrows;
-// during a slideshow the pause button and the counter instead; the grid and the two cards
-// over everything; the share sheet above all. Keys reach the view state through the window.
+// during a slideshow the pause button and the counter instead; a passing notice above the
+// toolbar; the grid and the two cards over everything; the share sheet above all. Keys reach the view state through the window.
 Item {
     id: root
 
@@ -265,6 +265,18 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+    }
+
+    // A passing notice (a download refused before any byte), above the toolbar.
+    ShareToast {
+        objectName: "photoToast"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: bottomArea.visible ? bottomArea.height : 28
+        text: root.model.toast
+        isError: root.model.toastIsError
     }
 
     PhotoGrid {

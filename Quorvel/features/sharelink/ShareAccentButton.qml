@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // A small link-style button: an optional symbol and a title (a string-table key), in the accent
-// colour. `tooltip`, when given, is its hover help and its accessible name.
+// colour. `tooltip`, when given (a key too), is its hover help and its accessible name.
 AbstractButton {
     id: root
 
@@ -20,7 +20,7 @@ AbstractButton {
     hoverEnabled: true
     opacity: root.enabled ? 1 : 0.4
     Accessible.role: Accessible.Button
-    Accessible.name: root.tooltip.length > 0 ? root.tooltip : qsTr(root.title)
+    Accessible.name: qsTr(root.tooltip.length > 0 ? root.tooltip : root.title)
 
     background: Rectangle {
         color: "transparent"
@@ -53,5 +53,5 @@ AbstractButton {
         }
     }
 
-    AppHelp { text: root.tooltip }
+    AppHelp { text: qsTr(root.tooltip) }
 }

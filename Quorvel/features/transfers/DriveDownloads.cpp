@@ -178,19 +178,22 @@ void DriveDownloads::downloadItems(const QList<czk::FileItem> &items, Refused re
 
 void DriveDownloads::watchRefusals(const QList<czk::FileItem> &items, Refused refused)
 {
-    if (!refused)
-        return;
-    RefusalWatch watch;
-    watch.refused = std::move(refused);
+    QSet<QString> tasks;
+    QSet<QString> groups;
     for (const czk::FileItem &item : items) {
         if (item.isFolder && !item.id.isEmpty())
-            watch.groups.insert(item.id);
+            groups.insert(item.id);
         else if (!item.isFolder && item.pickCode)
-            watch.tasks.insert(*item.pickCode);
+            tasks.insert(*item.pickCode);
     }
-    if (watch.tasks.isEmpty() && watch.groups.isEmpty())
+    watchRefusals(std::move(tasks), std::move(groups), std::move(refused));
+}
+
+void DriveDownloads::watchRefusals(QSet<QString> tasks, QSet<QString> groups, Refused refused)
+{
+    if (!refused || (tasks.isEmpty() && groups.isEmpty()))
         return;
-    m_refusalWatches.push_back(std::move(watch));
+    m_refusalWatches.push_back(RefusalWatch{std::move(tasks), std::move(groups), std::move(refused)});
     // A task the engine refuses as it is added (its space check) has failed already.
     checkRefusals();
 }
@@ -266,18 +269,21 @@ void DriveDownloads::checkRefusals()
         refused(reason);
 }
 
-void DriveDownloads::startWebDownload(const czk::WebDownloadScheme::Request &request)
+void DriveDownloads::startWebDownload(const czk::WebDownloadScheme::Request &request, Refused refused)
 {
     if (request.files.isEmpty() && request.folders.isEmpty())
         return;
     const qint64 count = request.files.size() + request.folders.size();
     askDestination(
         czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), count),
-        [request](DriveDownloads &downloads, const QString &destination) {
+        [request, refused](DriveDownloads &downloads, const QString &destination) {
             QList<czk::DownloadRequest> requests;
+            QSet<QString> tasks;
+            QSet<QString> groups;
             for (const auto &file : request.files) {
                 requests << czk::DownloadRequest{file.pickCode, safeLocalName(file.name, file.pickCode), 0,
                                                  destination, std::nullopt, std::nullopt, true};
+                tasks.insert(file.pickCode);
             }
             if (!requests.isEmpty()) {
                 downloads.m_deps.engine.addRequests(requests, std::nullopt, std::nullopt, true);
@@ -287,8 +293,20 @@ void DriveDownloads::startWebDownload(const czk::WebDownloadScheme::Request &req
                 const QString name = safeLocalName(folder.name, folder.cid);
                 downloads.launchFly(QString());
                 downloads.startFolderDownload(folder.cid, folder.pickCode, name, destination);
+                groups.insert(folder.cid);
             }
+            downloads.watchRefusals(std::move(tasks), std::move(groups), refused);
         });
+}
+
+void DriveDownloads::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                                      const QString &name, qint64 size, const std::optional<QString> &sha1,
+                                      Refused refused)
+{
+    m_deps.engine.addResolvedFile(std::move(resolve), id, name, size, m_directory, std::nullopt, std::nullopt,
+                                  std::nullopt, sha1);
+    launchFly(QFileInfo(name).suffix());
+    watchRefusals({id}, {}, std::move(refused));
 }
 
 void DriveDownloads::enqueueDownload(const czk::FileItem &item, const QString &destination)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
@@ -88,8 +89,14 @@ public:
 
     void download(const czk::FileItem &item, Refused refused = {});
     void downloadItems(const QList<czk::FileItem> &items, Refused refused = {});
-    void startWebDownload(const czk::WebDownloadScheme::Request &request);
+    // The request's files by pick code and its folders by cid; a folder's placeholder stands for
+    // its tree until its files are listed.
+    void startWebDownload(const czk::WebDownloadScheme::Request &request, Refused refused = {});
     void enqueueDownload(const czk::FileItem &item, const QString &destination);
+    // A file whose address `resolve` fetches as its download starts (a shared folder's), into the
+    // download folder without the destination question, with the transfers' fly-in.
+    void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                          const QString &name, qint64 size, const std::optional<QString> &sha1, Refused refused = {});
 
     const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_folderEnumerations; }
     void resumeFolderEnumeration(const QString &groupId);
@@ -130,8 +137,9 @@ private:
                                                 platform::CancelToken token);
     void endFolderEnumeration(const QString &groupId, quint64 task, bool sealed);
     void launchFly(const QString &fileExtension);
-    // The tasks of the items just queued (files by pick code, folders by group) are watched for
-    // a refusal until each has received bytes, completed or gone.
+    // The tasks just queued (by id) and the folder groups (by id) are watched for a refusal until
+    // each has received bytes, completed or gone.
+    void watchRefusals(QSet<QString> tasks, QSet<QString> groups, Refused refused);
     void watchRefusals(const QList<czk::FileItem> &items, Refused refused);
     void checkRefusals();
 

@@ -5,7 +5,8 @@ import Quorvel
 // `TransferDetailSheet`, shown as a sheet over the transfer page: the task's icon, name and
 // progress, the progress and speed cards, the failure box, the blocks as a strip and a table,
 // and where the task lives and when it was added. Everything comes from the detail model,
-// which reads the row again at every refresh; once the task is gone the sheet says so.
+// which reads the row again at every refresh; once the task is gone the sheet says so. The sheet's
+// frame is the dialog screen readers meet, named by the heading; every text in it is on the bus.
 Rectangle {
     id: root
 
@@ -21,8 +22,6 @@ Rectangle {
     implicitHeight: 640
     radius: 10
     color: Colors.windowBackground
-    Accessible.role: Accessible.Dialog
-    Accessible.name: qsTr("任务详情")
 
     // The content's height without the block table's rows.
     readonly property real fixedHeight: titleRow.height + 20 + figures.height + 20
@@ -94,6 +93,8 @@ Rectangle {
         text: qsTr("任务已结束")
         color: Colors.textSecondaryReadable
         FontScaled.size: 13
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Item {
@@ -129,6 +130,8 @@ Rectangle {
                         color: Colors.textPrimary
                         font.weight: Font.Medium
                         FontScaled.size: 15
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Rectangle {
                         id: track
@@ -140,6 +143,8 @@ Rectangle {
                         radius: 3
                         color: root.cardFill
                         clip: true
+                        Accessible.role: Accessible.ProgressBar
+                        Accessible.name: root.model.isPreparing ? root.model.statusText : root.model.progressValue
                         Rectangle {
                             x: root.model.isPreparing ? track.sweep * (track.width * 2 / 3) : 0
                             width: root.model.isPreparing ? track.width / 3
@@ -165,12 +170,17 @@ Rectangle {
                             text: root.model.statusText
                             color: Colors.textTertiaryReadable
                             FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
+                            objectName: "detailSizes"
                             anchors.right: parent.right
                             text: root.model.sizesText
                             color: Colors.textTertiaryReadable
                             FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }
@@ -205,12 +215,16 @@ Rectangle {
                                 color: card.modelData.tint
                                 font.weight: Font.Bold
                                 FontScaled.size: 30
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: qsTr(card.modelData.label)
                                 color: Colors.textTertiaryReadable
                                 FontScaled.size: 12
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                     }
@@ -240,6 +254,8 @@ Rectangle {
                         color: Colors.dangerText
                         font.weight: Font.DemiBold
                         FontScaled.size: 14
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     TextEdit {
                         objectName: "detailFailureText"
@@ -268,6 +284,8 @@ Rectangle {
                     color: Colors.textPrimary
                     font.weight: Font.DemiBold
                     FontScaled.size: 14
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Row {
                     id: strip
@@ -308,6 +326,8 @@ Rectangle {
                             text: qsTr(root.model.isFolder ? "文件" : "序号")
                             color: Colors.textTertiaryReadable
                             FontScaled.size: 12
+                            Accessible.role: Accessible.ColumnHeader
+                            Accessible.name: text
                         }
                         Text {
                             width: 120
@@ -316,6 +336,8 @@ Rectangle {
                             text: qsTr("速度")
                             color: Colors.textTertiaryReadable
                             FontScaled.size: 12
+                            Accessible.role: Accessible.ColumnHeader
+                            Accessible.name: text
                         }
                         Text {
                             width: 110
@@ -325,6 +347,8 @@ Rectangle {
                             text: qsTr(root.model.isDownload ? "已下载" : "已上传")
                             color: Colors.textTertiaryReadable
                             FontScaled.size: 12
+                            Accessible.role: Accessible.ColumnHeader
+                            Accessible.name: text
                         }
                     }
                     Rectangle { width: parent.width; height: 1; color: Colors.divider }
@@ -433,6 +457,8 @@ Rectangle {
                         text: qsTr(root.model.isDownload ? "存储目录：" : "来源目录：")
                         color: Colors.textTertiaryReadable
                         FontScaled.size: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Text {
                         objectName: "detailDirectory"
@@ -459,17 +485,24 @@ Rectangle {
                         }
                     }
                 }
+                // "创建时间：" and the time: one line on the bus.
                 Row {
                     spacing: 4
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: addedLabel.text.trim() + " " + root.model.addedText
                     Text {
+                        id: addedLabel
                         text: qsTr("创建时间：")
                         color: Colors.textTertiaryReadable
                         FontScaled.size: 12
+                        Accessible.ignored: true
                     }
                     Text {
+                        objectName: "detailAdded"
                         text: root.model.addedText
                         color: Colors.textSecondaryReadable
                         FontScaled.size: 12
+                        Accessible.ignored: true
                     }
                 }
             }

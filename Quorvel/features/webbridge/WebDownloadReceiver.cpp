@@ -5,6 +5,7 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/ui/ApplicationHost.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -178,7 +179,8 @@ void WebDownloadReceiver::confirm()
     const czk::WebDownloadScheme::Request request{m_services.screen.account.session() ? m_services.screen.account.session()->userId : 0, m_context->files,
                                                   m_context->folders};
     setContext(std::nullopt);
-    m_services.screen.destinations.startWebDownload(request);
+    m_services.screen.destinations.startWebDownload(
+        request, m_deps.tellRefusal ? tellDownloadRefusal(this, m_deps.tellRefusal) : Destinations::DownloadRefused());
 }
 
 void WebDownloadReceiver::close()

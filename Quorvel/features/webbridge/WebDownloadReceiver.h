@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
+#include "Quorvel/foundation/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -47,7 +48,8 @@ struct WebDownloadConfirmContext {
 // account (repeats merged into the list shown) and asks over the main window whether to download
 // them; another account's requests give a warning. Delivery runs on every
 // `AppEvents::webDownloadRequested` and once when the main window appears; without a session the queue
-// waits. The sheet reads its texts and rows from here. Main thread.
+// waits. The sheet reads its texts and rows from here; a download it started that is refused
+// before any byte is told through `tellRefusal`. Main thread.
 class WebDownloadReceiver : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -70,6 +72,9 @@ public:
         // Shows the sheet and answers whether "开始下载" was pressed (nothing: cancelled or
         // replaced); the default shows it through the view's window.
         std::function<QCoro::Task<std::optional<bool>>(QUrl, QVariantMap, platform::CancelToken)> present;
+        // Tells why a download the sheet started was refused before any byte, once the sheet has
+        // closed (the main window's toast); none: nothing is told.
+        std::function<void(UiText reason)> tellRefusal;
     };
 
     WebDownloadReceiver(WebDownloadServices services, Dependencies dependencies, QObject *parent = nullptr);

@@ -30,11 +30,14 @@ Popup {
     }
     contentItem: Column {
         spacing: 14
+        // The notice's heading, which names it on the bus.
         Text {
             text: qsTr("提示")
             color: Colors.textPrimary
             font.weight: Font.DemiBold
             FontScaled.size: 14
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Text {
             objectName: "noticeMessage"

@@ -71,14 +71,16 @@ public:
     // ---- downloads
     // Told when a download is refused before any of its bytes arrive (too little space, no right
     // to write the folder, the service's refusal), with the engine's reason; at most once a call.
+    // The place the user asked from tells it (`tellDownloadRefusal`, DownloadRefusalNotice.h); the
+    // transfers list the failed task all the same.
     using DownloadRefused = std::function<void(const czk::UserText &reason)>;
     // Into the download folder (or the folder the user is asked for); a folder downloads its tree.
-    virtual void download(const czk::FileItem &item) = 0;
+    virtual void download(const czk::FileItem &item, DownloadRefused refused = {}) = 0;
     virtual void downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused = {}) = 0;
     // One file into a folder already chosen.
     virtual void enqueueDownload(const czk::FileItem &item, const QString &destination) = 0;
     // The files and folders a web page's download link names.
-    virtual void startWebDownload(const czk::WebDownloadScheme::Request &request) = 0;
+    virtual void startWebDownload(const czk::WebDownloadScheme::Request &request, DownloadRefused refused = {}) = 0;
 
     // ---- contacts
     // The contact picker as a sheet of `host` under the title, its confirm button so named;
@@ -133,7 +135,8 @@ public:
     // A file whose address `resolve` fetches as its download starts (a shared folder's), into
     // the download folder, with the transfers' fly-in.
     virtual void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
-                                  const QString &name, qint64 size, const std::optional<QString> &sha1) = 0;
+                                  const QString &name, qint64 size, const std::optional<QString> &sha1,
+                                  DownloadRefused refused = {}) = 0;
 
     // ---- the transfers, for files a screen adds to them itself (the player's subtitles)
     // The folder downloads go into, and whether the user is asked for one at each download.

@@ -332,12 +332,18 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
         return;
     restoreFocus(request);
     updateTop();
-    // The sheet below takes the keyboard back, unless the lock holds it.
+    // The sheet below takes the keyboard back, unless the lock holds it: into the control of it
+    // that had the keys when this one opened (the field typed in before a question over it),
+    // else the sheet itself.
     if (!m_held && !m_shown.empty() && m_window && m_window->isVisible()) {
         if (QQuickItem *top = m_shown.back()->item.data()) {
             if (QQuickWindow *window = top->window())
                 window->requestActivate();
-            top->forceActiveFocus(Qt::PopupFocusReason);
+            QQuickItem *back = request->focusBefore.data();
+            if (back && top->isAncestorOf(back) && back->isVisible() && back->isEnabled())
+                back->forceActiveFocus(request->focusBeforeMarked ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            else
+                top->forceActiveFocus(Qt::PopupFocusReason);
         }
     }
     emit currentSheetChanged();

@@ -1,7 +1,6 @@
 #include "Quorvel/shell/app/AppDestinations.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/features/player/video/PlayerServices.h"
 #include "Quorvel/features/transfers/DriveDownloads.h"
 #include "Quorvel/foundation/ui/BackgroundExtraction.h"
@@ -27,7 +26,6 @@
 #include "Quorvel/foundation/ui/ScreenServicesHandle.h"
 #include "platform/defaults/UserDefaults.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QQuickWindow>
 
@@ -87,9 +85,9 @@ bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, 
     return true;
 }
 
-void AppDestinations::download(const czk::FileItem &item)
+void AppDestinations::download(const czk::FileItem &item, DownloadRefused refused)
 {
-    m_services.downloads.download(item);
+    m_services.downloads.download(item, std::move(refused));
 }
 
 void AppDestinations::downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused)
@@ -102,9 +100,9 @@ void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &
     m_services.downloads.enqueueDownload(item, destination);
 }
 
-void AppDestinations::startWebDownload(const czk::WebDownloadScheme::Request &request)
+void AppDestinations::startWebDownload(const czk::WebDownloadScheme::Request &request, DownloadRefused refused)
 {
-    m_services.downloads.startWebDownload(request);
+    m_services.downloads.startWebDownload(request, std::move(refused));
 }
 
 QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(SheetHost &host, QString title,
@@ -182,10 +180,8 @@ QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRe
 void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
                                          const czk::ShareDetailFile &file)
 {
-    m_services.downloadEngine.addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
-                                           m_services.downloads.directory(), std::nullopt, std::nullopt, std::nullopt,
-                                           file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
-    m_services.transferFly.launch(QFileInfo(file.name).suffix());
+    m_services.downloads.downloadResolved(std::move(resolver), file.pickCode, file.name, file.size,
+                                          file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
 }
 
 QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token,
@@ -210,11 +206,10 @@ void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype i
 }
 
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
-                                       const QString &name, qint64 size, const std::optional<QString> &sha1)
+                                       const QString &name, qint64 size, const std::optional<QString> &sha1,
+                                       DownloadRefused refused)
 {
-    m_services.downloadEngine.addResolvedFile(std::move(resolve), id, name, size, m_services.downloads.directory(), std::nullopt,
-                                           std::nullopt, std::nullopt, sha1);
-    m_services.transferFly.launch(QFileInfo(name).suffix());
+    m_services.downloads.downloadResolved(std::move(resolve), id, name, size, sha1, std::move(refused));
 }
 
 PhotoViewerServices AppDestinations::photoViewerServices() const

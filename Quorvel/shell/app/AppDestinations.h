@@ -20,7 +20,6 @@ class UserDefaults;
 namespace czk {
 class APIClient;
 class AuthService;
-class DownloadEngine;
 class DownloadService;
 class SavedLoginStore;
 class UploadService;
@@ -53,7 +52,6 @@ struct AppDestinationServices {
     DriveDownloads &downloads;
     czk::APIClient &api;
     czk::DownloadService &downloadService;
-    czk::DownloadEngine &downloadEngine;
     czk::UploadService &uploadService;
     platform::KeychainQueue &keychain;
     czk::SavedLoginStore &savedLogins;
@@ -97,10 +95,10 @@ public:
     bool openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
                          const QString &shareId) override;
 
-    void download(const czk::FileItem &item) override;
+    void download(const czk::FileItem &item, DownloadRefused refused = {}) override;
     void downloadItems(const QList<czk::FileItem> &items, DownloadRefused refused = {}) override;
     void enqueueDownload(const czk::FileItem &item, const QString &destination) override;
-    void startWebDownload(const czk::WebDownloadScheme::Request &request) override;
+    void startWebDownload(const czk::WebDownloadScheme::Request &request, DownloadRefused refused = {}) override;
 
     QCoro::Task<std::optional<QList<czk::Contact>>> pickContacts(SheetHost &host, QString title, QString confirmTitle,
                                                                  platform::CancelToken token,
@@ -124,7 +122,8 @@ public:
 
     void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from) override;
     void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
-                          const QString &name, qint64 size, const std::optional<QString> &sha1) override;
+                          const QString &name, qint64 size, const std::optional<QString> &sha1,
+                          DownloadRefused refused = {}) override;
 
     QString downloadFolder() override;
     bool asksDownloadFolder() override;

@@ -286,7 +286,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
                 if (self)
                     self->endExpiredSession();
             },
-            *m_downloads, *m_apiClient, *m_downloadService, *m_downloadEngine, *m_uploadService, *m_keychainQueue,
+            *m_downloads, *m_apiClient, *m_downloadService, *m_uploadService, *m_keychainQueue,
             *m_savedLoginStore, *m_authService, *m_extraction, *m_transferFly, defaults, m_clock, m_lifetime,
             *m_events});
     }

@@ -119,6 +119,8 @@ ApplicationWindow {
         id: onboardingView
 
         anchors.centerIn: parent
+        // The introduction's button has the keys from the window's opening: Return presses it.
+        focus: active
         active: window.app.screen === "onboarding"
         visible: !window.lockCovers
         enabled: !window.app.isLocked

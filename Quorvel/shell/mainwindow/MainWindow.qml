@@ -4,8 +4,8 @@ import Quorvel
 
 // `MainWindow`: the root view while a session exists. The toolbar row (sidebar button, the
 // destination's title, the account button), the sidebar and the destination's screen; above
-// them the forced-logout card, the account menu and the full audio player. The model keeps the
-// state and reacts to the application's events.
+// them the forced-logout card, the account menu, the full audio player and the toast of what a
+// closed sheet says. The model keeps the state and reacts to the application's events.
 Item {
     id: root
 
@@ -550,6 +550,17 @@ Item {
             onCloseRequested: root.model.shareReceive.close(model_)
         }
         // qmllint enable unqualified
+    }
+
+    // What a sheet says once it has closed: why a download a web page's link asked for was refused
+    // before any byte (the transfers list the failed task too), a received share's save.
+    ShareToast {
+        objectName: "windowToast"
+        anchors.fill: parent
+        // Above the pages' bottom bars (the pager, the selection bar).
+        anchors.bottomMargin: 44
+        text: root.model.toastText
+        isError: root.model.toastIsError
     }
 
     // The flights of started downloads to the transfers entry, over everything; no input.

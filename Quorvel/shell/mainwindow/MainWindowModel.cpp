@@ -87,6 +87,12 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
     QPointer<MainWindowModel> self = this;
     const auto locked = [self] { return self && self->isLocked(); };
+    m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
+    connect(m_toast, &FilesToast::changed, this, &MainWindowModel::toastChanged);
+    const auto windowToast = [self](UiText text, bool isError) {
+        if (self)
+            self->m_toast->show(std::move(text), isError);
+    };
     {
         MainWindowScreens::Dependencies screens;
         screens.clock = clock;
@@ -98,6 +104,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
                 self->openFolderInAllFiles(folderId);
         };
         screens.panes = m_deps.panes;
+        screens.windowToast = windowToast;
         m_screens = new MainWindowScreens(m_env, std::move(screens), this);
         connect(this, &MainWindowModel::activeFilesPaneChanged, m_screens->filesWorkspace(),
                 &FilesWorkspaceModel::activePaneChanged);
@@ -123,7 +130,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
         m_autoUpdate = new AutoUpdatePresenter(std::move(update), m_deps.checkForUpdate, locked, this);
     }
     m_shareReceive = new ShareReceivePresenter(ShareReceiveServices{m_env.screenServices(), m_env.sessionStore()},
-                                               m_env.clock(), locked, this);
+                                               m_env.clock(), locked, windowToast, this);
     m_membershipGuide = new MembershipGuidePrompt(
         m_env, [self](const std::optional<QString> &anchor) { if (self) self->openPurchaseCenter(anchor); }, this);
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/foundation/chrome/AppearanceMode.h"
+#include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/shell/mainwindow/AutoUpdatePresenter.h"
 #include "Quorvel/shell/mainwindow/ClipboardLinkWatch.h"
 #include "Quorvel/shell/mainwindow/FilesPaneOperations.h"
@@ -88,6 +89,10 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::AutoUpdatePresenter *autoUpdate READ autoUpdateObject CONSTANT FINAL)
     Q_PROPERTY(quorvel::ShareReceivePresenter *shareReceive READ shareReceiveObject CONSTANT FINAL)
     Q_PROPERTY(quorvel::MembershipGuidePrompt *membershipGuide READ membershipGuideObject CONSTANT FINAL)
+    // What a sheet of the window says once it has closed (a web download refused before any byte,
+    // a received share saved), over the window; empty while nothing shows.
+    Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged FINAL)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged FINAL)
 public:
     static constexpr double kRefreshInterval = 600;
     static constexpr double kClipboardInterval = 1.5;
@@ -211,7 +216,11 @@ public:
     void openTorrent(const QUrl &url);
     void deliverPendingDownloadLinks();
 
+    QString toastText() const { return m_toast->current() ? m_toast->current()->text() : QString(); }
+    bool toastIsError() const { return m_toast->current() && m_toast->current()->isError; }
+
 signals:
+    void toastChanged();
     void routeChanged();
     void showAccountMenuChanged();
     void sidebarVisibleChanged();
@@ -265,6 +274,7 @@ private:
     VideoPlayerCoordinator *m_videoPlayer = nullptr;
     AutoUpdatePresenter *m_autoUpdate = nullptr;
     ShareReceivePresenter *m_shareReceive = nullptr;
+    FilesToast *m_toast = nullptr;
     MembershipGuidePrompt *m_membershipGuide = nullptr;
     std::unique_ptr<ClipboardLinkWatch> m_clipboard;
     std::unique_ptr<SettingsViewModel> m_settingsModel;

@@ -63,6 +63,8 @@ MainWindowScreens::MainWindowScreens(AppEnvironment &env, Dependencies dependenc
     WebDownloadReceiver::Dependencies downloads;
     downloads.delegate = dependencies.delegate;
     downloads.bringAppToFront = dependencies.bringAppToFront;
+    if (const auto toast = dependencies.windowToast)
+        downloads.tellRefusal = [toast](UiText reason) { toast(std::move(reason), true); };
     m_webDownloadReceiver = new WebDownloadReceiver(
         {env.screenServices(), [env = &env] { return env->downloadDirectory(); }}, std::move(downloads), this);
 }

@@ -74,6 +74,9 @@ public:
         // A screen asks to show a folder in the all-files page.
         std::function<void(const QString &folderId)> openFolder;
         FilesPaneOperations panes;
+        // What a sheet of the window says once it has closed (a web download refused before any
+        // byte), in the window's toast.
+        std::function<void(UiText text, bool isError)> windowToast;
     };
 
     MainWindowScreens(AppEnvironment &env, Dependencies dependencies, QObject *parent = nullptr);

@@ -5,8 +5,10 @@
 namespace quorvel {
 
 ShareReceivePresenter::ShareReceivePresenter(ShareReceiveServices services, std::shared_ptr<platform::Clock> clock,
-                                             std::function<bool()> isLocked, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_clock(std::move(clock)), m_isLocked(std::move(isLocked))
+                                             std::function<bool()> isLocked,
+                                             std::function<void(UiText, bool)> windowToast, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_clock(std::move(clock)), m_isLocked(std::move(isLocked)),
+      m_windowToast(std::move(windowToast))
 {
 }
 
@@ -53,8 +55,13 @@ QCoro::Task<void> ShareReceivePresenter::closeLater(QPointer<ShareReceivePresent
         co_return;
     }
     // A context opened meanwhile (another link from the clipboard) is not the one that saved.
-    if (self && model)
-        self->close(model);
+    if (!self || !model || model != self->m_model)
+        co_return;
+    // What the sheet says as it goes (the save's confirmation) is still read in the window.
+    const std::optional<ToastMessage> said = model->toast();
+    self->close(model);
+    if (said && self->m_windowToast)
+        self->m_windowToast(said->message, said->isError);
 }
 
 void ShareReceivePresenter::close(ShareReceiveViewModel *model)

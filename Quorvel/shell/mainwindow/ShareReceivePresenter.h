@@ -20,7 +20,8 @@ namespace quorvel {
 // The share-receive sheet over the main window: the open context (a share code and its access
 // code), and its model, made anew for each context. A context that arrives under the app lock
 // waits for the unlock (the sheet's access-code field would take the keys typed into the lock
-// field). Main thread.
+// field). The sheet closes itself shortly after a save; the confirmation it shows then goes on in
+// the window (`windowToast`). Main thread.
 class ShareReceivePresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,8 +34,10 @@ public:
     // Seconds the sheet stays after a successful save.
     static constexpr double kCloseDelay = 1.1;
 
+    // `windowToast` shows a text in the main window's toast.
     ShareReceivePresenter(ShareReceiveServices services, std::shared_ptr<platform::Clock> clock,
-                          std::function<bool()> isLocked, QObject *parent = nullptr);
+                          std::function<bool()> isLocked, std::function<void(UiText text, bool isError)> windowToast,
+                          QObject *parent = nullptr);
 
     const std::optional<ShareReceiveContext> &context() const { return m_context; }
     void setContext(std::optional<ShareReceiveContext> context);
@@ -57,6 +60,7 @@ private:
     ShareReceiveServices m_services;
     std::shared_ptr<platform::Clock> m_clock;
     std::function<bool()> m_isLocked;
+    std::function<void(UiText, bool)> m_windowToast;
     std::optional<ShareReceiveContext> m_context;
     QPointer<ShareReceiveViewModel> m_model;
     QPointer<ShareReceiveViewModel> m_retiredModel;

@@ -212,7 +212,8 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
 }
 
 // Esc leaves an untouched form at once; with something typed it asks first: Return keeps the
-// form and what was typed ("继续编辑" is the question's default), "放弃修改" drops both.
+// form and what was typed ("继续编辑" is the question's default) with the keys back in the field,
+// "放弃修改" drops both.
 TEST_F(ListenEditSheetScreenTest, EscapeAsksBeforeItDropsTypedEdits)
 {
     show(bare());
@@ -232,6 +233,10 @@ TEST_F(ListenEditSheetScreenTest, EscapeAsksBeforeItDropsTypedEdits)
     ASSERT_TRUE(waitUntil([&] { return sheets().shownCount() == 1; }));
     EXPECT_FALSE(m_pending->done());
     EXPECT_EQ(form().title(), typed);
+    // The keys are back in the name field: typing goes on there.
+    m_harness->settle();
+    m_harness->type(QStringLiteral("3"));
+    EXPECT_EQ(form().title(), typed + QStringLiteral("3"));
 
     m_harness->key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("放弃修改")) != nullptr; }));

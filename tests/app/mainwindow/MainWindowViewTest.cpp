@@ -8,7 +8,10 @@
 #include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/features/player/audio/AudioPlayerModel.h"
 #include "Quorvel/features/transfers/TransferViewModel.h"
+#include "Quorvel/foundation/components/ToastMessage.h"
 #include "Quorvel/foundation/ui/WindowCloseInterceptor.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -442,6 +445,45 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     h.click(h.require(QStringLiteral("forceLogoutCancel")));
     EXPECT_FALSE(env().sessionKicked());
     EXPECT_TRUE(env().hasSession());
+}
+
+// A web page's download link with the download folder on a full disk: Return on "开始下载" closes
+// the sheet and the window tells why, in the interface's language, while the transfers list the
+// failed task.
+TEST_F(MainWindowTest, AWebDownloadTheDiskCannotTakeIsToldInTheWindow)
+{
+    AppDelegate &links = makeDelegate();
+    MainWindowModel &w = makeWindow();
+    env().downloadEngine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    QQuickItem *refusal = h.require(QStringLiteral("windowToast"));
+    ASSERT_NE(refusal, nullptr);
+    QQuickItem *toast = refusal->findChild<QQuickItem *>(QStringLiteral("shareToast"));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(toast->isVisible());
+
+    links.pendingWebDownloads << czk::WebDownloadScheme::Request{kDemoUserId, {{QStringLiteral("pc54741002"), QStringLiteral("file2.txt")}}, {}};
+    emit env().events().webDownloadRequested();
+    ASSERT_TRUE(h.settleUntil([&] {
+        QQuickItem *start = h.item(QStringLiteral("webDownloadStart"));
+        return start && start->isVisible();
+    }));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(h.settleUntil([&] { return toast->isVisible() && h.accessibleName(toast) == QStringLiteral("磁盘空间不足"); }));
+    EXPECT_EQ(h.item(QStringLiteral("webDownloadStart")), nullptr) << "the sheet has closed";
+    const std::optional<czk::DownloadTaskState> task = env().downloadEngine().task(QStringLiteral("pc54741002"));
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->status, czk::DownloadTaskState::Status::failed);
+    h.settleAnimations();
+    h.writePng(QStringLiteral("MainWindow-webDownloadRefused"));
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(h.accessibleName(toast), czk::AppLanguageBundle::localized(QStringLiteral("磁盘空间不足")));
+    EXPECT_NE(h.accessibleName(toast), QStringLiteral("磁盘空间不足"));
+    // It leaves by itself.
+    advance(ToastMessage::kErrorDuration + 0.1);
+    EXPECT_TRUE(h.settleUntil([&] { return !toast->isVisible(); }));
 }
 
 // The keys go back to what had them in the window when the full audio player leaves, closed by

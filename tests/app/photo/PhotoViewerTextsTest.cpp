@@ -57,6 +57,29 @@ TEST(PhotoViewerTexts, ExifRowsReadTheFirstUsableValue)
     EXPECT_TRUE(exifSummaryRows({{"Image.Make", ""}}).isEmpty());
 }
 
+TEST(PhotoViewerTexts, TheCamerasTimeReadsAsTheCardsOtherDates)
+{
+    const struct {
+        const char *written;
+        std::optional<QString> shown;
+    } cases[] = {
+        {"2026:05:01 10:20:30", QStringLiteral("2026-05-01 10:20")},
+        {" 2026-05-01 10:20:30 ", QStringLiteral("2026-05-01 10:20")},
+        {"2026:05:01 10:20:30.125+08:00", QStringLiteral("2026-05-01 10:20")},
+        // A clock time that a change to summer time skips is what the camera showed.
+        {"2026:03:29 02:30:00", QStringLiteral("2026-03-29 02:30")},
+        // The form's unknown time, and nothing.
+        {"0000:00:00 00:00:00", std::nullopt},
+        {"    :  :     :  :  ", std::nullopt},
+        {"", std::nullopt},
+        // Another form, or no such day, stays as the camera wrote it.
+        {"2026:13:01 10:20:30", QStringLiteral("2026:13:01 10:20:30")},
+        {"May 1, 2026", QStringLiteral("May 1, 2026")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exifTimeText(QString::fromUtf8(c.written)), c.shown) << c.written;
+}
+
 TEST(PhotoViewerTexts, SizeAndFolderLinks)
 {
     czk::PhotoExifInfo exif;

@@ -8,6 +8,8 @@
 #include "Quorvel/features/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/photo/PhotoViewerViewState.h"
+#include "Quorvel/foundation/components/ToastMessage.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -275,9 +277,10 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     ASSERT_TRUE(waitUntil([&] { return m_model->showsExifBlock(); }));
     h.settle();
     EXPECT_EQ(text(QStringLiteral("photoInfoName")), QStringLiteral("IMG_1.jpg"));
-    // Stored 320 × 240 on its side (orientation 6), shown upright; taken before its last edit.
+    // Stored 320 × 240 on its side (orientation 6), shown upright; taken before its last edit,
+    // the camera's "2024:05:01 10:20:30" read as the card's other dates are.
     EXPECT_TRUE(text(QStringLiteral("photoInfoSize")).startsWith(QStringLiteral("240 X 320    ")));
-    EXPECT_EQ(text(QStringLiteral("photoInfoTime")), QStringLiteral("2024:05:01 10:20:30"));
+    EXPECT_EQ(text(QStringLiteral("photoInfoTime")), QStringLiteral("2024-05-01 10:20"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoInfoLink0"))), QStringLiteral("根目录"));
     QStringList names;
     ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
@@ -317,6 +320,30 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
 
 // From the keyboard alone: Tab goes along the toolbar's buttons from left to right, and Return
 // presses the one it holds.
+// A download the disk cannot take is told over the photo, by the toolbar that asked for it; it
+// leaves by itself, and the transfers list the failed task.
+TEST_F(PhotoViewerViewTest, ADownloadTheDiskCannotTakeIsToldOverThePhoto)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
+    auto &h = show(photos);
+    env().downloadEngine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
+    QQuickItem *refusal = h.require(QStringLiteral("photoToast"));
+    ASSERT_NE(refusal, nullptr);
+    QQuickItem *toast = refusal->findChild<QQuickItem *>(QStringLiteral("shareToast"));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(toast->isVisible());
+    h.click(h.require(QStringLiteral("photoDownload")));
+    ASSERT_TRUE(h.settleUntil([&] { return toast->isVisible(); }));
+    EXPECT_EQ(h.accessibleName(toast), QStringLiteral("磁盘空间不足"));
+    const auto task = env().downloadEngine().task(*photos[0].pickCode);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->status, czk::DownloadTaskState::Status::failed);
+    h.settleAnimations();
+    writeDark(QStringLiteral("PhotoViewer-downloadRefused"));
+    advance(ToastMessage::kErrorDuration + 0.1);
+    EXPECT_TRUE(h.settleUntil([&] { return !toast->isVisible(); }));
+}
+
 TEST_F(PhotoViewerViewTest, TheToolbarTakesTheKeyboard)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);

@@ -699,6 +699,38 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
 // The option chips of both tabs keep their labels readable at the largest text size in English:
 // a label may shrink to its chip's factor (0.95 of its size, 0.8 for the equaliser's), no further;
 // the chips take more lines instead.
+// The more panel's download: "已加入下载列表" once it is queued, the reason in its place when the
+// disk cannot take the file (the transfers list it as failed either way).
+TEST_F(VideoPlayerViewsTest, TheMorePanelsDownloadSaysItWasAddedOrWhyItWasRefused)
+{
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.parentId = QStringLiteral("9007199254740995");
+    video.name = QStringLiteral("旅行 Travel.mp4");
+    video.pickCode = QStringLiteral("pcmore");
+    video.size = 4096;
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmore"), VideoOpen::of(video, true));
+    ScreenHarness &h = show("PlayerMorePanel", m, QSize(360, 1100));
+    const struct {
+        const char *name;
+        qint64 free;
+        QString toast;
+    } cases[] = {
+        {"room for it", qint64(1) << 40, QStringLiteral("已加入下载列表")},
+        {"a full disk", 0, QStringLiteral("磁盘空间不足")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        env().downloadEngine().remove(QStringLiteral("pcmore"));
+        settle();
+        const qint64 free = c.free;
+        env().downloadEngine().setAvailableDiskCapacity([free](const QString &) { return std::optional<qint64>(free); });
+        h.click(h.require(QStringLiteral("moreCell_download")));
+        ASSERT_TRUE(waitUntil([&] { return env().downloadEngine().task(QStringLiteral("pcmore")).has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return m.toastText() == c.toast; })) << m.toastText().toStdString();
+    }
+}
+
 TEST_F(VideoPlayerViewsTest, TheMorePanelsChipsNeverShrinkTheirLabelsPastTheirFactor)
 {
     VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcchips"));

@@ -104,6 +104,29 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
     m_harness->writePng(QStringLiteral("recycle-toast"));
 }
 
+// Two entries of one name from one folder cannot both go back: the notice that says so is a
+// dialog screen readers know by its heading, with the keys on its button.
+TEST_F(RecycleBinViewScreenTest, TheRestoreConflictNoticeIsANamedDialog)
+{
+    fill({{"entries", {{{"name", "同名.txt"}}, {{"name", "同名.txt"}}}}});
+    show();
+    ASSERT_EQ(model().listState().items.size(), 2);
+    model().restore(model().listState().items);
+    ASSERT_TRUE(waitUntil([&] { return shown("noticeMessage"); }));
+    m_harness->settle();
+    QQuickItem *message = m_harness->require(QStringLiteral("noticeMessage"));
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("“同名.txt”：该名称已存在"));
+    QQuickItem *dialog = message;
+    while (dialog && !dialog->inherits("QQuickPopupItem"))
+        dialog = dialog->parentItem();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ScreenHarness::accessibleRole(dialog), QAccessible::Dialog);
+    EXPECT_EQ(ScreenHarness::accessibleName(dialog), QStringLiteral("提示"));
+    EXPECT_TRUE(m_harness->require(QStringLiteral("noticeOk"))->hasActiveFocus());
+    m_harness->key(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return model().errorMessageText().isEmpty(); }));
+}
+
 // An entry deleted from the root: the service names its place "根目录", and the page names it as
 // the file list's crumb does, in the interface's language (and again after a change of it).
 TEST_F(RecycleBinViewScreenTest, AnEntryDeletedFromTheRootNamesItInTheInterfacesLanguage)

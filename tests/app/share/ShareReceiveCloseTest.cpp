@@ -1,5 +1,5 @@
 // The main window's receive sheet: a model per context, and the close after a save, which
-// dismisses only the sheet that saved.
+// dismisses only the sheet that saved and leaves its confirmation in the window's toast.
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
@@ -31,8 +31,10 @@ TEST_F(MainWindowTest, ReceiveSheetClosesAfterItsOwnSaveOnly)
     ASSERT_TRUE(waitUntil([&] { return model->saving()->transferSucceeded(); }));
     advance(1.0);
     EXPECT_TRUE(w.shareReceive().shown());
+    EXPECT_TRUE(w.toastText().isEmpty()) << "the sheet says it while it shows";
     advance(0.2);
     EXPECT_FALSE(w.shareReceive().shown());
+    EXPECT_TRUE(w.toastText().startsWith(QStringLiteral("已转存 "))) << w.toastText().toStdString();
 
     // Saved, then closed by hand and another link opened: the late close leaves that one open.
     w.shareReceive().setContext(first);
@@ -114,9 +116,26 @@ TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
     EXPECT_EQ(w.shareReceive().model()->saving()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
     EXPECT_EQ(requestsTo(QStringLiteral("/share/receive")).size(), saves);
 
-    h.click(h.require(QStringLiteral("sheetClose")));
-    h.settle();
-    EXPECT_FALSE(w.shareReceive().shown());
+    // A save says so on the sheet, which then closes itself; the window goes on saying it.
+    h.click(h.require(QStringLiteral("saveButton")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        QQuickItem *toast = h.item(QStringLiteral("sheetToast"));
+        return toast && toast->isVisible() && toast->opacity() == 1;
+    }));
+    QQuickItem *toast = h.require(QStringLiteral("sheetToast"));
+    h.writePng(QStringLiteral("ShareReceiveSheet-saved"));
+    EXPECT_TRUE(h.accessibleName(toast->childItems().value(0)).endsWith(QStringLiteral("至「文档」")))
+        << h.accessibleName(toast->childItems().value(0)).toStdString();
+    advance(1.2);
+    EXPECT_TRUE(waitUntil([&] { return !w.shareReceive().shown(); }));
+    QQuickItem *windowToast = h.require(QStringLiteral("windowToast"))->findChild<QQuickItem *>(QStringLiteral("shareToast"));
+    ASSERT_NE(windowToast, nullptr);
+    EXPECT_TRUE(h.settleUntil([&] { return windowToast->isVisible(); }));
+    EXPECT_TRUE(h.accessibleName(windowToast).endsWith(QStringLiteral("至「文档」"))) << h.accessibleName(windowToast).toStdString();
+    EXPECT_FALSE(w.toastIsError());
+    h.settleAnimations();
+    h.writePng(QStringLiteral("MainWindow-shareReceiveSaved"));
 }
 
 } // namespace

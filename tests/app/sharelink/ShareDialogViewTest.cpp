@@ -7,6 +7,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/harness/TabChain.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/CodeSlotsModel.h"
 #include "Quorvel/features/sharelink/ContactPickerModel.h"
 #include "Quorvel/features/sharelink/ShareDialogModel.h"
@@ -196,6 +197,13 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
         none.key(Qt::Key_Return);
         EXPECT_EQ(m_model->toastText(), QStringLiteral("分享链接已复制到剪贴板"));
     }
+    // The copy button is named (and helped) in the interface's language.
+    EXPECT_EQ(none.accessibleName(none.require(QStringLiteral("copyLinkButton"))), QStringLiteral("复制分享链接"));
+    none.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(none.accessibleName(none.require(QStringLiteral("copyLinkButton"))),
+              czk::AppLanguageBundle::localized(QStringLiteral("复制分享链接")));
+    EXPECT_NE(none.accessibleName(none.require(QStringLiteral("copyLinkButton"))), QStringLiteral("复制分享链接"));
+    none.setLanguage(QStringLiteral("zh-Hans"));
 
     // A custom code (an annual member's remembered one).
     setProfile(1023);

@@ -10,7 +10,10 @@
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace quorvel::test {
 namespace {
@@ -21,6 +24,17 @@ constexpr qint64 MiB = 1024 * 1024;
 TransferBlock block(qint64 received, qint64 total, State state)
 {
     return {0, QString(), 0, received, total, state};
+}
+
+// What the accessibility tree below an item tells: each node's role and name, in tree order.
+void collectTold(QAccessibleInterface *node, QList<std::pair<QAccessible::Role, QString>> &told)
+{
+    if (!node || !node->isValid())
+        return;
+    if (!node->state().invisible)
+        told.append({node->role(), node->text(QAccessible::Name)});
+    for (int i = 0; i < node->childCount(); ++i)
+        collectTold(node->child(i), told);
 }
 
 TEST(TransferDetail, StripHasOneSegmentPerBlockUpTo24ThenBuckets)
@@ -297,6 +311,19 @@ TEST_F(TransferDetailModelTest, TheSheetOpensFromTheRowAndShowsEachKindOfTask)
     m_harness->click(info);
     m_harness->settle();
     ASSERT_TRUE(sheets().currentSheet());
+    // One dialog on the bus, named by its heading, and what it shows in it: the file's name, its
+    // progress, its state and its sizes.
+    QList<std::pair<QAccessible::Role, QString>> told;
+    collectTold(QAccessible::queryAccessibleInterface(m_harness->window()), told);
+    const auto tells = [&](QAccessible::Role role, const QString &name) {
+        return std::count(told.cbegin(), told.cend(), std::pair{role, name});
+    };
+    EXPECT_EQ(std::count_if(told.cbegin(), told.cend(), [](const auto &node) { return node.first == QAccessible::Dialog; }), 1);
+    EXPECT_EQ(tells(QAccessible::Dialog, QStringLiteral("任务详情")), 1);
+    EXPECT_EQ(tells(QAccessible::StaticText, QStringLiteral("发布包 2024.zip")), 1);
+    EXPECT_EQ(tells(QAccessible::ProgressBar, QStringLiteral("40.00%")), 1);
+    EXPECT_EQ(tells(QAccessible::StaticText, text(QStringLiteral("detailStatus"))), 1);
+    EXPECT_EQ(tells(QAccessible::StaticText, text(QStringLiteral("detailSizes"))), 1);
     EXPECT_EQ(text(QStringLiteral("detailBlockTitle")), QStringLiteral("各分块上传情况"));
     EXPECT_EQ(text(QStringLiteral("detailTitle")), QStringLiteral("发布包 2024.zip"));
     EXPECT_EQ(text(QStringLiteral("detailProgressValue")), QStringLiteral("40.00%"));

@@ -361,6 +361,39 @@ TEST_F(StackedSheetsTest, EscEndsOnlyTheTopSheetAndTheOneBelowTakesTheKeysBack)
     ASSERT_TRUE(waitUntil([&] { return outside->done(); }));
 }
 
+// A question over a sheet (a discard-changes alert over a form): once it is answered, the keys are
+// back in the field of the sheet that had them, not on the sheet, so typing goes on where it was.
+TEST_F(StackedSheetsTest, TheSheetBelowGivesTheKeysBackToTheFieldThatHadThem)
+{
+    SuffixFilterDialogModel model(QStringLiteral("mp4"));
+    Pending<std::optional<QVariant>> dialog(host->present(QUrl(QStringLiteral("qrc:/Quorvel/foundation/components/SuffixFilterDialog.qml")),
+                                                          {{QStringLiteral("model"), QVariant::fromValue(&model)}}));
+    h.settle();
+    QQuickItem *field = h.require(QStringLiteral("suffixField"));
+    field->forceActiveFocus(Qt::MouseFocusReason);
+    h.settle();
+    ASSERT_TRUE(field->hasActiveFocus());
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        Pending<std::optional<int>> alert(presentAlert(*host, twoButtons(QStringLiteral("放弃修改？")), {}, &model));
+        h.settle();
+        ASSERT_EQ(host->shownCount(), 2);
+        EXPECT_FALSE(field->hasActiveFocus());
+        QTest::keyClick(field->window(), Qt::Key(key));
+        ASSERT_TRUE(waitUntil([&] { return alert.done(); }));
+        h.settle();
+        EXPECT_EQ(host->shownCount(), 1);
+        EXPECT_TRUE(field->hasActiveFocus()) << "the keys are on "
+                                             << (field->window()->activeFocusItem()
+                                                     ? field->window()->activeFocusItem()->metaObject()->className()
+                                                     : "nothing");
+    }
+    QTest::keyClick(field->window(), 'x');
+    EXPECT_TRUE(field->property("text").toString().endsWith(QStringLiteral("x"))) << "typing goes on in the field";
+    model.cancel();
+    ASSERT_TRUE(waitUntil([&] { return dialog.done(); }));
+}
+
 TEST_F(StackedSheetsTest, ClosingTheWindowWithTwoUpEndsEveryWait)
 {
     Pending<std::optional<int>> first(presentAlert(*host, twoButtons(QStringLiteral("一"))));

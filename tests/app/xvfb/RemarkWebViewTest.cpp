@@ -1,6 +1,7 @@
 // The remark editor's page in a real web view under Xvfb: its values from the program, Markdown
 // and markup as content, the sanitiser and the content security policy, saving and cancelling,
 // links that open outside only when they are web addresses, and refused navigations.
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/remark/RemarkWebViewCoordinator.h"
 #include "Quorvel/features/files/model/FilesViewModel.h"
 #include "Quorvel/features/files/screen/FilesHostedSheets.h"
@@ -268,38 +269,79 @@ TEST_F(RemarkWebViewTest, ASanitiserThatFailsToLoadLeavesAnErrorInPlaceOfTheEdit
         EXPECT_TRUE(warning.contains(QStringLiteral("shadowNode is not defined"))) << warning.toStdString();
 }
 
-TEST(RemarkEditorSheetPageTest, TheEditorShowsOnceTheRemarkIsReadAndThePagesButtonsCloseTheSheet)
-{
-    // Without a pane the remark reads as "" at once, and a save goes nowhere.
+// The remark sheet of the file list over a host that can ask the page a question (`ask`), in a
+// window of the language given, shown for an item with no pane behind it: the remark reads as ""
+// at once, and a save goes nowhere.
+class RemarkEditorSheetPageTest : public ::testing::Test {
+protected:
+    void show(const QString &language)
+    {
+        czk::FileItem item;
+        item.id = QStringLiteral("1");
+        item.name = QStringLiteral("年度报告 2023.pdf");
+        sheets.setRemarkTarget(item);
+        ScreenOptions options;
+        options.size = QSize(900, 720);
+        options.language = language;
+        root = h.loadQml(R"(
+            import QtQuick
+            import Quorvel
+            Rectangle {
+                id: host
+                required property FilesHostedSheets view
+                property var answer: undefined
+                function ask(web, script) {
+                    host.answer = undefined
+                    web.runJavaScript(script, function (result) { host.answer = result === undefined ? null : result })
+                }
+                anchors.fill: parent
+                color: Colors.windowBackground
+                RemarkEditorSheet { view: host.view }
+            })",
+                         {{QStringLiteral("view"), QVariant::fromValue(&sheets)}}, options);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("remarkWebView")) != nullptr; }, kWait));
+        web = h.item(QStringLiteral("remarkWebView"));
+        editor = web->parentItem();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->property("ready").toBool(); }, kWait));
+    }
+    QString ask(const QString &script)
+    {
+        QMetaObject::invokeMethod(root, "ask", Q_ARG(QVariant, QVariant::fromValue<QObject *>(web)), Q_ARG(QVariant, script));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->property("answer").isValid(); }, kWait)) << script.toStdString();
+        return root->property("answer").toString();
+    }
+
     quorvel::FilesHostedSheets sheets;
-    czk::FileItem item;
-    item.id = QStringLiteral("1");
-    item.name = QStringLiteral("年度报告 2023.pdf");
-    sheets.setRemarkTarget(item);
     ScreenHarness h;
-    ScreenOptions options;
-    options.size = QSize(900, 720);
-    QQuickItem *root = h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle {
-            id: host
-            required property FilesHostedSheets view
-            anchors.fill: parent
-            color: Colors.windowBackground
-            RemarkEditorSheet { view: host.view }
-        })",
-                                 {{QStringLiteral("view"), QVariant::fromValue(&sheets)}}, options);
-    ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("remarkWebView")) != nullptr; }, kWait));
-    QQuickItem *editor = h.item(QStringLiteral("remarkWebView"))->parentItem();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->property("ready").toBool(); }, kWait));
+    QQuickItem *root = nullptr;
+    QQuickItem *web = nullptr;
+    QQuickItem *editor = nullptr;
+};
+
+TEST_F(RemarkEditorSheetPageTest, TheEditorShowsOnceTheRemarkIsReadAndThePagesButtonsCloseTheSheet)
+{
+    show(QStringLiteral("zh-Hans"));
     QTest::qWait(300);
     h.writeVariants(QStringLiteral("RemarkEditorSheet"), {}, {QStringLiteral("zh-Hans")});
-    QMetaObject::invokeMethod(h.item(QStringLiteral("remarkWebView")), "runJavaScript",
-                              Q_ARG(QString, QStringLiteral("document.getElementById('save').click()")));
+    // The page goes with the sheet as it is pressed: no answer to wait for.
+    QMetaObject::invokeMethod(web, "runJavaScript", Q_ARG(QString, QStringLiteral("document.getElementById('save').click()")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheets.showsRemarkEditor(); }, kWait));
     h.settle();
     EXPECT_EQ(h.item(QStringLiteral("remarkWebView")), nullptr) << "the editor goes with the sheet";
 }
 
+// In English the page's heading and placeholder and the name screen readers meet are English:
+// the sheet hands the page its texts looked up, not the Chinese keys.
+TEST_F(RemarkEditorSheetPageTest, ThePagesHeadingAndPlaceholderAreInTheInterfacesLanguage)
+{
+    show(QStringLiteral("en"));
+    const QString heading = czk::AppLanguageBundle::localized(QStringLiteral("编辑备注"));
+    ASSERT_NE(heading, QStringLiteral("编辑备注")) << "the English table names it";
+    // The page's values are in once a later script sees them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ask(QStringLiteral("typeof window.__setContent")) == "function"; }, kWait));
+    EXPECT_EQ(ask(QStringLiteral("document.getElementById('title').textContent")), heading);
+    EXPECT_EQ(ask(QStringLiteral("document.getElementById('editor').getAttribute('data-placeholder')")),
+              czk::AppLanguageBundle::localized(QStringLiteral("输入备注内容…")));
+    EXPECT_EQ(h.accessibleName(editor), heading);
+}

@@ -43,8 +43,8 @@ WebSheetWindow {
             else if (editor.item === null)
                 editor.setSource("../../../foundation/components/remark/RemarkWebView.qml", {
                     initialContent: root.model_.initialMarkdown,
-                    title: "编辑备注",
-                    placeholder: "输入备注内容…",
+                    title: qsTr("编辑备注"),
+                    placeholder: qsTr("输入备注内容…"),
                     quote: ""
                 })
         }

@@ -16,6 +16,7 @@
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -218,11 +219,7 @@ void FilesViewModel::endExpiredSession()
 
 Destinations::DownloadRefused FilesViewModel::downloadRefusalToast()
 {
-    QPointer<FilesViewModel> self = this;
-    return [self](const czk::UserText &reason) {
-        if (self)
-            self->showToast(UiText::composed([reason] { return reason.worded(); }), true);
-    };
+    return tellDownloadRefusal(this, [this](UiText reason) { showToast(std::move(reason), true); });
 }
 
 bool FilesViewModel::signOutIfExpired(const std::exception_ptr &error)

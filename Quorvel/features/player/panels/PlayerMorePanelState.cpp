@@ -10,6 +10,7 @@
 #include "Quorvel/foundation/ui/Alert.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/ScreenServicesHandle.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace quorvel {
 
@@ -204,9 +206,18 @@ void PlayerMorePanelState::triggerCell(const QString &key)
     } else if (key == QLatin1String("delete")) {
         runDelete(this, false, QString());
     } else if (key == QLatin1String("download")) {
+        // A refusal the engine gives at once (no room for the file) is the toast, not "added";
+        // one that comes later replaces it.
+        const auto refused = std::make_shared<bool>(false);
+        VideoPlayerModel *model = m_model;
         if (const std::optional<PlayerServices> services = m_model->services())
-            services->screen.destinations.download(*m_model->currentItem());
-        m_model->showToast(UiText::key(QStringLiteral("已加入下载列表")));
+            services->screen.destinations.download(*m_model->currentItem(),
+                                                   tellDownloadRefusal(model, [model, refused](UiText reason) {
+                                                       *refused = true;
+                                                       model->showToast(std::move(reason));
+                                                   }));
+        if (!*refused)
+            m_model->showToast(UiText::key(QStringLiteral("已加入下载列表")));
     } else if (key == QLatin1String("share")) {
         if (libraryMode()) {
             runLibraryShare(this);

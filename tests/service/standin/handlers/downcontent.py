@@ -12,6 +12,10 @@ one event loop goes on answering meanwhile, the tests' control calls above all. 
 with a fixture (serve_fixture) has that fixture's bytes instead, and an uploaded file
 (serve_upload) the bytes that were uploaded, read from the service's storage folder on disk as
 each range is asked.
+
+A file past MAX_HASHED bytes (larger than any disk the tests run on: it stands for a download the
+disk cannot take, and no test fetches it) is never hashed, which would take days: its SHA-1 is
+that of the text "F:S".
 """
 import asyncio
 import functools
@@ -19,6 +23,8 @@ import hashlib
 import os
 
 EBOOK_FIXTURES = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "ebooks"))
+
+MAX_HASHED = 1 << 40
 
 # file id -> the bytes of a fixture the file stands for
 _fixtures = {}
@@ -135,6 +141,8 @@ def sha1(file_id: int, size: int) -> str:
         return _uploads[file_id][2]
     if file_id in _fixtures:
         value = hashlib.sha1(_fixtures[file_id][:size]).hexdigest().upper()
+    elif size > MAX_HASHED:
+        value = hashlib.sha1(f"{file_id}:{size}".encode()).hexdigest().upper()
     else:
         digest = hashlib.sha1()
         base = _base(file_id)[_BLOCK_KEY_SIZE:]
