@@ -1,7 +1,8 @@
 """The login window's agreement and privacy pages, in the running program under a window manager.
 
 Each opens in its sheet under the sheet's own heading, the page in a window of its own over the
-place the sheet leaves for it: the bus tells where the page's own heading is drawn (the placement
+place the sheet leaves for it, above the sheet's window under the window manager (its heading's
+pixels show on the screen): the bus tells where the page's own heading is drawn (the placement
 check of every control a case finds, and a click there reaches it). Esc from the page ends the
 sheet; so does the window manager's close of the page's window. The login screen takes clicks
 again after each.
@@ -9,6 +10,8 @@ again after each.
 Run alone: ctest's e2e_login_pages, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/login_pages.py"""
+
+from Xlib import X
 
 from harness import wait_for
 
@@ -19,13 +22,24 @@ def _top(session, window_id):
     return display.screen().root.translate_coords(window, 0, 0).y
 
 
+def _drawn_ink(session, heading):
+    """How many pixels of the heading's box are drawn dark, as the screen shows it (the page's
+    black heading on its white ground; a window over the page shows none)."""
+    x, y, width, height = heading.accessible.queryComponent().getExtents(0)
+    image = session._x_display().screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    return sum(1 for i in range(0, len(image), 4) if max(image[i], image[i + 1], image[i + 2]) < 96)
+
+
 def _open(session, link, title, page_title):
     """Opens the page by its link; the page's X window: of the two the sheet brings (its own and
-    the page's), the lower one, below the sheet's heading."""
+    the page's), the lower one, below the sheet's heading. The page's heading is drawn on the
+    screen where it says: its page's window lies over the sheet's."""
     before = {w for w, _, mapped in session.x_windows() if mapped}
     session.find("push button", link).press()
     session.find("heading", title)
-    session.find("heading", page_title, timeout=20)
+    heading = session.find("heading", page_title, timeout=20)
+    if not wait_for(lambda: _drawn_ink(session, heading) > 50):
+        session.fail("the page of %s is not drawn where its heading says: the sheet lies over it" % title)
     def brought():
         new = [w for w, _, mapped in session.x_windows() if mapped and w not in before]
         return new if len(new) == 2 else None
