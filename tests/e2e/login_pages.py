@@ -11,8 +11,6 @@ Run alone: ctest's e2e_login_pages, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/login_pages.py"""
 
-from Xlib import X
-
 from harness import wait_for
 
 
@@ -20,14 +18,6 @@ def _top(session, window_id):
     display = session._x_display()
     window = display.create_resource_object("window", window_id)
     return display.screen().root.translate_coords(window, 0, 0).y
-
-
-def _drawn_ink(session, heading):
-    """How many pixels of the heading's box are drawn dark, as the screen shows it (the page's
-    black heading on its white ground; a window over the page shows none)."""
-    x, y, width, height = heading.accessible.queryComponent().getExtents(0)
-    image = session._x_display().screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
-    return sum(1 for i in range(0, len(image), 4) if max(image[i], image[i + 1], image[i + 2]) < 96)
 
 
 def _open(session, link, title, page_title):
@@ -38,7 +28,7 @@ def _open(session, link, title, page_title):
     session.find("push button", link).press()
     session.find("heading", title)
     heading = session.find("heading", page_title, timeout=20)
-    if not wait_for(lambda: _drawn_ink(session, heading) > 50):
+    if not wait_for(lambda: session.dark_pixels(heading) > 50):
         session.fail("the page of %s is not drawn where its heading says: the sheet lies over it" % title)
     def brought():
         new = [w for w, _, mapped in session.x_windows() if mapped and w not in before]
