@@ -34,7 +34,7 @@ TEST_F(ServicePagesTest, EveryPageTheProgramLinksIsAPageOfTheService)
     std::vector<Link> links = {
         {QStringLiteral("login: agreement"), LoginPages::agreementAddress(hosts)},
         {QStringLiteral("login: privacy"), LoginPages::privacyAddress(hosts)},
-        {QStringLiteral("login: account security"), LoginPages::accountSecurityAddress()},
+        {QStringLiteral("login: account security"), LoginPages::accountSecurityAddress(LoginPages::accountSecurityHost(env().screenServices().defaults))},
         {QStringLiteral("help menu: help"), mainSiteURL(hosts.mainSite, AppMenuCommands::kHelpPath)},
         {QStringLiteral("help menu: contact"), mainSiteURL(hosts.mainSite, AppMenuCommands::kContactPath)},
         {QStringLiteral("cloud download: quota"), mainSiteURL(hosts.mainSite, CloudDownloadScreen::kQuotaHelpPath)},
