@@ -6,7 +6,9 @@ namespace quorvel::ItemTypes {
 
 // Both functions read an object that may be of a class without type information, which is the
 // one thing the sanitizer build's dynamic-type check refuses; AddressSanitizer still checks
-// every read.
+// every read. They call only what is compiled outside the headers (a virtual call, Qt's own
+// functions): the body of an inline member of Qt's headers is compiled with the check, whoever
+// calls it.
 __attribute__((no_sanitize("vptr"))) bool carriesTypeInformation(const QObject *object)
 {
     if (!object)
@@ -22,7 +24,7 @@ __attribute__((no_sanitize("vptr"))) bool carriesTypeInformation(const QObject *
 
 __attribute__((no_sanitize("vptr"))) QQuickItem *item(QObject *object)
 {
-    if (!object || !object->isQuickItemType())
+    if (!object || !object->metaObject()->inherits(&QQuickItem::staticMetaObject))
         return nullptr;
     auto *found = static_cast<QQuickItem *>(object);
     while (found && !carriesTypeInformation(found))

@@ -1,7 +1,8 @@
 // A web view's page takes the keys through Qt WebEngine's own item, of a class built without type
 // information (which the sanitizer build's check of a call's dynamic type ends the process on):
-// the program reads that item as its web view, and the key filter of the modal popups takes the
-// keys from the page into a popup opened over it, and gives them back to the page as it closes.
+// the program reads that item as its web view, its key filters let the page's keys through, and
+// the key filter of the modal popups takes the keys from the page into a popup opened over it, and
+// gives them back to the page as it closes.
 #include "Quorvel/foundation/ui/ItemTypes.h"
 #include "tests/app/harness/ScreenHarness.h"
 
@@ -72,6 +73,10 @@ TEST(WebPageFocus, ThePagesItemIsReadAsItsViewAndAModalPopupOverItGivesItTheKeys
     EXPECT_FALSE(ItemTypes::childItems(web).contains(page));
     EXPECT_EQ(ItemTypes::item(root), root);
     EXPECT_EQ(ItemTypes::item(h.object(QStringLiteral("sheet"))), nullptr) << "a popup is no item";
+
+    // A key typed in the page passes the program's key filters to the page.
+    h.key(Qt::Key_Return);
+    EXPECT_NE(pageItem(), nullptr);
 
     QObject *sheet = h.object(QStringLiteral("sheet"));
     QMetaObject::invokeMethod(sheet, "open");
