@@ -16,6 +16,8 @@
 
 namespace czk {
 
+class UploadThrottle;
+
 // The body of an object-storage request: a file streamed from its descriptor, or bytes in
 // memory. It is the transfer the upload throttle holds: while suspended, the sending thread
 // hands the HTTP client nothing. suspend(), resume() and finish() may be called from any
@@ -49,7 +51,10 @@ public:
     // How many times the body was held so far (a hold that began and ended between two looks
     // of the sending thread still shows).
     quint64 holds() const { return m_holds.load(); }
-    bool isFinished() const override { return m_finished.load(); }
+    // The speed limit every piece of the body asks before the HTTP client gets it (none: no
+    // limit). Set before the body is sent.
+    void setThrottle(std::shared_ptr<UploadThrottle> throttle) { m_throttle = std::move(throttle); }
+    const std::shared_ptr<UploadThrottle> &throttle() const { return m_throttle; }
     // The request has ended: the file is closed, the bytes freed, although the throttle may
     // hold the body a while longer.
     void finish();
@@ -67,6 +72,7 @@ private:
     std::atomic<bool> m_held{false};
     std::atomic<quint64> m_holds{0};
     std::atomic<bool> m_finished{false};
+    std::shared_ptr<UploadThrottle> m_throttle;
 };
 
 // Whether a request may go over a connection kept open from an earlier one. When a kept

@@ -407,9 +407,9 @@ TEST_F(DownloadFaultTableTest, UnderASpeedLimitTheFileComesAtTheLimitWithNoSegme
 // and for a connection that starts while the others are held (a block's retry after a reset).
 // The answers come unpaced from loopback, as fast as the engine takes them, while the engine's
 // clock moves only to end the limit's holds and the pause: the bytes that reached the file by a
-// moment of that clock are what the limit let through by then. A stretch between two looks may
-// run ahead of the plan by one piece that the limit let go (at most curl's receive buffer), no
-// more; the file takes the time the plan allows for the bytes written into it.
+// moment of that clock are what the limit let through by then, give or take the pieces at the
+// ends of the stretch (at most curl's receive buffer each, with the debt they carry:
+// SpeedLimitPlan::slack); the file takes the time the plan allows for the bytes written into it.
 TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
 {
     using Plan = quorvel::test::SpeedLimitPlan;
@@ -488,7 +488,7 @@ TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(file.info.fileName)), file.info.expectedSHA1);
         EXPECT_EQ(step, row.plan.steps.size()) << "the plan was carried out";
         EXPECT_EQ(fetched(file).first, row.requests) << "a request for each block, and one for each block's rest after a fault or pause";
-        EXPECT_EQ(row.plan.overrun(samples, kPiece), "");
+        EXPECT_EQ(row.plan.overrun(samples, row.plan.slack(kPiece)), "");
         const double allowed = row.plan.allowedSeconds(written);
         EXPECT_GE(took / allowed, 0.95) << took << " s for " << written << " B";
         EXPECT_LE(took / allowed, 1.05) << took << " s for " << written << " B";

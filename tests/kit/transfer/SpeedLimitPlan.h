@@ -1,9 +1,11 @@
 #pragma once
 
 // A speed limit as a user sets it on the way of a transfer, for the engines' fault tables: the
-// limit from the start, its changes and a pause, in seconds of the engine's clock from the
-// start; the time it allows for the bytes and the bytes it allows over a stretch; and the check
+// limit from the start, its changes, a pause and another transfer started beside the first, in
+// seconds of the engine's clock from the start; the time it allows for the bytes and the bytes it allows over a stretch; and the check
 // that the bytes moved kept to it over every stretch between two looks.
+
+#include "CoreZarnKit/transfer/TransferRateBucket.h"
 
 #include <QtGlobal>
 
@@ -15,7 +17,8 @@
 namespace quorvel::test {
 
 struct SpeedLimitPlan {
-    enum class Kind { limit, pause, resume };
+    // `start`: another transfer is added (the limit is shared; the rate stays).
+    enum class Kind { limit, pause, resume, start };
     struct Step {
         double at = 0;
         Kind kind = Kind::limit;
@@ -40,7 +43,7 @@ struct SpeedLimitPlan {
                 break;
             if (step.kind == Kind::limit)
                 limit = double(step.limit);
-            else
+            else if (step.kind != Kind::start)
                 paused = step.kind == Kind::pause;
         }
         return paused ? 0 : limit;
@@ -80,6 +83,17 @@ struct SpeedLimitPlan {
             t = step.at;
         }
         return t + left / rateAt(t);
+    }
+
+    // What a stretch between two looks may run ahead of the plan by: at each of its ends, one
+    // piece the limit let go (at most `piece`) and the debt below the shortest hold that it
+    // carries (a pause pays off the debt it finds, which the plan does not count).
+    qint64 slack(qint64 piece) const
+    {
+        qint64 highest = startLimit;
+        for (const Step &step : steps)
+            highest = std::max(highest, step.kind == Kind::limit ? step.limit : 0);
+        return 2 * (piece + qint64(czk::TransferRateBucket::kMinimumHold * double(highest)));
     }
 
     // The first stretch between two samples whose bytes went beyond what the plan allows over
