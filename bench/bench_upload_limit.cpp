@@ -18,14 +18,11 @@
 // its changes ("20:2097152,40:1048576": at so many seconds, the new limit), BENCH_PAUSE the
 // pauses ("20:10": at so many seconds, for so many).
 #include "bench/BenchLimitPlan.h"
-#include "tests/support/StandInService.h"
+#include "bench/BenchUploadService.h"
 
-#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
-#include "CoreZarnKit/upload/RealECZarn.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "CoreZarnKit/upload/UploadService.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -72,27 +69,10 @@ int main(int argc, char **argv)
     const QString path = QString::fromStdString(file);
     const QString sha1 = czk::FileSHA1::hash(path);
 
-    // The service takes its storage folder from TMPDIR when it starts.
-    const QByteArray ownTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", argc > 4 ? QByteArray(argv[4]) : QByteArray("/dev/shm"));
-    auto &service = quorvel::test::StandInService::shared();
-    if (ownTemporary.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", ownTemporary);
-    service.routeAllHosts();
-    service.reset();
-
-    auto sessions = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
-    sessions->setSession(czk::Session{service.signIn(), quorvel::test::StandInService::kDemoUserId});
-    czk::ClientInfo info;
-    info.deviceId = QStringLiteral("0123456789abcdef0123456789abcdef");
-    info.deviceName = QStringLiteral("bench");
-    czk::APIClient client(sessions, info, czk::RequestThrottle::makeDefault(), czk::ServiceHosts());
-    auto cipher = std::make_shared<czk::RealECZarn>();
-    czk::UploadService upload(client, cipher, cipher, cipher);
+    auto &service = bench::standInStoringIn(argc > 4 ? QByteArray(argv[4]) : QByteArray("/dev/shm"));
+    const bench::UploadSetup setup = bench::signedIn(service);
     QTemporaryDir store(folder + QStringLiteral("/store-XXXXXX"));
-    czk::UploadEngine engine(upload, store.path());
+    czk::UploadEngine engine(*setup.upload, store.path());
     engine.partSize = partSize;
     engine.multipartThreshold = 2 * partSize;
     engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &) { return sha1; };

@@ -82,11 +82,6 @@ echo "limited download: $MIB MiB from nginx (limit_rate $PACE per connection), l
   "changes '$STEPS', pause '$PAUSE'; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all), engine pinned to cores $CORES; bytes checked"
 echo "  whole process $(printf '%.1f' "$seconds") s (engine's own $(field seconds) s), the limit allows $allowed s:" \
   "time ÷ size ÷ limit $(echo "scale=3; $seconds / $allowed" | bc -l)"
-IFS=';' read -r -a windows <<< "$(sed -n 's/.* windows=\([^ ]*\).*/\1/p' "$WORK/last.out")"
-for w in "${windows[@]}"; do
-  IFS=: read -r from to bytes <<< "$w"
-  limitBytes=$(/usr/bin/python3 "$PLAN" window "$LIMIT" "$STEPS" "$PAUSE" "$from" "$to")
-  echo "  written from $from s to $to s: $bytes B, the limit allows $limitBytes B"
-done
+/usr/bin/python3 "$PLAN" windows "$LIMIT" "$STEPS" "$PAUSE" "$(sed -n 's/.* windows=\([^ ]*\).*/\1/p' "$WORK/last.out")" written
 echo "  segments given up for slowness $(field given_up), segment retries $(field retries), blocks cut for a free connection $(field cuts)"
 echo "  requests answered $requests, bytes sent $sent for $SIZE ($(echo "$sent - $SIZE" | bc) more)"

@@ -3,7 +3,9 @@ upload_limit_bench.sh): the limit from the start, its changes "seconds:limit,...
 "seconds:length,..." (no bytes while paused), in seconds after the transfer was added.
 
     limit_plan.py allowed SIZE LIMIT STEPS PAUSES       the seconds by which SIZE bytes may move
-    limit_plan.py window LIMIT STEPS PAUSES FROM TO     the bytes that may move from FROM to TO
+    limit_plan.py windows LIMIT STEPS PAUSES WINDOWS VERB
+        a line for each "<from>:<to>:<bytes>" of WINDOWS (";" between them, as the benchmarks print
+        them): "<VERB> from <from> s to <to> s: <bytes> B, the limit allows <bytes> B"
 """
 import sys
 
@@ -54,4 +56,8 @@ if __name__ == "__main__":
     if sys.argv[1] == "allowed":
         print(f"{allowed(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]):.3f}")
     else:
-        print(f"{window(int(sys.argv[2]), sys.argv[3], sys.argv[4], float(sys.argv[5]), float(sys.argv[6])):.0f}")
+        limit, steps, pauses, verb = int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[6]
+        for stretch in (w for w in sys.argv[5].split(";") if w):
+            begin, end, moved = stretch.split(":")
+            allows = window(limit, steps, pauses, float(begin), float(end))
+            print(f"  {verb} from {begin} s to {end} s: {moved} B, the limit allows {allows:.0f} B")

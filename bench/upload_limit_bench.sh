@@ -46,9 +46,4 @@ echo "limited upload: $MIB MiB in parts of $PART MiB to the stand-in service on 
 echo "  queued to completed $seconds s, the limit allows $allowed s: time ÷ size ÷ limit $(echo "scale=3; $seconds / $allowed" | bc -l)"
 echo "  bytes sent $sent for $SIZE ($((sent - SIZE)) sent again), the limit allows them $allowedSent s:" \
   "$(echo "scale=3; $seconds / $allowedSent" | bc -l)"
-IFS=';' read -r -a windows <<< "$(grep '^seconds=' "$WORK/last.out" | sed -n 's/.* windows=\([^ ]*\).*/\1/p')"
-for w in "${windows[@]}"; do
-  IFS=: read -r from to bytes <<< "$w"
-  limitBytes=$(/usr/bin/python3 "$PLAN" window "$LIMIT" "$STEPS" "$PAUSE" "$from" "$to")
-  echo "  sent from $from s to $to s: $bytes B, the limit allows $limitBytes B"
-done
+/usr/bin/python3 "$PLAN" windows "$LIMIT" "$STEPS" "$PAUSE" "$(grep '^seconds=' "$WORK/last.out" | sed -n 's/.* windows=\([^ ]*\).*/\1/p')" sent

@@ -54,9 +54,15 @@ void DownloadRateLimit::throttle(qint64)
         holdUntil(*until);
 }
 
-void DownloadRateLimit::noteHeld(const QString &)
+void DownloadRateLimit::noteHeld(const QString &key)
 {
-    // The debt may have been paid off since the gate refused: the request is let go at once.
+    // Refused before the limit was switched off: only that request waits.
+    if (m_gate->limit() < 1) {
+        if (const auto request = m_host.requests().value(key); request && !m_suspended.contains(key))
+            request->resume();
+        return;
+    }
+    // The debt may have been paid off since the gate refused: the requests go on at once.
     holdUntil(m_gate->heldUntil().value_or(TransferRateBucket::instant(m_context.now())));
 }
 

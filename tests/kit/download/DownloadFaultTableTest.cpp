@@ -480,25 +480,13 @@ TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
                 advance(std::max(0.001, *next - elapsed()));
             }
         }
-        const double took = elapsed();
-        const qint64 written = gate->admitted() - admittedBefore;
-        samples.push_back({took, written});
+        samples.push_back({elapsed(), gate->admitted() - admittedBefore});
         const DownloadTaskState task = *m_engine->task(name);
         ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(file.info.fileName)), file.info.expectedSHA1);
         EXPECT_EQ(step, row.plan.steps.size()) << "the plan was carried out";
         EXPECT_EQ(fetched(file).first, row.requests) << "a request for each block, and one for each block's rest after a fault or pause";
-        EXPECT_EQ(row.plan.overrun(samples, row.plan.slack(kPiece)), "");
-        const double allowed = row.plan.allowedSeconds(written);
-        EXPECT_GE(took / allowed, 0.95) << took << " s for " << written << " B";
-        EXPECT_LE(took / allowed, 1.05) << took << " s for " << written << " B";
-        qint64 inFirstSeconds = 0;
-        for (const Plan::Sample &sample : samples)
-            inFirstSeconds = sample.at <= 2 ? sample.bytes : inFirstSeconds;
-        std::printf("download limit %-46s %.3f s on the engine's clock for %lld B written (%.3f of the plan's %.3f s), "
-                    "in the first 2 s %lld B (the plan's %.0f B), requests %lld\n",
-                    row.name, took, static_cast<long long>(written), took / allowed, allowed,
-                    static_cast<long long>(inFirstSeconds), row.plan.allowedBytes(0, 2),
+        std::printf("download limit %-46s %s, requests %lld\n", row.name, row.plan.expectKept(samples, kPiece).c_str(),
                     static_cast<long long>(fetched(file).first));
         m_proxy->reset();
     }

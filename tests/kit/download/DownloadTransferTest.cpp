@@ -869,10 +869,11 @@ TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
     EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
 }
 
-// The network threads receive the bytes and the engine's thread throttles after them: an answer
-// held after its first bytes is still under way when the limit takes hold, however late the
-// engine's thread gets to those bytes (on a loaded machine the network threads had fetched the
-// whole file before it did, and no request was left to hold back).
+// The transfer threads ask the limit before they write, and the engine's thread holds every
+// request back once the bucket is in debt: an answer held after its first bytes is still under
+// way when the limit takes hold, however late the engine's thread gets to those bytes (on a
+// loaded machine the network threads had fetched the whole file before it did, and no request
+// was left to hold back).
 TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefills)
 {
     const Resource r = resource(QStringLiteral("limited"), 3 * 1'048'576);

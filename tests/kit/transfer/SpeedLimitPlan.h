@@ -9,6 +9,8 @@
 
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -94,6 +96,29 @@ struct SpeedLimitPlan {
         for (const Step &step : steps)
             highest = std::max(highest, step.kind == Kind::limit ? step.limit : 0);
         return 2 * (piece + qint64(czk::TransferRateBucket::kMinimumHold * double(highest)));
+    }
+
+    // Checks a transfer's samples, the last one at its end: over every stretch the bytes kept to
+    // the plan (slack(piece)), and the transfer took the time the plan allows for the bytes it
+    // moved (0.95 to 1.05 of it: the engine's clock moves only to end the holds and the pause).
+    // The figures for the test's output.
+    std::string expectKept(const std::vector<Sample> &samples, qint64 piece) const
+    {
+        EXPECT_EQ(overrun(samples, slack(piece)), "");
+        const double took = samples.back().at;
+        const qint64 moved = samples.back().bytes;
+        const double allowed = allowedSeconds(moved);
+        EXPECT_GE(took / allowed, 0.95) << took << " s for " << moved << " B";
+        EXPECT_LE(took / allowed, 1.05) << took << " s for " << moved << " B";
+        qint64 inFirstSeconds = 0;
+        for (const Sample &sample : samples)
+            inFirstSeconds = sample.at <= 2 ? sample.bytes : inFirstSeconds;
+        char text[200];
+        std::snprintf(text, sizeof text, "%.3f s on the engine's clock for %lld B (%.3f of the plan's %.3f s), "
+                      "in the first 2 s %lld B (the plan's %.0f B)",
+                      took, static_cast<long long>(moved), took / allowed, allowed, static_cast<long long>(inFirstSeconds),
+                      allowedBytes(0, 2));
+        return text;
     }
 
     // The first stretch between two samples whose bytes went beyond what the plan allows over

@@ -1039,27 +1039,14 @@ TEST_F(UploadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheUpload)
                     ids << enqueueFile(writeFile(QStringLiteral("stretch%1.bin").arg(seed), contents.back()));
                 }
             });
-        const auto &samples = run.samples;
-        const double took = samples.back().at;
-        const qint64 sent = samples.back().bytes;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const auto task = taskOf(ids[i]);
             ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(task.pickCode, expectStoredOnce(contents[size_t(i)]));
         }
         EXPECT_EQ(run.steps, row.plan.steps.size()) << "the plan was carried out";
-        EXPECT_GE(sent, row.size * ids.size());
-        EXPECT_EQ(row.plan.overrun(samples, row.plan.slack(kPiece)), "");
-        const double allowed = row.plan.allowedSeconds(sent);
-        EXPECT_GE(took / allowed, 0.95) << took << " s for " << sent << " B";
-        EXPECT_LE(took / allowed, 1.05) << took << " s for " << sent << " B";
-        qint64 inFirstSeconds = 0;
-        for (const Plan::Sample &sample : samples)
-            inFirstSeconds = sample.at <= 2 ? sample.bytes : inFirstSeconds;
-        std::printf("upload limit %-40s %.3f s on the engine's clock for %lld B sent (%.3f of the plan's %.3f s), "
-                    "in the first 2 s %lld B (the plan's %.0f B)\n",
-                    row.name, took, static_cast<long long>(sent), took / allowed, allowed,
-                    static_cast<long long>(inFirstSeconds), row.plan.allowedBytes(0, 2));
+        EXPECT_GE(run.samples.back().bytes, row.size * ids.size());
+        std::printf("upload limit %-40s %s\n", row.name, row.plan.expectKept(run.samples, kPiece).c_str());
         std::fflush(stdout);
     }
     engine().setSpeedLimitBytesPerSec(0);
