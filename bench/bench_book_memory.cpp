@@ -7,8 +7,9 @@
 //   each chapter's display text as the reader extracts and converts it to open the chapter;
 // - a subtitle file (.srt, .vtt, .ass, .ssa, .sub): the player's reading, decoded and parsed to
 //   cues.
-// Crafted files to try it on (zero runs, one huge chapter, millions of cues) are made by
-// bench/make_memory_inputs.py. Build with -DQUORVEL_BUILD_BENCH=ON (it times nothing; the
+// Crafted files to try it on (zero runs, one huge chapter, millions of cues, TXT files of 300 MB
+// on one line and on many) are made by bench/make_memory_inputs.py. A text book's peak is printed
+// once parsed too. Build with -DQUORVEL_BUILD_BENCH=ON (it times nothing; the
 // memory of a Debug build of the test flags is the same to within a few megabytes).
 #include "CoreZarnKit/ebook/CbzParser.h"
 #include "CoreZarnKit/ebook/ChineseVariantConverter.h"
@@ -54,6 +55,9 @@ void textBook(const QString &path)
     if (!parser)
         throw std::runtime_error("no parser for this extension");
     const czk::EbookDocument document = parser->parse(path, QFileInfo(path).fileName());
+    rusage parsed{};
+    getrusage(RUSAGE_SELF, &parsed);
+    std::printf("%s: %lld bytes, peak resident once parsed: %ld kB\n", qPrintable(path), qint64(QFileInfo(path).size()), parsed.ru_maxrss);
     qint64 characters = 0;
     for (const czk::EbookChapter &chapter : document.chapters) {
         const czk::ExtractedText extracted = czk::ChineseVariantConverter::convertExtracted(

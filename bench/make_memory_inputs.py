@@ -4,7 +4,10 @@
 - zeros-8x250.cbz: 8 pages, each 250 MiB of zero bytes deflated, in a file of 18.8 MB;
 - zeros-64x64.cbz: 64 pages of 64 MiB of zeros (about 4 MB);
 - chapter-60m.epub: one chapter of 60 MiB of paragraphs;
-- cues-2m.srt: 2,000,000 cues.
+- cues-2m.srt: 2,000,000 cues;
+- oneline-300m.txt: 300 MB of Chinese text on one line (parts of 3,000 characters);
+- lines-300m.txt: 300 MB of Chinese lines under a chapter heading every 200 lines;
+- oneline-ascii-300m.txt: 300 MB of English on one line, two bytes of text a byte of file.
 
     bench/make_memory_inputs.py [FOLDER]
 """
@@ -64,6 +67,32 @@ def many_cues(path, count):
             out.write("%d\n%s --> %s\n第%d句\n\n" % (i + 1, stamp(start), stamp(start + 800), i + 1))
 
 
+def text_file(path, size, line_feeds, ascii_only=False):
+    """`size` bytes of UTF-8 text: one line, or lines of a sentence or two under a heading every
+    200 lines."""
+    sentence = ("A line of English words to measure the memory of a plain-text book. " if ascii_only
+                else "这是一段用来测量纯文本电子书内存的中文文字，夹着 some English words 和标点符号。")
+    block = sentence.encode() * 64
+    with open(path, "wb") as out:
+        written, line, chapter = 0, 0, 0
+        while written < size:
+            if line_feeds:
+                if line % 200 == 0:
+                    chapter += 1
+                    piece = ("第%d章 测量\n" % chapter).encode()
+                else:
+                    piece = (sentence * (1 + line % 3) + "\n").encode()
+                line += 1
+            else:
+                piece = block
+            if written + len(piece) > size:
+                # Cut on a character and filled with blanks: the file stays valid UTF-8.
+                piece = piece[:size - written].decode("utf-8", "ignore").encode()
+                piece += b" " * (size - written - len(piece))
+            out.write(piece)
+            written += len(piece)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp/quorvel-memory"
     os.makedirs(folder, exist_ok=True)
@@ -71,6 +100,9 @@ def main():
     zero_pages(os.path.join(folder, "zeros-64x64.cbz"), 64, 64)
     huge_chapter(os.path.join(folder, "chapter-60m.epub"), 60)
     many_cues(os.path.join(folder, "cues-2m.srt"), 2_000_000)
+    text_file(os.path.join(folder, "oneline-300m.txt"), 300_000_000, line_feeds=False)
+    text_file(os.path.join(folder, "lines-300m.txt"), 300_000_000, line_feeds=True)
+    text_file(os.path.join(folder, "oneline-ascii-300m.txt"), 300_000_000, line_feeds=False, ascii_only=True)
     for name in sorted(os.listdir(folder)):
         print("%s: %d bytes" % (os.path.join(folder, name), os.path.getsize(os.path.join(folder, name))))
 

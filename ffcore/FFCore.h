@@ -180,6 +180,22 @@ void ffcore_clear_abort(FFSession *s);
 int ffcore_is_eagain(int code);
 const char *ffcore_last_error(FFSession *s);
 
+/* What the failure that ffcore_last_error describes was, for a caller that chooses its own
+ * words by it: the text is a line for logs, in FFmpeg's wording, which may change. Recorded
+ * with the text and cleared with it (at the start of ffcore_open). */
+typedef enum FFFailureKind {
+    FF_FAILURE_NONE = 0,        /* nothing recorded */
+    FF_FAILURE_OTHER = 1,       /* the network, the system, the core's resources or limits */
+    FF_FAILURE_UNREADABLE = 2,  /* the medium's data: invalid, no playable stream, no decoder for it */
+    FF_FAILURE_HTTP_STATUS = 3, /* the server answered an error status, which FFmpeg named */
+    FF_FAILURE_DISC_IMAGE = 4   /* a disc image that opens as none of SACD, Blu-ray and DVD */
+} FFFailureKind;
+
+/* The FFFailureKind of the last failure; FF_FAILURE_NONE for NULL. With FF_FAILURE_HTTP_STATUS
+ * *http_status is the status (400, 401, 403 or 404: FFmpeg tells no other status but by its class,
+ * which counts as FF_FAILURE_OTHER), else 0; http_status may be NULL. */
+int ffcore_last_failure(FFSession *s, int *http_status);
+
 double ffcore_duration(FFSession *s);
 int ffcore_has_video(FFSession *s);
 double ffcore_video_fps(FFSession *s);

@@ -15,6 +15,8 @@ std::string describe(EbookParseError::Case kind, const QString &payload)
         return QStringLiteral("corrupted(%1)").arg(payload).toStdString();
     case EbookParseError::Case::empty:
         return "empty";
+    case EbookParseError::Case::tooLarge:
+        return QStringLiteral("tooLarge(%1)").arg(payload).toStdString();
     }
     return "unknown";
 }
@@ -29,6 +31,7 @@ EbookParseError::EbookParseError(Case kind, QString payload)
 EbookParseError EbookParseError::unsupportedFormat(const QString &what) { return EbookParseError(Case::unsupportedFormat, what); }
 EbookParseError EbookParseError::corrupted(const QString &diagnostic) { return EbookParseError(Case::corrupted, diagnostic); }
 EbookParseError EbookParseError::empty() { return EbookParseError(Case::empty, {}); }
+EbookParseError EbookParseError::tooLarge(const QString &diagnostic) { return EbookParseError(Case::tooLarge, diagnostic); }
 
 QString EbookParseError::errorDescription() const
 {
@@ -42,6 +45,8 @@ QString EbookParseError::errorDescription() const
         return AppLanguageBundle::localized(QStringLiteral("电子书文件解析失败"));
     case Case::empty:
         return AppLanguageBundle::localized(QStringLiteral("电子书内容为空"));
+    case Case::tooLarge:
+        return AppLanguageBundle::localized(QStringLiteral("电子书过大，无法打开，请下载后查看"));
     }
     return {};
 }

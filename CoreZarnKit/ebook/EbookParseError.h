@@ -10,7 +10,7 @@ namespace czk {
 // sees the fixed text of the case (errorDescription), looked up in the interface language.
 class EbookParseError : public std::runtime_error {
 public:
-    enum class Case { unsupportedFormat, corrupted, empty };
+    enum class Case { unsupportedFormat, corrupted, empty, tooLarge };
     // The diagnostic of a book the MOBI header marks as encrypted; the one corrupted case
     // whose description names it rather than a parse failure.
     static inline const QString kDrmProtectedText = QStringLiteral("DRM 加密图书暂不支持");
@@ -24,6 +24,10 @@ public:
     static EbookParseError corrupted(const QString &diagnostic);
     // The book holds nothing to show.
     static EbookParseError empty();
+    // The book is larger than the reader opens: its file, or what its parts expand to (one part
+    // or all of them together, against the book's budget). The payload is a diagnostic text; the
+    // user is told the book is too large, never that it is damaged.
+    static EbookParseError tooLarge(const QString &diagnostic);
 
     Case kind() const { return m_case; }
     const QString &payload() const { return m_payload; }

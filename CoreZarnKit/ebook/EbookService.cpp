@@ -45,7 +45,7 @@ QCoro::Task<PreviewAssetSource> EbookService::makeSource(QString pickCode, qint6
 {
     const DownloadInfo info = co_await m_downloadService->downloadInfo(pickCode);
     if (info.fileSize > 0 && info.fileSize > maxBytes)
-        throw EbookParseError::corrupted(QStringLiteral("文件过大"));
+        throw EbookParseError::tooLarge(QStringLiteral("文件过大"));
     PreviewAssetSource source;
     source.request.url = info.url;
     source.request.timeoutInterval = kDownloadTimeoutSeconds;

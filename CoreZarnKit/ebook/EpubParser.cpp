@@ -39,14 +39,16 @@ bool isResourceExtension(const QString &lowerExtension)
 }
 
 // Optional parts (chapters, contents, cover, images) that cannot be read are passed over; a
-// read that the book's budget refused fails the whole book, which is larger than it may be.
+// read that the book's budget refused fails the whole book, which is larger than it may be. So
+// does a chapter read to open the book that is larger than one entry may be: the book cannot be
+// opened at that chapter, and it is too large rather than damaged.
 std::optional<QByteArray> optionalData(const ZipArchive &archive, const QString &name, ZipArchive::Budget *budget)
 {
     try {
         return archive.data(name, budget);
     } catch (const EbookParseError &) {
         if (budget && budget->exhausted())
-            throw;
+            throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
         return std::nullopt;
     }
 }
@@ -55,8 +57,10 @@ std::optional<QString> optionalText(const ZipArchive &archive, const QString &na
 {
     try {
         return archive.text(name, budget);
-    } catch (const EbookParseError &) {
+    } catch (const EbookParseError &error) {
         if (budget && budget->exhausted())
+            throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
+        if (error.kind() == EbookParseError::Case::tooLarge)
             throw;
         return std::nullopt;
     }
@@ -1231,8 +1235,8 @@ constexpr qint64 kReadsPerEntry = 2;
 // The chapters after the first are read when first shown, each once, and no read inflates more
 // than its entry states it holds. An archive whose every entry, read as often as a book reads
 // one, fits what the book may still expand to leaves nothing to settle. Otherwise the spine is
-// looked through: chapters that together would take the book past its budget fail it now, with
-// the text one chapter past it fails it with (rather than leave them blank when shown), and what
+// looked through: chapters that together would take the book past its budget fail it now, as too
+// large as one chapter past it fails it (rather than leave them blank when shown), and what
 // they may take is set apart for them, so that the pictures and contents read in between never
 // leave a chapter without room.
 void settleChapterReads(EpubSource &source, PackageRest &rest)
@@ -1254,7 +1258,7 @@ void settleChapterReads(EpubSource &source, PackageRest &rest)
         chapters = platform::saturatingAdd(chapters, most);
     }
     if (!budget.take(chapters))
-        throw EbookParseError::corrupted(ZipArchive::kInflateFailedText);
+        throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
     source.chapterBudget.emplace(chapters);
 }
 

@@ -12,7 +12,10 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace czk {
 
@@ -50,46 +53,20 @@ std::optional<QString> decodeUtf16(const QByteArray &bytes)
     return out;
 }
 
-QList<QStringView> splitLines(const QString &text)
-{
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        if (lf < 0) {
-            lines.append(QStringView(text).mid(start));
-            return lines;
-        }
-        lines.append(QStringView(text).mid(start, lf - start));
-        start = lf + 1;
-    }
-}
+// Where a chapter lies in the decoded text (UTF-16 offsets) and in its UTF-8 form, which the
+// chapter's positions count, so that its body can be taken from either.
+struct Cut {
+    QString title;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qint64 utf8From = 0;
+    qint64 utf8To = 0;
+};
 
-QString joinLines(const QList<QStringView> &lines, qsizetype from, qsizetype to)
-{
-    QString joined;
-    for (qsizetype i = from; i < to; ++i) {
-        if (i > from)
-            joined += QLatin1Char('\n');
-        joined += lines[i];
-    }
-    return joined;
-}
-
-} // namespace
-
-QString TxtParser::decodeText(const QByteArray &bytes)
-{
-    if (auto utf8 = EbookText::decodeUtf8(bytes))
-        return *utf8;
-    if (auto gb = EbookText::decode(bytes, "GB18030"))
-        return *gb;
-    if (auto utf16 = decodeUtf16(bytes))
-        return *utf16;
-    return QString::fromUtf8(bytes);
-}
-
-QList<EbookChapter> TxtParser::splitByHeadings(const QString &text, const QString &bookTitle)
+// The cuts at heading lines, a preface before the first one that is not blank included (none
+// when the text has no heading). The lines are looked at one by one, and nothing of the text is
+// copied but the headings.
+std::vector<Cut> headingCuts(QStringView text, const QString &bookTitle)
 {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
@@ -100,74 +77,132 @@ QList<EbookChapter> TxtParser::splitByHeadings(const QString &text, const QStrin
     if (U_FAILURE(status) || !matcher)
         return {};
 
-    const QList<QStringView> lines = splitLines(text);
-    QList<qint64> starts;
-    starts.reserve(lines.size());
-    qint64 offset = 0;
-    for (const QStringView line : lines) {
-        starts.append(offset);
-        offset += EbookText::utf8Length(line) + 1;
-    }
-
+    std::vector<Cut> cuts{Cut{bookTitle.isEmpty() ? QStringLiteral("正文") : bookTitle, 0, 0, 0, 0}};
     EbookText::GraphemeWalker walker;
-    QList<qsizetype> headings;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!walker.hasAtMost(trimmedBlanks(lines[i]), kMaxHeadingCharacters))
-            continue;
-        const icu::UnicodeString line(reinterpret_cast<const UChar *>(lines[i].utf16()), int32_t(lines[i].size()));
-        matcher->reset(line);
-        if (matcher->find(status) && U_SUCCESS(status))
-            headings.append(i);
-        status = U_ZERO_ERROR;
+    qint64 utf8Start = 0;
+    for (qsizetype start = 0;;) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype end = lf < 0 ? text.size() : lf;
+        const QStringView line = text.mid(start, end - start);
+        const qint64 utf8End = utf8Start + EbookText::utf8Length(line);
+        if (walker.hasAtMost(trimmedBlanks(line), kMaxHeadingCharacters)) {
+            const icu::UnicodeString unit(reinterpret_cast<const UChar *>(line.utf16()), int32_t(line.size()));
+            matcher->reset(unit);
+            if (matcher->find(status) && U_SUCCESS(status)) {
+                // The chapter before ends at the line feed before this heading.
+                cuts.back().to = std::max<qsizetype>(start - 1, cuts.back().from);
+                cuts.back().utf8To = std::max(utf8Start - 1, cuts.back().utf8From);
+                cuts.push_back(Cut{trimmedBlanks(line).toString(), start, 0, utf8Start, 0});
+            }
+            status = U_ZERO_ERROR;
+        }
+        if (lf < 0) {
+            cuts.back().to = text.size();
+            cuts.back().utf8To = utf8End;
+            break;
+        }
+        utf8Start = utf8End + 1;
+        start = lf + 1;
     }
-    if (headings.isEmpty())
+    if (cuts.size() == 1)
         return {};
-
-    QList<EbookChapter> chapters;
-    if (headings.first() > 0) {
-        const QString preface = joinLines(lines, 0, headings.first());
-        if (!isBlank(preface))
-            chapters.append(EbookChapter(TocNode::makeId(), bookTitle.isEmpty() ? QStringLiteral("正文") : bookTitle, preface, false, LocatorScope::whole(), 0));
-    }
-    for (qsizetype k = 0; k < headings.size(); ++k) {
-        const qsizetype from = headings[k];
-        const qsizetype to = k + 1 < headings.size() ? headings[k + 1] : lines.size();
-        chapters.append(EbookChapter(TocNode::makeId(), trimmedBlanks(lines[from]).toString(), joinLines(lines, from, to), false,
-                                     LocatorScope::whole(), starts[from]));
-    }
-    return chapters;
+    // The preface: what stands before the first heading, unless that is blank (or nothing).
+    const Cut &preface = cuts.front();
+    if (cuts[1].from == 0 || isBlank(text.mid(preface.from, preface.to - preface.from)))
+        cuts.erase(cuts.begin());
+    return cuts;
 }
 
-QList<EbookChapter> TxtParser::splitBySize(const QString &text)
+// Parts of at most 3,000 characters, each cut after the last line feed in its second half when
+// there is one; parts that are blank make no cut. The characters are walked once, and only the
+// boundaries of the part being cut are kept.
+std::vector<Cut> sizeCuts(QStringView text)
 {
+    std::vector<Cut> cuts;
     EbookText::GraphemeWalker walker;
-    const QList<qsizetype> bounds = walker.boundaries(text);
-    const qsizetype count = bounds.size() - 1;
-    auto isLineFeed = [&](qsizetype k) { return bounds[k + 1] - bounds[k] == 1 && text[bounds[k]] == u'\n'; };
-
-    QList<EbookChapter> chapters;
-    qsizetype b = 0;
+    walker.start(text);
+    // The boundaries from the current part's start on: a part's own, and one more that tells
+    // whether any character follows it.
+    std::vector<qsizetype> bounds{0};
+    bool walked = false;
     qint64 part = 1;
-    qint64 offset = 0;
-    while (b < count) {
-        qsizetype end = std::min(b + kPartCharacters, count);
+    qint64 utf8Offset = 0;
+    const auto isLineFeed = [&](size_t k) { return bounds[k + 1] - bounds[k] == 1 && text[bounds[k]] == u'\n'; };
+    for (;;) {
+        while (!walked && bounds.size() < size_t(kPartCharacters) + 2) {
+            const qsizetype at = walker.next();
+            walked = at < 0;
+            if (!walked)
+                bounds.push_back(at);
+        }
+        const size_t count = bounds.size() - 1;
+        if (count == 0)
+            break;
+        size_t end = std::min<size_t>(kPartCharacters, count);
         if (end < count) {
-            for (qsizetype k = end - 1; k >= b + kPartHalf; --k) {
+            for (size_t k = end - 1; k >= size_t(kPartHalf); --k) {
                 if (isLineFeed(k)) {
                     end = k + 1;
                     break;
                 }
             }
         }
-        const QStringView piece = QStringView(text).mid(bounds[b], bounds[end] - bounds[b]);
+        const QStringView piece = text.mid(bounds[0], bounds[end] - bounds[0]);
+        const qint64 utf8Length = EbookText::utf8Length(piece);
         if (!isBlank(piece)) {
-            chapters.append(EbookChapter(TocNode::makeId(), AppLanguageBundle::localized(QStringLiteral("第 %1 部分")).arg(part), piece.toString(), false, LocatorScope::whole(), offset));
+            cuts.push_back(Cut{AppLanguageBundle::localized(QStringLiteral("第 %1 部分")).arg(part), bounds[0], bounds[end], utf8Offset,
+                               utf8Offset + utf8Length});
             ++part;
         }
-        offset += EbookText::utf8Length(piece);
-        b = end;
+        utf8Offset += utf8Length;
+        bounds.erase(bounds.begin(), bounds.begin() + qsizetype(end));
     }
+    return cuts;
+}
+
+// The chapters of the cuts, each body made by `body` from its cut.
+template<typename Body>
+QList<EbookChapter> chaptersOf(const std::vector<Cut> &cuts, Body body)
+{
+    QList<EbookChapter> chapters;
+    chapters.reserve(qsizetype(cuts.size()));
+    for (const Cut &cut : cuts)
+        chapters.append(EbookChapter(TocNode::makeId(), cut.title, body(cut), false, LocatorScope::whole(), cut.utf8From));
     return chapters;
+}
+
+QList<EbookChapter> chaptersOf(const QString &text, const std::vector<Cut> &cuts)
+{
+    return chaptersOf(cuts, [&](const Cut &cut) { return text.mid(cut.from, cut.to - cut.from); });
+}
+
+// The bytes in the encodings tried after strict UTF-8, in their order.
+QString decodeNotUtf8(const QByteArray &bytes)
+{
+    if (auto gb = EbookText::decode(bytes, "GB18030"))
+        return *gb;
+    if (auto utf16 = decodeUtf16(bytes))
+        return *utf16;
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+QString TxtParser::decodeText(const QByteArray &bytes)
+{
+    if (auto utf8 = EbookText::decodeUtf8(bytes))
+        return *utf8;
+    return decodeNotUtf8(bytes);
+}
+
+QList<EbookChapter> TxtParser::splitByHeadings(const QString &text, const QString &bookTitle)
+{
+    return chaptersOf(text, headingCuts(text, bookTitle));
+}
+
+QList<EbookChapter> TxtParser::splitBySize(const QString &text)
+{
+    return chaptersOf(text, sizeCuts(text));
 }
 
 EbookDocument TxtParser::parse(const QString &path, const QString &fileName) const
@@ -175,22 +210,47 @@ EbookDocument TxtParser::parse(const QString &path, const QString &fileName) con
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EbookParseError::corrupted(QStringLiteral("无法读取文本文件：") + file.errorString());
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EbookParseError::corrupted(QStringLiteral("无法读取文本文件：") + file.errorString());
+    file.close();
 
-    const QString text = decodeText(bytes);
+    // What opening a large file holds at most is its bytes and its text. Strict UTF-8 (the common
+    // case) keeps the bytes and lets the text go once the chapters are cut: each chapter's body is
+    // decoded from its own bytes then. Any other encoding lets the bytes go once decoded, and the
+    // bodies are copied out of the text.
+    std::optional<QString> strict = EbookText::decodeUtf8(bytes);
+    const bool utf8 = strict.has_value();
+    QString text = utf8 ? std::move(*strict) : decodeNotUtf8(bytes);
+    strict.reset();
+    if (!utf8)
+        bytes = QByteArray();
     QString bookTitle = BookPath::withoutExtension(fileName);
     if (bookTitle.isEmpty())
         bookTitle = BookPath::withoutExtension(QFileInfo(path).fileName());
     if (isBlank(text))
         throw EbookParseError::empty();
 
-    QList<EbookChapter> chapters = splitByHeadings(text, bookTitle);
-    if (chapters.isEmpty())
-        chapters = splitBySize(text);
-    if (chapters.isEmpty())
+    std::vector<Cut> cuts = headingCuts(text, bookTitle);
+    if (cuts.empty())
+        cuts = sizeCuts(text);
+    if (cuts.empty())
         throw EbookParseError::empty();
+
+    QList<EbookChapter> chapters;
+    if (utf8) {
+        text = QString();
+        const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        chapters = chaptersOf(cuts, [&](const Cut &cut) {
+            // Decoding sets aside a unit a byte; Chinese text takes a third of that, and what is
+            // set aside for every chapter of a large book would cost as much as the text again.
+            QString body = EbookText::fromUtf8(QByteArrayView(bytes).sliced(mark + cut.utf8From, cut.utf8To - cut.utf8From));
+            body.squeeze();
+            return body;
+        });
+    } else {
+        chapters = chaptersOf(text, cuts);
+    }
 
     EbookDocument document;
     document.metadata = EbookMetadata(bookTitle, std::nullopt, std::nullopt, EbookFormat::txt);

@@ -255,7 +255,7 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
     if (expected > hardCap) {
         if (budget && expected > budget->remaining())
             budget->take(expected); // refused: records that the budget ran out
-        throw corrupted(kInflateFailed);
+        throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
     }
     qint64 produced = 0;
     // What this read inflated, counted on the budget however the read ends.
@@ -317,13 +317,13 @@ QByteArray inflateRaw(const ZipSource &source, qint64 start, qint64 inputLength,
         if (produced > hardCap) {
             if (budget && produced > budget->remaining())
                 budget->take(produced); // refused: records that the budget ran out
-            throw corrupted(kInflateFailed);
+            throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
         }
     }
     if (produced == 0)
         throw corrupted(kInflateFailed);
     if (budget && !budget->take(produced))
-        throw corrupted(kInflateFailed);
+        throw EbookParseError::tooLarge(ZipArchive::kTooLargeText);
     out.resize(qsizetype(produced));
     out.squeeze();
     return out;
@@ -397,13 +397,17 @@ ZipArchive::ZipArchive(std::shared_ptr<const ZipSource> source) : m_source(std::
     if (eocd < 0)
         throw corrupted(QStringLiteral("ZIP 找不到中央目录结束记录(EOCD)"));
 
-    qint64 count = r.u16(eocd + 10);
+    // The end record's values, as plain values. A count, size or offset at its maximum may stand
+    // for a larger one in a ZIP64 record; where the archive has one, its values are taken.
+    const qint64 count16 = r.u16(eocd + 10);
+    qint64 count = count16;
+    qint64 size = r.u32(eocd + 12);
     qint64 offset = r.u32(eocd + 16);
-    if (count == kSaturated16 || offset == kSaturated32) {
+    const qint64 locator = eocd - kZip64LocatorSize;
+    const bool saturated = count16 == kSaturated16 || size == kSaturated32 || offset == kSaturated32;
+    const bool zip64 = saturated && locator >= 0 && r.hasSignature(locator, kZip64LocatorSignature);
+    if (zip64) {
         const QString zip64Failed = QStringLiteral("ZIP 需要 Zip64 但无法解析");
-        const qint64 locator = eocd - kZip64LocatorSize;
-        if (locator < 0 || !r.hasSignature(locator, kZip64LocatorSignature))
-            throw corrupted(zip64Failed);
         const quint64 recordRaw = r.u64(locator + 8);
         if (recordRaw > quint64(std::numeric_limits<qint64>::max()))
             throw corrupted(zip64Failed);
@@ -418,18 +422,22 @@ ZipArchive::ZipArchive(std::shared_ptr<const ZipSource> source) : m_source(std::
         offset = qint64(offset64);
     }
 
+    // Reads the directory record at `h` and moves `h` past it. One that is not there, or not
+    // whole, fails the archive when `required`, and otherwise ends the walk (false).
     const QString recordDamaged = QStringLiteral("ZIP 中央目录记录损坏");
-    // Room for every record the directory could hold.
-    m_entries.reserve(size_t(std::clamp<qint64>(count, 0, length / kDirectoryRecordSize)));
-    m_tails.reserve(m_entries.capacity());
-    qint64 h = offset;
-    for (qint64 i = 0; i < count; ++i) {
-        if (!r.contains(h, kDirectoryRecordSize))
-            throw corrupted(recordDamaged);
+    const auto readRecord = [&](qint64 &h, bool required) -> bool {
+        if (!r.contains(h, kDirectoryRecordSize)) {
+            if (required)
+                throw corrupted(recordDamaged);
+            return false;
+        }
         // The record's fixed part lies inside the data: read where it lies.
         const char *record = r.at(h, kDirectoryRecordSize);
-        if (le32(record) != kDirectorySignature)
-            throw corrupted(recordDamaged);
+        if (le32(record) != kDirectorySignature) {
+            if (required)
+                throw corrupted(recordDamaged);
+            return false;
+        }
         Entry entry;
         entry.compressionMethod = le16(record + 10);
         const quint32 compressed32 = le32(record + 20);
@@ -439,18 +447,11 @@ ZipArchive::ZipArchive(std::shared_ptr<const ZipSource> source) : m_source(std::
         const qint64 k = le16(record + 32);
         const quint32 local32 = le32(record + 42);
         const qint64 nameStart = h + kDirectoryRecordSize;
-        if (!r.contains(nameStart, n))
-            throw corrupted(QStringLiteral("ZIP 文件名越界"));
-        const char *name = r.at(nameStart, n);
-        if (memory) {
-            entry.nameOffset = nameStart;
-        } else {
-            entry.nameOffset = m_names.size();
-            m_names.append(name, qsizetype(n));
+        if (!r.contains(nameStart, n)) {
+            if (required)
+                throw corrupted(QStringLiteral("ZIP 文件名越界"));
+            return false;
         }
-        entry.nameLength = int(n);
-        m_asciiNames = m_asciiNames && allAscii(name, n);
-        m_tails.push_back(nameTail(name, n));
 
         quint64 uncompressed = uncompressed32;
         quint64 compressed = compressed32;
@@ -461,9 +462,9 @@ ZipArchive::ZipArchive(std::shared_ptr<const ZipSource> source) : m_source(std::
             qint64 p = extraStart;
             while (p + 4 <= extraEnd) {
                 const quint16 tag = r.u16(p);
-                const qint64 size = r.u16(p + 2);
+                const qint64 fieldSize = r.u16(p + 2);
                 if (tag != kZip64ExtraTag) {
-                    p += 4 + size;
+                    p += 4 + fieldSize;
                     continue;
                 }
                 qint64 q = p + 4;
@@ -481,13 +482,55 @@ ZipArchive::ZipArchive(std::shared_ptr<const ZipSource> source) : m_source(std::
             }
         }
         const auto limit = quint64(std::numeric_limits<qint64>::max());
-        if (uncompressed > limit || compressed > limit || local > limit)
-            throw corrupted(recordDamaged);
+        if (uncompressed > limit || compressed > limit || local > limit) {
+            if (required)
+                throw corrupted(recordDamaged);
+            return false;
+        }
         entry.uncompressedSize = qint64(uncompressed);
         entry.compressedSize = qint64(compressed);
         entry.localHeaderOffset = qint64(local);
+
+        // Read again: the extra area's reads may have moved a file's window.
+        const char *name = r.at(nameStart, n);
+        if (memory) {
+            entry.nameOffset = nameStart;
+        } else {
+            entry.nameOffset = m_names.size();
+            m_names.append(name, qsizetype(n));
+        }
+        entry.nameLength = int(n);
+        m_asciiNames = m_asciiNames && allAscii(name, n);
+        m_tails.push_back(nameTail(name, n));
         m_entries.push_back(std::move(entry));
         h = nameStart + n + m + k;
+        return true;
+    };
+
+    // Room for every record the directory could hold.
+    m_entries.reserve(size_t(std::clamp<qint64>(count, 0, length / kDirectoryRecordSize)));
+    m_tails.reserve(m_entries.capacity());
+    qint64 h = offset;
+    for (qint64 i = 0; i < count; ++i)
+        readRecord(h, true);
+
+    // Without a ZIP64 record a 16-bit count holds no more than 65,535 entries: a writer that
+    // saturates it, or lets it wrap (70,000 entries counted 4,464), leaves the directory's size
+    // to say where the records end. Records past the count are read to that end; they are taken
+    // when the count is saturated or falls short of them by whole wraps, and otherwise left
+    // unread, as are records behind a directory that says it holds fewer.
+    qint64 directoryEnd = 0;
+    if (zip64 || __builtin_add_overflow(offset, size, &directoryEnd))
+        return;
+    const size_t counted = m_entries.size();
+    while (h < directoryEnd && readRecord(h, false)) {
+    }
+    const qint64 beyond = qint64(m_entries.size() - counted);
+    if (beyond > 0 && count16 != kSaturated16 && beyond % (qint64(kSaturated16) + 1) != 0) {
+        if (!memory)
+            m_names.truncate(qsizetype(m_entries[counted].nameOffset));
+        m_entries.resize(counted);
+        m_tails.resize(counted);
     }
 }
 

@@ -21,8 +21,9 @@ class ZipSource;
 // whole in memory, or read from its file where each read needs it (the directory when opened,
 // then one entry's bytes at a time), so that an archive of any size costs its directory's
 // memory and the entries being read. Every failure is an EbookParseError::corrupted whose
-// payload names the fault. Immutable after construction and safe to read from several
-// threads at once.
+// payload names the fault, except a read refused for its size (below): that is an
+// EbookParseError::tooLarge. Immutable after construction and safe to read from several threads
+// at once.
 //
 // Nothing an entry merely declares is allocated: inflated output grows with what the stream
 // actually yields, is cut at the declared size, and is capped per entry and, when the caller
@@ -52,9 +53,11 @@ public:
 
     // The most one entry may inflate to, whatever it declares.
     static constexpr qint64 kMaxEntryBytes = qint64(256) * 1024 * 1024;
-    // The diagnostic of a deflated entry that cannot be read, a read refused for want of
-    // budget among them.
+    // The diagnostic of a deflated entry that cannot be read.
     static inline const QString kInflateFailedText = QStringLiteral("ZIP DEFLATE 解压失败");
+    // The diagnostic of the EbookParseError::tooLarge of a read refused for the cap of one entry
+    // or for want of budget.
+    static inline const QString kTooLargeText = QStringLiteral("ZIP 条目超出可展开的大小");
 
     // Reads the directory of the archive; throws EbookParseError::corrupted.
     explicit ZipArchive(QByteArray data);

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/playback/FFAudioFeed.h"
 
 #include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/playback/FFCoreFailure.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "platform/numeric/SaturatingCast.h"
 
@@ -123,7 +124,10 @@ void FFAudioFeed::pump()
                 m_audioReachedEOF = true;
                 m_audioErrorReported = true;
                 const QString error = QString::fromUtf8(ffcore_last_error(core));
-                m_host.decodeFailed(error.isEmpty() ? QStringLiteral("音频解码失败") : error);
+                if (error.isEmpty())
+                    m_host.decodeFailed({EngineFailure::Kind::audioDecoding}, QStringLiteral("音频解码失败"));
+                else
+                    m_host.decodeFailed(coreFailure(core), error);
             }
             return;
         }

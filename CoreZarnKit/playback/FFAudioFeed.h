@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/playback/FFAudioRing.h"
+#include "CoreZarnKit/player/EngineState.h"
 #include "ffcore/FFCore.h"
 
 #include <QString>
@@ -33,8 +34,9 @@ public:
         // The open core, or none.
         virtual FFSession *core() const = 0;
         virtual bool cancelled() const = 0;
-        // Decoding failed (once until the pump starts again); the sound ends here.
-        virtual void decodeFailed(const QString &message) = 0;
+        // Decoding failed (once until the pump starts again), of that kind, in the core's words;
+        // the sound ends here.
+        virtual void decodeFailed(const EngineFailure &failure, const QString &message) = 0;
         // Each block of the stream's own sound written into the ring.
         virtual void audioWritten() = 0;
         // The stream's sound reached its end (once until the pump starts again).

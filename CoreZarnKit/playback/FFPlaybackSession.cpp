@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
+#include "CoreZarnKit/playback/FFCoreFailure.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -125,7 +126,7 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     if (!core) {
         hop([](FFPlaybackSession &s) {
             if (s.onError)
-                s.onError(QStringLiteral("FFCore create failed"));
+                s.onError({}, QStringLiteral("FFCore create failed"));
         });
         return;
     }
@@ -171,15 +172,16 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     const int rc = ffcore_open(core, address.constData(), &options);
     if (rc != 0 || m_cancelled) {
         const QString message = rc != 0 ? coreText(ffcore_last_error(core), 256) : QStringLiteral("cancelled");
+        const EngineFailure failure = coreFailure(core);
         {
             std::lock_guard lock(m_coreLock);
             m_abortableCore = nullptr;
         }
         ffcore_destroy(core);
         if (!m_cancelled) {
-            hop([message](FFPlaybackSession &s) {
+            hop([failure, message](FFPlaybackSession &s) {
                 if (s.onError && !s.m_cancelled)
-                    s.onError(message);
+                    s.onError(failure, message);
             });
         }
         return;
@@ -203,7 +205,7 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
         // Nothing that can be played (an audio stream whose buffer could not be had).
         hop([](FFPlaybackSession &s) {
             if (s.onError && !s.m_cancelled)
-                s.onError(QStringLiteral("音频解码失败"));
+                s.onError({EngineFailure::Kind::audioDecoding}, QStringLiteral("音频解码失败"));
         });
     }
     hop([duration, hasVideo, rate, audioTitles](FFPlaybackSession &s) {
@@ -390,9 +392,9 @@ void FFPlaybackSession::runSeek(qint64 id, double to, int attempt)
         return;
     }
     playerDiagLog(message);
-    hop([id, message](FFPlaybackSession &s) {
+    hop([id, failure = coreFailure(m_core), message](FFPlaybackSession &s) {
         if (s.m_seekRequests.isLatest(id) && s.onSeekFailed)
-            s.onSeekFailed(id, message);
+            s.onSeekFailed(id, failure, message);
     });
 }
 
@@ -612,11 +614,11 @@ void FFPlaybackSession::unmappedHDRPicture()
     });
 }
 
-void FFPlaybackSession::decodeFailed(const QString &message)
+void FFPlaybackSession::decodeFailed(const EngineFailure &failure, const QString &message)
 {
-    hop([message](FFPlaybackSession &s) {
+    hop([failure, message](FFPlaybackSession &s) {
         if (s.onError)
-            s.onError(message);
+            s.onError(failure, message);
     });
 }
 

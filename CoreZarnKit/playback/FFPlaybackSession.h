@@ -65,10 +65,11 @@ public:
     // damaged or cut file's, not the medium's own.
     std::function<void(double lastVideoPts, bool cutShort)> onEOF;
     std::function<void()> onUnmappedHDRFrame;
-    std::function<void(const QString &message)> onError;
+    // Playback cannot go on: the failure's kind, and the core's or the session's words for the log.
+    std::function<void(const EngineFailure &failure, const QString &message)> onError;
     std::function<void(qint64 sampleRate, qint64 channels)> onAudioReconfigured;
     std::function<void(qint64 requestID)> onSeeked;
-    std::function<void(qint64 requestID, const QString &message)> onSeekFailed;
+    std::function<void(qint64 requestID, const EngineFailure &failure, const QString &message)> onSeekFailed;
     std::function<void(double start, double end, const QString &text)> onSubtitleTextCue;
     // Reader thread: "premature_eof" or "read_error" → a fresh address, or none.
     std::function<std::optional<QString>(const QString &reason)> onRequestFreshURL;
@@ -164,7 +165,7 @@ private:
     void pictureShown() override { reportSeekCompletion(); }
     void unmappedHDRPicture() override;
     // The pictures' or the sound's decoding failed.
-    void decodeFailed(const QString &message) override;
+    void decodeFailed(const EngineFailure &failure, const QString &message) override;
     void videoEnded(double lastTime) override;
     void audioWritten() override;
     void audioEnded() override;

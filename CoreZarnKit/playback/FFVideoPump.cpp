@@ -1,6 +1,7 @@
 #include "CoreZarnKit/playback/FFVideoPump.h"
 
 #include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/playback/FFCoreFailure.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
 
@@ -120,7 +121,7 @@ void FFVideoPump::pump()
             const QString error = QString::fromUtf8(ffcore_last_error(core));
             if (!error.isEmpty()) {
                 m_videoDecodeEOF = true;
-                m_host.decodeFailed(error);
+                m_host.decodeFailed(coreFailure(core), error);
             } else {
                 playerDiagLog(QStringLiteral("视频取帧报错但错误串为空 → 按暂无数据重试（换链重开中间态）"));
             }

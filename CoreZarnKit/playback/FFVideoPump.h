@@ -3,6 +3,7 @@
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
 #include "CoreZarnKit/playback/HDRToneMapper.h"
 #include "CoreZarnKit/playback/PixelBufferRef.h"
+#include "CoreZarnKit/player/EngineState.h"
 #include "ffcore/FFCore.h"
 #include "platform/async/SerialQueue.h"
 
@@ -47,8 +48,8 @@ public:
         // Every picture handed to the layer.
         virtual void pictureShown() = 0;
         virtual void unmappedHDRPicture() = 0;
-        // Decoding failed; the pictures end here.
-        virtual void decodeFailed(const QString &message) = 0;
+        // Decoding failed, of that kind, in the core's words; the pictures end here.
+        virtual void decodeFailed(const EngineFailure &failure, const QString &message) = 0;
         // The last picture has gone to the layer.
         virtual void videoEnded(double lastTime) = 0;
     };

@@ -9,6 +9,7 @@
 #include "platform/async/ThreadContext.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -134,7 +135,7 @@ void FFmpegPlayerEngine::open(const QString &url, const std::map<QString, QStrin
     }
     tearDownAudioGraph();
     m_displayLayer->flushAndRemoveImage();
-    m_firstFrameReady = m_reachedEOF = m_eofCutShort = m_pendingSeek = m_drainedLastTick = false;
+    m_firstFrameReady = m_reachedEOF = m_eofCutShort = m_pendingSeek = m_drainedLastTick = m_resumeAfterSeek = false;
     setState(EngineState::loading());
     m_timebase->setRate(0);
     m_timebase->setTime(startAt);
@@ -169,9 +170,9 @@ void FFmpegPlayerEngine::installHandlers(const std::shared_ptr<FFPlaybackSession
         if (current())
             seekCompleted(id);
     };
-    session->onSeekFailed = [this, current](qint64 id, const QString &message) {
+    session->onSeekFailed = [this, current](qint64 id, const EngineFailure &failure, const QString &message) {
         if (current())
-            seekFailed(id, message);
+            seekFailed(id, failure, message);
     };
     session->onAudioReconfigured = [this, current](qint64 rate, qint64 channels) {
         if (current())
@@ -193,13 +194,13 @@ void FFmpegPlayerEngine::installHandlers(const std::shared_ptr<FFPlaybackSession
         // is its failure at once; past a whole file's end, the end is decided as if the first
         // picture had come (playing reaches it at once; paused waits for play).
         if (cutShort)
-            fail(cutShortMessage());
+            failCutShort();
         else
             firstFrame();
     };
-    session->onError = [this, current](const QString &message) {
+    session->onError = [this, current](const EngineFailure &failure, const QString &message) {
         if (current())
-            fail(message);
+            fail(failure, message);
     };
     session->onSubtitleTextCue = [this, current](double start, double end, const QString &text) {
         if (current())
@@ -255,6 +256,14 @@ void FFmpegPlayerEngine::seekCompleted(qint64 requestID)
     if (!m_session->seekRequests().isLatest(requestID))
         return;
     m_pendingSeek = false;
+    if (std::exchange(m_resumeAfterSeek, false)) {
+        // Back in data that can be read: the failure is over.
+        if (m_playRequested)
+            startStep();
+        else
+            setState(EngineState::paused());
+        return;
+    }
     const bool running = m_state.kind == EngineState::Kind::buffering || m_state.kind == EngineState::Kind::playing;
     if (m_playRequested && running) {
         if (m_audioGraph)
@@ -265,21 +274,21 @@ void FFmpegPlayerEngine::seekCompleted(qint64 requestID)
     }
 }
 
-void FFmpegPlayerEngine::seekFailed(qint64 requestID, const QString &message)
+void FFmpegPlayerEngine::seekFailed(qint64 requestID, const EngineFailure &failure, const QString &message)
 {
     if (!m_session->seekRequests().isLatest(requestID))
         return;
-    fail(message);
+    fail(failure, message);
 }
 
-void FFmpegPlayerEngine::fail(const QString &message)
+void FFmpegPlayerEngine::fail(const EngineFailure &failure, const QString &message)
 {
-    m_pendingSeek = false;
+    m_pendingSeek = m_resumeAfterSeek = false;
     m_timebase->setRate(0);
     // Nothing more is heard: the device's stream is closed, not left open and silent. A play
     // after the failure builds it again (startStep).
     tearDownAudioGraph();
-    setState(EngineState::failed(message));
+    setState(EngineState::failed(message, failure));
 }
 
 void FFmpegPlayerEngine::audioReconfigured(qint64 sampleRate, qint64 channels)
@@ -327,6 +336,11 @@ void FFmpegPlayerEngine::seek(double to)
 {
     if (!m_session)
         return;
+    // A seek out of the place where the medium's data failed may find data that can be read:
+    // the failure stands until it does (seekCompleted). A failure of anything else (the
+    // network, the service) is the player's to recover from.
+    if (m_state.kind == EngineState::Kind::failed && m_state.failure.isDamagedMedia())
+        m_resumeAfterSeek = true;
     m_reachedEOF = m_eofCutShort = m_drainedLastTick = false;
     m_pendingSeek = true;
     m_timebase->setRate(0);
@@ -362,7 +376,7 @@ void FFmpegPlayerEngine::stop()
     tearDownAudioGraph();
     m_timebase->setRate(0);
     m_displayLayer->flushAndRemoveImage();
-    m_playRequested = m_firstFrameReady = m_reachedEOF = m_drainedLastTick = false;
+    m_playRequested = m_firstFrameReady = m_reachedEOF = m_drainedLastTick = m_resumeAfterSeek = false;
     setState(EngineState::idle());
 }
 

@@ -119,8 +119,8 @@ public:
     static double bufferingAudioTarget(qint64 periods);
 
     // The failure's message when playback reaches the end of data that stops well before the
-    // medium's duration (a cut or damaged file): a diagnostic, which the players show in their
-    // own words.
+    // medium's duration (a cut or damaged file, EngineFailure::Kind::cutShort): a diagnostic for
+    // the log; the players show their own words for the kind.
     static QString cutShortMessage() { return QStringLiteral("media data ends before its duration"); }
 
 private:
@@ -136,9 +136,10 @@ private:
     void mediaOpened(double duration, bool hasVideo, qint64 sampleRate, const QStringList &titles);
     void firstFrame();
     void seekCompleted(qint64 requestID);
-    void seekFailed(qint64 requestID, const QString &message);
+    void seekFailed(qint64 requestID, const EngineFailure &failure, const QString &message);
     // Playback cannot go on: the clock stops and the sound stream is let go.
-    void fail(const QString &message);
+    void fail(const EngineFailure &failure, const QString &message);
+    void failCutShort() { fail({EngineFailure::Kind::cutShort}, cutShortMessage()); }
     void audioReconfigured(qint64 sampleRate, qint64 channels);
     void textCue(double start, double end, const QString &text);
 
@@ -198,6 +199,10 @@ private:
     // Audio alone: the ring was found run dry on the last tick while playing (cleared by pause and seek).
     bool m_drainedLastTick = false;
     bool m_pendingSeek = false;
+    // A seek was asked while the medium's damaged data had failed playback: once it completes
+    // (its picture or sound has come from data that can be read), playback goes on as it stood
+    // before the failure, playing or paused.
+    bool m_resumeAfterSeek = false;
     float m_rate = 1;
     double m_audioDelay = 0;
     float m_volume = 1;

@@ -156,7 +156,7 @@ void FFmpegPlayerEngine::watchTick()
         if (ended) {
             // The last picture or sound of a cut file: what follows is missing, not over.
             if (m_hasVideo ? m_eofCutShort : m_session->audioEndedCutShort()) {
-                fail(cutShortMessage());
+                failCutShort();
                 return;
             }
             m_timebase->setRate(0);

@@ -9,7 +9,7 @@ bool EngineState::isActive() const
 
 bool EngineState::operator==(const EngineState &other) const
 {
-    return kind == other.kind && (kind != Kind::failed || message == other.message);
+    return kind == other.kind && (kind != Kind::failed || (message == other.message && failure == other.failure));
 }
 
 QString EngineState::description() const

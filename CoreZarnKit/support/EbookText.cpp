@@ -9,6 +9,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -166,7 +167,9 @@ qsizetype utf8Length(QStringView text)
 
 struct GraphemeWalker::Impl {
     std::unique_ptr<icu::BreakIterator> breaks;
-    icu::UnicodeString text;
+    // The walk without an iterator: one character per UTF-16 unit.
+    qsizetype plainAt = -1;
+    qsizetype plainSize = 0;
 };
 
 GraphemeWalker::GraphemeWalker() : m_impl(std::make_unique<Impl>())
@@ -179,21 +182,43 @@ GraphemeWalker::GraphemeWalker() : m_impl(std::make_unique<Impl>())
 
 GraphemeWalker::~GraphemeWalker() = default;
 
+void GraphemeWalker::start(QStringView text)
+{
+    m_impl->plainAt = 0;
+    m_impl->plainSize = text.size();
+    if (!m_impl->breaks)
+        return;
+    // The iterator reads the characters where they are (a UText over them, which it clones),
+    // so that a walk over a large text copies none of it.
+    UErrorCode status = U_ZERO_ERROR;
+    UText *over = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()), int64_t(text.size()), &status);
+    if (U_SUCCESS(status))
+        m_impl->breaks->setText(over, status);
+    utext_close(over);
+    if (U_FAILURE(status)) {
+        m_impl->breaks.reset();
+        return;
+    }
+    m_impl->breaks->first();
+}
+
+qsizetype GraphemeWalker::next()
+{
+    if (!m_impl->breaks) {
+        if (m_impl->plainAt < 0 || m_impl->plainAt >= m_impl->plainSize)
+            return -1;
+        return ++m_impl->plainAt;
+    }
+    const int32_t at = m_impl->breaks->next();
+    return at == icu::BreakIterator::DONE ? -1 : qsizetype(at);
+}
+
 QList<qsizetype> GraphemeWalker::boundaries(QStringView text)
 {
-    QList<qsizetype> result;
-    if (!m_impl->breaks) {
-        for (qsizetype i = 0; i <= text.size(); ++i)
-            result.append(i);
-        return result;
-    }
-    m_impl->text = toIcu(text);
-    m_impl->breaks->setText(m_impl->text);
-    result.reserve(text.size() + 1);
-    for (int32_t at = m_impl->breaks->first(); at != icu::BreakIterator::DONE; at = m_impl->breaks->next())
+    QList<qsizetype> result{0};
+    start(text);
+    for (qsizetype at = next(); at >= 0; at = next())
         result.append(at);
-    if (result.isEmpty())
-        result.append(0);
     return result;
 }
 
@@ -201,13 +226,9 @@ bool GraphemeWalker::hasAtMost(QStringView text, qsizetype limit)
 {
     if (text.size() <= limit)
         return true;
-    if (!m_impl->breaks)
-        return false;
-    m_impl->text = toIcu(text);
-    m_impl->breaks->setText(m_impl->text);
-    m_impl->breaks->first();
+    start(text);
     for (qsizetype count = 0; count <= limit; ++count) {
-        if (m_impl->breaks->next() == icu::BreakIterator::DONE)
+        if (next() < 0)
             return true;
     }
     return false;

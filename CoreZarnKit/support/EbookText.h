@@ -54,6 +54,12 @@ public:
     // Whether `text` has at most `limit` characters (looks at no more than limit + 1).
     bool hasAtMost(QStringView text, qsizetype limit);
 
+    // A walk over the characters of `text`, which stays alive and unchanged for as long as the
+    // walk goes on (no copy of it is made): after start(), each next() gives the UTF-16 offset
+    // at which the following character begins, text.size() after the last one, then -1.
+    void start(QStringView text);
+    qsizetype next();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

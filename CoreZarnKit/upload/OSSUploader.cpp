@@ -10,6 +10,7 @@
 #include "CoreZarnKit/upload/SendProgressDelegate.h"
 #include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "platform/crypto/Sha1.h"
 #include "platform/net/RetryAfter.h"
 
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <system_error>
 #include <sys/stat.h>
@@ -64,12 +66,29 @@ QString base64(const QString &text)
     return QString::fromLatin1(text.toUtf8().toBase64());
 }
 
-// The file the single upload streams, opened with the file system's error on failure.
-std::shared_ptr<StorageRequestBody> openStreamedFile(const QString &path)
+// The text of an upload whose source file changed, shrank or went while it was sent.
+UserText sourceChangedText()
+{
+    return UserText::of(QStringLiteral("源文件已被修改或无法读取"));
+}
+
+// The file the single upload streams, as it was when opened; opened with the file system's
+// error on failure.
+struct StreamedFile {
+    std::shared_ptr<StorageRequestBody> body;
+    std::optional<UploadSourceWatch::Identity> identity;
+};
+
+StreamedFile openStreamedFile(const QString &path)
 {
     LocalFileReader reader(path);
-    const qint64 size = LocalFileReader::fileSize(path);
-    return StorageRequestBody::fromFile(reader.release(), 0, size);
+    const auto identity = UploadSourceWatch::identityOf(reader.descriptor());
+    if (!identity)
+        return {StorageRequestBody::fromFile(reader.release(), 0, LocalFileReader::fileSize(path)), identity};
+    // The last look, as the last bytes go: a change between two looks of the watch is not
+    // sent whole.
+    const auto stillTheSource = [path, identity = *identity] { return UploadSourceWatch::stillNames(path, identity); };
+    return {StorageRequestBody::fromFile(reader.release(), 0, identity->size, stillTheSource), identity};
 }
 
 } // namespace
@@ -335,12 +354,39 @@ QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QSt
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
     if (progress)
         progress(0.0);
-    auto file = openStreamedFile(filePath);
+    const StreamedFile file = openStreamedFile(filePath);
     std::function<void()> onAnswer;
     if (progress)
         onAnswer = [progress] { progress(1.0); };
-    const platform::HttpResponse response =
-        co_await exchange(std::move(request), std::move(file), std::move(onBytesSent), std::move(token), onAnswer);
+    // A source that shrinks, grows or goes while its bytes are read ends the request (its own
+    // token, a child of the caller's) and the upload: what is left of it is no longer the file
+    // the initialisation named. The watch looks at it while the bytes are read, and the body
+    // once more before its last bytes go; from then on what goes is settled, and the request
+    // runs on (the drive checks the content's SHA-1 before it files it).
+    const platform::CancelToken sending = token.child();
+    const auto changed = std::make_shared<std::atomic<bool>>(false);
+    std::optional<UploadSourceWatch> watch;
+    if (file.identity) {
+        const std::weak_ptr<StorageRequestBody> weak = file.body;
+        watch.emplace(
+            filePath, *file.identity,
+            [weak] {
+                const auto body = weak.lock();
+                return body && !body->wasReadWhole() && !body->isFinished();
+            },
+            [changed, sending] {
+                changed->store(true);
+                sending.cancel();
+            });
+    }
+    platform::HttpResponse response;
+    try {
+        response = co_await exchange(std::move(request), file.body, std::move(onBytesSent), sending, onAnswer);
+    } catch (...) {
+        if (!token.isCancelled() && (changed->load() || file.body->wasCutShort()))
+            throw UploadSourceFileError(sourceChangedText());
+        throw;
+    }
     co_return callbackAnswer(response);
 }
 
@@ -370,7 +416,7 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
 {
     // The part streams from the file; a file that no longer holds it all stops the part
     // before anything is sent, and one cut short while it is sent fails it the same way.
-    const UserText cutShort = UserText::of(QStringLiteral("源文件已被修改或无法读取"));
+    const UserText cutShort = sourceChangedText();
     std::shared_ptr<StorageRequestBody> body;
     {
         LocalFileReader reader(filePath);

@@ -71,7 +71,9 @@ public:
     // The whole file in one signed PUT with the storage callback; the file is streamed from
     // disk. `progress` gets 0.0 before and 1.0 once an answer arrived (also a refusal); only
     // with `onBytesSent` is the transfer reported per byte and throttled. The result is the
-    // callback's pick code, or nothing.
+    // callback's pick code, or nothing. A file that shrinks, grows, is removed or replaced
+    // before all of its bytes have been read cancels the request and fails it with
+    // UploadSourceFileError "源文件已被修改或无法读取" (UploadSourceWatch).
     QCoro::Task<std::optional<QString>> putObject(QString filePath, QString bucket, QString object, QString callback,
                                                   QString callbackVar, OSSCredentials credentials, QString region,
                                                   Progress progress = {}, BytesSent onBytesSent = {},

@@ -355,10 +355,12 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 
 // ---- body
 
-std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length)
+std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length,
+                                                              std::function<bool()> stillTheSource)
 {
     std::shared_ptr<StorageRequestBody> body(new StorageRequestBody);
     body->m_fd = fd;
+    body->m_stillTheSource = std::move(stillTheSource);
     body->m_offset = std::max<qint64>(offset, 0);
     body->m_size = std::max<qint64>(length, 0);
     return body;
@@ -381,24 +383,30 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
 {
     std::lock_guard lock(m_lock);
     const qint64 want = std::min(max, m_size - m_position);
+    if (m_position == m_size)
+        m_readWhole.store(true);
     if (want <= 0 || m_finished.load())
         return 0;
     if (m_fd < 0) {
         std::memcpy(data, m_bytes.constData() + m_position, size_t(want));
         m_position += want;
+        if (m_position == m_size)
+            m_readWhole.store(true);
         return want;
     }
     for (;;) {
         const ssize_t n = ::pread(m_fd, data, size_t(want), off_t(m_offset + m_position));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return -1;
-        if (n == 0) {
+        // curl ends the request as aborted by its callback, which tells nothing of why: the
+        // sender asks wasCutShort().
+        if (n <= 0 || (m_position + n == m_size && m_stillTheSource && !m_stillTheSource())) {
             m_cutShort.store(true);
             return -1;
         }
         m_position += n;
+        if (m_position == m_size)
+            m_readWhole.store(true);
         return n;
     }
 }

@@ -25,8 +25,11 @@ class UploadThrottle;
 class StorageRequestBody final : public UploadThrottleTask {
 public:
     // Takes the descriptor (closed by finish() or the destructor); sends `length` bytes from
-    // `offset` on.
-    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length);
+    // `offset` on. `stillTheSource`, when given, is asked on the sending thread once the last
+    // bytes are read, before they are handed over: false fails that read as a file cut short,
+    // so that no whole body goes of a source that is no longer the file it was made of.
+    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length,
+                                                        std::function<bool()> stillTheSource = {});
     static std::shared_ptr<StorageRequestBody> fromBytes(QByteArray bytes);
     ~StorageRequestBody() override;
     StorageRequestBody(const StorageRequestBody &) = delete;
@@ -34,10 +37,12 @@ public:
 
     qint64 size() const { return m_size; }
     bool isHeld() const { return m_held.load(); }
-    // The next bytes, at most `max`; 0 at the end, -1 on a read error or when the file ends
-    // before the body does (then wasCutShort()).
+    // The next bytes, at most `max`; 0 at the end, -1 when the file cannot be read or ends
+    // before the body does (then wasCutShort(): the body cannot be read whole).
     qint64 read(char *data, qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
+    // Whether every byte of the body has been read once: what the request sends is settled.
+    bool wasReadWhole() const { return m_readWhole.load(); }
     // The next read starts `position` bytes into the body (for sending it again); false past
     // its end or once finished.
     bool seek(qint64 position);
@@ -68,7 +73,9 @@ private:
     qint64 m_size = 0;
     qint64 m_offset = 0;
     qint64 m_position = 0;
+    std::function<bool()> m_stillTheSource;
     std::atomic<bool> m_cutShort{false};
+    std::atomic<bool> m_readWhole{false};
     std::atomic<bool> m_held{false};
     std::atomic<quint64> m_holds{0};
     std::atomic<bool> m_finished{false};

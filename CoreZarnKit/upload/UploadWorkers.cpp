@@ -252,8 +252,19 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || platform::isCancellation(failure))
+    if (!self)
         co_return;
+    if (platform::isCancellation(failure)) {
+        if (token.isCancelled())
+            co_return;
+        // A cancellation that the run's own token never asked for (a request its transfer
+        // library ended as aborted, say) is a failure: left alone, the task would stand running
+        // with no run behind it.
+        KitLog::uploadEngine().error(
+            QStringLiteral("上传任务%{public}s的请求未经取消而中止：%{public}s"), taskId,
+            withException(failure, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+        failure = std::make_exception_ptr(UserTextError(UserText::of(QStringLiteral("上传失败，请重试"))));
+    }
     failures.record(taskId, failure);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace czk {
 
 namespace {
@@ -50,15 +52,32 @@ QCoro::Task<Page> sharePage(APIClient &client, QString shareId, QString director
     co_return page;
 }
 
+// Whether `name` is the drive's free name "stem (N).ext" for `wanted` (N from 1, with no
+// leading zero).
+bool isFreeNameFor(const QString &name, const QString &wanted)
+{
+    const qsizetype dot = wanted.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? wanted.left(dot) : wanted;
+    const QString extension = dot > 0 ? wanted.mid(dot) : QString();
+    const QString opening = stem + QStringLiteral(" (");
+    const QString closing = QStringLiteral(")") + extension;
+    if (name.size() <= opening.size() + closing.size() || !name.startsWith(opening) || !name.endsWith(closing))
+        return false;
+    const QStringView number = QStringView(name).mid(opening.size(), name.size() - opening.size() - closing.size());
+    return number.front() != u'0'
+        && std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
 
 bool UploadedFileLookup::isUploadedFile(const Entry &entry, const Upload &upload)
 {
     if (entry.isFolder || entry.size != upload.size)
         return false;
-    if (entry.sha1 && !entry.sha1->isEmpty())
-        return entry.sha1->compare(upload.sha1, Qt::CaseInsensitive) == 0;
-    return entry.name == upload.name;
+    if (!entry.sha1 || entry.sha1->isEmpty())
+        return entry.name == upload.name;
+    return entry.sha1->compare(upload.sha1, Qt::CaseInsensitive) == 0
+        && (entry.name == upload.name || isFreeNameFor(entry.name, upload.name));
 }
 
 QCoro::Task<std::optional<UploadedFileLookup::Entry>> UploadedFileLookup::find(Upload upload,

@@ -46,9 +46,12 @@ public:
         bool operator==(const Entry &) const = default;
     };
 
-    // Whether the entry is the upload's file: a file of its size whose SHA-1 is the upload's
-    // where the entry carries one (whatever its name: a folder that holds a file of that name
-    // keeps the new one beside it under a free name), and of its name where it carries none.
+    // Whether the entry is the upload's file: a file of its size whose SHA-1 is the upload's,
+    // named as the upload or by the free name the drive gives a file whose name the folder
+    // holds already ("名 (1).ext": the name split at its last dot, as the drive splits it, a
+    // name without a dot or with only a leading one having no extension; the number from 1);
+    // of its very name where the entry carries no SHA-1. Another file of the same content (a
+    // twin uploaded beside it under its own name) is not the upload's.
     static bool isUploadedFile(const Entry &entry, const Upload &upload);
 
     explicit UploadedFileLookup(APIClient &client) : m_client(client) {}

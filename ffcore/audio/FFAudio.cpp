@@ -53,7 +53,7 @@ bool setUpResampler(FFSession *s, const AVFrame *frame)
         r = swr_init(s->swr);
     if (r < 0) {
         swr_free(&s->swr);
-        ffcore_set_error_text(s, "swr init failed");
+        ffcore_set_error_text(s, FF_FAILURE_OTHER, "swr init failed");
         return false;
     }
     return true;
@@ -135,7 +135,7 @@ int feedDstFrame(FFSession *s)
     AVPacket *pkt = av_packet_alloc();
     if (!pkt || av_new_packet(pkt, size) < 0) {
         av_packet_free(&pkt);
-        ffcore_set_error_text(s, "SACD DST packet allocation failed");
+        ffcore_set_error_text(s, FF_FAILURE_OTHER, "SACD DST packet allocation failed");
         return 0;
     }
     memcpy(pkt->data, data, static_cast<size_t>(size));

@@ -182,7 +182,7 @@ int discChain(FFSession *s, const char *url, const FFOpenOptions *o)
 
     if (o && o->is_iso) {
         ffcore_diag("not SACD, is_iso 明确 → 不落普通路径，报错交上层重试\n");
-        ffcore_set_error_text(s, "光盘镜像打开失败（网络/直链问题），请重试");
+        ffcore_set_error_text(s, FF_FAILURE_DISC_IMAGE, "光盘镜像打开失败（网络/直链问题），请重试");
         return pending;
     }
     ffcore_diag("not SACD, fallback to plain open\n");
@@ -199,7 +199,7 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
     if (!(s->sacd_io.active && s->sacd_io.dst)) {
         const int r = avformat_find_stream_info(fmt, nullptr);
         if (r < 0) {
-            ffcore_set_error(s, "find_stream_info", r);
+            ffcore_set_media_error(s, "find_stream_info", r);
             ffcore_close(s);
             return r;
         }
@@ -215,7 +215,7 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
         if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->avg_frame_rate.num < 1)
             v = -1;
     } else if (v < 0 && a < 0) {
-        ffcore_set_error_text(s, "no audio/video stream");
+        ffcore_set_error_text(s, FF_FAILURE_UNREADABLE, "no audio/video stream");
         ffcore_close(s);
         return AVERROR_STREAM_NOT_FOUND;
     }
@@ -377,7 +377,7 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     const AVStream *st = s->fmt->streams[stream_index];
     const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec) {
-        ffcore_set_error_text(s, "no decoder for stream %d", stream_index);
+        ffcore_set_error_text(s, FF_FAILURE_UNREADABLE, "no decoder for stream %d", stream_index);
         return -1;
     }
     AVCodecContext *ctx = avcodec_alloc_context3(codec);
@@ -386,7 +386,7 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     int r = avcodec_parameters_to_context(ctx, st->codecpar);
     if (r < 0) {
         avcodec_free_context(&ctx);
-        ffcore_set_error(s, "params_to_context", r);
+        ffcore_set_media_error(s, "params_to_context", r);
         return r;
     }
     ctx->pkt_timebase = st->time_base;
@@ -427,7 +427,7 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {
         avcodec_free_context(&ctx);
-        ffcore_set_error(s, "avcodec_open2", r);
+        ffcore_set_media_error(s, "avcodec_open2", r);
         return r;
     }
     if (is_video)
@@ -441,14 +441,14 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
     if (!s || !url)
         return AVERROR(EINVAL);
     ffcore_close(s);
-    s->last_error[0] = '\0';
+    ffcore_clear_error(s);
     s->bytes_read.store(0);
     s->reader_deferred = 0;
 
     // Header values go into HTTP requests verbatim; a line break would add headers of its own.
     if (o && (!ffcore_header_value_ok(o->user_agent) || !ffcore_header_value_ok(o->cookie)
               || !ffcore_header_value_ok(o->referer))) {
-        ffcore_set_error_text(s, "header value holds CR or LF");
+        ffcore_set_error_text(s, FF_FAILURE_OTHER, "header value holds CR or LF");
         return AVERROR(EINVAL);
     }
 

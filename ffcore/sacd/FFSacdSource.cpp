@@ -55,11 +55,11 @@ int ffcore_sacd_open(FFSession *s, const char *)
     FFSacdArea a;
     const int toc = sacd_area_toc(sector, area, &a);
     if (toc == kFFSacdTocUnknownFormat) {
-        ffcore_set_error_text(s, "SACD 未知 DSD 帧格式 %d", a.frame_format);
+        ffcore_set_error_text(s, FF_FAILURE_UNREADABLE, "SACD 未知 DSD 帧格式 %d", a.frame_format);
         return giveUp(s, AVERROR_INVALIDDATA);
     }
     if (toc == kFFSacdTocDstChannels) {
-        ffcore_set_error_text(s, "FFmpeg DST 解码器最多支持 6 声道");
+        ffcore_set_error_text(s, FF_FAILURE_UNREADABLE, "FFmpeg DST 解码器最多支持 6 声道");
         return giveUp(s, AVERROR_PATCHWELCOME);
     }
     if (toc != kFFSacdTocOk)

@@ -31,21 +31,59 @@ void diagThroughLog(int level, const char *format, va_list args)
     av_log(nullptr, level, "[ffcore-diag] %s", line);
 }
 
-} // namespace
+// The HTTP status an FFmpeg code names, or 0.
+int32_t httpStatusOf(int code)
+{
+    switch (code) {
+    case AVERROR_HTTP_BAD_REQUEST: return 400;
+    case AVERROR_HTTP_UNAUTHORIZED: return 401;
+    case AVERROR_HTTP_FORBIDDEN: return 403;
+    case AVERROR_HTTP_NOT_FOUND: return 404;
+    default: return 0;
+    }
+}
 
-void ffcore_set_error(FFSession *s, const char *step, int code)
+void recordError(FFSession *s, const char *step, int code, FFFailureKind kindOtherwise)
 {
     char text[128];
     av_strerror(code, text, sizeof text);
     snprintf(s->last_error, sizeof s->last_error, "%s: %s (%d)", step, text, code);
+    s->last_http_status = httpStatusOf(code);
+    if (s->last_http_status != 0)
+        s->last_failure = FF_FAILURE_HTTP_STATUS;
+    else if (code == AVERROR_INVALIDDATA)
+        s->last_failure = FF_FAILURE_UNREADABLE;
+    else
+        s->last_failure = kindOtherwise;
 }
 
-void ffcore_set_error_text(FFSession *s, const char *format, ...)
+} // namespace
+
+void ffcore_set_error(FFSession *s, const char *step, int code)
+{
+    recordError(s, step, code, FF_FAILURE_OTHER);
+}
+
+void ffcore_set_media_error(FFSession *s, const char *step, int code)
+{
+    recordError(s, step, code, FF_FAILURE_UNREADABLE);
+}
+
+void ffcore_set_error_text(FFSession *s, FFFailureKind kind, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
     vsnprintf(s->last_error, sizeof s->last_error, format, args);
     va_end(args);
+    s->last_failure = kind;
+    s->last_http_status = 0;
+}
+
+void ffcore_clear_error(FFSession *s)
+{
+    s->last_error[0] = '\0';
+    s->last_failure = FF_FAILURE_NONE;
+    s->last_http_status = 0;
 }
 
 void ffcore_diag(const char *format, ...)
@@ -317,6 +355,13 @@ extern "C" int ffcore_is_eagain(int code)
 extern "C" const char *ffcore_last_error(FFSession *s)
 {
     return s ? s->last_error : "null";
+}
+
+extern "C" int ffcore_last_failure(FFSession *s, int *http_status)
+{
+    if (http_status)
+        *http_status = s && s->last_failure == FF_FAILURE_HTTP_STATUS ? s->last_http_status : 0;
+    return s ? s->last_failure : FF_FAILURE_NONE;
 }
 
 extern "C" double ffcore_duration(FFSession *s)

@@ -156,14 +156,25 @@ struct FFSession {
     double last_video_ts = NAN, last_audio_ts = NAN, last_subtitle_ts = NAN;
     int32_t skip_video_dup = 0, skip_audio_dup = 0, skip_subtitle_dup = 0;
     char last_error[kFFLastErrorSize] = {};
+    /* What last_error describes (FFFailureKind) and, for an HTTP status, the status. */
+    int32_t last_failure = FF_FAILURE_NONE;
+    int32_t last_http_status = 0;
     /* From a seek to the picture it gives, the steps are marked by ffcore_phase. */
     std::atomic<int32_t> phase_marks{0};
 };
 
 /* ---- errors ---- */
-/* "%s: %s (%d)" with FFmpeg's text for the code. */
+/* "%s: %s (%d)" with FFmpeg's text for the code, and the failure's kind the code tells: data
+ * FFmpeg finds invalid, a status the server answered, or anything else. */
 void ffcore_set_error(FFSession *s, const char *step, int code);
-void ffcore_set_error_text(FFSession *s, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/* The same for a step that fails only on what the medium holds (the analysis of its streams, the
+ * set-up of a decoder for one): the medium is unreadable whatever the code, unless the server
+ * refused it. */
+void ffcore_set_media_error(FFSession *s, const char *step, int code);
+/* A text of the core's own, with the failure's kind. */
+void ffcore_set_error_text(FFSession *s, FFFailureKind kind, const char *format, ...) __attribute__((format(printf, 3, 4)));
+/* No failure recorded: the text empty, the kind FF_FAILURE_NONE. */
+void ffcore_clear_error(FFSession *s);
 /* One "[ffcore-diag] " line on stderr; the format carries its own newline. */
 void ffcore_diag(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* The same line through FFmpeg's log at warning level. */

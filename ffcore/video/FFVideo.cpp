@@ -289,7 +289,7 @@ FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
         if (!s->pixbuf_pool) {
             s->pool_width = s->pool_height = 0;
             s->pool_format = 0;
-            ffcore_set_error_text(s, "CVPixelBufferPoolCreate %d (%dx%d fmt=0x%08x)", AVERROR(ENOMEM), frame->width,
+            ffcore_set_error_text(s, FF_FAILURE_OTHER, "CVPixelBufferPoolCreate %d (%dx%d fmt=0x%08x)", AVERROR(ENOMEM), frame->width,
                                   frame->height, format);
             return nullptr;
         }
@@ -299,7 +299,7 @@ FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
     }
     FFPixelBuffer *b = ffcore_pool_get(s->pixbuf_pool);
     if (!b) {
-        ffcore_set_error_text(s, "PoolCreatePixelBuffer %d", AVERROR(ENOMEM));
+        ffcore_set_error_text(s, FF_FAILURE_OTHER, "PoolCreatePixelBuffer %d", AVERROR(ENOMEM));
         return nullptr;
     }
     if ((tenBit && deferTenBitPlanes(frame, b)) || copyPlanes(frame, b, avFormat)) {
@@ -310,7 +310,7 @@ FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
                                   frame->width, frame->height, avFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s->sws) {
         ffcore_pixbuf_release(b);
-        ffcore_set_error_text(s, "sws ctx null");
+        ffcore_set_error_text(s, FF_FAILURE_OTHER, "sws ctx null");
         return nullptr;
     }
     uint8_t *dst[4] = {b->planes[0], b->planes[1], nullptr, nullptr};
@@ -708,7 +708,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                         s->zero_dim_frames);
             av_frame_unref(frame);
             if (s->zero_dim_frames >= kZeroDimLimit) {
-                ffcore_set_error_text(s, "decoder emitted %d zero-dim frames", kZeroDimLimit);
+                ffcore_set_error_text(s, FF_FAILURE_OTHER, "decoder emitted %d zero-dim frames", kZeroDimLimit);
                 return nullptr;
             }
             continue;
@@ -727,7 +727,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                     fillColour(color, frame, sw->format == AV_PIX_FMT_P010LE ? 10 : 8);
                 result = toPooledBuffer(s, sw);
             } else {
-                ffcore_set_error_text(s, "hw frame transfer failed");
+                ffcore_set_error_text(s, FF_FAILURE_OTHER, "hw frame transfer failed");
             }
             av_frame_free(&sw);
         } else {

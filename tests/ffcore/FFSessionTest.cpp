@@ -1,3 +1,4 @@
+#include "FFRangeServer.h"
 #include "FFTempDir.h"
 #include "FFTestSupport.h"
 
@@ -17,6 +18,9 @@ using namespace fftest;
 TEST(FFSession, NullSessionAnswersFixedValues)
 {
     EXPECT_STREQ(ffcore_last_error(nullptr), "null");
+    int status = -1;
+    EXPECT_EQ(ffcore_last_failure(nullptr, &status), FF_FAILURE_NONE);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(ffcore_open(nullptr, "x", nullptr), AVERROR(EINVAL));
     EXPECT_EQ(ffcore_duration(nullptr), -1);
     EXPECT_EQ(ffcore_has_video(nullptr), 0);
@@ -29,7 +33,7 @@ TEST(FFSession, NullSessionAnswersFixedValues)
     EXPECT_EQ(ffcore_seek_accurate(nullptr, 1), AVERROR(EINVAL));
     EXPECT_EQ(ffcore_seek_preroll(nullptr, 1, 2), AVERROR(EINVAL));
     EXPECT_TRUE(std::isnan(ffcore_get_position(nullptr)));
-    int status = 0;
+    status = 0;
     EXPECT_EQ(ffcore_read_video_frame(nullptr, nullptr, &status, nullptr), nullptr);
     EXPECT_EQ(status, -1);
     float out[4];
@@ -55,6 +59,7 @@ TEST(FFSession, FreshAndClosedSessionsAnswerLikeNull)
     Session s = makeSession();
     ASSERT_TRUE(s);
     EXPECT_STREQ(ffcore_last_error(s.get()), "");
+    EXPECT_EQ(ffcore_last_failure(s.get(), nullptr), FF_FAILURE_NONE);
     EXPECT_EQ(ffcore_duration(s.get()), -1);
     EXPECT_EQ(ffcore_audio_track_count(s.get()), 0);
     EXPECT_EQ(ffcore_subtitle_count(s.get()), 0);
@@ -131,7 +136,9 @@ TEST(FFOpen, ContainerChaptersWithTitles)
     EXPECT_GT(ffcore_video_index_entry_count(s.get()), 0);
 }
 
-TEST(FFOpen, BadInputEndsInItsErrorTextAndKeepsItAfterClose)
+// A failed open leaves its text for the log and its kind for the caller's words, both kept after
+// the close; the next open clears them.
+TEST(FFOpen, BadInputEndsInItsErrorTextAndKindAndKeepsThemAfterClose)
 {
     const TempDir tmp; // private: other runs of these tests may share the machine
     const std::string dir = tmp.path();
@@ -143,23 +150,39 @@ TEST(FFOpen, BadInputEndsInItsErrorTextAndKeepsItAfterClose)
     const std::string subsOnly = dir + "/ffcore_subs_only.srt";
     std::ofstream(subsOnly) << "1\n00:00:01,000 --> 00:00:02,000\nhi\n";
 
+    RangeServer server;
+    server.addResource("/refused.mp4", 4096, RangeServer::Faults{.forbidden = true});
+
     struct Case {
         std::string path;
         const char *errorPrefix;
+        int kind;
+        int httpStatus = 0;
     } cases[] = {
-        {dir + "/ffcore_missing.mp4", "avformat_open_input: "},
-        {garbage, "avformat_open_input: "},
-        {truncated, ""},
-        {subsOnly, "no audio/video stream"},
+        {dir + "/ffcore_missing.mp4", "avformat_open_input: ", FF_FAILURE_OTHER},
+        {garbage, "avformat_open_input: ", FF_FAILURE_UNREADABLE},
+        {truncated, "", FF_FAILURE_UNREADABLE},
+        {subsOnly, "no audio/video stream", FF_FAILURE_UNREADABLE},
+        {mediaPath("cut_index.mp4"), "", FF_FAILURE_UNREADABLE},
+        {mediaPath("tone_silences.txt"), "", FF_FAILURE_UNREADABLE},
+        {server.url("/refused.mp4"), "avformat_open_input: ", FF_FAILURE_HTTP_STATUS, 403},
+        {server.url("/absent.mp4"), "avformat_open_input: ", FF_FAILURE_HTTP_STATUS, 404},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
         Session s = makeSession();
         const int r = ffcore_open(s.get(), c.path.c_str(), nullptr);
-        EXPECT_LT(r, 0) << c.path;
-        EXPECT_NE(std::string(ffcore_last_error(s.get())), "") << c.path;
+        EXPECT_LT(r, 0);
+        EXPECT_NE(std::string(ffcore_last_error(s.get())), "");
         EXPECT_EQ(std::string(ffcore_last_error(s.get())).rfind(c.errorPrefix, 0), 0u) << ffcore_last_error(s.get());
+        int status = -1;
+        EXPECT_EQ(ffcore_last_failure(s.get(), &status), c.kind) << ffcore_last_error(s.get());
+        EXPECT_EQ(status, c.httpStatus);
         EXPECT_EQ(ffcore_has_video(s.get()), 0);
         EXPECT_EQ(ffcore_duration(s.get()), -1);
+        ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), nullptr), 0);
+        EXPECT_EQ(ffcore_last_failure(s.get(), &status), FF_FAILURE_NONE);
+        EXPECT_EQ(status, 0);
     }
     Session s = makeSession();
     EXPECT_EQ(ffcore_open(s.get(), subsOnly.c_str(), nullptr), AVERROR_STREAM_NOT_FOUND);
@@ -188,6 +211,7 @@ TEST(FFOpen, DiscImagesRunTheDiscChain)
         // The Blu-ray step's code: libbluray finds no UDF volume.
         EXPECT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), AVERROR(EIO));
         EXPECT_STREQ(ffcore_last_error(s.get()), "光盘镜像打开失败（网络/直链问题），请重试");
+        EXPECT_EQ(ffcore_last_failure(s.get(), nullptr), FF_FAILURE_DISC_IMAGE);
         EXPECT_EQ(ffcore_has_video(s.get()), 0);
     }
     {
@@ -226,6 +250,7 @@ TEST(FFOpen, HeaderValuesWithLineBreaksAreRefused)
         o.cookie = value;
         EXPECT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), AVERROR(EINVAL));
         EXPECT_STREQ(ffcore_last_error(s.get()), "header value holds CR or LF");
+        EXPECT_EQ(ffcore_last_failure(s.get(), nullptr), FF_FAILURE_OTHER);
         FFOpenOptions r{};
         r.referer = value;
         EXPECT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &r), AVERROR(EINVAL));

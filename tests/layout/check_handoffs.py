@@ -11,10 +11,14 @@ Quorvel/README.md for the bases):
 - No connection by a signal's or slot's name (SIGNAL(...), SLOT(...)): connections name their
   member functions, so that the compiler checks both ends. D-Bus's own connect takes a slot's name
   and nothing else, so a SLOT(...) passed to a bus's connect (or disconnect) is not reported.
-- No process-wide static current() in a feature or the foundation, of any class, and none reached
-  from there (Name::current(), whoever declares it: the kit, the shell): the window or screen that
-  makes a request hands what it needs along with it, and the shell, which alone keeps globals,
-  hands each feature what it uses.
+- No process-wide default in a feature or the foundation, of any class, and none reached from
+  there (Name::shared(), whoever declares it: the kit, the platform, the shell): the window or
+  screen that makes a request hands what it needs along with it, and the shell, which alone keeps
+  globals, hands each feature what it uses. A default is a static member function without
+  arguments that is named as one (current(), shared(), standard(), instance(), defaultCenter()),
+  or that hands out a shared object to change: a reference or a pointer that is not const, a
+  shared_ptr, QPointer or weak_ptr of a type that is not const. One that hands out a constant (a
+  const reference to a table, a logger of AppLog) or a new value or object (a unique_ptr) is none.
 - No method called by its name (QMetaObject::invokeMethod(object, "name", ...), also through
   metaObject()): call the member, or emit a signal, so that the compiler checks the call.
 - The platform's notification centre (platform::NotificationCenter, its defaultCenter()) only in
@@ -46,17 +50,23 @@ JOIN = re.compile(r'\s*(?:\)\s*)*(?:[+%]\s*(?:[\w:]+\s*\(\s*)*)?')
 BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
 # A D-Bus connection and its end: systemBus().connect(, m_bus.connect(, m_bus.disconnect(, ...
 BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*(dis)?connect\s*\(')
-CURRENT = re.compile(r'\bstatic\s+(?:[\w:]+\s*<[^;{}()]*>|[\w:]+)\s*\*?\s*&?\s*current\s*\(\s*\)')
-# Where the classes that may declare a static current() are read (the program and what it stands on).
+# A static member function without arguments: its return type and its name.
+ACCESSOR = re.compile(r'\bstatic\s+((?:(?:inline|constexpr|const)\s+)*[\w:]+\s*(?:<[^;{}()]*>)?\s*(?:const\s*)?[*&]*)'
+                      r'\s*(\w+)\s*\(\s*(?:void\s*)?\)')
+# The names a process-wide default goes by, whatever it hands out.
+DEFAULT_NAMES = ('current', 'shared', 'standard', 'instance', 'defaultCenter')
+# Handles on a shared object; a new object (unique_ptr) is handed over, not shared.
+SHARED_HANDLE = re.compile(r'^(?:std::shared_ptr|QSharedPointer|QPointer|std::weak_ptr|QWeakPointer)\s*<\s*(.*)>$')
+# Where the classes that may declare a process-wide default are read (the program and what it stands on).
 DECLARING = ('Quorvel', 'CoreZarnKit', 'platform', 'ffcore', 'eczarn')
-REACH = re.compile(r'\b(\w+)\s*::\s*current\s*\(')
+REACH = re.compile(r'\b(\w+)\s*::\s*(\w+)\s*\(')
 # The text before a definition's name on its line: a return type alone (`Foo *`, `QPointer<Foo> &`).
 DEFINITION_PREFIX = re.compile(r'^\s*(?:static\s+)?[\w:]+(?:<[^;()]*>)?\s*[\*&]*\s*$')
 INVOKE = re.compile(r'\binvokeMethod\s*\(')
 CENTRE = re.compile(r'\bNotificationCenter\b')
 DEFAULT_CENTRE = re.compile(r'\bdefaultCenter\s*\(')
 # A class or struct with a body (not an enum class, not a declaration).
-CLASS = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{')
+CLASS = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{')
 
 
 def may_reach(here, there, tiers, bases):
@@ -154,43 +164,61 @@ def sources(root, folders):
                         yield os.path.relpath(path, root), code_of(f.read())
 
 
-def static_currents(root):
-    """(file, line, class) of every static current() declared in the program and below it."""
+def hands_out_a_default(returns, name):
+    """Whether a static accessor of this return type and name is a process-wide default."""
+    if name in DEFAULT_NAMES:
+        return True
+    returns = re.sub(r'\b(?:inline|constexpr)\s+', '', returns).strip()
+    if returns.startswith('const ') or returns.startswith('const\t'):
+        return False
+    handle = SHARED_HANDLE.match(re.sub(r'\s*[*&]+$', '', returns))
+    if handle:
+        return not handle.group(1).strip().startswith('const ')
+    return returns.endswith(('&', '*'))
+
+
+def static_defaults(root):
+    """(file, line, class, name) of every process-wide default declared in the program and below it."""
     declared = []
     for rel, code in sources(root, DECLARING):
-        for m in CURRENT.finditer(code):
+        for m in ACCESSOR.finditer(code):
+            if not hands_out_a_default(m.group(1), m.group(2)):
+                continue
             owner = enclosing_class(code, m.start())
             if owner:
-                declared.append((rel, code.count('\n', 0, m.start()) + 1, owner))
+                declared.append((rel, code.count('\n', 0, m.start()) + 1, owner, m.group(2)))
     return declared
 
 
-def current_findings(root):
-    """A static current() of a class of a feature or the foundation, and every Name::current()
+def default_findings(root):
+    """A process-wide default of a class of a feature or the foundation, and every Name::default()
     a feature or the foundation reaches, whoever declares it."""
     found = []
-    declared = static_currents(root)
-    for rel, number, owner in declared:
+    declared = static_defaults(root)
+    for rel, number, owner, name in declared:
         if below_shell(rel):
-            found.append((rel, number, f'{owner}::current()',
-                          'a process-wide current(); the shell keeps what is shared and hands it to whoever needs it'))
-    owners = {owner for _, _, owner in declared}
+            found.append((rel, number, f'{owner}::{name}()',
+                          'a process-wide default; the shell keeps what is shared and hands it to whoever needs it'))
+    defaults = {(owner, name) for _, _, owner, name in declared}
     for rel, code in sources(root, ('Quorvel',)):
         if not below_shell(rel):
             continue
         for number, line in enumerate(code.split('\n'), 1):
             for m in REACH.finditer(line):
-                owner = m.group(1)
-                if owner not in owners:
+                owner, name = m.group(1), m.group(2)
+                # The notification centre's has a rule of its own (centre_findings).
+                if (owner, name) not in defaults or name == 'defaultCenter':
                     continue
+                if not re.match(r'\s*\)', line[m.end():]):
+                    continue  # called with arguments: another function of the name
                 # The definition of the function itself: a return type before it, its body after.
                 qualified_start = re.search(r'(?:\w+\s*::\s*)*$', line[:m.start()]).start()
                 prefix = line[:qualified_start]
                 if DEFINITION_PREFIX.match(prefix) and not prefix.strip().startswith('return') and \
                         re.match(r'\s*\)\s*(?:const\s*)?(?:\{|$)', line[m.end():]):
                     continue
-                found.append((rel, number, f'reaches {owner}::current()',
-                              f'{owner}::current() is a process-wide global; take what it gives from whoever makes this'))
+                found.append((rel, number, f'reaches {owner}::{name}()',
+                              f'{owner}::{name}() is a process-wide default; take what it gives from whoever makes this'))
     return found
 
 
@@ -299,7 +327,7 @@ def main():
     root = os.path.abspath(args.root)
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
     found = findings(root, tiers, bases)
-    found += current_findings(root)
+    found += default_findings(root)
     found += by_name_findings(root)
 
     known_path = args.known or os.path.join(os.path.dirname(os.path.abspath(__file__)), 'known-handoffs.txt')

@@ -307,5 +307,93 @@ class ProcessGlobals(unittest.TestCase):
         self.assertNotIn('Pane.cpp', out)
 
 
+class ProcessDefaults(unittest.TestCase):
+    """Any static accessor without arguments that hands out a process-wide default, by its name or
+    by what it hands out, declared below the shell or reached from there."""
+
+    def test_a_default_by_any_name_and_each_reach_of_one_fail_with_file_and_line(self):
+        code, out = run({
+            # Declared in a feature: a shared pool, a panel, an address tests swap, a final class.
+            'Quorvel/features/reader/source/LayoutThreads.h': '''\
+                class LayoutThreads {
+                public:
+                    static LayoutThreads &shared();
+                };
+                ''',
+            'Quorvel/features/player/MiniPanel.h': '''\
+                class MiniPanel {
+                public:
+                    static QQuickWindow *panel();
+                    static QUrl &viewURL();
+                    static QPointer<QQuickWindow> &slot();
+                    static std::shared_ptr<Beat> beat();
+                };
+                ''',
+            # Declared by the platform, where it may be; reached from a feature and the foundation.
+            'platform/defaults/UserDefaults.h': 'class UserDefaults {\npublic:\n    static UserDefaults &standard();\n};\n',
+            'platform/async/Clock.h': '''\
+                class SystemClock final : public Clock {
+                public:
+                    static std::shared_ptr<Clock> shared();
+                };
+                ''',
+            'Quorvel/features/reader/Settings.cpp': '''\
+                Settings Settings::load() { return load(platform::UserDefaults::standard()); }
+                void Settings::layOut() { LayoutThreads::shared().start(job); }
+                ''',
+            'Quorvel/foundation/ui/Ticker.cpp': '''\
+                Ticker::Ticker(std::shared_ptr<platform::Clock> clock)
+                    : m_clock(clock ? std::move(clock) : platform::SystemClock::shared())
+                {
+                }
+                ''',
+        })
+        self.assertEqual(code, 1, out)
+        for site in ('Quorvel/features/reader/source/LayoutThreads.h:3: LayoutThreads::shared()',
+                     'Quorvel/features/player/MiniPanel.h:3: MiniPanel::panel()',
+                     'Quorvel/features/player/MiniPanel.h:4: MiniPanel::viewURL()',
+                     'Quorvel/features/player/MiniPanel.h:5: MiniPanel::slot()',
+                     'Quorvel/features/player/MiniPanel.h:6: MiniPanel::beat()',
+                     'Quorvel/features/reader/Settings.cpp:1: reaches UserDefaults::standard()',
+                     'Quorvel/features/reader/Settings.cpp:2: reaches LayoutThreads::shared()',
+                     'Quorvel/foundation/ui/Ticker.cpp:2: reaches SystemClock::shared()'):
+            self.assertIn(site, out)
+        self.assertNotIn('platform/', out.replace('platform::', ''), 'the platform may declare its defaults')
+        self.assertNotIn('final::', out)
+
+    def test_constants_new_objects_arguments_and_the_shell_pass(self):
+        code, out = run({
+            # Constants (tables, the loggers of the one list), values, new objects, a lookup that
+            # takes what it looks up, a const shared table: none hands out a default.
+            'Quorvel/foundation/log/AppLog.h': 'struct AppLog {\n    static const platform::Logger &quick();\n};\n',
+            'Quorvel/foundation/ui/SheetHost.h': '''\
+                class SheetHost : public QObject {
+                public:
+                    static SheetHost *of(QQuickWindow *window);
+                    static Over anySheet();
+                    static const QStringList &tabs();
+                    static std::unique_ptr<SheetHost> make();
+                    static std::shared_ptr<const Tables> currentBundle();
+                    Q_INVOKABLE static QVariantList sortOptions();
+                };
+                ''',
+            'Quorvel/features/files/Pane.cpp': '''\
+                void Pane::show()
+                {
+                    AppLog::quick().warning(QStringLiteral("x"));
+                    SheetHost::of(window)->present(view, {});
+                    const auto over = SheetHost::anySheet();
+                    Prefs::standard(m_defaults).read();
+                }
+                ''',
+            'Quorvel/features/files/Prefs.h': 'struct Prefs {\n    static Prefs standard(UserDefaults &defaults);\n};\n',
+            # The shell keeps and hands out what is shared.
+            'platform/defaults/UserDefaults.h': 'class UserDefaults {\npublic:\n    static UserDefaults &standard();\n};\n',
+            'Quorvel/shell/app/Environment.cpp': 'Environment::Environment() : m_defaults(platform::UserDefaults::standard()) {}\n',
+            'Quorvel/shell/app/Delegate.h': 'class Delegate {\npublic:\n    static Delegate *shared();\n};\n',
+        })
+        self.assertEqual(code, 0, out)
+
+
 if __name__ == '__main__':
     unittest.main()

@@ -366,6 +366,7 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
         {QStringLiteral("（空响应）"), "part of a decoding error's diagnostic"},
         {QStringLiteral("无效的 OSS URL"), "a decoding error's diagnostic"},
         {QStringLiteral("ZIP DEFLATE 解压失败"), "a book's parse diagnostic"},
+        {QStringLiteral("ZIP 条目超出可展开的大小"), "a book's parse diagnostic"},
         {QStringLiteral("ZIP 需要 Zip64 但无法解析"), "a book's parse diagnostic"},
         {QStringLiteral("ZIP 中央目录记录损坏"), "a book's parse diagnostic"},
         {QStringLiteral("OPF spine 为空"), "a book's parse diagnostic"},

@@ -161,7 +161,7 @@ Column {
             objectName: "bindResetPassword"
             title: qsTr("如忘记密码点此重置！")
             fontSize: 12
-            onClicked: LoginPages.openInBrowser(LoginPages.accountSecurityURL)
+            onClicked: LoginPages.openInBrowser(root.model.consent.accountSecurityURL)
         }
     }
 }

@@ -8,7 +8,8 @@
 
 namespace quorvel {
 
-LoginConsent::LoginConsent(czk::ServiceHosts hosts, QObject *parent) : QObject(parent), m_hosts(std::move(hosts))
+LoginConsent::LoginConsent(czk::ServiceHosts hosts, const platform::UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_hosts(std::move(hosts)), m_defaults(defaults)
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &LoginConsent::consentTextChanged);
 }
@@ -23,14 +24,19 @@ QUrl LoginConsent::privacyURL() const
     return LoginPages::privacyAddress(m_hosts);
 }
 
+QUrl LoginConsent::accountSecurityURL() const
+{
+    return LoginPages::accountSecurityAddress(LoginPages::accountSecurityHost(m_defaults));
+}
+
 QString LoginConsent::consentText() const
 {
-    return LoginPages::consentText(m_hosts);
+    return LoginPages::consentText(m_hosts, LoginPages::companyName(m_defaults));
 }
 
 QString LoginConsent::consentSpokenText() const
 {
-    return LoginPages::consentSpokenText(m_hosts);
+    return LoginPages::consentSpokenText(m_hosts, LoginPages::companyName(m_defaults));
 }
 
 void LoginConsent::setAgreedToTerms(bool value)

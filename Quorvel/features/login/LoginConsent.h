@@ -11,6 +11,10 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
+class UserDefaults;
+}
+
 namespace quorvel {
 
 // The terms gate of the sign-in flows and the information pages: whether the user agreed, the
@@ -29,6 +33,8 @@ class LoginConsent : public QObject {
     Q_PROPERTY(QUrl infoPageURL READ infoPageURL NOTIFY infoPageChanged FINAL)
     Q_PROPERTY(QUrl agreementURL READ agreementURL CONSTANT FINAL)
     Q_PROPERTY(QUrl privacyURL READ privacyURL CONSTANT FINAL)
+    // The home page of the deployment's account-security site ("如忘记密码点此重置！").
+    Q_PROPERTY(QUrl accountSecurityURL READ accountSecurityURL CONSTANT FINAL)
     // The consent card's body (LoginPages::consentText), and as screen readers are told it;
     // both follow the interface language.
     Q_PROPERTY(QString consentText READ consentText NOTIFY consentTextChanged FINAL)
@@ -41,10 +47,13 @@ public:
         bool operator==(const InfoPage &) const = default;
     };
 
-    explicit LoginConsent(czk::ServiceHosts hosts, QObject *parent = nullptr);
+    // `defaults`: the deployment's, which name the company and the account-security site; they
+    // outlive the consent.
+    LoginConsent(czk::ServiceHosts hosts, const platform::UserDefaults &defaults, QObject *parent = nullptr);
 
     QUrl agreementURL() const;
     QUrl privacyURL() const;
+    QUrl accountSecurityURL() const;
     QString consentText() const;
     QString consentSpokenText() const;
 
@@ -79,6 +88,7 @@ private:
     void setInfoPage(std::optional<InfoPage> page);
 
     czk::ServiceHosts m_hosts;
+    const platform::UserDefaults &m_defaults;
     bool m_agreedToTerms = false;
     bool m_showAgreementPrompt = false;
     std::function<void()> m_pendingAfterAgree;

@@ -39,10 +39,9 @@ QUrl LoginPages::privacyAddress(const czk::ServiceHosts &hosts)
     return page(hosts.mainSite, QStringLiteral("/privacy.html"));
 }
 
-QString LoginPages::accountSecurityHost()
+QString LoginPages::accountSecurityHost(const platform::UserDefaults &defaults)
 {
-    const QVariant host =
-        czk::ServiceHosts::kOverrides.read(platform::UserDefaults::standard()).value(QStringLiteral("accountSecurity"));
+    const QVariant host = czk::ServiceHosts::kOverrides.read(defaults).value(QStringLiteral("accountSecurity"));
     return host.typeId() == QMetaType::QString && !host.toString().isEmpty() ? host.toString()
                                                                               : kDefaultAccountSecurityHost;
 }
@@ -52,9 +51,9 @@ QUrl LoginPages::accountSecurityAddress(const QString &host)
     return page(host, QStringLiteral("/"));
 }
 
-QString LoginPages::companyName()
+QString LoginPages::companyName(const platform::UserDefaults &defaults)
 {
-    const QString name = kCompanyName.read(platform::UserDefaults::standard());
+    const QString name = kCompanyName.read(defaults);
     // The deployment's own name stands as it is given; the default reads in the interface's language.
     return !name.isEmpty() ? name : czk::AppLanguageBundle::localized(kDefaultCompanyName);
 }
@@ -62,11 +61,11 @@ QString LoginPages::companyName()
 namespace {
 
 // The table's consent text, whose links are written as Markdown writes them, [title](address).
-QString consentSource(const czk::ServiceHosts &hosts)
+QString consentSource(const czk::ServiceHosts &hosts, const QString &companyName)
 {
     return czk::AppLanguageBundle::localizedFormat(
         QStringLiteral("欢迎使用Quorvel！%@非常重视你的个人隐私保护，在你使用Quorvel产品和服务前，请认真阅读[《Quorvel用户服务协议》](%@)和[《Quorvel隐私政策》](%@)全部条款，你需同意并接受全部条款后才可开始使用我们的产品和服务。"),
-        LoginPages::companyName(), LoginPages::agreementAddress(hosts).toString(QUrl::FullyEncoded),
+        companyName, LoginPages::agreementAddress(hosts).toString(QUrl::FullyEncoded),
         LoginPages::privacyAddress(hosts).toString(QUrl::FullyEncoded));
 }
 
@@ -78,16 +77,16 @@ const QRegularExpression &consentLink()
 
 } // namespace
 
-QString LoginPages::consentSpokenText(const czk::ServiceHosts &hosts)
+QString LoginPages::consentSpokenText(const czk::ServiceHosts &hosts, const QString &companyName)
 {
-    return consentSource(hosts).replace(consentLink(), QStringLiteral("\\1"));
+    return consentSource(hosts, companyName).replace(consentLink(), QStringLiteral("\\1"));
 }
 
-QString LoginPages::consentText(const czk::ServiceHosts &hosts)
+QString LoginPages::consentText(const czk::ServiceHosts &hosts, const QString &companyName)
 {
     // The card draws styled text, whose links take the accent colour: each link becomes an
     // anchor, the rest is escaped.
-    const QString text = consentSource(hosts);
+    const QString text = consentSource(hosts, companyName);
     const QRegularExpression &link = consentLink();
     QString styled;
     qsizetype last = 0;

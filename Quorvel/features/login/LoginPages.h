@@ -15,21 +15,21 @@ class QJSEngine;
 namespace quorvel {
 
 // The service's pages that the login screens link to, on the hosts given, and the consent
-// card's text (the login model's consent publishes those of its hosts). QML:
-// `LoginPages.accountSecurityURL`, `LoginPages.openInBrowser(url)`.
+// card's text (the login model's consent publishes those of its hosts and its deployment's
+// defaults). QML: `LoginPages.openInBrowser(url)`, `LoginPages.format(key, args)`.
 class LoginPages : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QUrl accountSecurityURL READ accountSecurityURL CONSTANT FINAL)
     // Raised at every change of the interface language; views pass it to format() so that
     // their texts follow.
     Q_PROPERTY(int revision READ revision NOTIFY consentTextChanged FINAL)
 
 public:
     // The company that runs the service, named in the consent text: the user default
-    // "serviceCompanyName" of the deployment, else kDefaultCompanyName in the interface's language.
+    // "serviceCompanyName" of the deployment, else kDefaultCompanyName in the interface's language
+    // (companyName, of the defaults the screen's services hold).
     static inline const QString kDefaultCompanyName = QStringLiteral("Zarn网络科技有限公司");
     static inline const platform::Preference<QString> kCompanyName{QStringLiteral("serviceCompanyName")};
 
@@ -43,15 +43,13 @@ public:
     // https://<main site>/agreement.html and /privacy.html; https://<account security host>/.
     static QUrl agreementAddress(const czk::ServiceHosts &hosts);
     static QUrl privacyAddress(const czk::ServiceHosts &hosts);
-    static QUrl accountSecurityAddress(const QString &host = accountSecurityHost());
-    static QString accountSecurityHost();
-    static QString companyName();
-    // The consent card's body, styled text with the two links of `hosts`.
-    static QString consentText(const czk::ServiceHosts &hosts);
+    static QUrl accountSecurityAddress(const QString &host);
+    static QString accountSecurityHost(const platform::UserDefaults &defaults);
+    static QString companyName(const platform::UserDefaults &defaults);
+    // The consent card's body, styled text with the two links of `hosts`, naming the company.
+    static QString consentText(const czk::ServiceHosts &hosts, const QString &companyName);
     // The same body as screen readers are told it: plain text, each link its title alone.
-    static QString consentSpokenText(const czk::ServiceHosts &hosts);
-
-    QUrl accountSecurityURL() const { return accountSecurityAddress(); }
+    static QString consentSpokenText(const czk::ServiceHosts &hosts, const QString &companyName);
 
     int revision() const { return m_revision; }
     // A text of the string tables with %@ and %lld filled in ("重新获取(%llds)", [59]): texts

@@ -17,7 +17,7 @@ LoginViewModel::LoginViewModel(LoginServices services, std::shared_ptr<platform:
     : QObject(parent), m_log(AppLog::login()), m_services(std::move(services)), m_clock(std::move(clock))
 {
     LoginFlowHost &host = *this;
-    m_consent = std::make_unique<LoginConsent>(m_services.screen.hosts);
+    m_consent = std::make_unique<LoginConsent>(m_services.screen.hosts, m_services.screen.defaults);
     m_countries = std::make_unique<LoginCountries>(host);
     m_qr = std::make_unique<LoginQR>(host);
     m_password = std::make_unique<LoginPassword>(host);

@@ -115,9 +115,7 @@ void PhotoViewerWindowController::show(QWindow *from)
     m_window = makeOwnWindow(engine, kWindowView,
                              {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
                               {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())}},
-                             [](const QString &error) {
-                                 AppLog::window().warning(QStringLiteral("照片查看器窗口无法创建：%{public}s"), error);
-                             });
+                             AppLog::window(), QStringLiteral("照片查看器窗口"));
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

@@ -87,9 +87,7 @@ void closeEditorWindow(DocEditorWindowController::Slot &slot)
 void showHTML(const UiText &title, const QString &html)
 {
     QQuickWindow *window = makeOwnWindow(QuickUi::viewerWindowEngine(), kHTMLWindow, {{QStringLiteral("html"), html}},
-                                         [](const QString &error) {
-                                             AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), error);
-                                         });
+                                         AppLog::window(), QStringLiteral("文档窗口"));
     if (!window)
         return;
     setWindowKind(window, WindowKind::viewer);
@@ -179,9 +177,7 @@ bool DocEditorWindowController::makeWindow(const UiText &title)
     QQuickWindow *window = makeOwnWindow(
         QuickUi::viewerWindowEngine(), kEditorWindow,
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}},
-        [](const QString &error) {
-            AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), error);
-        });
+        AppLog::window(), QStringLiteral("编辑器窗口"));
     if (!window)
         return false;
     setWindowKind(window, WindowKind::viewer);

@@ -71,9 +71,7 @@ void PreviewWindowController::show(QWindow *from)
     m_window = makeOwnWindow(
         QuickUi::viewerWindowEngine(), kWindowView,
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-        [](const QString &error) {
-            AppLog::window().warning(QStringLiteral("预览窗口无法创建：%{public}s"), error);
-        });
+        AppLog::window(), QStringLiteral("预览窗口"));
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);

@@ -8,13 +8,13 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
+#include "Quorvel/foundation/ui/WindowSlot.h"
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 #include "Quorvel/foundation/components/webwindow/WebPopup.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
 #include <QTimer>
@@ -93,18 +93,10 @@ CashierWebWindow::~CashierWebWindow()
 
 bool CashierWebWindow::makeWindow(const QString &title, QSize size)
 {
-    QQmlComponent component(&engine(), kWindowView);
-    // Qt 6.4 dereferences a null object when a component that is not ready is made with
-    // initial properties.
-    QObject *object = component.isReady()
-                          ? component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}})
-                          : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        AppLog::window().warning(QStringLiteral("收银台窗口无法创建：%{public}s"), component.errorString());
-        delete object;
+    QQuickWindow *window = makeOwnWindow(engine(), kWindowView, {{QStringLiteral("controller"), QVariant::fromValue(this)}},
+                                         AppLog::window(), QStringLiteral("收银台窗口"));
+    if (!window)
         return false;
-    }
     m_window = window;
     m_webView = window->property("webView").value<QObject *>();
     setWindowKind(window, WindowKind::panel);

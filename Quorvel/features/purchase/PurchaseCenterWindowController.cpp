@@ -88,9 +88,7 @@ bool PurchaseCenterWindowController::makeWindow()
     m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView,
                              {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
                               {QStringLiteral("controller"), QVariant::fromValue(this)}},
-                             [](const QString &error) {
-                                 AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), error);
-                             });
+                             AppLog::window(), QStringLiteral("购买中心窗口"));
     if (!m_window)
         return false;
     setWindowKind(m_window, WindowKind::purchaseCenter);

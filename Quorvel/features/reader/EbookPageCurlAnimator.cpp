@@ -2,9 +2,9 @@
 
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/reader/EbookCurlTexture.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QPainter>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -116,28 +116,31 @@ bool EbookPageCurlAnimator::start(QQuickItem *host, const QImage &from, const QI
     const QImage fromPicture = from.copy(QRect(QPoint(), extent));
     const QImage toPicture = to.copy(QRect(QPoint(), extent));
 
-    QQmlComponent component(engine, kOverlay);
-    QObject *made = component.beginCreate(qmlContext(host) ? qmlContext(host) : engine->rootContext());
-    auto *overlay = qobject_cast<QQuickItem *>(made);
-    if (!overlay) {
-        AppLog::ebookReader().warning(QStringLiteral("翻页动画无法创建：%{public}s"), component.errorString());
-        delete made;
+    const double angle = curlAngle(grab, !backward);
+    QQuickItem *overlay =
+        makeView<QQuickItem>(*engine, kOverlay, AppLog::ebookReader(), QStringLiteral("翻页动画"),
+                             {.context = qmlContext(host) ? qmlContext(host) : engine->rootContext(),
+                              .beforeCompletion =
+                                  [&](QQuickItem &made) {
+                                      const auto texture = [&made](const char *name) {
+                                          return qobject_cast<EbookCurlTexture *>(made.property(name).value<QObject *>());
+                                      };
+                                      texture("fromTexture")->setImage(fromPicture);
+                                      texture("targetTexture")->setImage(targetImage(fromPicture, toPicture, pageRect));
+                                      texture("backTexture")->setImage(backsideImage(toPicture, paper, pageRect));
+                                      made.setProperty("angle", angle);
+                                      made.setProperty("radius", kRadius);
+                                      made.setProperty("shadowSize", kShadowSize);
+                                      made.setProperty("shadowAmount", kShadowAmount);
+                                      made.setProperty("pageRect", rect);
+                                      made.setParentItem(host);
+                                      made.setSize(host->size());
+                                  }})
+            .release();
+    if (!overlay)
         return false;
-    }
     m_forward = !backward;
-    m_angle = curlAngle(grab, m_forward);
-    const auto texture = [&](const char *name) { return qobject_cast<EbookCurlTexture *>(overlay->property(name).value<QObject *>()); };
-    texture("fromTexture")->setImage(fromPicture);
-    texture("targetTexture")->setImage(targetImage(fromPicture, toPicture, pageRect));
-    texture("backTexture")->setImage(backsideImage(toPicture, paper, pageRect));
-    overlay->setProperty("angle", m_angle);
-    overlay->setProperty("radius", kRadius);
-    overlay->setProperty("shadowSize", kShadowSize);
-    overlay->setProperty("shadowAmount", kShadowAmount);
-    overlay->setProperty("pageRect", rect);
-    overlay->setParentItem(host);
-    overlay->setSize(host->size());
-    component.completeCreate();
+    m_angle = angle;
     m_overlay = overlay;
     m_progress = 0;
     render();

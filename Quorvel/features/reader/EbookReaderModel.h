@@ -128,6 +128,9 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // Whether opening ended in a refusal (a failure, a refused size, a cancelled load) that the
+    // reader shows in place of the book: nothing of the book is live behind it.
+    bool showsRefusal() const { return !m_isLoading && m_errorMessage.has_value(); }
     // The open book, of whichever kind; none before the load made it.
     const EbookBookSource *source() const { return m_source.get(); }
     const std::optional<czk::EbookDocument> &document() const;

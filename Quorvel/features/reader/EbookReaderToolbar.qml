@@ -76,7 +76,7 @@ Rectangle {
             asset: "client_list_mode"
             title: qsTr("目录")
             enabled: root.controller.tocEnabled
-            tooltip: enabled ? title : root.unsupported
+            tooltip: enabled || !root.controller.controlsEnabled ? title : root.unsupported
             onClicked: root.controller.togglePanel("toc")
         }
         EbookToolbarButton {
@@ -84,7 +84,7 @@ Rectangle {
             asset: "client_bookmark_list"
             title: qsTr("书签")
             enabled: root.controller.bookmarkListEnabled
-            tooltip: enabled ? title : root.unsupported
+            tooltip: enabled || !root.controller.controlsEnabled ? title : root.unsupported
             onClicked: root.controller.togglePanel("bookmarks")
         }
         EbookToolbarButton {
@@ -92,7 +92,7 @@ Rectangle {
             asset: "client_underline"
             title: qsTr("划线")
             enabled: root.controller.highlightListEnabled
-            tooltip: enabled ? title : root.unsupported
+            tooltip: enabled || !root.controller.controlsEnabled ? title : root.unsupported
             onClicked: root.controller.togglePanel("highlights")
         }
         EbookToolbarButton {
@@ -100,7 +100,7 @@ Rectangle {
             asset: "client_note"
             title: qsTr("记事")
             enabled: root.controller.noteListEnabled
-            tooltip: enabled ? title : root.unsupported
+            tooltip: enabled || !root.controller.controlsEnabled ? title : root.unsupported
             onClicked: root.controller.togglePanel("notes")
         }
         EbookToolbarButton {
@@ -114,6 +114,7 @@ Rectangle {
             objectName: "eb.settings"
             asset: "client_setting"
             title: qsTr("设置")
+            enabled: root.controller.controlsEnabled
             onClicked: root.controller.settingsAction()
         }
     }
@@ -142,7 +143,7 @@ Rectangle {
             bottomPadding: 0
             verticalAlignment: TextInput.AlignVCenter
             Accessible.role: Accessible.EditableText
-            Accessible.name: enabled ? placeholderText : root.unsupported
+            Accessible.name: enabled || !root.controller.controlsEnabled ? placeholderText : root.unsupported
             background: Rectangle {
                 radius: height / 2
                 color: Colors.cardBackground
@@ -167,6 +168,7 @@ Rectangle {
             objectName: "eb.more"
             asset: "client_more"
             title: qsTr("更多")
+            enabled: root.controller.controlsEnabled
             onClicked: moreMenu.popup(more, 0, more.height)
         }
     }

@@ -261,6 +261,8 @@ Item {
         id: footer
 
         objectName: "readerFooter"
+        // No page count stands behind a refusal.
+        visible: !root.view.loading.showsError
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -119,7 +119,7 @@ double EbookReaderViewModel::dimming() const
 
 bool EbookReaderViewModel::showsArrows() const
 {
-    if (!m_model)
+    if (!m_model || m_model->showsRefusal())
         return false;
     return m_model->isFixedLayout() || (m_model->document() && m_model->settings().pageMode != EbookPageMode::scroll);
 }

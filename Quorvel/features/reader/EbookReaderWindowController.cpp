@@ -59,6 +59,7 @@ void EbookReaderWindowController::present(Slot &slot, EbookReaderServices reader
 {
     EbookReaderModel::Services services;
     services.client = &readerServices.api;
+    services.defaults = &readerServices.defaults;
     czk::DownloadService &downloads = readerServices.downloads;
     services.books = std::make_shared<czk::EbookService>(
         std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {}), czk::PreviewAssetCache::shared());
@@ -79,9 +80,7 @@ void EbookReaderWindowController::presentModel(Slot &slot, std::shared_ptr<Ebook
 void EbookReaderWindowController::show(QWindow *from)
 {
     m_window = makeOwnWindow(QuickUi::viewerWindowEngine(), kWindowView, {{QStringLiteral("controller"), QVariant::fromValue(this)}},
-                             [](const QString &error) {
-                                 AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), error);
-                             });
+                             AppLog::window(), QStringLiteral("阅读器窗口"));
     if (!m_window)
         return;
     setWindowKind(m_window, WindowKind::viewer);
@@ -98,7 +97,8 @@ void EbookReaderWindowController::observeModel()
     // A refresh runs on a later turn of the loop, once the announced change is whole.
     const auto refresh = [this] { emit toolbarChanged(); };
     for (auto signal : {&EbookReaderModel::bookChanged, &EbookReaderModel::positionChanged, &EbookReaderModel::assetsChanged,
-                        &EbookReaderModel::activePanelChanged, &EbookReaderModel::modelChanged, &EbookReaderModel::isLoadingChanged})
+                        &EbookReaderModel::activePanelChanged, &EbookReaderModel::modelChanged, &EbookReaderModel::isLoadingChanged,
+                        &EbookReaderModel::errorMessageChanged})
         connect(m_model.get(), signal, this, refresh, Qt::QueuedConnection);
     connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, refresh, Qt::QueuedConnection);
     connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, refresh, Qt::QueuedConnection);
@@ -118,36 +118,41 @@ QString EbookReaderWindowController::chapterTitle() const
                    : QString();
 }
 
+bool EbookReaderWindowController::controlsEnabled() const
+{
+    return m_model && !m_model->showsRefusal();
+}
+
 bool EbookReaderWindowController::previousChapterEnabled() const
 {
-    return m_model && m_model->currentChapterIndex() > 0;
+    return controlsEnabled() && m_model->currentChapterIndex() > 0;
 }
 
 bool EbookReaderWindowController::nextChapterEnabled() const
 {
-    return m_model && m_model->hasNextChapter();
+    return controlsEnabled() && m_model->hasNextChapter();
 }
 
 bool EbookReaderWindowController::speakEnabled() const
 {
-    return m_model && m_model->document() && !m_model->isFixedLayout();
+    return controlsEnabled() && m_model->document() && !m_model->isFixedLayout();
 }
 
 bool EbookReaderWindowController::bookmarkEnabled() const
 {
-    return m_model && m_model->assetsAvailable();
+    return controlsEnabled() && m_model->assetsAvailable();
 }
 
 QString EbookReaderWindowController::bookmarkTooltip() const
 {
-    if (!bookmarkEnabled())
+    if (controlsEnabled() && !bookmarkEnabled())
         return czk::AppLanguageBundle::localized(QStringLiteral("阅读资产暂不可用，无法添加书签"));
     return czk::AppLanguageBundle::localized(hasBookmark() ? QStringLiteral("移除本页书签") : QStringLiteral("为此页添加书签"));
 }
 
 bool EbookReaderWindowController::offers(ReaderPanel panel) const
 {
-    return m_model && m_model->availablePanels().contains(panel);
+    return controlsEnabled() && m_model->availablePanels().contains(panel);
 }
 
 bool EbookReaderWindowController::autoTurnRunning() const
@@ -342,6 +347,9 @@ bool EbookReaderWindowController::handleKeyDown(const QKeyEvent &event)
         m_model->selection().clearSelection();
         return true;
     }
+    // Behind a refusal only Esc acts, and closes the window.
+    if (m_model->showsRefusal() && event.key() != Qt::Key_Escape)
+        return false;
     if (m_model->showSettings() || m_model->activePanel()) {
         if (event.key() != Qt::Key_Escape)
             return false;
@@ -401,7 +409,7 @@ EbookReaderWindowController::Wheel EbookReaderWindowController::Wheel::of(const 
 bool EbookReaderWindowController::handleScrollWheel(const Wheel &event)
 {
     if (!m_model || m_isClosing || m_model->settings().pageMode == EbookPageMode::scroll || m_model->showSettings() ||
-        m_model->activePanel())
+        m_model->activePanel() || m_model->showsRefusal())
         return false;
     if (event.phase == Qt::ScrollMomentum)
         return true;

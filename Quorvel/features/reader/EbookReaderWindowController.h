@@ -23,15 +23,22 @@ class APIClient;
 class DownloadService;
 } // namespace czk
 
+namespace platform {
+class UserDefaults;
+}
+
 namespace quorvel {
 
 class EbookReaderModel;
 
 // What the reader opens a drive book with: the API client and the downloads, which give the
-// addresses of the book's files. Both outlive the reader.
+// addresses of the book's files, and the user defaults it keeps its settings in. All outlive the
+// reader.
 struct EbookReaderServices {
     czk::APIClient &api;
     czk::DownloadService &downloads;
+    // Where the reader's settings and reading aloud keep their preferences.
+    platform::UserDefaults &defaults;
 };
 
 // The ebook reader window, one at a time in the slot it is presented in (the shell's: one in the
@@ -55,6 +62,8 @@ class EbookReaderWindowController : public QObject {
     QML_UNCREATABLE("made by EbookReaderWindowController::present")
     Q_PROPERTY(QString bookTitle READ bookTitle NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(QString chapterTitle READ chapterTitle NOTIFY toolbarChanged FINAL)
+    // Whether the toolbar's controls act: not while the reader shows a refusal instead of a book.
+    Q_PROPERTY(bool controlsEnabled READ controlsEnabled NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(bool previousChapterEnabled READ previousChapterEnabled NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(bool nextChapterEnabled READ nextChapterEnabled NOTIFY toolbarChanged FINAL)
     Q_PROPERTY(bool speakEnabled READ speakEnabled NOTIFY toolbarChanged FINAL)
@@ -99,6 +108,7 @@ public:
 
     QString bookTitle() const;
     QString chapterTitle() const;
+    bool controlsEnabled() const;
     bool previousChapterEnabled() const;
     bool nextChapterEnabled() const;
     bool speakEnabled() const;

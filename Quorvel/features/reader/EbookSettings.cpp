@@ -204,8 +204,6 @@ EbookSettings EbookSettings::load(const platform::UserDefaults &defaults)
     return settings;
 }
 
-EbookSettings EbookSettings::load() { return load(platform::UserDefaults::standard()); }
-
 void EbookSettings::save(platform::UserDefaults &defaults) const
 {
     kFontSize.write(defaults, fontSize);
@@ -218,7 +216,5 @@ void EbookSettings::save(platform::UserDefaults &defaults) const
     kChineseVariant.write(defaults, czk::toRaw(chineseVariant));
     kBrightness.write(defaults, brightness);
 }
-
-void EbookSettings::save() const { save(platform::UserDefaults::standard()); }
 
 } // namespace quorvel

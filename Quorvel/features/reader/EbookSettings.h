@@ -89,10 +89,8 @@ struct EbookSettings {
     double brightness = 100;
 
     static EbookSettings load(const platform::UserDefaults &defaults);
-    static EbookSettings load();
     // Writes all nine keys, unchanged.
     void save(platform::UserDefaults &defaults) const;
-    void save() const;
 
     bool operator==(const EbookSettings &) const = default;
 };

@@ -11,6 +11,7 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/WindowTitle.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainterPath>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -406,13 +406,12 @@ QQuickWindow *FloatingUploadBallController::makePanel()
     // The title names the panel to the window manager and on the accessibility bus: it follows
     // the interface's language as the pill's texts do.
     WindowTitle::follow(*window, UiText::key("悬浮球"));
-    QQmlComponent component(&QuickUi::desktopWindowEngine(), kView);
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(&m_model)}, {QStringLiteral("controller"), QVariant::fromValue(this)}});
-    auto *view = qobject_cast<QQuickItem *>(object);
+    QQuickItem *view =
+        makeView<QQuickItem>(QuickUi::desktopWindowEngine(), kView, AppLog::window(), QStringLiteral("悬浮上传球"),
+                             {.properties = {{QStringLiteral("model"), QVariant::fromValue(&m_model)},
+                                             {QStringLiteral("controller"), QVariant::fromValue(this)}}})
+            .release();
     if (!view) {
-        AppLog::window().warning(QStringLiteral("悬浮上传球无法创建：%{public}s"), component.errorString());
-        delete object;
         delete window;
         return nullptr;
     }

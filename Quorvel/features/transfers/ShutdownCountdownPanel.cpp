@@ -4,10 +4,11 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/DesktopWindows.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/ViewFailureNotice.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 #include "platform/async/CancelToken.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -118,8 +119,17 @@ void ShutdownCountdownPanel::present(int seconds, int leftoverCount, std::functi
     };
     m_model->onShutDown = closingFirst(std::move(onShutDown));
     m_model->onCancel = closingFirst(std::move(onCancel));
-    if (m_windowFactory)
+    if (m_windowFactory) {
         m_window = m_windowFactory(m_model.get());
+        // A countdown nobody sees never shuts the computer down: it ends as if cancelled, and the
+        // user is told the panel cannot show.
+        if (!m_window) {
+            AppLog::shutdown().error(QStringLiteral("关机倒计时面板无法显示，取消这次关机"));
+            m_model->cancel();
+            tellViewCannotShow();
+            return;
+        }
+    }
     m_model->startTicker();
 }
 
@@ -144,12 +154,10 @@ QQuickWindow *ShutdownCountdownPanel::makeWindow(ShutdownCountdownModel *model)
     auto *window = new QQuickWindow;
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setTitle(QStringLiteral("Quorvel"));
-    QQmlComponent component(&QuickUi::desktopWindowEngine(), kView);
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
-    auto *view = qobject_cast<QQuickItem *>(object);
+    QQuickItem *view = makeView<QQuickItem>(QuickUi::desktopWindowEngine(), kView, AppLog::window(), QStringLiteral("关机倒计时面板"),
+                                            {.properties = {{QStringLiteral("model"), QVariant::fromValue(model)}}})
+                           .release();
     if (!view) {
-        AppLog::window().warning(QStringLiteral("关机倒计时面板无法创建：%{public}s"), component.errorString());
-        delete object;
         delete window;
         return nullptr;
     }

@@ -73,7 +73,8 @@ public:
     ~ShutdownCountdownPanel();
 
     // Closes a shown panel, then shows a new one counting down from `seconds` (at least 1).
-    // Either action closes the panel before it runs.
+    // Either action closes the panel before it runs. A window factory that makes no window
+    // cancels the countdown at once (the cancel action runs) and tells the user.
     void present(int seconds, int leftoverCount, std::function<void()> onShutDown, std::function<void()> onCancel);
     // Stops the countdown and closes the panel; neither action runs.
     void dismiss();
@@ -83,7 +84,7 @@ public:
     void setWindowFactory(WindowFactory factory) { m_windowFactory = std::move(factory); }
 
     // The program's window: ShutdownCountdownView in a panel 380 wide and at least 190 high,
-    // centred on the primary screen.
+    // centred on the primary screen; none when the view cannot be made.
     static QQuickWindow *makeWindow(ShutdownCountdownModel *model);
 
 private:

@@ -11,6 +11,8 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SignalRelay.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/ViewFailureNotice.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -21,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlProperty>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -509,12 +510,13 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::chooseInWindow(FileCho
     }
     auto *requests = new PopupRequests;
     properties.insert(QStringLiteral("requests"), QVariant::fromValue<QObject *>(requests));
-    QQmlComponent component(engine, QUrl(folder ? QStringLiteral("qrc:/Quorvel/foundation/components/FolderChooser.qml")
-                                                : QStringLiteral("qrc:/Quorvel/foundation/components/FilesChooser.qml")));
-    QObject *dialog = component.createWithInitialProperties(properties, engine->rootContext());
+    const QUrl view(folder ? QStringLiteral("qrc:/Quorvel/foundation/components/FolderChooser.qml")
+                           : QStringLiteral("qrc:/Quorvel/foundation/components/FilesChooser.qml"));
+    QObject *dialog = makeView(*engine, view, AppLog::quick(), QStringLiteral("文件选择框"), {.properties = properties}).release();
     if (!dialog) {
+        // Qt Quick Dialogs missing, say: the user asked for a choice and is told it cannot be shown.
         delete requests;
-        AppLog::quick().warning(QStringLiteral("文件选择框无法创建：%{public}s"), component.errorString());
+        tellViewCannotShow();
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

@@ -3,6 +3,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/SignalRelay.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ const QMetaObject *accessibleType(QObject *context)
         return type;
     QQmlComponent component(engine);
     component.setData("import QtQuick\nItem { Accessible.name: \"\" }", QUrl());
-    const std::unique_ptr<QObject> made(component.create());
+    const std::unique_ptr<QObject> made = makeView(component, AppLog::quick(), QStringLiteral("无障碍属性的样本"));
     for (QObject *child : made ? made->children() : QObjectList())
         if (child->inherits("QQuickAccessibleAttached"))
             type = child->metaObject();
@@ -165,12 +166,10 @@ void DialogNames::focusFirstItem(QQuickItem *popupItem)
     QQmlEngine *engine = qmlEngine(menu);
     if (!engine)
         return;
-    QQmlComponent choice(engine, kMenuFirstItem);
-    const std::unique_ptr<QObject> made(choice.createWithInitialProperties({{QStringLiteral("menu"), QVariant::fromValue(menu)}}));
-    if (!made) {
-        AppLog::quick().warning(QStringLiteral("菜单的第一项无法找到：%{public}s"), choice.errorString());
+    const std::unique_ptr<QObject> made = makeView(*engine, kMenuFirstItem, AppLog::quick(), QStringLiteral("找菜单第一项的一步"),
+                                                   {.properties = {{QStringLiteral("menu"), QVariant::fromValue(menu)}}});
+    if (!made)
         return;
-    }
     const int first = made->property("firstIndex").toInt();
     if (first >= 0)
         menu->setProperty("currentIndex", first);

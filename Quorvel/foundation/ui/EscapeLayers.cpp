@@ -2,8 +2,8 @@
 
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,12 +50,9 @@ bool EscapeLayers::closeTopPopup(QQuickWindow *window)
     if (!(popup->property("closePolicy").toInt() & kCloseOnEscape))
         return true;
     // Qt Quick's popups have no public C++ header: their own view does it.
-    if (QQmlEngine *engine = qmlEngine(popup)) {
-        QQmlComponent step(engine, kEscapeStep);
-        delete step.createWithInitialProperties({{QStringLiteral("popup"), QVariant::fromValue(popup)}});
-        if (!step.errors().isEmpty())
-            AppLog::quick().warning(QStringLiteral("Esc 无法关闭弹出层：%{public}s"), step.errorString());
-    }
+    if (QQmlEngine *engine = qmlEngine(popup))
+        makeView(*engine, kEscapeStep, AppLog::quick(), QStringLiteral("Esc 关闭弹出层的一步"),
+                 {.properties = {{QStringLiteral("popup"), QVariant::fromValue(popup)}}});
     return true;
 }
 

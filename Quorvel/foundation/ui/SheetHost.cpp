@@ -9,10 +9,11 @@
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/SignalRelay.h"
+#include "Quorvel/foundation/ui/ViewFailureNotice.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 #include "platform/async/ThreadContext.h"
 
 #include <QMetaMethod>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -195,31 +196,32 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
         request->focusBefore = focused;
         request->focusBeforeMarked = focused->property("visualFocus").toBool();
     }
-    QQmlComponent viewComponent(engine, request->view);
-    QObject *made = viewComponent.isReady()
-                        ? viewComponent.createWithInitialProperties(request->properties, engine->rootContext())
-                        : nullptr;
-    auto *item = qobject_cast<QQuickItem *>(made);
+    std::unique_ptr<QQuickItem> made = makeView<QQuickItem>(*engine, request->view, AppLog::quick(),
+                                                            QStringLiteral("表单 ") + request->view.toString(),
+                                                            {.properties = request->properties});
     // A sheet in another scheme than the window below carries it in a window of its own.
     const ColorScheme scheme = request->scheme.value_or(m_sheetScheme.value_or(Colors::scheme(below)));
-    const bool ownWindow = item
+    const bool ownWindow = made
                            && (request->presentation == Presentation::childWindow || scheme != Colors::scheme(below)
-                               || item->implicitWidth() > content->width() || item->implicitHeight() > content->height());
-    QQmlComponent frameComponent(engine, ownWindow ? kWindowFrame : kFrame);
+                               || made->implicitWidth() > content->width() || made->implicitHeight() > content->height());
     auto requests = ownWindow ? nullptr : std::make_unique<PopupRequests>();
     const QVariantMap frameProperties = ownWindow
                                             ? QVariantMap{{QStringLiteral("transientParent"), QVariant::fromValue<QObject *>(below)}}
                                             : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)},
                                                           {QStringLiteral("requests"), QVariant::fromValue<QObject *>(requests.get())}};
-    QObject *frame = item ? frameComponent.createWithInitialProperties(frameProperties, engine->rootContext()) : nullptr;
-    if (!frame || !item) {
-        AppLog::quick().warning(QStringLiteral("SheetHost：无法显示 %{public}s：%{public}s"), request->view.toString(),
-                                viewComponent.errorString() + frameComponent.errorString());
-        delete made;
-        delete frame;
+    std::unique_ptr<QObject> madeFrame = made ? makeView(*engine, ownWindow ? kWindowFrame : kFrame, AppLog::quick(),
+                                                         QStringLiteral("表单的框架"), {.properties = frameProperties})
+                                              : nullptr;
+    if (!madeFrame) {
+        // The caller hears no answer, as when the sheet is cancelled; the user, who asked for it,
+        // is told it cannot show.
+        made.reset();
         finish(request, std::nullopt);
+        tellViewCannotShow();
         return false;
     }
+    QQuickItem *item = made.release();
+    QObject *frame = madeFrame.release();
     QQmlEngine::setObjectOwnership(frame, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     frame->setParent(content);

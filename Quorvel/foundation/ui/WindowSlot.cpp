@@ -1,25 +1,19 @@
 #include "Quorvel/foundation/ui/WindowSlot.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include "Quorvel/foundation/ui/ViewFailureNotice.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
+
 #include <QQuickWindow>
 
 namespace quorvel {
 
 QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties,
-                            const std::function<void(const QString &error)> &failed)
+                            const platform::Logger &log, const QString &what)
 {
-    QQmlComponent component(&engine, view);
-    // Qt 6.4 dereferences a null object when a component that is not ready is made with initial
-    // properties.
-    QObject *object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
-    auto *window = qobject_cast<QQuickWindow *>(object);
-    if (!window) {
-        if (failed)
-            failed(component.errorString());
-        delete object;
-    }
-    return window;
+    std::unique_ptr<QQuickWindow> window = makeView<QQuickWindow>(engine, view, log, what, {.properties = properties});
+    if (!window)
+        tellViewCannotShow();
+    return window.release();
 }
 
 void showActivated(QWindow &window)

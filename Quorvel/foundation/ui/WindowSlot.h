@@ -6,11 +6,14 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <functional>
 
 class QQmlEngine;
 class QQuickWindow;
 class QWindow;
+
+namespace platform {
+class Logger;
+}
 
 namespace quorvel {
 
@@ -42,10 +45,11 @@ public:
 
 // What the controllers of windows of their own do alike.
 
-// Makes the window a view of its own declares (a Window), with its initial properties; none when
-// the view cannot be made, which `failed` is told with the view's error text (for the log).
+// Makes the window a view of its own declares (a Window), with its initial properties, owned by
+// the caller. None when the view cannot be made: written to `log` with `what` is made ("预览窗口"),
+// and the user, who asked for the window, is told it cannot be shown (tellViewCannotShow).
 QQuickWindow *makeOwnWindow(QQmlEngine &engine, const QUrl &view, const QVariantMap &properties,
-                            const std::function<void(const QString &error)> &failed);
+                            const platform::Logger &log, const QString &what);
 // Shows a window just made and gives it the keys.
 void showActivated(QWindow &window);
 // Shows the window, brings it above the others and gives it the keys.

@@ -1,8 +1,9 @@
 import QtQml
 import QtWebEngine
 
-// One user script into a web view's `userScripts`, for WebEngineModule (the collection's type
-// has no public C++ header): made with the view and the script, it inserts it as it is made.
+// One user script into a web view's `userScripts`, for weblink::insertUserScript (the
+// collection's type has no public C++ header): made with the view and the script, it inserts it
+// as it is made.
 QtObject {
     required property WebEngineView view
     required property string name

@@ -4,8 +4,6 @@
 
 #include <QMetaMethod>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
@@ -27,10 +25,9 @@ static_assert(int(WebNavigation::redirect) == QWebEngineNavigationRequest::Redir
               && int(WebNavigation::typed) == QWebEngineNavigationRequest::TypedNavigation);
 static_assert(int(WebUserScript::documentCreation) == QWebEngineScript::DocumentCreation
               && int(WebUserScript::documentReady) == QWebEngineScript::DocumentReady);
+static_assert(WebUserScript::kMainWorld == QWebEngineScript::MainWorld);
 
 namespace {
-
-const QUrl kUserScriptInsert(QStringLiteral("qrc:/Quorvel/foundation/webengine/UserScriptInsert.qml"));
 
 QQuickWebEngineProfile *profileOf(QObject *object)
 {
@@ -161,24 +158,6 @@ public:
             return nullptr;
         }
         return relay;
-    }
-
-    bool insertUserScript(QObject *view, const WebUserScript &script) override
-    {
-        QQmlEngine *engine = view ? qmlEngine(view) : nullptr;
-        if (!engine)
-            return false;
-        // The view's own QML does it: the collection's type has no public C++ header.
-        QQmlComponent insert(engine, kUserScriptInsert);
-        const std::unique_ptr<QObject> done(insert.createWithInitialProperties(
-            {{QStringLiteral("view"), QVariant::fromValue(view)},
-             {QStringLiteral("name"), script.name},
-             {QStringLiteral("injectionPoint"), int(script.injection)},
-             {QStringLiteral("worldId"), int(QWebEngineScript::MainWorld)},
-             {QStringLiteral("runsOnSubFrames"), script.subFrames},
-             {QStringLiteral("sourceCode"), script.source},
-             {QStringLiteral("sourceUrl"), script.sourceUrl}}));
-        return done != nullptr;
     }
 };
 

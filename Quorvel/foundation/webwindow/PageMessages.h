@@ -56,8 +56,7 @@ inline bool hasUserScripts(QObject *web)
 }
 inline bool insert(QObject *web, const WebUserScript &script)
 {
-    WebEngineBackend *engine = weblink::backend();
-    return engine && engine->insertUserScript(web, script);
+    return weblink::insertUserScript(web, script);
 }
 } // namespace detail
 

@@ -1,15 +1,17 @@
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/viewmaking/ProgramNotice.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <unistd.h>
@@ -22,6 +24,7 @@ namespace {
 
 // The object watch() leaves as a child of the receiver, found again by its name.
 constexpr auto kRelayName = "quorvel-web-relay";
+const QUrl kUserScriptInsert(QStringLiteral("qrc:/Quorvel/foundation/webengine/UserScriptInsert.qml"));
 
 struct State {
     bool tried = false;
@@ -122,22 +125,9 @@ QString cannotOpenMessage()
 
 void tellPagesCannotOpen()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    static QPointer<QMessageBox> shown;
-    if (shown && shown->isVisible()) {
-        shown->raise();
-        shown->activateWindow();
-        return;
-    }
     // Not modal and without a loop of its own: the program goes on without its web pages.
-    auto *box = new QMessageBox(QMessageBox::Warning, cannotOpenTitle(), cannotOpenMessage(), QMessageBox::NoButton);
-    // The program's own word for it, as its alerts have it (Qt's "OK" is not translated here).
-    box->addButton(czk::AppLanguageBundle::localized(QStringLiteral("好")), QMessageBox::AcceptRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("webPagesCannotOpen"));
-    shown = box;
-    box->show();
+    static QPointer<QMessageBox> shown;
+    showProgramNotice(shown, QStringLiteral("webPagesCannotOpen"), cannotOpenTitle(), cannotOpenMessage());
 }
 
 void prepareApplication()
@@ -207,6 +197,23 @@ bool watch(QObject *view, QObject *receiver, const WebViewHandlers &handlers)
     }
     relay->setObjectName(QLatin1String(kRelayName));
     return true;
+}
+
+bool insertUserScript(QObject *view, const WebUserScript &script)
+{
+    // The view's QML imports Qt WebEngine: made only where the library is open.
+    QQmlEngine *engine = view && backend() ? qmlEngine(view) : nullptr;
+    if (!engine)
+        return false;
+    return makeView(*engine, kUserScriptInsert, AppLog::web(), QStringLiteral("网页的用户脚本 ") + script.name,
+                    {.properties = {{QStringLiteral("view"), QVariant::fromValue(view)},
+                                    {QStringLiteral("name"), script.name},
+                                    {QStringLiteral("injectionPoint"), int(script.injection)},
+                                    {QStringLiteral("worldId"), WebUserScript::kMainWorld},
+                                    {QStringLiteral("runsOnSubFrames"), script.subFrames},
+                                    {QStringLiteral("sourceCode"), script.source},
+                                    {QStringLiteral("sourceUrl"), script.sourceUrl}}})
+           != nullptr;
 }
 
 void beforeEngineEnds(std::function<void()> routine)

@@ -55,6 +55,8 @@ struct WebViewHandlers {
 // A user script of a web view, run in the page's own world.
 struct WebUserScript {
     enum Injection { deferred, documentReady, documentCreation };
+    // Qt WebEngine's number of the page's own world (QWebEngineScript::MainWorld).
+    static constexpr int kMainWorld = 0;
     QString name;
     Injection injection = documentReady;
     bool subFrames = false;
@@ -78,8 +80,6 @@ public:
     // Connects the view's signals to the handlers through an object made a child of `owner`;
     // nullptr when the view lacks one of the signals asked for.
     virtual QObject *watchView(QObject *view, QObject *owner, const WebViewHandlers &handlers) = 0;
-    // Adds the script to a QML web view's `userScripts`; false when it could not.
-    virtual bool insertUserScript(QObject *view, const WebUserScript &script) = 0;
 };
 
 // Keeps Qt WebEngine's QML module from loading in an engine while web pages cannot open: its
@@ -133,6 +133,10 @@ bool isLoaded();
 // The view's signals to `receiver`'s handlers, replacing what `receiver` watched before; a null
 // view (or no library) only ends the watch. False when the view lacks a signal asked for.
 bool watch(QObject *view, QObject *receiver, const WebViewHandlers &handlers);
+// Adds the script to a QML web view's `userScripts` (through a view of its own: the collection's
+// type has no public C++ header); false, with a warning, when it could not (no library, a view
+// of no engine, the view failed).
+bool insertUserScript(QObject *view, const WebUserScript &script);
 // Runs `routine` when the application ends, before Qt WebEngine's own clean-up (routines given
 // later run earlier): the QML engines whose windows hold web views, the profiles.
 void beforeEngineEnds(std::function<void()> routine);

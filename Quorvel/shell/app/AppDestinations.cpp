@@ -130,7 +130,8 @@ void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype i
 
 void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
 {
-    EbookReaderWindowController::present(m_viewers.reader, {m_services.api, m_services.downloadService}, item, std::nullopt, from);
+    EbookReaderWindowController::present(m_viewers.reader, {m_services.api, m_services.downloadService, m_services.defaults},
+                                         item, std::nullopt, from);
 }
 
 void AppDestinations::openDocument(const czk::FileItem &item, const UiText &title, const QUrl &pageURL,

@@ -401,6 +401,21 @@ TEST_F(LoginViewsTest, TwoStepErrorShowsInTheCardsAlert)
     EXPECT_TRUE(model().twoStep()->showTwoStep()) << "the card stays";
 }
 
+// What the deployment names in the defaults the screen's services hold (no process-wide ones): the
+// company in the consent text and the account-security site the reset link opens.
+TEST_F(LoginViewsTest, TheDeploymentsCompanyAndSecuritySiteComeFromTheScreensDefaults)
+{
+    LoginConsent &consent = *model().consent();
+    EXPECT_TRUE(consent.consentText().contains(QStringLiteral("Zarn网络科技有限公司")));
+    EXPECT_EQ(consent.accountSecurityURL(), QUrl(QStringLiteral("https://safe.zarn.example/")));
+
+    LoginPages::kCompanyName.write(*m_defaults, QStringLiteral("某某云科技"));
+    czk::ServiceHosts::kOverrides.write(*m_defaults, {{QStringLiteral("accountSecurity"), QStringLiteral("safe.other.example")}});
+    EXPECT_TRUE(consent.consentText().contains(QStringLiteral("某某云科技")));
+    EXPECT_TRUE(consent.consentSpokenText().contains(QStringLiteral("某某云科技")));
+    EXPECT_EQ(consent.accountSecurityURL(), QUrl(QStringLiteral("https://safe.other.example/")));
+}
+
 TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
 {
     model().consent()->setAgreedToTerms(true);

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 namespace quorvel::test {
 namespace {
@@ -453,21 +454,28 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     EXPECT_EQ(f.currentIndex(), 1) << "a failed load does not advance by itself";
     EXPECT_EQ(f.currentEngine(), nullptr);
 
-    // The engine's failure shows the program's text; the core's own diagnostic is the log's.
+    // The engine's failure shows the program's text for its kind, whatever the engine's words
+    // (the log's).
+    using FailureKind = czk::EngineFailure::Kind;
     const qint64 g = f.loadGeneration();
-    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Input/output error (-5)")), g);
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found (-1094995529)"),
+                                                  {FailureKind::other}),
+                         g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("播放失败"));
     UiLanguage::shared().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(f.errorMessage(), QStringLiteral("Playback failed"));
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
-    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found when processing input (-1094995529)")), g);
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("data could not be read"), {FailureKind::unreadableMedia}), g);
     EXPECT_EQ(f.errorMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("refused"), {FailureKind::httpStatus, 404}), g);
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("服务暂不可用（HTTP 404）"));
 }
 
 // A song whose file is cut (60 s announced, a third of its bytes there), played into the
 // missing part, sought or resumed past the data: the player shows the damaged file's text in the
-// interface language, lets the sound stream go and stays on the song for the user to choose. A
-// whole song sought past its end ends it as its end does: the next song, or again from the start.
+// interface language, lets the sound stream go and stays on the song for the user to choose; a
+// seek back into the data takes the text away and plays on. A whole song sought past its end
+// ends it as its end does: the next song, or again from the start.
 TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneEnds)
 {
     enum class Move { playInto, seekPast, resumePast };
@@ -514,24 +522,26 @@ TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneE
             return graph ? dynamic_cast<czk::WavFileAudioOutput *>(graph->output()) : nullptr;
         };
         // The device takes what the ring holds and the engine's watch looks, a tick at a time,
-        // until the song fails or has ended (the next song loads, or it plays again from 0).
+        // until `done`.
+        const auto playUntil = [&](const std::function<bool()> &done) {
+            return waitUntil(
+                [&] {
+                    if (auto *out = sink())
+                        out->pull(out->sampleRate() / 2);
+                    m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                    settle();
+                    return done();
+                },
+                std::chrono::seconds(20));
+        };
+        // Until the song fails or has ended (the next song loads, or it plays again from 0).
         double reached = 0;
-        const auto over = [&] {
+        ASSERT_TRUE(playUntil([&] {
+            if (m.currentIndex() == 0)
+                reached = std::max(reached, m.clock()->currentTime());
             return m.engineState().kind == Kind::failed || m.loadGeneration() != generation
                    || (m.engineState().kind == Kind::playing && m.clock()->currentTime() < 1 && !engine->pendingSeek());
-        };
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (auto *out = sink())
-                    out->pull(out->sampleRate() / 2);
-                m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
-                settle();
-                if (m.currentIndex() == 0)
-                    reached = std::max(reached, m.clock()->currentTime());
-                return over();
-            },
-            std::chrono::seconds(20)))
-            << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
+        })) << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
 
         const bool cut = QString::fromLatin1(c.file).startsWith(u"cut_");
         if (cut) {
@@ -551,6 +561,12 @@ TEST_F(AudioPlayerModelTest, ACutSongFailsWithTheDamagedFilesTextWhereAWholeOneE
             EXPECT_EQ(m.currentIndex(), 0);
             EXPECT_EQ(m.loadGeneration(), generation);
             EXPECT_EQ(m.engineState().kind, Kind::failed);
+
+            m.seek(5);
+            ASSERT_TRUE(playUntil([&] { return m.engineState().kind == Kind::playing && m.clock()->currentTime() > 6; }))
+                << m.engineState().description().toStdString() << " at " << m.clock()->currentTime();
+            EXPECT_EQ(m.errorMessage(), std::nullopt);
+            EXPECT_EQ(m.loadGeneration(), generation) << "without a reload";
         } else if (QLatin1String(c.playMode) == QLatin1String("singleLoop")) {
             EXPECT_EQ(m.loadGeneration(), generation) << "again from the start, without a reload";
             EXPECT_EQ(m.errorMessage(), std::nullopt);

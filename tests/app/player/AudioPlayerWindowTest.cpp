@@ -3,6 +3,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/player/AudioPlayerFixture.h"
 
+#include "CoreZarnKit/support/FontScale.h"
 #include "Quorvel/features/player/audio/AudioPlayerViewState.h"
 #include "Quorvel/features/player/audio/AudioLevelBars.h"
 #include "Quorvel/features/player/audio/OwnSurface.h"
@@ -466,6 +467,39 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(m.sound()->eqGains()[5], 12);
     EXPECT_EQ(m.sound()->eqPresetName(), QStringLiteral("自定义"));
 
+}
+
+// The equaliser's footer (its text and Reset) lies below the bands, inside the card, at every
+// text size and in every language: at level 4 in English Reset lay over the 63 and 125 labels.
+TEST_F(AudioPlayerWindowTest, TheEqualizersFooterStaysClearOfTheBandsAtEveryTextSize)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    state().equalizer()->setShown(true);
+    QQuickItem *panel = h.require(QStringLiteral("audioEqualizerPanel"));
+    ASSERT_TRUE(h.settleUntil([&] { return panel->isVisible(); }));
+    QQuickItem *card = panel->findChild<QQuickItem *>(QStringLiteral("audioModalCardFrame"));
+    ASSERT_TRUE(card);
+    QQuickItem *footer = h.require(QStringLiteral("audioEqualizerFooter"));
+    for (const QString &language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
+        h.setLanguage(language);
+        for (int level = 0; level < czk::FontScale::levelCount; ++level) {
+            SCOPED_TRACE(QStringLiteral("%1 level %2").arg(language).arg(level).toStdString());
+            h.setFontLevel(level);
+            const QRectF frame = h.sceneRect(card);
+            const QRectF below = h.sceneRect(footer);
+            EXPECT_TRUE(frame.contains(below)) << "the footer leaves the card";
+            for (QQuickItem *part : footer->childItems())
+                EXPECT_TRUE(below.contains(h.sceneRect(part))) << qPrintable(part->objectName());
+            for (int i = 0; i < 10; ++i) {
+                for (const QString &name : {QStringLiteral("audioEqualizerBand%1"), QStringLiteral("audioEqualizerBandLabel%1")}) {
+                    const QRectF band = h.sceneRect(h.require(name.arg(i)));
+                    EXPECT_LE(band.bottom(), below.top()) << qPrintable(name.arg(i)) << " reaches the footer";
+                    EXPECT_TRUE(frame.contains(band)) << qPrintable(name.arg(i));
+                }
+            }
+        }
+    }
 }
 
 // The more drawer lies over the dimmed player: Tab goes round the drawer alone (it went on into

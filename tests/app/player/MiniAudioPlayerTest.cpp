@@ -2,6 +2,7 @@
 // screen with its drag surface, turning cover and scrolling lyric.
 #include "tests/app/harness/WindowNames.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/ViewFailureNotices.h"
 #include "tests/app/player/AudioPlayerFixture.h"
 
 #include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
@@ -12,6 +13,7 @@
 #include "Quorvel/features/player/audio/SpinningCover.h"
 #include "Quorvel/features/player/audio/TurningSurface.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
@@ -188,6 +190,44 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
     EXPECT_FALSE(m_coordinator->hasModel());
     EXPECT_FALSE(m_coordinator->minimized());
     EXPECT_TRUE(m->stopped());
+}
+
+// A mini player whose view cannot be made shows no panel (nor an empty one): the full player stays,
+// playing, and the user, who asked for the mini player, is told. A panel shown before hides.
+TEST_F(AudioCoordinatorTest, AMiniPlayerThatCannotBeMadeLeavesTheFullPlayer)
+{
+    const auto write = [this](const QString &name, const QByteArray &qml) {
+        QFile file(m_folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(qml);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const QUrl broken = write(QStringLiteral("Broken.qml"), "import QtQuick\nItem { width: }\n");
+    const QUrl small = write(QStringLiteral("Small.qml"), "import QtQuick\nItem { required property QtObject model; "
+                                                          "required property QtObject actions; implicitWidth: 150; implicitHeight: 80 }\n");
+    const auto a = track(QStringLiteral("pcminibroken"), QStringLiteral("tone_440.mp3"), R"({"title":"Mini"})");
+    m_coordinator->open(env().screenServices(), a, {a});
+
+    MiniPlayerWindowController::viewURL() = broken;
+    m_coordinator->minimize();
+    EXPECT_FALSE(m_coordinator->minimized());
+    EXPECT_EQ(MiniPlayerWindowController::panel(), nullptr);
+    ASSERT_TRUE(m_coordinator->hasModel());
+    EXPECT_FALSE(m_coordinator->model()->stopped());
+    EXPECT_EQ(viewFailureNotices().size(), 1);
+    closeViewFailureNotices();
+
+    MiniPlayerWindowController::viewURL() = small;
+    m_coordinator->minimize();
+    QPointer<QQuickWindow> panel = MiniPlayerWindowController::panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    MiniPlayerWindowController::viewURL() = broken;
+    m_coordinator->minimize();
+    EXPECT_FALSE(m_coordinator->minimized());
+    EXPECT_FALSE(panel && panel->isVisible()) << "no panel beside the full player";
+    EXPECT_EQ(viewFailureNotices().size(), 1);
+    closeViewFailureNotices();
 }
 
 // The window manager and screen readers name the panel by the track it plays now: after a

@@ -3,6 +3,7 @@
 // when its window closes; shared-folder videos play through their direct link with the CDN's
 // cookies alone; audio discs go to the audio player unless another video was opened meanwhile.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ViewFailureNotices.h"
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
@@ -12,6 +13,8 @@
 #include "Quorvel/features/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/features/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
+
+#include <QFile>
 
 #include <QSignalSpy>
 
@@ -219,16 +222,44 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
     EXPECT_EQ(m_mainWindowShown, 1);
 }
 
+// A player whose window's view cannot be made plays nothing in a black window of its own: the
+// player closes, its model with it, and the user, who asked for the video, is told.
+TEST_F(VideoPlayerCoordinatorTest, APlayerWhoseViewCannotBeMadeClosesAndTheUserIsTold)
+{
+    QFile broken(m_folder.filePath(QStringLiteral("BrokenPlayer.qml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("import QtQuick\nItem { width: }\n");
+    broken.close();
+    m_video->windowView = QUrl::fromLocalFile(broken.fileName());
+    describeVideo(QStringLiteral("pcnoview"), QStringLiteral("Clip.mp4"));
+    m_video->open(env().playerServices(), VideoOpen::of(item(QStringLiteral("62"), QStringLiteral("Clip.mp4"), QStringLiteral("pcnoview")), true));
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_EQ(m_video->window(), nullptr);
+    EXPECT_FALSE(m_video->isOpen());
+    EXPECT_TRUE(m_log.contains(QStringLiteral("视频播放器窗口无法创建")));
+    EXPECT_EQ(viewFailureNotices().size(), 1);
+    closeViewFailureNotices();
+    settle();
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/video")).empty()) << "nothing asked of the service for it";
+}
+
 // The next video replaces the player window: a maximised or full-screen window's successor
-// opens maximised or in full screen, coming back to the frame the first had before; a regular
-// one's covers its anchor, as the first did.
+// opens maximised or in full screen, coming back to the frame the first had before (and, from a
+// full screen the first entered maximised, to a maximised window); a regular one's covers its
+// anchor, as the first did.
 TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScreenState)
 {
     describeVideo(QStringLiteral("pcfirst"), QStringLiteral("First.mp4"));
     describeVideo(QStringLiteral("pcnext"), QStringLiteral("Next.mp4"));
     const QRect regular(120, 90, 900, 560);
-    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen, Qt::WindowNoState}) {
-        SCOPED_TRACE(int(state));
+    struct Case {
+        Qt::WindowState state;
+        bool maximisedFirst = false;
+    };
+    for (const Case c : {Case{Qt::WindowMaximized}, Case{Qt::WindowFullScreen}, Case{Qt::WindowNoState},
+                         Case{Qt::WindowFullScreen, true}}) {
+        const Qt::WindowState state = c.state;
+        SCOPED_TRACE(std::to_string(int(state)) + (c.maximisedFirst ? " from maximised" : ""));
         m_video->open(env().playerServices(),
                       VideoOpen::of(item(QStringLiteral("80"), QStringLiteral("First.mp4"), QStringLiteral("pcfirst")), true));
         QPointer<QQuickWindow> first = m_video->window();
@@ -237,6 +268,10 @@ TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScr
         QSignalSpy moved(first.data(), &QWindow::xChanged);
         first->setGeometry(regular);
         ASSERT_TRUE(waitUntil([&] { return moved.count() > 0; }));
+        if (c.maximisedFirst) {
+            first->showMaximized();
+            ASSERT_TRUE(waitUntil([&] { return first->windowStates() == Qt::WindowMaximized; }));
+        }
         if (state == Qt::WindowMaximized)
             first->showMaximized();
         else if (state == Qt::WindowFullScreen)
@@ -255,6 +290,13 @@ TEST_F(VideoPlayerCoordinatorTest, TheNextVideosWindowKeepsTheMaximisedOrFullScr
             EXPECT_EQ(m_video->windowController()->initialFrame(), regular) << "the frame it comes back to";
             EXPECT_EQ(m_video->windowController()->isFullScreen() || m_video->windowController()->fullScreenTransitionInProgress(),
                       state == Qt::WindowFullScreen);
+        }
+        if (state == Qt::WindowFullScreen) {
+            VideoPlayerWindowController &controller = *m_video->windowController();
+            ASSERT_TRUE(waitUntil([&] { return controller.isFullScreen() && !controller.fullScreenTransitionInProgress(); }));
+            controller.toggleFullScreen();
+            ASSERT_TRUE(waitUntil([&] { return !controller.isFullScreen() && !controller.fullScreenTransitionInProgress(); }));
+            EXPECT_EQ(next->windowStates(), c.maximisedFirst ? Qt::WindowMaximized : Qt::WindowNoState);
         }
         m_video->close();
         advance(1);

@@ -528,27 +528,28 @@ TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCores
             << log.messages().join(QLatin1Char('\n')).toStdString();
     }
 
-    // Whatever the engine says, in whatever form, the window reads the program's text in the
-    // interface language; the engine's own words are the log's.
+    // Whatever the engine's words (the log's), the window reads the program's text for the
+    // failure's kind in the interface language: words that read as another kind count for nothing.
+    using FK = czk::EngineFailure::Kind;
     struct Case {
+        czk::EngineFailure failure;
         QString reported;
         QString key;
         qint64 status = -1; // the HTTP status the text names, if any
     };
     const Case cases[] = {
-        {QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)"),
-         QStringLiteral("服务暂不可用（HTTP %lld）"), 403},
-        {QStringLiteral("avformat_open_input: Input/output error (-5)"), QStringLiteral("播放失败")},
-        {QStringLiteral("v read(reader): Connection reset by peer (-104)"), QStringLiteral("播放失败")},
-        {QStringLiteral("seek(48) rc=-35 err=seek: Resource temporarily unavailable (-11)"), QStringLiteral("播放失败")},
-        {QStringLiteral("sws ctx null"), QStringLiteral("播放失败")},
-        {QStringLiteral("FFCore create failed"), QStringLiteral("播放失败")},
-        {QStringLiteral("no decoder for stream 1"), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
-        {QStringLiteral("v send(q): Invalid data found when processing input (-1094995529)"),
+        {{FK::httpStatus, 403}, QStringLiteral("open: the server refused"), QStringLiteral("服务暂不可用（HTTP %lld）"), 403},
+        {{FK::httpStatus, 404}, QStringLiteral("v read(reader): Invalid data found (-1094995529)"),
+         QStringLiteral("服务暂不可用（HTTP %lld）"), 404},
+        {{FK::other}, QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)"),
+         QStringLiteral("播放失败")},
+        {{FK::other}, QStringLiteral("find_stream_info: Connection reset by peer (-104)"), QStringLiteral("播放失败")},
+        {{FK::unreadableMedia}, QStringLiteral("stream analysis gave up"),
          QStringLiteral("无法播放：文件已损坏或格式不受支持")},
-        {czk::FFmpegPlayerEngine::cutShortMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
-        {QStringLiteral("音频解码失败"), QStringLiteral("音频解码失败")},
-        {QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试"), QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试")},
+        {{FK::cutShort}, QStringLiteral("the data stops at 20 s"), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
+        {{FK::audioDecoding}, QStringLiteral("播放失败"), QStringLiteral("音频解码失败")},
+        {{FK::discImage}, QStringLiteral("音频解码失败"),
+         QStringLiteral("光盘镜像打开失败（网络/直链问题），请重试")},
     };
     const QRegularExpression han(QStringLiteral("\\p{Han}"));
     const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
@@ -559,7 +560,7 @@ TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCores
         UiLanguage::shared().setLanguage(language);
         for (const Case &c : cases) {
             SCOPED_TRACE((language + QStringLiteral(": ") + c.reported).toStdString());
-            m.handleEngineState(czk::EngineState::failed(c.reported), m.loadGeneration());
+            m.handleEngineState(czk::EngineState::failed(c.reported, c.failure), m.loadGeneration());
             const QString shown = VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage());
             EXPECT_EQ(shown, c.status < 0 ? czk::AppLanguageBundle::localized(c.key)
                                           : czk::AppLanguageBundle::localizedFormat(c.key, c.status));
@@ -577,7 +578,7 @@ TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCores
         }
     }
     // A failure shown before the language changes reads in the new one.
-    m.handleEngineState(czk::EngineState::failed(czk::FFmpegPlayerEngine::cutShortMessage()), m.loadGeneration());
+    m.handleEngineState(czk::EngineState::failed(czk::FFmpegPlayerEngine::cutShortMessage(), {FK::cutShort}), m.loadGeneration());
     UiLanguage::shared().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage()),
               QStringLiteral("Cannot play: the file is damaged or its format is not supported"));
@@ -585,8 +586,9 @@ TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCores
 
 // A file cut to a third of its 60 s, played as the file as uploaded: a seek to half or four
 // fifths of it ends, after the engine's refreshes of the link, in the damaged file's text, with
-// no reload of the link and the sound stream closed.
-TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesText)
+// no reload of the link and the sound stream closed. A seek back into the data takes the text
+// away and plays on.
+TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesTextUntilASeekBack)
 {
     for (const double fraction : {0.5, 0.8}) {
         SCOPED_TRACE(fraction);
@@ -604,20 +606,28 @@ TEST_F(VideoPlayerModelTest, ACutFileSoughtPastItsDataShowsTheDamagedFilesText)
                               std::chrono::seconds(10)))
             << m.engineStateText().toStdString();
         QSignalSpy reloads(&m, &VideoPlayerModel::streamChosen);
+        // The engine's watch decides the end and the way back: its clock moves a tick at a time.
+        const auto watchUntil = [&](Kind kind) {
+            return waitUntil(
+                [&] {
+                    engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+                    return m.engineState().kind == kind;
+                },
+                std::chrono::seconds(20));
+        };
         m.seek(m.duration() * fraction);
-        // The engine's watch decides the end: its clock moves a tick at a time.
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
-                return m.engineState().kind == Kind::failed;
-            },
-            std::chrono::seconds(20)))
-            << m.engineStateText().toStdString();
+        ASSERT_TRUE(watchUntil(Kind::failed)) << m.engineStateText().toStdString();
         EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
         EXPECT_EQ(reloads.count(), 0) << "a fresh link cannot lengthen the file";
         ASSERT_TRUE(ffmpegEngineOf(m.currentEngine()));
         EXPECT_FALSE(ffmpegEngineOf(m.currentEngine())->audioGraph()) << "the sound stream is closed";
         EXPECT_FALSE(m.buffering()->bufferOverlayVisible());
+
+        m.seek(5);
+        ASSERT_TRUE(watchUntil(Kind::playing)) << m.engineStateText().toStdString();
+        EXPECT_TRUE(VideoPlayerWindowRules::statusMessage(m.engineState(), m.errorMessage()).isEmpty());
+        EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->audioGraph()) << "the sound stream is open again";
+        EXPECT_EQ(reloads.count(), 0);
         m.stop();
         m_models.pop_back();
     }
@@ -1544,12 +1554,18 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
 {
     describeDisc(QStringLiteral("pcretry"), QStringLiteral("dvd.iso"));
     const auto playInfoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    using FK = czk::EngineFailure::Kind;
+    // A refusal is told by the failure's status, not by the engine's words.
     struct Case {
         const char *message;
+        czk::EngineFailure failure;
         int retries;
         bool throttled;
+        const char *shown;
     };
-    for (const Case &c : {Case{"HTTP error 403 Forbidden", 1, true}, Case{"Connection reset by peer", 2, false}}) {
+    for (const Case &c : {Case{"open: refused", {FK::httpStatus, 403}, 1, true, "服务暂不可用（HTTP 403）"},
+                          Case{"Connection reset by peer", {FK::other}, 2, false, "播放失败"},
+                          Case{"seek(403) rc=-5 err=Forbidden", {FK::other}, 2, false, "播放失败"}}) {
         SCOPED_TRACE(c.message);
         VideoPlayerModel &m = engineModel();
         m.openDisc(discItem(QStringLiteral("94"), QStringLiteral("Movie.iso"), QStringLiteral("pcretry"), QString()),
@@ -1559,7 +1575,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
         for (int attempt = 1; attempt <= c.retries; ++attempt) {
             const std::size_t reads = playInfoReads();
             QSignalSpy chosen(&m, &VideoPlayerModel::streamChosen);
-            m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
+            m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message), c.failure), g);
             EXPECT_EQ(m.engineState().kind, Kind::loading) << "attempt " << attempt;
             EXPECT_TRUE(m.disc()->isDiscLoading());
             advance(0.8 * attempt - 0.05);
@@ -1570,8 +1586,8 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
             EXPECT_EQ(m.streamLoad()->startAt, 0);
             EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->discISO());
         }
-        m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
-        EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("播放失败")));
+        m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message), c.failure), g);
+        EXPECT_EQ(m.engineState(), czk::EngineState::failed(QString::fromUtf8(c.shown)));
         EXPECT_FALSE(m.disc()->isDiscLoading());
         if (c.throttled)
             EXPECT_EQ(m.errorMessageText(), QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。\n"

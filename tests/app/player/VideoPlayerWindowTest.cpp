@@ -421,6 +421,51 @@ TEST_F(VideoPlayerWindowTest, OnePressActsOnceWhereverInTheViewTheFocusIs)
     EXPECT_EQ(closed.count(), 1) << "the next one closes it";
 }
 
+// Space plays and pauses wherever the focus is in the window: a click on 下一集 leaves the keys on
+// that button, which Space pressed again (the next video, where the play button's tip promises
+// "暂停 (空格)"). A switch the keyboard brought the focus to keeps Space, the one key that flips it.
+TEST_F(VideoPlayerWindowTest, SpacePlaysAndPausesWhereverTheFocusIs)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    QList<czk::MediaListItem> entries;
+    for (const QString &id : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        czk::MediaListItem entry;
+        entry.fileId = id;
+        entry.name = QStringLiteral("h264_aac.mp4");
+        entry.pickCode = QStringLiteral("pcwspace") + id;
+        entries.append(entry);
+        describe(R"({"pick_code":")" + entry.pickCode.toUtf8()
+                 + R"(","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")" + clip + R"("}})");
+    }
+    VideoOpen open = VideoOpen::of(czk::FileItem{}, true);
+    open.presetPlaylist = entries;
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwspace1"), open);
+    ScreenHarness &h = show(m);
+    const auto playingNow = [&] { return waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)); };
+    ASSERT_TRUE(playingNow()) << m.engineStateText().toStdString();
+
+    QQuickItem *next = h.require(QStringLiteral("nextButton"));
+    h.click(next);
+    ASSERT_EQ(m.playlist()->playlistIndex(), 1);
+    ASSERT_TRUE(playingNow()) << m.engineStateText().toStdString();
+    ASSERT_TRUE(next->hasActiveFocus()) << "the click leaves the keys on the button";
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(m.engineState().kind, Kind::paused);
+    EXPECT_EQ(m.playlist()->playlistIndex(), 1) << "Space pressed 下一集 again";
+    EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcwspace2"));
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(m.engineState().kind, Kind::playing) << "and plays again";
+
+    m.panels()->setActivePanel(PlayerSidePanel::more);
+    h.settle();
+    QQuickItem *toggle = h.require(QStringLiteral("bottomProgressSwitch"));
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    const bool shown = m_state->bottomProgressOn();
+    h.key(Qt::Key_Space);
+    EXPECT_NE(m_state->bottomProgressOn(), shown) << "the switch flips";
+    EXPECT_EQ(m.engineState().kind, Kind::playing);
+}
+
 // Esc closes what lies on top, one thing a press: a popover of the bar (its help promises
 // "关闭弹层" first), then, in full screen with the focus on one of the subtitle panel's
 // controls, the panel alone, then full screen, and only then the window.
@@ -920,6 +965,29 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
     settle();
     EXPECT_FALSE(m.panels()->isMiniPlayer());
     EXPECT_TRUE(c.isFullScreen());
+}
+
+// Leaving full screen gives the window back as it was: maximised when it was, else at its frame.
+TEST_F(ControllerTest, LeavingFullScreenGivesBackTheWindowAsItWas)
+{
+    VideoPlayerModel &m = model();
+    VideoPlayerWindowController &c = controller(m);
+    c.present();
+    QQuickWindow *w = c.window();
+    const QRect regular(50, 60, 900, 560);
+    w->setGeometry(regular);
+    for (const Qt::WindowState before : {Qt::WindowMaximized, Qt::WindowNoState}) {
+        SCOPED_TRACE(int(before));
+        w->setWindowStates(before);
+        ASSERT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowStates(before); }));
+        c.toggleFullScreen();
+        ASSERT_TRUE(waitUntil([&] { return c.isFullScreen() && !c.fullScreenTransitionInProgress(); }));
+        c.toggleFullScreen();
+        ASSERT_TRUE(waitUntil([&] { return !c.isFullScreen() && !c.fullScreenTransitionInProgress(); }));
+        EXPECT_EQ(w->windowStates(), Qt::WindowStates(before));
+        if (before == Qt::WindowNoState)
+            EXPECT_EQ(w->geometry(), regular);
+    }
 }
 
 TEST_F(ControllerTest, OneCloseReportFromEveryRoad)

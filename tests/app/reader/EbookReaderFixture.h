@@ -234,6 +234,31 @@ inline QByteArray bookWithAnchoredParts()
 
 // An EPUB whose spine runs right to left: one chapter of a heading and 200 lines, or the
 // chapters' bodies given.
+// An EPUB of these chapter entries in their spine's order, each its own manifest item (its id
+// the entry's name up to the first dot); `spine` is the spine element's attributes.
+inline QByteArray epubOfChapters(const std::vector<ebooktest::ZipEntryLayout> &chapters, const QByteArray &title,
+                                 const QByteArray &spine = {})
+{
+    QByteArray manifest;
+    QByteArray refs;
+    std::vector<ebooktest::ZipEntryLayout> entries{
+        ebooktest::stored("mimetype", "application/epub+zip"),
+        ebooktest::stored("META-INF/container.xml",
+                          R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+                          R"(<rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)")};
+    for (const ebooktest::ZipEntryLayout &chapter : chapters) {
+        const QByteArray id = chapter.name.left(chapter.name.indexOf('.'));
+        manifest += R"(<item id=")" + id + R"(" href=")" + chapter.name + R"(" media-type="application/xhtml+xml"/>)";
+        refs += R"(<itemref idref=")" + id + R"("/>)";
+        entries.push_back(chapter);
+    }
+    const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
+                           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>)" + title + "</dc:title></metadata><manifest>"
+                           + manifest + "</manifest><spine" + (spine.isEmpty() ? QByteArray() : " " + spine) + ">" + refs + "</spine></package>";
+    entries.push_back(ebooktest::stored("content.opf", opf));
+    return ebooktest::buildZip(entries);
+}
+
 inline QByteArray rightToLeftBook(QList<QByteArray> chapters = {})
 {
     if (chapters.isEmpty()) {
@@ -242,24 +267,10 @@ inline QByteArray rightToLeftBook(QList<QByteArray> chapters = {})
             body += "<p>سطر " + QByteArray::number(i) + "</p>";
         chapters.append(body + "</body></html>");
     }
-    QByteArray manifest;
-    QByteArray spine;
-    std::vector<ebooktest::ZipEntryLayout> entries{
-        ebooktest::stored("mimetype", "application/epub+zip"),
-        ebooktest::stored("META-INF/container.xml",
-                          R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
-                          R"(<rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)")};
-    for (qsizetype i = 0; i < chapters.size(); ++i) {
-        const QByteArray id = "c" + QByteArray::number(i);
-        manifest += R"(<item id=")" + id + R"(" href=")" + id + R"(.xhtml" media-type="application/xhtml+xml"/>)";
-        spine += R"(<itemref idref=")" + id + R"("/>)";
-        entries.push_back(ebooktest::stored(id + ".xhtml", chapters[i]));
-    }
-    const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
-                           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>RTL</dc:title></metadata><manifest>)"
-                           + manifest + R"(</manifest><spine page-progression-direction="rtl">)" + spine + R"(</spine></package>)";
-    entries.push_back(ebooktest::stored("content.opf", opf));
-    return ebooktest::buildZip(entries);
+    std::vector<ebooktest::ZipEntryLayout> entries;
+    for (qsizetype i = 0; i < chapters.size(); ++i)
+        entries.push_back(ebooktest::stored("c" + QByteArray::number(i) + ".xhtml", chapters[i]));
+    return epubOfChapters(entries, "RTL", R"(page-progression-direction="rtl")");
 }
 
 inline const QString kLineWidthText = QStringLiteral("一行字");

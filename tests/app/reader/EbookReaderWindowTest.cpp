@@ -220,6 +220,62 @@ TEST_F(EbookReaderWindowTest, TheToolbarOffersWhatTheKindOfBookSupports)
     }
 }
 
+TEST_F(EbookReaderWindowTest, ARefusedBookSaysWhyAndNothingOfItStaysLive)
+{
+    // Twenty chapters that say they hold 60 MiB each: together past what a book of this size may
+    // expand to. One chapter larger than one entry may hold, whatever the budget. A comic that is
+    // no archive at all.
+    std::vector<ebooktest::ZipEntryLayout> twenty{ebooktest::deflated("c00.xhtml", "<html><body><p>first</p></body></html>")};
+    for (int n = 1; n < 20; ++n)
+        twenty.push_back(ebooktest::deflatedStream(QStringLiteral("c%1.xhtml").arg(n, 2, 10, QLatin1Char('0')).toUtf8(),
+                                                   ebooktest::deflatedZeros(1), 60u << 20));
+    const QString tooLarge = QStringLiteral("电子书过大，无法打开，请下载后查看");
+    struct Case {
+        const char *what;
+        czk::FileItem item;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"chapters past the book's budget", serveBook(QStringLiteral("epub"), readertest::epubOfChapters(twenty, "Big")), tooLarge},
+        {"one chapter past what an entry may hold",
+         serveBook(QStringLiteral("epub"),
+                   readertest::epubOfChapters({ebooktest::deflatedStream("c.xhtml", ebooktest::deflatedZeros(1), 300u << 20)}, "Big")),
+         tooLarge},
+        {"a comic that is no archive", serveBook(QStringLiteral("cbz"), QByteArray("not a zip")), QStringLiteral("电子书文件解析失败")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EbookReaderWindowController *controller = present(c.item);
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->model()->errorMessage(), c.message);
+        QQuickItem *message = find(controller, QStringLiteral("readerErrorText"));
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(ScreenHarness::accessibleName(message), c.message);
+        // No page count or progress behind the message, and no control of the book.
+        EXPECT_FALSE(find(controller, QStringLiteral("readerPageNumber"))->isVisible());
+        EXPECT_FALSE(find(controller, QStringLiteral("readerPercent"))->isVisible());
+        EXPECT_FALSE(find(controller, QStringLiteral("readerProgressBar"))->isVisible());
+        EXPECT_FALSE(controller->view()->showsArrows());
+        for (const char *name : {"eb.prevChapter", "eb.nextChapter", "eb.toc", "eb.bookmarkList", "eb.highlightList", "eb.noteList",
+                                 "eb.speak", "eb.settings", "eb.search", "eb.bookmark", "eb.more"})
+            EXPECT_FALSE(find(controller, QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_EQ(find(controller, QStringLiteral("eb.toc"))->property("tooltip").toString(), QStringLiteral("目录"))
+            << "nothing the format lacks";
+        // The reader's keys do nothing behind it; Esc still closes the window.
+        for (const Qt::Key k : {Qt::Key_T, Qt::Key_N, Qt::Key_B, Qt::Key_Space, Qt::Key_Right})
+            key(controller, k);
+        EXPECT_FALSE(controller->model()->activePanel().has_value());
+        EXPECT_FALSE(controller->model()->showSettings());
+        QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+        controller->window()->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/reader-window-refused-%1.png").arg(&c - cases.data()));
+        QSignalSpy closed(controller, &EbookReaderWindowController::closed);
+        key(controller, Qt::Key_Escape);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(m_readers.open(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(EbookReaderWindowTest, TheNightThemeColoursThePageWhileTheToolbarFollowsTheAppearance)
 {
     EbookReaderWindowController *controller = present(textBook(1));

@@ -3,6 +3,7 @@
 #include "Quorvel/features/transfers/ShutdownScheduler.h"
 #include "Quorvel/foundation/ui/ApplicationHost.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/ViewFailureNotices.h"
 #include "tests/app/transfers/FakeLogind.h"
 
 #include <QDBusConnection>
@@ -222,6 +223,25 @@ TEST_F(ShutdownSchedulerTest, TheEndOfTheCountdownPowersOffOnce)
     EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求成功")));
     wait(70);
     EXPECT_EQ(m_power->powerOffs, 1);
+}
+
+// A countdown whose panel cannot show never powers off unseen: it ends as a cancel (the one-time
+// switch goes off, the permanent one would rearm), and the user is told the panel cannot show.
+TEST_F(ShutdownSchedulerTest, ACountdownWhosePanelCannotShowNeverPowersOff)
+{
+    m_scheduler->panel().setWindowFactory([](ShutdownCountdownModel *) -> QQuickWindow * { return nullptr; });
+    armWithRunningDownload();
+    setDown(QStringLiteral("d1"), DownStatus::completed);
+    wait(1);
+    wait(3.2);
+    EXPECT_EQ(countdown(), nullptr);
+    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnce.key()));
+    EXPECT_TRUE(in<Arming::Disabled>());
+    wait(70);
+    EXPECT_EQ(m_power->powerOffs, 0);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("关机倒计时面板无法显示")));
+    EXPECT_EQ(test::viewFailureNotices().size(), 1);
+    test::closeViewFailureNotices();
 }
 
 // A refusal says in the system's own terms what stood in the way, and offers nothing to open.

@@ -1,5 +1,6 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/ViewFailureNotices.h"
 #include "tests/app/ui/FakeFileChooserPortal.h"
 
 #include "Quorvel/foundation/components/QuickFileChooser.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -19,6 +22,8 @@ using namespace quorvel;
 using quorvel::test::FakeFileChooserPortal;
 using quorvel::test::Pending;
 using quorvel::test::ScreenHarness;
+using quorvel::test::closeViewFailureNotices;
+using quorvel::test::viewFailureNotices;
 
 namespace {
 
@@ -104,6 +109,41 @@ TEST_F(FileChooserTest, RejectingCancellingOrClosingTheWindowAnswersNothing)
     auto closed = open({FileChooserRequest::Mode::saveFile, {}, {}, {}, QStringLiteral("报告.pdf")});
     h.window()->close();
     EXPECT_EQ(finished(*closed), std::nullopt);
+}
+
+namespace {
+
+// Answers the chooser's views as if Qt Quick Dialogs were not installed: their files load from an
+// address with nothing there.
+class ChooserViewsMissing : public QQmlAbstractUrlInterceptor {
+public:
+    QUrl intercept(const QUrl &path, DataType type) override
+    {
+        const QString file = path.fileName();
+        if (type == QmlFile && (file == QLatin1String("FilesChooser.qml") || file == QLatin1String("FolderChooser.qml")))
+            return QUrl(QStringLiteral("qrc:/not-installed/") + file);
+        return path;
+    }
+};
+
+} // namespace
+
+// A chooser that cannot be made answers nothing, as a cancelled one, and the user, who asked for
+// it, is told it cannot be shown.
+TEST_F(FileChooserTest, AChooserThatCannotBeMadeAnswersNothingAndTheUserIsTold)
+{
+    ChooserViewsMissing missing;
+    h.engine().addUrlInterceptor(&missing);
+    for (const auto mode : {FileChooserRequest::Mode::openFiles, FileChooserRequest::Mode::openFolder}) {
+        Pending<Result> pending(chooser->choose({mode, {}, {}, {}, {}}));
+        EXPECT_EQ(finished(pending), std::nullopt);
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(viewFailureNotices().size(), 1);
+        closeViewFailureNotices();
+    }
+    h.engine().removeUrlInterceptor(&missing);
+    const QStringList warnings = h.takeWarnings();
+    EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("文件选择框无法创建"))) << warnings.join('\n').toStdString();
 }
 
 // In a dark window the chooser is dark too: it takes its colours from the window's palette,

@@ -1,5 +1,6 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/ViewFailureNotices.h"
 
 #include "Quorvel/foundation/components/SuffixFilterDialogModel.h"
 #include "Quorvel/foundation/ui/Alert.h"
@@ -13,6 +14,8 @@
 using namespace quorvel;
 using quorvel::test::Pending;
 using quorvel::test::ScreenHarness;
+using quorvel::test::closeViewFailureNotices;
+using quorvel::test::viewFailureNotices;
 
 namespace {
 
@@ -177,13 +180,23 @@ TEST_F(SheetHostTest, ClosingTheWindowEndsEveryWaitEmpty)
     EXPECT_TRUE(afterwards.done()) << "a closed window shows no sheet";
 }
 
-TEST_F(SheetHostTest, AViewThatCannotBeMadeAnswersNothing)
+TEST_F(SheetHostTest, AViewThatCannotBeMadeAnswersNothingAndTheUserIsTold)
 {
     Pending<std::optional<QVariant>> broken(host->present(QUrl(QStringLiteral("qrc:/Quorvel/foundation/ui/Missing.qml")), {}));
     ASSERT_TRUE(waitUntil([&] { return broken.done(); }));
     EXPECT_EQ(broken.value(), std::nullopt);
+    EXPECT_EQ(host->currentSheet(), nullptr);
     const QStringList warnings = h.takeWarnings();
     EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("Missing.qml"))) << warnings.join('\n').toStdString();
+    EXPECT_EQ(viewFailureNotices().size(), 1);
+    closeViewFailureNotices();
+
+    // The host goes on: the next sheet shows.
+    Pending<std::optional<int>> alert(presentAlert(*host, twoButtons(QStringLiteral("之后"))));
+    h.settle();
+    EXPECT_NE(host->currentSheet(), nullptr);
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return alert.done(); }));
 }
 
 TEST_F(SheetHostTest, ASheetThatAsksForItOrDoesNotFitGetsAChildWindowOfItsOwnSize)

@@ -92,7 +92,8 @@ TEST(EbookFormat, ExtensionsRawValuesAndTheFactory)
 TEST(EbookParseError, TheUserSeesTheTextOfTheCaseAlone)
 {
     AppLanguageBundle::setLanguage(QStringLiteral("zh-Hans"));
-    EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("文件过大")).errorDescription(), QStringLiteral("电子书文件解析失败"));
+    EXPECT_EQ(EbookParseError::tooLarge(QStringLiteral("文件过大")).errorDescription(), QStringLiteral("电子书过大，无法打开，请下载后查看"))
+        << "a book refused for its size is not called damaged";
     EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("x")).errorDescription(), QStringLiteral("电子书文件解析失败"));
     EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("DRM 加密图书暂不支持")).errorDescription(), QStringLiteral("DRM 加密图书暂不支持"))
         << "a protected book says so";

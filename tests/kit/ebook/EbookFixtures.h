@@ -50,6 +50,8 @@ inline QString failureText(const std::function<void()> &parse)
     const auto error = thrownError<czk::EbookParseError>(parse);
     if (!error)
         return QStringLiteral("<no error>");
+    if (error->kind() == czk::EbookParseError::Case::tooLarge)
+        return QStringLiteral("<too large>");
     return error->kind() == czk::EbookParseError::Case::empty ? QStringLiteral("<empty>") : error->payload();
 }
 

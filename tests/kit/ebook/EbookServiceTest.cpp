@@ -160,7 +160,7 @@ TEST_F(EbookServiceTest, RefusalsBeforeAnyDownload)
     m_downloads->answers = {address(QStringLiteral("/books/big.txt"), 629'145'600)};
     const auto big = loadFailure<EbookParseError>(QStringLiteral("pc-big"), QStringLiteral("txt"));
     ASSERT_TRUE(big);
-    EXPECT_EQ(*big, EbookParseError::corrupted(QStringLiteral("文件过大")));
+    EXPECT_EQ(*big, EbookParseError::tooLarge(QStringLiteral("文件过大")));
     EXPECT_EQ(downloads(), 0);
 }
 

@@ -305,7 +305,7 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
     const QByteArray bomb = "<html><body><p>" + QByteArray(20'000, 'a') + "</p></body></html>";
     const QByteArray bombBook = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
                                                      stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")), deflated("c.xhtml", bomb)});
-    EXPECT_EQ(failure(bombBook, EpubParser(10'000)), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure(bombBook, EpubParser(10'000)), QStringLiteral("<too large>"));
     EXPECT_EQ(failure(bombBook, EpubParser(30'000)), QStringLiteral("<no error>"));
     // So does a contents file past the budget, though its entries are read only when the
     // contents are first made.
@@ -315,7 +315,7 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
     const QByteArray navBook = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
                                                     stored("content.opf", opf(navItems.constData(), R"(<itemref idref="c"/>)")),
                                                     stored("c.xhtml", "<html><body><p>c</p></body></html>"), deflated("nav.xhtml", longNav)});
-    EXPECT_EQ(failure(navBook, EpubParser(10'000)), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure(navBook, EpubParser(10'000)), QStringLiteral("<too large>"));
     const EbookDocument withNav = EpubParser(30'000).parse(write(navBook), QStringLiteral("x.epub"));
     EXPECT_FALSE(withNav.toc.isBuilt());
     ASSERT_EQ(withNav.toc.size(), 1);
@@ -325,7 +325,13 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
     const QByteArray crafted = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
                                                     stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")),
                                                     ebooktest::deflatedStream("c.xhtml", ebooktest::deflatedZeros(2048), 0x80000000u)});
-    EXPECT_EQ(failure(crafted), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure(crafted), QStringLiteral("<too large>"));
+    // One chapter that holds more than one entry may, however much the book may expand to: the
+    // book is too large, not one whose chapter is passed over.
+    const QByteArray oversized = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
+                                                      stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")),
+                                                      ebooktest::deflatedStream("c.xhtml", ebooktest::deflatedZeros(1), 300u << 20)});
+    EXPECT_EQ(failure(oversized, EpubParser(qint64(1) << 40)), QStringLiteral("<too large>"));
 }
 
 TEST_F(EpubParserTest, ChaptersThatTogetherPassTheBudgetFailTheBookAndThoseWithinItAllRead)
@@ -347,7 +353,7 @@ TEST_F(EpubParserTest, ChaptersThatTogetherPassTheBudgetFailTheBookAndThoseWithi
         entries.push_back(stored("content.opf", opf(manifest.constData(), spine.constData())));
         return ebooktest::buildZip(entries);
     };
-    EXPECT_EQ(failure(book(20, 10), EpubParser(64'000)), QStringLiteral("ZIP DEFLATE 解压失败")) << "as one chapter past it fails it";
+    EXPECT_EQ(failure(book(20, 10), EpubParser(64'000)), QStringLiteral("<too large>")) << "as one chapter past it fails it";
 
     // Within it, every chapter reads, though the picture read first would leave them no room.
     const EbookDocument document = EpubParser(64'000).parse(write(book(8, 30'000)), QStringLiteral("x.epub"));

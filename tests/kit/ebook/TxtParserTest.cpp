@@ -164,3 +164,31 @@ TEST_F(TxtParserTest, BlankAndUnreadableFiles)
         EXPECT_TRUE(error.payload().startsWith(QStringLiteral("无法读取文本文件："))) << error.what();
     }
 }
+
+TEST_F(TxtParserTest, AFileOpensToTheChaptersItsDecodedTextSplitsInto)
+{
+    // Opening a UTF-8 file takes each body from the file's own bytes: what it gives is what
+    // splitting the decoded text gives, offsets and all, wherever the multi-byte characters,
+    // marks and line ends fall.
+    const QString part = QStringLiteral("中文 and English 😀\r\n").repeated(180);
+    const std::vector<std::pair<const char *, QByteArray>> files = {
+        {"a mark, then headings", QByteArray("\xEF\xBB\xBF") + QStringLiteral("前言\n第一章 开始\n😀内容\n\n第二章\r\n尾").toUtf8()},
+        {"marks inside the text", QStringLiteral("\uFEFF开头\n第一章\n\uFEFF中\n").toUtf8()},
+        {"parts of mixed widths", (QStringLiteral("\uFEFF") + part + QStringLiteral("\n") + part + QStringLiteral("e\u0301")).toUtf8()},
+        {"one long line", QStringLiteral("长").repeated(7001).toUtf8()},
+        {"GB 18030", QByteArray("\xb5\xda\xd2\xbb\xd5\xc2\n\xc4\xda\xc8\xdd")},
+    };
+    for (const auto &[what, bytes] : files) {
+        const QString text = TxtParser::decodeText(bytes);
+        QList<EbookChapter> expected = TxtParser::splitByHeadings(text, QStringLiteral("书"));
+        if (expected.isEmpty())
+            expected = TxtParser::splitBySize(text);
+        const EbookDocument document = parseBytes(bytes);
+        ASSERT_EQ(document.chapters.size(), expected.size()) << what;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(document.chapters[i].title, expected[i].title) << what << " " << i;
+            EXPECT_EQ(document.chapters[i].body, expected[i].body) << what << " " << i;
+            EXPECT_EQ(document.chapters[i].sourceBaseOffset, expected[i].sourceBaseOffset) << what << " " << i;
+        }
+    }
+}

@@ -21,12 +21,15 @@ using namespace ebooktest;
 
 namespace {
 
-// The payload of the corrupted error that `action` throws, or a note when it throws none.
+// The payload of the corrupted error that `action` throws, "<too large>" for a read refused
+// for its size, or a note when it throws none.
 QString failure(const std::function<void()> &action)
 {
     try {
         action();
     } catch (const EbookParseError &error) {
+        if (error.kind() == EbookParseError::Case::tooLarge)
+            return QStringLiteral("<too large>");
         EXPECT_EQ(error.kind(), EbookParseError::Case::corrupted);
         return error.payload();
     }
@@ -110,7 +113,7 @@ TEST_P(ZipArchiveTest, StructuralDamageIsRefusedWithItsText)
         {"directory signature", badDirectory, QStringLiteral("ZIP 中央目录记录损坏")},
         {"count beyond the records", buildZip({stored("a.txt", "A")}, {.countOverride = 2}), QStringLiteral("ZIP 中央目录记录损坏")},
         {"name past the end", longName, QStringLiteral("ZIP 文件名越界")},
-        {"ZIP64 without locator", emptyEocd().replace(10, 2, le16(0xFFFF)), QStringLiteral("ZIP 需要 Zip64 但无法解析")},
+        {"saturated count, no ZIP64, no records", emptyEocd().replace(10, 2, le16(0xFFFF)), QStringLiteral("ZIP 中央目录记录损坏")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(openFailure(c.bytes), c.message) << c.what;
@@ -194,6 +197,47 @@ TEST_P(ZipArchiveTest, Zip64RecordsAndExtraFields)
     EXPECT_EQ(openFailure(buildZip({huge})), QStringLiteral("ZIP 中央目录记录损坏"));
 }
 
+namespace {
+
+// Tiny pages, each holding its own number.
+std::vector<ZipEntryLayout> numberedPages(int count)
+{
+    std::vector<ZipEntryLayout> entries;
+    entries.reserve(size_t(count));
+    for (int i = 1; i <= count; ++i)
+        entries.push_back(stored(QByteArray::number(i).rightJustified(6, '0') + ".png", QByteArray::number(i)));
+    return entries;
+}
+
+} // namespace
+
+TEST_P(ZipArchiveTest, AnEndRecordWithoutZip64IsReadAsItsPlainValues)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int entries;
+    };
+    const std::vector<Case> cases = {
+        // What Python's zipfile writes for exactly 65,535 entries.
+        {"65,535 entries, count saturated", buildZip(numberedPages(65535)), 65535},
+        {"70,000 entries, the count wrapped to 4,464", buildZip(numberedPages(70000)), 70000},
+        {"a ZIP64 record counting fewer wins", buildZip(numberedPages(70000), {.zip64 = true, .countOverride = 65536}), 65536},
+        {"directory size at its maximum", buildZip(numberedPages(2), {.sizeOverride = 0xFFFFFFFFu}), 2},
+        {"a count short of the records by less than a wrap", buildZip(numberedPages(3), {.countOverride = 1}), 1},
+        {"a count short by a wrap and one", buildZip(numberedPages(65538), {.countOverride = 1}), 1},
+    };
+    for (const Case &c : cases) {
+        const ZipArchive archive = open(c.bytes);
+        const QStringList names = archive.entryNames();
+        ASSERT_EQ(names.size(), c.entries) << c.what;
+        const QString last = QString::number(c.entries).rightJustified(6, QLatin1Char('0')) + QStringLiteral(".png");
+        EXPECT_EQ(names.last(), last) << c.what;
+        EXPECT_EQ(archive.data(last), QByteArray::number(c.entries)) << c.what;
+        EXPECT_EQ(archive.contains(QStringLiteral("000001.png")), true) << c.what;
+    }
+}
+
 TEST_P(ZipArchiveTest, LocalHeadersPlaceTheData)
 {
     ZipEntryLayout odd = deflated("odd.txt", QByteArray("text ").repeated(50));
@@ -248,7 +292,7 @@ TEST_P(ZipArchiveTest, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead
     EXPECT_EQ(archive.data(QStringLiteral("empty-payload-8")), QByteArray());
     EXPECT_EQ(archive.data(QStringLiteral("shorter")), content) << "fewer bytes than declared are kept";
     EXPECT_EQ(archive.data(QStringLiteral("longer")), content.left(100)) << "output stops at the declared size";
-    EXPECT_EQ(readFailure(archive, QStringLiteral("huge-declared")), QStringLiteral("ZIP DEFLATE 解压失败"))
+    EXPECT_EQ(readFailure(archive, QStringLiteral("huge-declared")), QStringLiteral("<too large>"))
         << "a declared size beyond what one entry may hold is refused";
     EXPECT_EQ(archive.data(QStringLiteral("undeclared")), QByteArray(100'000, 'z').left(std::max<qsizetype>(4096, 8 * undeclared.payload.size())));
     EXPECT_EQ(readFailure(archive, QStringLiteral("truncated")), QStringLiteral("ZIP DEFLATE 解压失败"));
@@ -276,7 +320,7 @@ TEST_P(ZipArchiveTest, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
     EXPECT_EQ(archive.data(QStringLiteral("1"), &budget), page);
     EXPECT_EQ(budget.remaining(), 4000);
     EXPECT_EQ(readFailure(archive, QStringLiteral("2")), QStringLiteral("<no error>")) << "without a budget only the entry cap applies";
-    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2"), &budget); }), QStringLiteral("<too large>"));
     EXPECT_EQ(budget.remaining(), 4000) << "a refused read takes nothing";
     EXPECT_EQ(archive.data(QStringLiteral("3"), &budget), page) << "stored bytes are no expansion";
 }
@@ -304,7 +348,7 @@ TEST_P(ZipArchiveTest, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
         ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
         QByteArray read;
         const QString error = failure([&] { read = archive.data(QStringLiteral("c.xhtml"), &budget); });
-        EXPECT_EQ(error, c.read < 0 ? QStringLiteral("ZIP DEFLATE 解压失败") : QStringLiteral("<no error>")) << c.what;
+        EXPECT_EQ(error, c.read < 0 ? QStringLiteral("<too large>") : QStringLiteral("<no error>")) << c.what;
         EXPECT_EQ(read.size(), std::max<qint64>(c.read, 0)) << c.what;
         EXPECT_EQ(budget.inflated(), c.inflated) << c.what;
         EXPECT_EQ(budget.exhausted(), c.read < 0) << c.what;
@@ -317,7 +361,7 @@ TEST_P(ZipArchiveTest, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
     const ZipArchive archive = open(bytes);
     ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
     EXPECT_EQ(archive.data(QStringLiteral("1.xhtml"), &budget).size(), 40 << 20);
-    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2.xhtml"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2.xhtml"), &budget); }), QStringLiteral("<too large>"));
     EXPECT_EQ(budget.inflated(), 40 << 20);
     EXPECT_TRUE(budget.exhausted());
 }
@@ -359,6 +403,27 @@ TEST(ZipArchiveFile, EntriesPastFourGibibytesAreReadWithoutTheRestOfTheFile)
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "the peak grew by that many kB: the file was read whole";
+}
+
+TEST(ZipArchiveFile, ADirectoryAtTheLargestPlainOffsetIsReadWithoutZip64)
+{
+    // The entry at the start, a hole, then the directory at exactly 4,294,967,295 with an end
+    // record that says so and no ZIP64 record.
+    QTemporaryDir dir;
+    const QByteArray bytes = buildZip({stored("1.jpg", "first page")});
+    const qsizetype directory = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    QByteArray tail = bytes.mid(directory);
+    tail.replace(tail.indexOf(QByteArray("PK\x05\x06", 4)) + 16, 4, le32(0xFFFFFFFFu));
+    QFile file(dir.filePath(QStringLiteral("edge.cbz")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes.left(directory)), directory);
+    ASSERT_TRUE(file.seek(qint64(0xFFFFFFFFu)));
+    ASSERT_EQ(file.write(tail), tail.size());
+    file.close();
+
+    const ZipArchive archive = ZipArchive::fromFile(file.fileName());
+    EXPECT_EQ(archive.entryNames(), QStringList{QStringLiteral("1.jpg")});
+    EXPECT_EQ(archive.data(QStringLiteral("1.jpg")), QByteArray("first page"));
 }
 
 TEST(ZipArchiveFile, AFileThatCannotBeReadFailsWithTheSystemsReason)

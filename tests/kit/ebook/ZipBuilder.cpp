@@ -120,12 +120,14 @@ QByteArray buildZip(const std::vector<ZipEntryLayout> &entries, const ZipOptions
         out += le32(e.localOffset.value_or(farOffset ? 0xFFFFFFFFu : quint32(offsets[i])));
         out += e.name + extra;
     }
-    const quint32 directorySize = quint32(base + quint64(out.size()) - directoryOffset);
-    const quint16 count = options.countOverride.value_or(quint16(entries.size()));
+    const quint32 realSize = quint32(base + quint64(out.size()) - directoryOffset);
+    const quint32 directorySize = options.sizeOverride.value_or(realSize);
+    const quint64 count64 = options.countOverride.value_or(quint64(entries.size()));
+    const quint16 count = quint16(count64);
     if (options.zip64 || directoryOffset >= 0xFFFFFFFFu) {
         const quint64 recordOffset = base + quint64(out.size());
         out += le32(0x06064b50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0);
-        out += le64(count) + le64(count) + le64(directorySize) + le64(directoryOffset);
+        out += le64(count64) + le64(count64) + le64(realSize) + le64(directoryOffset);
         out += le32(0x07064b50) + le32(0) + le64(recordOffset) + le32(1);
         out += le32(0x06054b50) + le16(0) + le16(0) + le16(0xFFFF) + le16(0xFFFF) + le32(directorySize) + le32(0xFFFFFFFFu);
     } else {

@@ -42,7 +42,11 @@ ZipEntryLayout deflatedStream(const QByteArray &name, const QByteArray &stream, 
 struct ZipOptions {
     QByteArray comment;
     bool zip64 = false;              // saturate the EOCD and write the ZIP64 record and locator
-    std::optional<quint16> countOverride;
+    // The count the end records give (the end record keeps its low 16 bits, as a writer that
+    // lets it wrap does); default: the number of entries.
+    std::optional<quint64> countOverride;
+    // The directory size the end record gives; default: the real size.
+    std::optional<quint32> sizeOverride;
     // Offsets written as if this many bytes of other data came first (the archive is then
     // written at that offset of its file): past 4 GiB, entries take ZIP64 fields and the end
     // records are ZIP64's.

@@ -8,6 +8,7 @@ XHTML members of the EPUB fixtures); the JSON and HTTP targets with small sample
 service's answers and requests in the shapes the tests use. Everything is rewritten on each run.
 """
 
+import io
 import json
 import pathlib
 import shutil
@@ -40,6 +41,43 @@ def epub_as_members(root):
             pieces = [info.filename.encode() + b"\n" + archive.read(info) for info in archive.infolist()]
         books.append((book.name, b"ZMEM".join(pieces)))
     return books
+
+
+def zip_end_record_seeds():
+    """Archives whose end record's count or sizes are read as plain values: 65,535 entries as
+    zipfile writes them (count saturated, no ZIP64), 70,000 whose count wrapped to 4,464, and small
+    ones with a count short of the records, a saturated size and a saturated offset."""
+    def archive(count, **options):
+        buffer = io.BytesIO()
+        with zipfile.ZipFile(buffer, "w", **options) as out:
+            for i in range(count):
+                out.writestr(f"{i}.png", str(i).encode())
+        return buffer.getvalue()
+
+    def plain_end(data, count, size=None, offset=None):
+        """data's end records replaced by a plain one (no ZIP64) giving these values."""
+        if data[-22:-18] == b"PK\x05\x06" and data[-42:-38] == b"PK\x06\x07":
+            record = int.from_bytes(data[-34:-26], "little")
+            real_size = int.from_bytes(data[record + 40:record + 48], "little")
+            real_offset = int.from_bytes(data[record + 48:record + 56], "little")
+            body = data[:record]
+        else:
+            real_size = int.from_bytes(data[-10:-6], "little")
+            real_offset = int.from_bytes(data[-6:-2], "little")
+            body = data[:-22]
+        entries = (count & 0xFFFF).to_bytes(2, "little")
+        size = real_size if size is None else size
+        offset = real_offset if offset is None else offset
+        return body + b"PK\x05\x06" + bytes(4) + entries * 2 + size.to_bytes(4, "little") + offset.to_bytes(4, "little") + bytes(2)
+
+    small = archive(3)
+    return [
+        ("count-saturated-65535.zip", archive(65535)),
+        ("count-wrapped-70000.zip", plain_end(archive(70000, allowZip64=True), 70000)),
+        ("count-short.zip", plain_end(small, 1)),
+        ("size-saturated.zip", plain_end(small, 3, size=0xFFFFFFFF)),
+        ("offset-saturated.zip", plain_end(small, 0, offset=0xFFFFFFFF)),
+    ]
 
 
 def palm_records(data):
@@ -354,7 +392,8 @@ def main():
         + [(f"playlist{i}.m3u8", p.encode()) for i, p in enumerate(HLS_PLAYLISTS)],
         "fuzz_huffcdic": huffcdic_seeds(root),
         "fuzz_mobi_index": mobi_index_seeds(root),
-        "fuzz_zip": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.zip", "*.epub", "*.cbz", "*.fbz")],
+        "fuzz_zip": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.zip", "*.epub", "*.cbz", "*.fbz")]
+        + zip_end_record_seeds(),
         "fuzz_epub": epub_as_members(root),
         "fuzz_epub_xml": epub_members(root, (".xml", ".opf", ".ncx", ".xhtml")),
         "fuzz_fb2": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.fb2", "*.fbz")],

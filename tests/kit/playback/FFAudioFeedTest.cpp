@@ -13,7 +13,7 @@ namespace {
 struct NoCore : czk::FFAudioFeed::Host {
     FFSession *core() const override { return nullptr; }
     bool cancelled() const override { return false; }
-    void decodeFailed(const QString &) override {}
+    void decodeFailed(const czk::EngineFailure &, const QString &) override {}
     void audioWritten() override {}
     void audioEnded() override {}
     bool seekWaiting() const override { return false; }

@@ -40,6 +40,7 @@ struct Harness {
     int firstFrames = 0;
     std::vector<double> eofs;
     QStringList errors;
+    std::vector<czk::EngineFailure> failures; // beside each of the errors
     std::vector<qint64> seeked;
     std::vector<std::pair<qint64, QString>> seekFailures;
     std::vector<std::pair<qint64, qint64>> reconfigured;
@@ -54,9 +55,12 @@ struct Harness {
         session->onOpened = [this](double d, bool v, qint64 r, const QStringList &t) { opened = Opened{d, v, r, t}; };
         session->onFirstFrame = [this] { ++firstFrames; };
         session->onEOF = [this](double pts, bool) { eofs.push_back(pts); };
-        session->onError = [this](const QString &m) { errors.append(m); };
+        session->onError = [this](const czk::EngineFailure &f, const QString &m) {
+            failures.push_back(f);
+            errors.append(m);
+        };
         session->onSeeked = [this](qint64 id) { seeked.push_back(id); };
-        session->onSeekFailed = [this](qint64 id, const QString &m) { seekFailures.emplace_back(id, m); };
+        session->onSeekFailed = [this](qint64 id, const czk::EngineFailure &, const QString &m) { seekFailures.emplace_back(id, m); };
         session->onAudioReconfigured = [this](qint64 r, qint64 c) { reconfigured.emplace_back(r, c); };
         session->onSubtitleTextCue = [this](double s, double e, const QString &t) { textCues.emplace_back(s, e, t); };
         session->onUnmappedHDRFrame = [this] { ++unmappedHDR; };

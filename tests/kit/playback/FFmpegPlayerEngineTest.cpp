@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace czk;
 using playbacktest::mediaPath;
 using playbacktest::spin;
@@ -76,6 +78,14 @@ struct EngineHarness {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
 
+    }
+    // Ticks until `reached` holds: what the reader does meanwhile (a cut file's refreshes) takes
+    // real time, more on a busy machine, so the count only guards against a hang.
+    bool tickUntil(const std::function<bool()> &reached)
+    {
+        for (int i = 0; i < 2000 && !reached(); ++i)
+            tick();
+        return reached();
     }
     // Waits until the session has filled its ring with at least this much audio.
     bool audioBuffered(double seconds)
@@ -460,16 +470,14 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             ASSERT_TRUE(h.waitFor(Kind::playing));
             h.engine->seek(c.at);
         }
-        // Until the play ends one way or the other: the reader's refreshes take real time, more
-        // on a busy machine (the count only guards against a hang).
-        const auto over = [&] { return h.engine->state().kind == Kind::failed || h.engine->state().kind == Kind::ended; };
-        for (int i = 0; i < 2000 && !over(); ++i)
-            h.tick();
+        // Until the play ends one way or the other.
+        h.tickUntil([&] { return h.engine->state().kind == Kind::failed || h.engine->state().kind == Kind::ended; });
         ASSERT_EQ(h.engine->state().kind, c.outcome)
             << h.engine->state().description().toStdString() << " after " << refreshes->load() << " refreshes";
         EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
         if (c.outcome == Kind::failed) {
             EXPECT_EQ(h.engine->state().message, FFmpegPlayerEngine::cutShortMessage());
+            EXPECT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
             EXPECT_FALSE(h.engine->audioGraph()) << "the sound stream is closed";
             EXPECT_EQ(refreshes->load(), 3);
         } else {
@@ -491,6 +499,70 @@ TEST(FFmpegPlayerEngine, TheEndOfACutFilesDataIsAFailureWhereverItIsReached)
             h.tick();
         EXPECT_EQ(h.states.size(), reports) << "and stays there";
     }
+}
+
+// After a cut file's data has failed playback, a seek back into the data clears the failure and
+// goes on as before the failure: playing (the sound stream built again) or, when a pause was
+// asked meanwhile, paused; a seek into the gap again fails again. A failure of the network is no
+// such failure: a seek leaves it standing.
+TEST(FFmpegPlayerEngine, ASeekBackIntoACutFilesDataEndsItsFailure)
+{
+    struct Case {
+        const char *file;
+        double gap;
+        bool pauseFirst;
+    } cases[] = {
+        {"cut_third.mkv", 30, false},
+        {"cut_third.mp4", 48, true},
+        {"cut_song.mp3", 30, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.pauseFirst ? " paused" : ""));
+        EngineHarness h;
+        const QString path = mediaPath(QString::fromLatin1(c.file));
+        h.engine->onRequestFreshURL = [path](const QString &) -> std::optional<QString> { return path; };
+        h.engine->play();
+        h.engine->open(path, {}, 0);
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        h.engine->seek(c.gap);
+        ASSERT_TRUE(h.tickUntil([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
+        ASSERT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
+        ASSERT_FALSE(h.engine->audioGraph());
+
+        if (c.pauseFirst)
+            h.engine->pause();
+        EXPECT_EQ(h.engine->state().kind, Kind::failed) << "a pause alone changes nothing";
+        h.engine->seek(5);
+        EXPECT_EQ(h.engine->state().kind, Kind::failed) << "until the seek has reached the data";
+        const Kind resumed = c.pauseFirst ? Kind::paused : Kind::playing;
+        ASSERT_TRUE(h.tickUntil([&] { return h.engine->state().kind == resumed; })) << h.engine->state().description().toStdString();
+        if (c.pauseFirst) {
+            EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+            h.engine->play();
+            EXPECT_EQ(h.engine->state().kind, Kind::playing);
+        }
+        EXPECT_EQ(h.engine->timebase()->rate(), 1.0);
+        ASSERT_TRUE(h.sink()) << "the sound stream is open again";
+        EXPECT_TRUE(h.sink()->isRunning());
+        ASSERT_TRUE(h.tickUntil([&] { return !h.times.empty() && h.times.back() > 6; })) << "and playback moves on";
+        EXPECT_EQ(h.engine->state().kind, Kind::playing);
+
+        h.engine->seek(c.gap);
+        ASSERT_TRUE(h.tickUntil([&] { return h.engine->state().kind == Kind::failed; })) << h.engine->state().description().toStdString();
+        EXPECT_EQ(h.engine->state().failure.kind, EngineFailure::Kind::cutShort);
+    }
+
+    // A stream whose server went away fails for good: nothing a seek reads can mend it.
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("long.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    h.engine->session()->onError(EngineFailure{EngineFailure::Kind::other}, QStringLiteral("v read(reader): Connection reset"));
+    ASSERT_EQ(h.engine->state().kind, Kind::failed);
+    h.engine->seek(1);
+    for (int i = 0; i < 20; ++i)
+        h.tick();
+    EXPECT_EQ(h.engine->state().kind, Kind::failed);
 }
 
 TEST(FFmpegPlayerEngine, BuffersWhileThePictureIsBehindAndResumes)

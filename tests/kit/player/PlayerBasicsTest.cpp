@@ -17,6 +17,11 @@ TEST(EngineState, EqualityAndActivity)
     EXPECT_EQ(EngineState::failed(QStringLiteral("a")), EngineState::failed(QStringLiteral("a")));
     EXPECT_NE(EngineState::failed(QStringLiteral("a")), EngineState::failed(QStringLiteral("A")));
     EXPECT_NE(EngineState::failed(QString()), EngineState::idle());
+    // The same words of another kind of failure (the player's text differs) are a change.
+    using FK = czk::EngineFailure::Kind;
+    EXPECT_NE(EngineState::failed(QStringLiteral("a"), {FK::httpStatus, 403}),
+              EngineState::failed(QStringLiteral("a"), {FK::httpStatus, 404}));
+    EXPECT_NE(EngineState::failed(QStringLiteral("a"), {FK::cutShort}), EngineState::failed(QStringLiteral("a")));
     EXPECT_EQ(EngineState::paused(), EngineState::paused());
     EXPECT_TRUE(EngineState::buffering().isActive());
     EXPECT_TRUE(EngineState::loading().isActive());

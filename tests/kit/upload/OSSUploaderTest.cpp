@@ -1,11 +1,15 @@
 #include "tests/kit/upload/UploadServiceFixture.h"
 
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 
 #include <QLocale>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <system_error>
 
 using czk::APIError;
@@ -443,6 +447,81 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
                                            QStringLiteral("o"), m_credentials, kRegion)),
                  std::system_error);
     EXPECT_TRUE(storageRequests().empty());
+}
+
+// A file body read in pieces while its source changes under it: its last bytes are handed over
+// only while the path still names the file it was opened on, of its size; a source removed,
+// replaced by a copy of itself, grown or cut is never read whole.
+TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> change;
+        bool readWhole;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const QString &) {}, true},
+        {"removed", [](const QString &path) { QFile::remove(path); }, false},
+        {"replaced by a copy of itself",
+         [](const QString &path) {
+             QFile::copy(path, path + QStringLiteral(".copy"));
+             ::rename(QFile::encodeName(path + QStringLiteral(".copy")).constData(), QFile::encodeName(path).constData());
+         },
+         false},
+        {"grown by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 + 1); }, false},
+        {"cut by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 - 1); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QStringLiteral("body"), pattern(10 * 1024));
+        czk::LocalFileReader reader(path);
+        const auto identity = czk::UploadSourceWatch::identityOf(reader.descriptor());
+        ASSERT_TRUE(identity);
+        const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, identity->size, [path, identity] {
+            return czk::UploadSourceWatch::stillNames(path, *identity);
+        });
+        QByteArray buffer(4096, '\0');
+        ASSERT_EQ(body->read(buffer.data(), buffer.size()), 4096);
+        c.change(path);
+        qint64 n = 0;
+        qint64 read = 4096;
+        while ((n = body->read(buffer.data(), buffer.size())) > 0)
+            read += n;
+        EXPECT_EQ(n, c.readWhole ? 0 : -1);
+        EXPECT_EQ(body->wasReadWhole(), c.readWhole);
+        EXPECT_EQ(body->wasCutShort(), !c.readWhole);
+        EXPECT_EQ(read == 10 * 1024, c.readWhole) << read;
+        QFile::remove(path);
+    }
+}
+
+// A source that opens but cannot be read (a folder) ends a PUT and a part as a changed source
+// does, never as a cancellation (what curl reports for a body its callback could not give).
+TEST_F(OSSUploaderTest, ASourceThatCannotBeReadFailsInTheSourceText)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(QStringLiteral("folder/inside"), pattern(10));
+    ASSERT_GT(QFileInfo(folder).size(), 0) << "a folder's size is its entries'";
+    const std::function<QCoro::Task<void>()> sends[] = {
+        [&]() -> QCoro::Task<void> {
+            co_await m_uploader->putObject(folder, kBucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion);
+        },
+        [&]() -> QCoro::Task<void> {
+            co_await m_uploader->uploadPart(folder, 0, 1, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"),
+                                            m_credentials, kRegion);
+        },
+    };
+    for (const auto &send : sends) {
+        try {
+            run(send());
+            ADD_FAILURE() << "a folder was sent";
+        } catch (const czk::UploadSourceFileError &error) {
+            EXPECT_EQ(error.text().worded(), QStringLiteral("源文件已被修改或无法读取"));
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
 }
 
 // The idle time-out runs on the throttle's clock here, which each hold moves on by up to a second

@@ -681,6 +681,8 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     // number and a quoted 32-digit ETag, the closing tag.
     constexpr qint64 kCompletionBody = 309;
     enum Request { put, part, completion };
+    // What becomes of the source file once the proxy holds the request mid-body.
+    enum class Source { kept, truncated, removed };
     struct Row {
         const char *name;
         Request request;
@@ -696,10 +698,14 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         // with "callback_fails" keeps the object without a drive file: only the drive can tell,
         // and a resume makes the file once.
         nlohmann::json storageFault = nullptr;
+        // A source cut to half its size, or removed, while its PUT is held mid-body: the request
+        // is cancelled within moments, not left to its idle time-out, and never sent again.
+        Source source = Source::kept;
     };
     const char *const interrupted = "网络连接中断，请重试";
     const char *const timedOut = "网络连接超时，请稍后重试";
     const char *const notCompleted = "上传未能完成，请重试";
+    const char *const sourceChanged = "源文件已被修改或无法读取";
     const nlohmann::json midBody{{"request_after", 1024 * 1024}};
     const auto rule = [](nlohmann::json fault, const nlohmann::json &more = nlohmann::json::object()) {
         fault.update(more);
@@ -735,6 +741,10 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
          "上传到存储服务失败（HTTP 503），请稍后重试", 5},
         {"put reset always", put, rule(reset, always), interrupted, 0, kLargePut},
         {"put stall for ever", put, rule(rule({{"fault", "stall"}}, midBody), always), timedOut, 0, kLargePut},
+        {"put source truncated mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0, kLargePut, false,
+         nullptr, Source::truncated},
+        {"put source removed mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0, kLargePut, false,
+         nullptr, Source::removed},
         {"part reset", part, partReset},
         {"part early close", part, {{"fault", "close"}}},
         {"part stall once before the answer", part, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
@@ -811,21 +821,33 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         const size_t filesBefore = createdFiles().size();
         const qsizetype storageBefore = storageRequests().size();
         const size_t listingsBefore = driveListings();
-        const QString id = enqueueFile(writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes));
+        const QString source = writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes);
+        const QString id = enqueueFile(source);
         // The task's retry trace goes with its success: its back-offs are counted on the way.
         qsizetype retries = 0;
+        bool sourceChangedYet = false;
         ASSERT_TRUE(waitUntil([&] {
             retries = std::max(retries, engine().retryTrace(id).filter(QStringLiteral("oss-retry:")).size());
             if (hasEnded(id))
                 return true;
-            // Each held request the engine has not yet given up on is made to pass its time-out.
             if (stalls) {
                 qsizetype held = 0;
                 for (const auto &entry : m_proxy->log())
                     held += isFaulty(entry) && entry.fault == QStringLiteral("stall") && !entry.completed
                         && entry.status == 0 && entry.requestBytes >= stallPoint;
-                if (held > retries)
+                // Each held request the engine has not yet given up on is made to pass its
+                // time-out; or, once held, its source changes and the stall lasts.
+                if (row.source != Source::kept) {
+                    if (held > 0 && !sourceChangedYet) {
+                        sourceChangedYet = true;
+                        if (row.source == Source::removed)
+                            EXPECT_TRUE(QFile::remove(source));
+                        else
+                            EXPECT_TRUE(QFile::resize(source, bytes.size() / 2));
+                    }
+                } else if (held > retries) {
                     m_idleClock->advance(double(czk::OSSUploader::kIdleTimeout.count()) + 1);
+                }
             }
             return false;
         }, std::chrono::seconds(60)))
@@ -860,6 +882,10 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
             // Never more than the one completion the drive's file came from.
             EXPECT_EQ(requests, row.failure || row.answerLost ? 1 : 2);
             EXPECT_EQ(kinds.filter(QStringLiteral("part")).size(), 3) << "no part is sent again";
+        }
+        if (row.source != Source::kept) {
+            EXPECT_TRUE(sourceChangedYet);
+            EXPECT_EQ(requests, 1) << "a changed source is not sent again";
         }
         if (row.answerLost) {
             EXPECT_EQ(requests, 1);

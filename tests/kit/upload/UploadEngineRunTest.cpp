@@ -115,6 +115,20 @@ TEST_F(UploadEngineRunTest, APauseWhileHashingSendsNothing)
     ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << "resumed, it runs from the start";
 }
 
+TEST_F(UploadEngineRunTest, ACancellationNobodyAskedForFailsTheTask)
+{
+    // A step of the run that ends as cancelled though neither the user nor the engine cancelled
+    // it (as a transfer library reports a request it aborted itself) ends the task, in the
+    // program's words, rather than leaving it running with no run behind it.
+    engine().computeSHA1 = [](const QString &, const platform::CancelToken &) -> QString {
+        throw platform::CancellationError();
+    };
+    const QString id = enqueueFile(writeFile(QStringLiteral("aborted.bin"), pattern(1000, 6)));
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("上传失败，请重试"));
+    EXPECT_TRUE(initRequests().empty());
+}
+
 TEST_F(UploadEngineRunTest, AnEngineAndServiceGoneDuringTheInitialisationLeaveItsRunInert)
 {
     const QString id = enqueueFile(writeFile(QStringLiteral("gone.bin"), pattern(200'000, 9)));

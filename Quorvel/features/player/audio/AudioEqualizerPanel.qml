@@ -13,6 +13,9 @@ AudioModalCard {
 
     readonly property var bandLabels: root.viewState.equalizer.bandLabels
     readonly property var presetNames: root.viewState.equalizer.presetNames
+    // The card's frame is fixed: the sliders are 300 high where the texts leave them the room,
+    // and give way at the larger text sizes, so that the footer never lies over the band labels.
+    readonly property real bandHeight: Math.min(300, root.cardHeight - bands.y - bandLabelProbe.implicitHeight - 10 - 8 - footer.height - 24)
 
     objectName: "audioEqualizerPanel"
     dim: 0.6
@@ -116,6 +119,7 @@ AudioModalCard {
             }
         }
         Row {
+            id: bands
             x: 28
             width: parent.width - 56
             opacity: root.model.sound.eqEnabled ? 1 : 0.45
@@ -123,7 +127,7 @@ AudioModalCard {
 
             Item {
                 width: 48
-                height: 300
+                height: root.bandHeight
                 Text { anchors.right: parent.right; anchors.rightMargin: 6; text: "+12dB"; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 11 }
                 Text { anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter } text: "0dB"; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 11 }
                 Text { anchors { right: parent.right; rightMargin: 6; bottom: parent.bottom } text: "\u221212dB"; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 11 }
@@ -144,7 +148,7 @@ AudioModalCard {
 
                         objectName: "audioEqualizerBand" + band.index
                         width: parent.width
-                        height: 300
+                        height: root.bandHeight
                         property bool dragging: false
                         readonly property real knobY: root.viewState.equalizer.gainKnobY(band.gain, height)
                         // The value interface screen readers read: the gain in dB.
@@ -191,13 +195,17 @@ AudioModalCard {
                             onCanceled: slider.dragging = false
                         }
                     }
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: root.bandLabels[band.index]; color: Qt.rgba(1, 1, 1, 0.6); FontScaled.size: 12 }
+                    Text { objectName: "audioEqualizerBandLabel" + band.index; anchors.horizontalCenter: parent.horizontalCenter; text: root.bandLabels[band.index]; color: Qt.rgba(1, 1, 1, 0.6); FontScaled.size: 12 }
                 }
                 // qmllint enable unqualified
             }
         }
     }
+    // What a band label measures, for the room the sliders leave below them.
+    Text { id: bandLabelProbe; visible: false; text: "125"; FontScaled.size: 12 }
     Row {
+        id: footer
+        objectName: "audioEqualizerFooter"
         anchors { left: parent.left; leftMargin: 28; bottom: parent.bottom; bottomMargin: 24 }
         spacing: 14
         Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("增强音效"); color: Qt.rgba(1, 1, 1, 0.55); FontScaled.size: 13 }

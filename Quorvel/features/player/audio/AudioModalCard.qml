@@ -21,6 +21,7 @@ Item {
     Rectangle {
         id: card
 
+        objectName: "audioModalCardFrame"
         anchors.centerIn: parent
         width: root.cardWidth
         height: root.cardHeight

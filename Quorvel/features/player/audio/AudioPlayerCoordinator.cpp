@@ -109,7 +109,7 @@ void AudioPlayerCoordinator::minimize()
     m_minimized = true;
     emit stateChanged();
     const QPointer<AudioPlayerCoordinator> self(this);
-    m_miniWindow.show(
+    const bool shown = m_miniWindow.show(
         m_model,
         [self] {
             if (self)
@@ -119,6 +119,12 @@ void AudioPlayerCoordinator::minimize()
             if (self)
                 self->close();
         });
+    // Without a panel the full player stays: a player hidden everywhere could not be stopped.
+    if (!shown && self) {
+        m_miniWindow.orderOut();
+        m_minimized = false;
+        emit stateChanged();
+    }
 }
 
 void AudioPlayerCoordinator::restore()

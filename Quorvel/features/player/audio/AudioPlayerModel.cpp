@@ -358,8 +358,12 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
 {
     if (!live(generation))
         return;
-    setEngineState(state);
     using Kind = czk::EngineState::Kind;
+    // The engine has come back from its failure (a seek out of a song's damaged data into what
+    // can be read): the failure's text goes with it.
+    if (m_engineState.kind == Kind::failed && state.kind != Kind::failed)
+        setErrorMessage(std::nullopt);
+    setEngineState(state);
     switch (state.kind) {
     case Kind::paused:
         if (!m_isUserPaused && m_duration > 0 && m_clock->currentTime() >= m_duration - kEndPauseSeconds)
@@ -370,7 +374,7 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
         break;
     case Kind::failed:
         AppLog::audioPlayer().error(QStringLiteral("音频引擎播放失败: ") + state.message);
-        setErrorMessage(UiText::composed([message = state.message] { return engineFailureText(message); }));
+        setErrorMessage(UiText::composed([failure = state.failure] { return engineFailureText(failure); }));
         break;
     default:
         break;

@@ -5,9 +5,10 @@
 #include "Quorvel/foundation/ui/WindowTitle.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/ui/ViewFailureNotice.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,8 +93,20 @@ QSize MiniPlayerWindowController::panelSize(QSize fitting)
     return QSize(fitting.width() < 200 ? 268 : fitting.width(), fitting.height() < 40 ? 62 : fitting.height());
 }
 
-void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<void()> onRestore, std::function<void()> onClose)
+bool MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<void()> onRestore, std::function<void()> onClose)
 {
+    // The view first: a panel whose view cannot be made is neither made nor emptied.
+    std::function<void()> closing = onClose;
+    auto *handlers = new MiniPlayerActions(std::move(onRestore), std::move(onClose));
+    QQuickItem *view = makeView<QQuickItem>(engine(), viewURL(), AppLog::window(), QStringLiteral("迷你播放器窗口"),
+                                            {.properties = {{QStringLiteral("model"), QVariant::fromValue(model)},
+                                                            {QStringLiteral("actions"), QVariant::fromValue<QObject *>(handlers)}}})
+                           .release();
+    if (!view) {
+        delete handlers;
+        tellViewCannotShow();
+        return false;
+    }
     QQuickWindow *window = slot();
     const bool created = !window;
     if (created) {
@@ -106,22 +119,11 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
         slot() = window;
     }
     if (MiniPanelCloseRoute *route = thePanel().route)
-        route->onClose = onClose;
+        route->onClose = std::move(closing);
     // A new view for every show: the old one (maybe another model's) goes.
     for (QQuickItem *child : window->contentItem()->childItems()) {
         child->setParentItem(nullptr);
         child->deleteLater();
-    }
-    auto *handlers = new MiniPlayerActions(std::move(onRestore), std::move(onClose));
-    QQmlComponent component(&engine(), viewURL());
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(model)}, {QStringLiteral("actions"), QVariant::fromValue<QObject *>(handlers)}});
-    auto *view = qobject_cast<QQuickItem *>(object);
-    if (!view) {
-        AppLog::window().warning(QStringLiteral("迷你播放器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
-        delete handlers;
-        return;
     }
     handlers->setParent(view);
     view->setParent(window->contentItem());
@@ -151,6 +153,7 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
         }
     }
     window->show();
+    return true;
 }
 
 void MiniPlayerWindowController::orderOut()

@@ -49,8 +49,9 @@ class MiniPlayerWindowController {
 public:
     static constexpr int kScreenInset = 24;
 
-    // Shows the player for the model (creating and placing the panel the first time).
-    void show(AudioPlayerModel *model, std::function<void()> onRestore, std::function<void()> onClose);
+    // Shows the player for the model (creating and placing the panel the first time). False when
+    // its view cannot be made: the panel is left as it was, and the user told.
+    bool show(AudioPlayerModel *model, std::function<void()> onRestore, std::function<void()> onClose);
     // Hides the panel and keeps it, with its position.
     void orderOut();
     // Hides and destroys the panel.

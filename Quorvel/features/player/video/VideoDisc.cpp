@@ -198,17 +198,18 @@ QCoro::Task<void> VideoDisc::loadDiscPlaylist(QPointer<VideoDisc> self, qint64 g
                            .arg(item.parentId));
 }
 
-bool VideoDisc::recoverFailure(const QString &message, qint64 generation)
+bool VideoDisc::recoverFailure(const czk::EngineState &failure, qint64 generation)
 {
     // A refusal by the CDN is more likely a throttle than a broken link: one retry only.
-    const bool forbidden = message.contains(QLatin1String("403")) || message.contains(QLatin1String("Forbidden"));
+    const bool forbidden = failure.failure.kind == czk::EngineFailure::Kind::httpStatus && failure.failure.httpStatus == 403;
     const int limit = forbidden ? kDiscForbiddenRetries : kDiscRetries;
     if (m_discRetries < limit) {
         ++m_discRetries;
-        AppLog::playerDiag(QStringLiteral("disc open failed(%1)→重取直链重试 %2/%3").arg(message).arg(m_discRetries).arg(limit));
+        AppLog::playerDiag(
+            QStringLiteral("disc open failed(%1)→重取直链重试 %2/%3").arg(failure.message).arg(m_discRetries).arg(limit));
         m_player.setEngineState(czk::EngineState::loading());
         startDiscTimer();
-        retryDiscOpen(m_discRetries, message, generation);
+        retryDiscOpen(m_discRetries, failure, generation);
         return true;
     }
     if (forbidden)
@@ -218,12 +219,12 @@ bool VideoDisc::recoverFailure(const QString &message, qint64 generation)
     return false;
 }
 
-void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 generation)
+void VideoDisc::retryDiscOpen(int attempt, const czk::EngineState &failure, qint64 generation)
 {
     const std::optional<PlayerServices> services = m_player.services();
     if (!services)
         return;
-    [](QPointer<VideoDisc> self, std::shared_ptr<platform::Clock> clock, int attempt, QString message,
+    [](QPointer<VideoDisc> self, std::shared_ptr<platform::Clock> clock, int attempt, czk::EngineState failure,
        qint64 generation, platform::CancelToken token) -> QCoro::Task<void> {
         try {
             co_await clock->sleep(kDiscRetryStep * attempt, token);
@@ -245,12 +246,12 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         const std::optional<QUrl> url = info ? discAddress(*info) : std::nullopt;
         if (!url) {
             self->stopDiscTimer();
-            self->m_player.failWith(message);
+            self->m_player.failWith(failure);
             co_return;
         }
         self->m_discCdnCookies = info->cdnCookies;
         self->loadDisc(*url, generation);
-    }(this, services->screen.clock, attempt, message, generation, m_player.loadToken());
+    }(this, services->screen.clock, attempt, failure, generation, m_player.loadToken());
 }
 
 void VideoDisc::startDiscTimer()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/player/EngineState.h"
 #include "platform/async/CancelToken.h"
 
 #include <QMap>
@@ -53,9 +54,9 @@ public:
     int discElapsed() const { return m_discElapsed; }
     double discProgress() const { return m_discProgress; }
     void stopDiscTimer();
-    // A failed disc stream is reopened on a fresh address while retries are left; true when it
-    // took the failure over.
-    bool recoverFailure(const QString &message, qint64 generation);
+    // A failed disc stream (the engine's failed state) is reopened on a fresh address while
+    // retries are left; true when it took the failure over.
+    bool recoverFailure(const czk::EngineState &failure, qint64 generation);
     // The CDN cookies of the disc's latest address.
     void setCdnCookies(QMap<QString, QString> cookies) { m_discCdnCookies = std::move(cookies); }
 
@@ -66,7 +67,7 @@ private:
     static QCoro::Task<void> runDiscOpen(QPointer<VideoDisc> self, qint64 generation, platform::CancelToken token,
                                          czk::FileItem item);
     static QCoro::Task<void> loadDiscPlaylist(QPointer<VideoDisc> self, qint64 generation, czk::FileItem item);
-    void retryDiscOpen(int attempt, const QString &message, qint64 generation);
+    void retryDiscOpen(int attempt, const czk::EngineState &failure, qint64 generation);
     // Hands a disc's direct address to the engine in disc mode, from its beginning.
     void loadDisc(const QUrl &url, qint64 generation);
     void startDiscTimer();

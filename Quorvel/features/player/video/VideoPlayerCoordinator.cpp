@@ -10,6 +10,7 @@
 #include "Quorvel/features/player/window/VideoPlayerWindowController.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
+#include "Quorvel/foundation/ui/ViewFailureNotice.h"
 
 #include <QGuiApplication>
 
@@ -134,7 +135,8 @@ void VideoPlayerCoordinator::open(PlayerServices services, VideoOpen open)
     if (!model)
         return;
     setModel(model);
-    presentWindow(model, open.item.name);
+    if (!presentWindow(model, open.item.name))
+        return;
     model->open(std::move(open));
 }
 
@@ -148,7 +150,8 @@ void VideoPlayerCoordinator::openShared(PlayerServices services, const czk::Shar
     if (!model)
         return;
     setModel(model);
-    presentWindow(model, file.name);
+    if (!presentWindow(model, file.name))
+        return;
     model->openShared(file, shareId);
 }
 
@@ -178,7 +181,7 @@ bool VideoPlayerCoordinator::shouldIgnoreRepeatedOpen()
     return false;
 }
 
-void VideoPlayerCoordinator::presentWindow(VideoPlayerModel *model, const QString &title)
+bool VideoPlayerCoordinator::presentWindow(VideoPlayerModel *model, const QString &title)
 {
     if (model) {
         const QPointer<VideoPlayerCoordinator> self(this);
@@ -194,15 +197,26 @@ void VideoPlayerCoordinator::presentWindow(VideoPlayerModel *model, const QStrin
     // Over the window the request came from (the focused one); else none (1000 × 640, centred).
     QWindow *anchor = requestingWindow();
     const QPointer<VideoPlayerCoordinator> self(this);
-    m_windowController = new VideoPlayerWindowController(model, title, anchor, [self](VideoPlayerWindowController *closing) {
-        if (self)
-            self->windowDidClose(closing);
-    });
+    m_windowController = new VideoPlayerWindowController(
+        model, title, anchor,
+        [self](VideoPlayerWindowController *closing) {
+            if (self)
+                self->windowDidClose(closing);
+        },
+        nullptr, windowView);
+    if (!m_windowController->rootView()) {
+        // No black window playing on its own: the player closes, and the user is told.
+        m_carriedWindow.reset();
+        close();
+        tellViewCannotShow();
+        return false;
+    }
     if (m_carriedWindow)
         m_windowController->carryOver(*m_carriedWindow);
     m_carriedWindow.reset();
     m_windowController->present();
     setOpen(true);
+    return true;
 }
 
 } // namespace quorvel

@@ -70,7 +70,8 @@ public:
     // this open is recorded and the answer is false.
     bool shouldIgnoreRepeatedOpen();
     // Shows the player window for the model, titled `title`, over the window the request came from.
-    void presentWindow(VideoPlayerModel *model, const QString &title);
+    // False when its view cannot be made: the player is closed (the model with it) and the user told.
+    bool presentWindow(VideoPlayerModel *model, const QString &title);
     VideoPlayerWindowController *windowController() const;
     QQuickWindow *window() const;
 
@@ -79,6 +80,8 @@ public:
     std::optional<std::chrono::nanoseconds> lastOpenAt;
     // The display switch the models use (the program's unless set).
     std::shared_ptr<ScreenSaverInhibitor> inhibitor;
+    // The view the player's window shows (the player's; tests give others).
+    QUrl windowView = VideoPlayerWindowController::kRootView;
 
 signals:
     void isOpenChanged();

@@ -217,16 +217,16 @@ public:
     void handleEngineTime(double seconds, qint64 generation);
     void handleEngineDuration(double seconds, qint64 generation);
     void handleEngineState(const czk::EngineState &state, qint64 generation);
-    // What the user reads for an engine's failure: the program's text in the interface language
-    // (the engine's own words go to the log). The failure shown is read again in a newly chosen
-    // language.
-    QString shownFailure(const QString &engineMessage);
+    // What the user reads for an engine's failure (its failed state): the program's text for
+    // the failure's kind in the interface language (the engine's own words go to the log). The
+    // failure shown is read again in a newly chosen language.
+    QString shownFailure(const czk::EngineState &engineFailure);
     // The text of a failure the player shows (in a failed state), kept to be read again in a
     // newly chosen language.
     QString shownFailure(const UiText &failure);
     // The failed state, showing that failure (as shownFailure words it).
     void failWith(const UiText &failure) { setEngineState(czk::EngineState::failed(shownFailure(failure))); }
-    void failWith(const QString &engineMessage) { setEngineState(czk::EngineState::failed(shownFailure(engineMessage))); }
+    void failWith(const czk::EngineState &engineFailure) { setEngineState(czk::EngineState::failed(shownFailure(engineFailure))); }
     // The engine's reader thread asks for a new address of the playing stream when its link
     // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
     // fails, and once the model stops or loads another stream.
@@ -341,11 +341,11 @@ private:
     // What follows every change of the published state: the display, the loading timer and the
     // overlay.
     void observeEngineState();
-    // Recovery of a failed stream; true when it took the failure over.
-    bool recoverFailure(const QString &message, qint64 generation);
+    // Recovery of a failed stream (the engine's failed state); true when it took the failure over.
+    bool recoverFailure(const czk::EngineState &failure, qint64 generation);
     void rereadShownFailure();
     void reloadOriginSource(qint64 generation, double startAt);
-    void refreshHLSSource(const QString &message, qint64 generation, double startAt);
+    void refreshHLSSource(const czk::EngineState &failure, qint64 generation, double startAt);
     static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(std::shared_ptr<czk::VideoPlayService> service,
                                                               QString pickCode, platform::CancelToken token);
     double now() const;

@@ -3,7 +3,6 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/features/player/video/VideoPlayerModel.h"
 
-#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -37,13 +36,13 @@ QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
 
 } // namespace
 
-QString VideoPlayerModel::shownFailure(const QString &engineMessage)
+QString VideoPlayerModel::shownFailure(const czk::EngineState &engineFailure)
 {
-    // The engine's words go to the log; the user reads the program's text.
-    AppLog::player().error((isUnreadableMediaDiagnostic(engineMessage) ? QStringLiteral("视频文件无法读取: ")
-                                                                       : QStringLiteral("视频引擎播放失败: "))
-                           + engineMessage);
-    return shownFailure(UiText::composed([engineMessage] { return engineFailureText(engineMessage); }));
+    // The engine's words go to the log; the user reads the program's text for the kind.
+    AppLog::player().error((engineFailure.failure.isDamagedMedia() ? QStringLiteral("视频文件无法读取: ")
+                                                                   : QStringLiteral("视频引擎播放失败: "))
+                           + engineFailure.message);
+    return shownFailure(UiText::composed([failure = engineFailure.failure] { return engineFailureText(failure); }));
 }
 
 QString VideoPlayerModel::shownFailure(const UiText &failure)
@@ -144,9 +143,9 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
         m_buffering->startCachedRangesPolling(generation);
         break;
     case Kind::failed:
-        if (recoverFailure(state.message, generation))
+        if (recoverFailure(state, generation))
             return;
-        state = czk::EngineState::failed(shownFailure(state.message));
+        state = czk::EngineState::failed(shownFailure(state));
         break;
     default:
         break;
@@ -161,15 +160,16 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
         m_playlist->advanceAfterEnd();
 }
 
-bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
+bool VideoPlayerModel::recoverFailure(const czk::EngineState &failure, qint64 generation)
 {
     using StreamKind = czk::PlaybackSource::Kind;
     if (m_disc->isDiscMode())
-        return m_disc->recoverFailure(message, generation);
+        return m_disc->recoverFailure(failure, generation);
     // Data that ends short of the file's length stays short on a fresh link, and the engine has
     // already asked for fresh ones: the failure shows at once.
-    if (message == czk::FFmpegPlayerEngine::cutShortMessage())
+    if (failure.failure.kind == czk::EngineFailure::Kind::cutShort)
         return false;
+    const QString &message = failure.message;
     if (m_currentKind == StreamKind::originFFmpeg) {
         m_originFailedAt = now();
         const double resumeAt =
@@ -189,7 +189,7 @@ bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
                                .arg(message)
                                .arg(qint64(resumeAt)));
         setEngineState(czk::EngineState::buffering());
-        refreshHLSSource(message, generation, resumeAt);
+        refreshHLSSource(failure, generation, resumeAt);
         return true;
     }
     return false;
@@ -250,11 +250,11 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
     }(this, generation, startAt, m_loadToken);
 }
 
-void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generation, double startAt)
+void VideoPlayerModel::refreshHLSSource(const czk::EngineState &failure, qint64 generation, double startAt)
 {
     if (!m_services)
         return;
-    [](QPointer<VideoPlayerModel> self, QString message, qint64 generation, double startAt) -> QCoro::Task<void> {
+    [](QPointer<VideoPlayerModel> self, czk::EngineState failure, qint64 generation, double startAt) -> QCoro::Task<void> {
         const std::shared_ptr<czk::VideoPlayService> play = self->m_kit->play;
         std::optional<czk::VideoPlayInfo> info;
         try {
@@ -265,7 +265,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         if (!self || !self->isCurrentLoad(generation))
             co_return;
         if (!info || !info->videoURL) {
-            self->failWith(message);
+            self->failWith(failure);
             co_return;
         }
         self->m_currentInfo = *info;
@@ -274,7 +274,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
                                         qint64(startAt)};
         emit self->streamChosen();
         self->loadInto(*self->m_streamLoad, generation);
-    }(this, message, generation, startAt);
+    }(this, failure, generation, startAt);
 }
 
 std::optional<QString> VideoPlayerModel::requestFreshURL()

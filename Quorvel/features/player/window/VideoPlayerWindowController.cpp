@@ -8,9 +8,9 @@
 #include "Quorvel/foundation/ui/SheetHost.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -19,7 +19,6 @@ namespace quorvel {
 
 namespace {
 
-const QUrl kRootView(QStringLiteral("qrc:/Quorvel/features/player/window/VideoPlayerWindow.qml"));
 using Rules = VideoPlayerWindowRules;
 
 constexpr Qt::WindowFlags kRegularFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -29,7 +28,7 @@ constexpr Qt::WindowFlags kMiniFlags = Qt::Window | Qt::FramelessWindowHint | Qt
 } // namespace
 
 VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model, const QString &title, QWindow *anchor,
-                                                         CloseCallback onWindowClose, QObject *parent)
+                                                         CloseCallback onWindowClose, QObject *parent, const QUrl &view)
     : QObject(parent), m_model(model), m_onWindowClose(std::move(onWindowClose))
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -69,19 +68,16 @@ VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model
     connect(m_state, &VideoPlayerWindowState::fullScreenToggleRequested, this, &VideoPlayerWindowController::toggleFullScreen);
     connect(m_state, &VideoPlayerWindowState::closeRequested, this, &VideoPlayerWindowController::close);
 
-    QQmlEngine &engine = QuickUi::viewerWindowEngine();
-    QQmlComponent component(&engine, kRootView);
-    QObject *object = component.beginCreate(engine.rootContext());
-    m_root = qobject_cast<QQuickItem *>(object);
-    if (!m_root) {
-        AppLog::window().warning(QStringLiteral("视频播放器窗口无法创建：%{public}s"), component.errorString());
-        delete object;
-    } else {
-        component.setInitialProperties(m_root, {{QStringLiteral("model"), QVariant::fromValue(model)},
-                                                {QStringLiteral("viewState"), QVariant::fromValue(m_state.data())}});
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setParent(m_window->contentItem());
-        component.completeCreate();
+    m_root = makeView<QQuickItem>(QuickUi::viewerWindowEngine(), view, AppLog::window(), QStringLiteral("视频播放器窗口"),
+                                  {.properties = {{QStringLiteral("model"), QVariant::fromValue(model)},
+                                                  {QStringLiteral("viewState"), QVariant::fromValue(m_state.data())}},
+                                   .beforeCompletion =
+                                       [this](QQuickItem &root) {
+                                           root.setParentItem(m_window->contentItem());
+                                           root.setParent(m_window->contentItem());
+                                       }})
+                 .release();
+    if (m_root) {
         m_root->setSize(m_window->contentItem()->size());
         connect(m_window->contentItem(), &QQuickItem::widthChanged, m_root,
                 [this] { m_root->setWidth(m_window->contentItem()->width()); });
@@ -118,9 +114,9 @@ std::optional<VideoPlayerWindowController::Carried> VideoPlayerWindowController:
     const Qt::WindowStates states = m_window->windowStates();
     const QRect frame = m_normalFrame.value_or(m_frameBeforeFullScreen.value_or(m_initialFrame));
     if (m_fullScreen || states.testFlag(Qt::WindowFullScreen))
-        return Carried{Qt::WindowFullScreen, frame};
+        return Carried{Qt::WindowFullScreen, frame, m_maximizedBeforeFullScreen};
     if (states.testFlag(Qt::WindowMaximized))
-        return Carried{Qt::WindowMaximized, frame};
+        return Carried{Qt::WindowMaximized, frame, false};
     return std::nullopt;
 }
 
@@ -129,6 +125,7 @@ void VideoPlayerWindowController::carryOver(const Carried &carried)
     m_initialFrame = carried.frame;
     m_shouldCenter = false;
     m_openState = carried.state;
+    m_carriedMaximizedBehind = carried.maximizedBehindFullScreen;
     if (m_window)
         m_window->setGeometry(m_initialFrame);
 }
@@ -139,12 +136,14 @@ void VideoPlayerWindowController::present()
         return;
     m_window->setGeometry(m_initialFrame);
     m_normalFrame = m_initialFrame;
-    if (m_openState == Qt::WindowFullScreen)
+    if (m_openState == Qt::WindowFullScreen) {
         toggleFullScreen(); // from the frame just set, which it comes back to
-    else if (m_openState == Qt::WindowMaximized)
+        m_maximizedBeforeFullScreen = m_carriedMaximizedBehind;
+    } else if (m_openState == Qt::WindowMaximized) {
         m_window->showMaximized();
-    else
+    } else {
         m_window->show();
+    }
     m_window->raise();
     m_window->requestActivate();
 }
@@ -197,11 +196,15 @@ void VideoPlayerWindowController::toggleFullScreen()
     if (!m_window || m_didNotifyClose || fullScreenTransitionInProgress())
         return;
     const bool leaving = m_fullScreen;
-    if (!leaving)
+    if (!leaving) {
         m_frameBeforeFullScreen = m_window->geometry();
+        m_maximizedBeforeFullScreen = m_window->windowStates().testFlag(Qt::WindowMaximized);
+    }
     beginTransition(leaving ? Transition::exiting : Transition::entering);
     if (fullScreenRequest)
         fullScreenRequest(*m_window, !leaving);
+    else if (leaving && m_maximizedBeforeFullScreen)
+        m_window->showMaximized();
     else if (leaving)
         m_window->showNormal();
     else

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRect>
@@ -29,18 +30,23 @@ class VideoPlayerWindowController : public QObject {
 public:
     using CloseCallback = std::function<void(VideoPlayerWindowController *)>;
     static constexpr int kFullScreenTimeoutMs = 2000;
+    // The view the window shows.
+    static inline const QUrl kRootView{QStringLiteral("qrc:/Quorvel/features/player/window/VideoPlayerWindow.qml")};
 
-    // `anchor`: the window whose frame the player covers; none: 1000 × 640, centred.
+    // `anchor`: the window whose frame the player covers; none: 1000 × 640, centred. Without a
+    // root view (rootView()) when `view` cannot be made.
     VideoPlayerWindowController(VideoPlayerModel *model, const QString &title, QWindow *anchor, CloseCallback onWindowClose,
-                                QObject *parent = nullptr);
+                                QObject *parent = nullptr, const QUrl &view = kRootView);
     ~VideoPlayerWindowController() override;
 
     // What a player window opened for the next video takes over from this one: the state it is
-    // in, maximised or full screen, and the frame it comes back to from that state. None for a
-    // regular or mini window (the next one covers its anchor, as the first did).
+    // in, maximised or full screen, and the frame it comes back to from that state (maximised
+    // again from a full screen entered from a maximised window). None for a regular or mini
+    // window (the next one covers its anchor, as the first did).
     struct Carried {
         Qt::WindowState state = Qt::WindowNoState;
         QRect frame;
+        bool maximizedBehindFullScreen = false;
     };
     std::optional<Carried> carriedState() const;
     // Before present(): the window opens in that state, returning to that frame.
@@ -107,7 +113,10 @@ private:
     std::optional<QRect> m_frameBeforeFullScreen;
     // The last frame of the regular window while neither maximised nor in full screen.
     std::optional<QRect> m_normalFrame;
+    // Full screen was entered from a maximised window: leaving it, the window is maximised again.
+    bool m_maximizedBeforeFullScreen = false;
     Qt::WindowState m_openState = Qt::WindowNoState;
+    bool m_carriedMaximizedBehind = false;
     Transition m_transition = Transition::none;
     bool m_pendingMiniPlayer = false;
     // The window is in full screen, as its transitions have reported.

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -104,9 +106,24 @@ bool VideoWindowKeys::focusWithinPopup() const
     return false;
 }
 
+bool VideoWindowKeys::keyboardFocusedToggle() const
+{
+    QQuickItem *focus = m_state.hostWindow() ? m_state.hostWindow()->activeFocusItem() : nullptr;
+    return focus && focus->inherits("QQuickAbstractButton") && focus->property("checkable").toBool()
+        && focus->property("visualFocus").toBool();
+}
+
+bool VideoWindowKeys::keysArePlayers() const
+{
+    return m_state.model() && !textInputFocused() && !m_state.model()->subtitles()->showAddSubtitlePicker()
+        && !(m_state.hostWindow() && SheetHost::of(m_state.hostWindow())->shownCount() > 0);
+}
+
 bool VideoWindowKeys::handleKeyPress(const KeyPressInput &input)
 {
     if (textInputFocused() || !m_state.model() || m_state.model()->subtitles()->showAddSubtitlePicker())
+        return false;
+    if (input.kind == KeyPressInput::Kind::space && keyboardFocusedToggle())
         return false;
     const bool taken = handleKey(input);
     m_rootDecision = taken;
@@ -128,11 +145,22 @@ bool VideoWindowKeys::filterEvent(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const std::optional<bool> decided = std::exchange(m_rootDecision, std::nullopt);
+    const auto &press = *static_cast<QKeyEvent *>(event);
     // Tab brings the hidden controls back before it moves the focus, so that the keyboard
     // reaches them as the pointer does; the press goes on to move the focus.
-    if (const int key = static_cast<QKeyEvent *>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    if (press.key() == Qt::Key_Tab || press.key() == Qt::Key_Backtab) {
         m_state.showControls();
         return false;
+    }
+    // Space is the player's play and pause wherever the focus is (see the class): taken here
+    // before the control that holds the focus presses itself with it, or, when the root view
+    // took it already, kept from that control.
+    if (press.key() == Qt::Key_Space) {
+        if (decided)
+            return *decided;
+        if (!keysArePlayers() || keyboardFocusedToggle())
+            return false;
+        return handleKey({KeyPressInput::Kind::space, {}});
     }
     // Still on the root, the press goes on to it and ends there; when what it closed took the
     // focus with it (a panel's control), it ends here.
@@ -148,12 +176,10 @@ bool VideoWindowKeys::filterEvent(QObject *watched, QEvent *event)
     // arrows move along it and its Esc closes it alone.
     if (focusWithinPopup())
         return false;
-    if (textInputFocused() || !m_state.model() || m_state.model()->subtitles()->showAddSubtitlePicker())
-        return false;
     // A sheet over the player keeps its keys.
-    if (SheetHost::of(m_state.hostWindow())->shownCount() > 0)
+    if (!keysArePlayers())
         return false;
-    const std::optional<KeyPressInput> input = filterInput(*static_cast<QKeyEvent *>(event));
+    const std::optional<KeyPressInput> input = filterInput(press);
     return input && handleKey(*input);
 }
 

@@ -7,7 +7,8 @@
 namespace quorvel {
 
 EbookReaderSettings::EbookReaderSettings(EbookReaderModel &reader, platform::UserDefaults *defaults)
-    : m_reader(reader), m_defaults(defaults), m_settings(defaults ? EbookSettings::load(*defaults) : EbookSettings::load())
+    : m_reader(reader), m_defaults(defaults ? *defaults : platform::UserDefaults::standard()),
+      m_settings(EbookSettings::load(m_defaults))
 {
 }
 
@@ -19,15 +20,7 @@ void EbookReaderSettings::setSettings(const EbookSettings &settings)
 
 void EbookReaderSettings::store() const
 {
-    if (m_defaults)
-        m_settings.save(*m_defaults);
-    else
-        m_settings.save();
-}
-
-platform::UserDefaults &EbookReaderSettings::defaults() const
-{
-    return m_defaults ? *m_defaults : platform::UserDefaults::standard();
+    m_settings.save(m_defaults);
 }
 
 QColor EbookReaderSettings::readAloudHighlightColor() const

@@ -25,13 +25,13 @@ public:
     void setSettings(const EbookSettings &settings);
     // Stores the settings, as they are, where they live.
     void store() const;
-    platform::UserDefaults &defaults() const;
+    platform::UserDefaults &defaults() const { return m_defaults; }
     // The colour the sentence read aloud is marked with, for the theme.
     QColor readAloudHighlightColor() const;
 
 private:
     EbookReaderModel &m_reader;
-    platform::UserDefaults *m_defaults;
+    platform::UserDefaults &m_defaults;
     EbookSettings m_settings;
 };
 

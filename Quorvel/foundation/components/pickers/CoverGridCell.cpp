@@ -1,7 +1,9 @@
 #include "Quorvel/foundation/components/pickers/CoverGridCell.h"
 
 #include "Quorvel/foundation/components/RowText.h"
+#include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
+#include "Quorvel/foundation/viewmaking/ViewMaking.h"
 
 #include <QCache>
 #include <QPainter>
@@ -303,18 +305,17 @@ void CoverGridCell::syncOverlay()
     QQmlContext *context = m_overlay->creationContext();
     if (!context)
         context = qmlContext(this);
-    QObject *made = m_overlay->beginCreate(context);
-    auto *item = qobject_cast<QQuickItem *>(made);
-    if (item) {
-        m_overlay->setInitialProperties(item, {{QStringLiteral("cell"), QVariant::fromValue<QObject *>(this)}});
-        item->setParentItem(this);
-        item->setParent(this);
-    }
-    m_overlay->completeCreate();
-    if (!item) {
-        delete made;
+    QQuickItem *item = makeView<QQuickItem>(*m_overlay, AppLog::quick(), QStringLiteral("封面格的叠加层"),
+                                            {.properties = {{QStringLiteral("cell"), QVariant::fromValue<QObject *>(this)}},
+                                             .context = context,
+                                             .beforeCompletion =
+                                                 [this](QQuickItem &made) {
+                                                     made.setParentItem(this);
+                                                     made.setParent(this);
+                                                 }})
+                           .release();
+    if (!item)
         return;
-    }
     m_overlayItem = item;
     emit overlayItemChanged();
 }

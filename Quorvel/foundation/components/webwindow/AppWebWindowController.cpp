@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -155,9 +154,7 @@ bool AppWebWindowController::makeWindow()
 {
     QQuickWindow *window = makeOwnWindow(engine(), kWindowView,
                                          {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}},
-                                         [](const QString &error) {
-                                             AppLog::window().warning(QStringLiteral("网页窗口无法创建：%{public}s"), error);
-                                         });
+                                         AppLog::window(), QStringLiteral("网页窗口"));
     if (!window)
         return false;
     m_window = window;

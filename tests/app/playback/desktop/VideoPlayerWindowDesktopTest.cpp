@@ -1,6 +1,7 @@
 // The video player window on a desktop (Xvfb with OpenGL through Mesa, openbox managing the
-// windows): full screen carried out and left, the mini window above the others, kept at 16:9
-// and moved by a drag, and the paused picture as ffmpeg decodes it in two aspect modes.
+// windows): full screen carried out and left (back to a maximised window too), the mini window
+// above the others, kept at 16:9 and moved by a drag, and the paused picture as ffmpeg decodes
+// it in two aspect modes.
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/playback/PictureCompare.h"
 #include "tests/kit/playback/PlaybackFixtures.h"
@@ -143,6 +144,44 @@ TEST_F(VideoPlayerWindowDesktopTest, FullScreenIsCarriedOutAndLeft)
     EXPECT_EQ(m_closeReports, 0);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return m_closeReports == 1; }, kWait));
+}
+
+// A window maximised before full screen is maximised again when it leaves it, as the desktop
+// keeps it; a regular one comes back at its frame.
+TEST_F(VideoPlayerWindowDesktopTest, LeavingFullScreenGivesBackTheMaximisedWindow)
+{
+    VideoPlayerWindowController &c = open(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcdmax"));
+    QQuickWindow *w = c.window();
+    const QRect regular = w->geometry();
+    const auto maximisedOnTheDesktop = [&] {
+        const QString state = windowManagerState(*w);
+        return state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"))
+               && state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    };
+    // Maximised, the window's frame covers the screen's free area (the display has no panels).
+    const QRect area = w->screen()->availableGeometry();
+    w->showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowMaximized && maximisedOnTheDesktop(); }, kWait))
+        << windowManagerState(*w).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return w->frameGeometry() == area; }, kWait)) << text(w->frameGeometry()) << " for " << text(area);
+
+    c.toggleFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return c.isFullScreen() && !c.fullScreenTransitionInProgress(); }, kWait));
+    c.toggleFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return !c.isFullScreen() && !c.fullScreenTransitionInProgress(); }, kWait));
+    EXPECT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowMaximized && maximisedOnTheDesktop(); }, kWait))
+        << windowManagerState(*w).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return w->frameGeometry() == area; }, kWait)) << text(w->frameGeometry()) << " for " << text(area);
+
+    w->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return w->windowStates() == Qt::WindowNoState && !maximisedOnTheDesktop(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return w->geometry() == regular; }, kWait)) << text(w->geometry()) << " for " << text(regular);
+    c.toggleFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return c.isFullScreen() && !c.fullScreenTransitionInProgress(); }, kWait));
+    c.toggleFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return !c.isFullScreen() && !c.fullScreenTransitionInProgress(); }, kWait));
+    EXPECT_TRUE(waitUntil([&] { return w->geometry() == regular; }, kWait)) << text(w->geometry()) << " for " << text(regular);
+    EXPECT_FALSE(maximisedOnTheDesktop());
 }
 
 TEST_F(VideoPlayerWindowDesktopTest, TheMiniWindowStaysAboveKeepsItsShapeAndMoves)

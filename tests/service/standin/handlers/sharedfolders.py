@@ -32,6 +32,13 @@ A user who is no member gets 990100; a missing right 990102. Uploads whose targe
 "S_<share>_<folder>" (upload.py) become entries of that folder of the share, under the same
 rules (upload privilege, a folder of the share).
 
+A shared folder made of a folder of its creator's drive (POST /usershare/share, pane.py) holds
+that folder's content: the files and folders below it in the creator's drive are its entries
+(by the creator, or by whoever added them through the share), beside those added to the share
+alone (members' uploads). So the creator's own uploads, which address the drive folder
+("U_1_<folder>", as every upload of the creator does), show in the share; a subfolder added to
+it, its own drive files copied in and its entries deleted are the drive's too.
+
 Report screenshots: POST /3.0/imginitupload.php on the upload host (form userid, filename,
 filesize, width, height, target) answers a one-time authorisation {"state", "object",
 "accessid", "host" (https://upload.zarnimg.example/reportimg), "policy", "signature",
@@ -173,8 +180,8 @@ async def share_list(request, uid, drive, q) -> web.StreamResponse:
               "join_time": s["members"][uid]["join_time"], "file_name": s["name"],
               "pick_code": files._pick_code_of(int(s["fid"])), "file_type": "folder",
               "share_type": "mine" if s["uid"] == uid else "others",
-              "file_count": sum(not f["folder"] for f in s["files"].values()),
-              "total_size": sum(f["s"] for f in s["files"].values())} for s in mine]
+              "file_count": sum(not f["folder"] for f in _entries(s).values()),
+              "total_size": sum(f["s"] for f in _entries(s).values())} for s in mine]
     return files._ok({"count": len(items), "list": items[offset:offset + limit]})
 
 
@@ -282,11 +289,50 @@ TYPES = {1: {"pdf", "txt", "doc", "docx", "epub"}, 2: {"jpg", "png", "gif"}, 3: 
 ORDERS = {"file_name": lambda f: f["n"], "file_size": lambda f: f["s"], "user_ptime": lambda f: f["te"]}
 
 
-def _crumbs(share: dict, cid: str) -> List[dict]:
+def _backing(share: dict):
+    """The creator's drive and its folder that the shared folder is, or None (a shared folder
+    the stand-in seeds on its own)."""
+    drive = files._drives.get(share["uid"])
+    node = drive.nodes.get(int(share["fid"])) if drive is not None and share["fid"].isdigit() else None
+    return (drive, node.id) if node is not None and node.is_folder else None
+
+
+def _node_entry(share: dict, node) -> dict:
+    uploader = share.setdefault("added_by", {}).get(node.id, share["uid"])
+    ext = "" if node.is_folder else node.name.rpartition(".")[2].lower()
+    return {"fid": str(node.id), "pid": str(node.parent), "n": node.name, "folder": node.is_folder, "s": node.size,
+            "fuuid": str(uploader), "funame": NAMES.get(uploader, accounts.DEMO_NAME),
+            "ico": "folder" if node.is_folder else ext, "fvs": 0, "iv": 1 if ext in ("mp4", "mkv") else 0,
+            "play_long": 0, "pc": node.pick_code or files._pick_code_of(node.id),
+            "sha": node.sha or files._sha_of(node.id), "te": node.ptime}
+
+
+def _entries(share: dict) -> Dict[str, dict]:
+    """Every entry of the shared folder by id: its creator's drive folder's, then its own."""
+    backing = _backing(share)
+    below = files._descendants(backing[0], backing[1], False) if backing else []
+    return {**{str(n.id): _node_entry(share, n) for n in below}, **share["files"]}
+
+
+def _drive_folder(share: dict, cid: str):
+    """The creator's drive and the id of `cid` when it is the shared folder's drive folder or
+    one below it, else None."""
+    backing = _backing(share)
+    if backing is None or not cid.isdigit():
+        return None
+    drive, top = backing
+    node = drive.nodes.get(int(cid))
+    if int(cid) == top or (node is not None and node.is_folder and any(
+            n.id == top for n in files._path(drive, node.parent))):
+        return drive, int(cid)
+    return None
+
+
+def _crumbs(share: dict, cid: str, entries: Dict[str, dict]) -> List[dict]:
     path = []
-    while cid in share["files"]:
-        path.insert(0, {"cid": cid, "name": share["files"][cid]["n"]})
-        cid = share["files"][cid]["pid"]
+    while cid in entries:
+        path.insert(0, {"cid": cid, "name": entries[cid]["n"]})
+        cid = entries[cid]["pid"]
     return [{"cid": share["fid"], "name": share["name"]}] + path
 
 
@@ -307,7 +353,8 @@ async def file_list(request, uid, drive, q) -> web.StreamResponse:
     if share is None:
         return _plain_fail(NO_MEMBER, "你不是该共享文件夹的成员")
     cid = q.get("cid", share["fid"])
-    entries = [f for f in share["files"].values() if f["pid"] == cid]
+    every = _entries(share)
+    entries = [f for f in every.values() if f["pid"] == cid]
     kind = int(q.get("type", 0) or 0)
     if kind:
         entries = [f for f in entries if not f["folder"] and f["ico"] in TYPES.get(kind, set())]
@@ -315,7 +362,8 @@ async def file_list(request, uid, drive, q) -> web.StreamResponse:
     entries.sort(key=lambda f: not f["folder"])
     offset, limit = int(q.get("offset", 0)), int(q.get("limit", 40))
     return web.json_response({"state": True, "count": len(entries),
-                              "data": [_raw(f) for f in entries[offset:offset + limit]], "path": _crumbs(share, cid)})
+                              "data": [_raw(f) for f in entries[offset:offset + limit]],
+                              "path": _crumbs(share, cid, every)})
 
 
 def _new_id() -> int:
@@ -334,7 +382,8 @@ def upload_refusal(uid: int, share_id: str, cid: str):
         return NO_MEMBER, "你不是该共享文件夹的成员"
     if 2 not in _privi(share, uid):
         return NO_RIGHT, "没有上传权限"
-    if cid != share["fid"] and not (cid in share["files"] and share["files"][cid]["folder"]):
+    entries = _entries(share)
+    if cid != share["fid"] and not (cid in entries and entries[cid]["folder"]):
         return 40014, "目标目录不存在"
     return None
 
@@ -344,7 +393,7 @@ def download_entry(uid: int, share_id: str, pick_code: str):
     share = _share_of(uid, share_id)
     if share is None:
         return NO_MEMBER, "你不是该共享文件夹的成员"
-    entry = next((f for f in share["files"].values() if f["pc"] == pick_code and not f["folder"]), None)
+    entry = next((f for f in _entries(share).values() if f["pc"] == pick_code and not f["folder"]), None)
     if entry is None:
         return 70005, "文件不存在"
     if 4 not in _privi(share, uid) and not (8 in _privi(share, uid) and 1 not in _privi(share, uid)):
@@ -373,8 +422,18 @@ async def add_folder(request, uid, drive, q) -> web.StreamResponse:
         return _plain_fail(NO_RIGHT, "没有上传权限")
     if not q.get("cname", "").strip():
         return _plain_fail(990001, "请输入文件夹名称")
+    pid = q.get("pid", share["fid"])
+    in_drive = _drive_folder(share, pid)
+    if in_drive is not None:
+        drive, parent = in_drive
+        node = files.Node(id=drive.new_id(), parent=parent, name=q["cname"], is_folder=True, ptime=files._now(),
+                          utime=files._now())
+        drive.nodes[node.id] = node
+        share.setdefault("added_by", {})[node.id] = uid
+        files._touch(drive, parent)
+        return web.json_response({"state": True, "cid": str(node.id)})
     fid = _new_id()
-    share["files"][str(fid)] = _entry(fid, q.get("pid", share["fid"]), q["cname"], uid, folder=True)
+    share["files"][str(fid)] = _entry(fid, pid, q["cname"], uid, folder=True)
     return web.json_response({"state": True, "cid": str(fid)})
 
 
@@ -388,21 +447,32 @@ async def copy(request, uid, drive, q) -> web.StreamResponse:
     if q.get("copy_type") == "1":
         if 2 not in _privi(share, uid):
             return files._fail(NO_RIGHT, "没有上传权限")
-        for i in ids:
-            node = drive.nodes.get(int(i)) if i.isdigit() else None
-            if node is None:
-                return files._fail(70005, "文件不存在")
+        nodes = [drive.nodes.get(int(i)) if i.isdigit() else None for i in ids]
+        if None in nodes:
+            return files._fail(70005, "文件不存在")
+        to_cid = q.get("to_cid", share["fid"])
+        in_drive = _drive_folder(share, to_cid)
+        for node in nodes:
+            if in_drive is not None:
+                owner, parent = in_drive
+                nid = owner.new_id()
+                owner.nodes[nid] = files.Node(id=nid, parent=parent, name=node.name, is_folder=node.is_folder,
+                                              size=node.size, ptime=files._now(), utime=files._now(),
+                                              sha=node.sha, pick_code=files._pick_code_of(nid))
+                share.setdefault("added_by", {})[nid] = uid
+                files._touch(owner, parent)
+                continue
             fid = _new_id()
-            share["files"][str(fid)] = _entry(fid, q.get("to_cid", share["fid"]), node.name, uid,
-                                              folder=node.is_folder, size=node.size)
+            share["files"][str(fid)] = _entry(fid, to_cid, node.name, uid, folder=node.is_folder, size=node.size)
         _act(share, uid, f"上传了 {len(ids)} 个文件")
         return files._ok([])
     if 8 not in _privi(share, uid):
         return files._fail(NO_RIGHT, "没有转存权限")
     to_cid = int(q.get("to_cid", "0") or 0)
+    entries = _entries(share)
     for i in ids:
         # The shared folder's own folder is saved whole (as a folder of its name).
-        entry = share["files"].get(i) or ({"n": share["name"], "folder": True, "s": 0} if i == share["fid"] else None)
+        entry = entries.get(i) or ({"n": share["name"], "folder": True, "s": 0} if i == share["fid"] else None)
         if entry is None:
             return files._fail(70005, "文件不存在")
         nid = drive.new_id()
@@ -422,14 +492,19 @@ async def delete(request, uid, drive, q) -> web.StreamResponse:
         return files._fail(NO_MEMBER, "你不是该共享文件夹的成员")
     ids = [i for i in q.get("file_ids", "").split(",") if i]
     creator = share["members"][uid]["user_role"] == 1
+    entries = _entries(share)
     for i in ids:
-        entry = share["files"].get(i)
+        entry = entries.get(i)
         if entry is None:
             return files._fail(70005, "文件不存在")
         if not creator and entry["fuuid"] != str(uid):
             return files._fail(NOT_YOURS, "只能删除自己上传的文件")
+    backing = _backing(share)
     for i in ids:
-        share["files"].pop(i, None)
+        if share["files"].pop(i, None) is None and backing is not None and int(i) in backing[0].nodes:
+            parent = backing[0].nodes[int(i)].parent
+            files._remove_tree(backing[0], int(i))
+            files._touch(backing[0], parent)
     _act(share, uid, f"删除了 {len(ids)} 个文件")
     return files._ok([])
 
