@@ -40,6 +40,8 @@ public:
     // The next bytes, at most `max`; 0 at the end, -1 when the file cannot be read or ends
     // before the body does (then wasCutShort(): the body cannot be read whole).
     qint64 read(char *data, qint64 max);
+    // How many bytes read(max) asks for next: at most `max`, none at the end or once finished.
+    qint64 nextReadSize(qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
     // Whether every byte of the body has been read once: what the request sends is settled.
     bool wasReadWhole() const { return m_readWhole.load(); }
@@ -53,6 +55,8 @@ public:
         m_holds.fetch_add(1);
     }
     void resume() override { m_held.store(false); }
+    // finish() was called: the body sends nothing more.
+    bool isFinished() const { return m_finished.load(); }
     // How many times the body was held so far (a hold that began and ended between two looks
     // of the sending thread still shows).
     quint64 holds() const { return m_holds.load(); }
