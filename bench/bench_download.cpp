@@ -21,12 +21,19 @@
 // ("60:2000000,120:1000000") changes it so many seconds after the add, and BENCH_PAUSE ("150:10")
 // pauses the download then and resumes it so many seconds later. With a limit the line also
 // says what the engine did to its connections: given_up=<segments given up for slowness>
-// retries=<segment retries of every cause> cuts=<blocks cut for a free connection>.
+// retries=<segment retries of every cause> cuts=<blocks cut for a free connection>, and the
+// bytes that reached the file in the 2 s from the add, from each change and from each resume:
+// windows=<from>:<to>:<bytes>;... (seconds after the add; the partial file's allocated bytes,
+// looked at every 10 ms, from the last look at or before <from> to the first at or after
+// <from> + 2).
+#include "bench/BenchLimitPlan.h"
+
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/RealMZarn.h"
 #include "CoreZarnKit/support/KitDefaults.h"
@@ -34,6 +41,7 @@
 #include "platform/log/Logger.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -45,6 +53,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +69,16 @@ long long residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// The bytes the file holds: its allocated blocks (the partial file is written sparse, each byte
+// where it belongs, and never allocated ahead).
+long long allocatedBytes(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_blocks) * 512;
 }
 
 } // namespace
@@ -127,14 +146,21 @@ int main(int argc, char **argv)
         engineLog.emplace();
         engine.setSpeedLimitBytesPerSec(qEnvironmentVariable("BENCH_LIMIT").toLongLong());
     }
-    const auto planned = [](const char *variable) {
-        QList<std::pair<double, qint64>> steps;
-        for (const QString &step : qEnvironmentVariable(variable).split(u',', Qt::SkipEmptyParts))
-            steps.append({step.section(u':', 0, 0).toDouble(), step.section(u':', 1, 1).toLongLong()});
-        return steps;
-    };
     const long long rssBefore = residentKiB();
     const auto started = std::chrono::steady_clock::now();
+    // The file's bytes every 10 ms while the limited download runs.
+    const QString partial = czk::DownloadPaths::partialPath(QDir(args[3]).filePath(address.fileName));
+    std::vector<std::pair<double, long long>> written;
+    QTimer sampler;
+    if (limited) {
+        QObject::connect(&sampler, &QTimer::timeout, &app, [&] {
+            const long long bytes = allocatedBytes(partial);
+            if (bytes >= 0)
+                written.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), bytes);
+        });
+        sampler.start(10);
+    }
+    QList<double> windowStarts{0};
     int result = 1;
     QObject::connect(&engine, &czk::DownloadEngine::changed, &app, [&] {
         const auto task = engine.task(QStringLiteral("bench"));
@@ -163,6 +189,7 @@ int main(int argc, char **argv)
                 std::printf(" given_up=%lld retries=%lld cuts=%lld", static_cast<long long>(count(QStringLiteral("流速过低"))),
                             static_cast<long long>(count(QStringLiteral("连接故障"))),
                             static_cast<long long>(count(QStringLiteral("尾部抢救"))));
+                std::printf(" windows=%s", qPrintable(bench::limitWindows(written, windowStarts)));
             }
             std::printf("\n");
             result = 0;
@@ -171,11 +198,14 @@ int main(int argc, char **argv)
     }, Qt::QueuedConnection);
     mark("add");
     engine.addResolvedFile(resolver, QStringLiteral("bench"), address.fileName, address.fileSize, args[3]);
-    for (const auto &[at, limit] : planned("BENCH_LIMIT_STEPS"))
+    for (const auto &[at, limit] : bench::plannedSteps("BENCH_LIMIT_STEPS")) {
         schedule(at, [&engine, limit = limit] { engine.setSpeedLimitBytesPerSec(limit); });
-    for (const auto &[at, seconds] : planned("BENCH_PAUSE")) {
+        windowStarts << at;
+    }
+    for (const auto &[at, seconds] : bench::plannedSteps("BENCH_PAUSE")) {
         schedule(at, [&engine] { engine.pause(QStringLiteral("bench")); });
         schedule(at + double(seconds), [&engine] { engine.resume(QStringLiteral("bench")); });
+        windowStarts << at + double(seconds);
     }
     app.exec();
     mark("done");

@@ -22,6 +22,7 @@
 //   bench_upload [size in MiB, default 1024] [folder for the file and the engine's store,
 //                default the system's temporary folder] [the service's storage folder]
 //                [sha1: the digest only; parts: the multipart upload beside curl's alone]
+#include "bench/BenchUploadService.h"
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -132,25 +133,8 @@ double processorSeconds(const rusage &usage)
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-struct UploadSetup {
-    std::unique_ptr<czk::APIClient> client;
-    std::unique_ptr<czk::UploadService> upload;
-};
-
-UploadSetup signedIn(quorvel::test::StandInService &service)
-{
-    service.reset();
-    UploadSetup setup;
-    auto store = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
-    store->setSession(czk::Session{service.signIn(), quorvel::test::StandInService::kDemoUserId});
-    czk::ClientInfo info;
-    info.deviceId = QStringLiteral("0123456789abcdef0123456789abcdef");
-    info.deviceName = QStringLiteral("bench");
-    setup.client = std::make_unique<czk::APIClient>(store, info, czk::RequestThrottle::makeDefault(), czk::ServiceHosts());
-    auto cipher = std::make_shared<czk::RealECZarn>();
-    setup.upload = std::make_unique<czk::UploadService>(*setup.client, cipher, cipher, cipher);
-    return setup;
-}
+using bench::signedIn;
+using bench::UploadSetup;
 
 // One whole-file PUT through the program's uploader; its seconds. Fills in what curl needs.
 double programPut(quorvel::test::StandInService &service, const QString &path, const QString &sha1,
@@ -524,16 +508,7 @@ int main(int argc, char **argv)
 
     // Upload to the stand-in over HTTPS.
     // The service takes its storage folder from TMPDIR when it starts.
-    const QByteArray serviceFolder = argc > 3 ? QByteArray(argv[3]) : QByteArray("/dev/shm");
-    const QByteArray ownTemporary = qgetenv("TMPDIR");
-    if (std::filesystem::is_directory(serviceFolder.toStdString()))
-        qputenv("TMPDIR", serviceFolder);
-    auto &service = quorvel::test::StandInService::shared();
-    if (ownTemporary.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", ownTemporary);
-    service.routeAllHosts();
+    auto &service = bench::standInStoringIn(argc > 3 ? QByteArray(argv[3]) : QByteArray("/dev/shm"));
     czk::InitUploadResult::NeedUpload destination;
     czk::OSSCredentials credentials;
     double cpu = 0;

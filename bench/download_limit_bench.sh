@@ -3,9 +3,11 @@
 # per connection as a CDN does (limit_rate, default 4m: above the limit, so that the limit binds),
 # with the limit changed and the download paused on the way as a user does in the settings and
 # the transfer list. Prints the time against the time the limit allows (time ÷ size ÷ limit, the
-# pause and the changes taken into account), what the engine did to its connections (segments
-# given up for slowness, segment retries, blocks cut for a free connection), the requests nginx
-# answered and the bytes it sent beside the file's size, and checks the downloaded bytes.
+# pause and the changes taken into account), the bytes that reached the file in the 2 s from the
+# start, from each change and from the resume beside what the plan allows over the same stretch,
+# what the engine did to its connections (segments given up for slowness, segment retries, blocks
+# cut for a free connection), the requests nginx answered and the bytes it sent beside the file's
+# size, and checks the downloaded bytes.
 # Needs nginx-light (scripts/bootstrap) and a RelWithDebInfo build with -DQUORVEL_BUILD_BENCH=ON:
 #
 #   bench/download_limit_bench.sh <build folder> [work folder, default a temporary one]
@@ -64,27 +66,8 @@ for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/big.bin" -r
 
 # The time the plan allows: the bytes each stretch of the plan lets through at its limit, the
 # pause letting none, the rest at the last limit.
-allowed=$(/usr/bin/python3 - "$SIZE" "$LIMIT" "$STEPS" "$PAUSE" <<'PY'
-import sys
-size, limit, steps, pause = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
-events = [(float(s.split(":")[0]), "limit", int(s.split(":")[1])) for s in steps.split(",") if s]
-for p in (p for p in pause.split(",") if p):
-    at, length = float(p.split(":")[0]), float(p.split(":")[1])
-    events += [(at, "pause", 0), (at + length, "resume", 0)]
-t, left, paused = 0.0, float(size), False
-for at, kind, value in sorted(events):
-    rate = 0 if paused else limit
-    if rate and left <= (at - t) * rate:
-        break
-    left -= (at - t) * rate
-    t = at
-    if kind == "limit":
-        limit = value
-    else:
-        paused = kind == "pause"
-print(f"{t + left / limit:.3f}")
-PY
-)
+PLAN="$(dirname "$0")/limit_plan.py"
+allowed=$(/usr/bin/python3 "$PLAN" allowed "$SIZE" "$LIMIT" "$STEPS" "$PAUSE")
 
 mkdir -p "$WORK/store"
 start=$(date +%s.%N)
@@ -99,5 +82,6 @@ echo "limited download: $MIB MiB from nginx (limit_rate $PACE per connection), l
   "changes '$STEPS', pause '$PAUSE'; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all), engine pinned to cores $CORES; bytes checked"
 echo "  whole process $(printf '%.1f' "$seconds") s (engine's own $(field seconds) s), the limit allows $allowed s:" \
   "time ÷ size ÷ limit $(echo "scale=3; $seconds / $allowed" | bc -l)"
+/usr/bin/python3 "$PLAN" windows "$LIMIT" "$STEPS" "$PAUSE" "$(sed -n 's/.* windows=\([^ ]*\).*/\1/p' "$WORK/last.out")" written
 echo "  segments given up for slowness $(field given_up), segment retries $(field retries), blocks cut for a free connection $(field cuts)"
 echo "  requests answered $requests, bytes sent $sent for $SIZE ($(echo "$sent - $SIZE" | bc) more)"

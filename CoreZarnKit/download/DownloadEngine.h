@@ -181,7 +181,7 @@ public:
     // Pumps after the change.
     void setMaxConcurrent(qint64 count) override;
     qint64 speedLimitBytesPerSec() const { return m_rateLimit.limitBytesPerSec(); }
-    // A fresh rate bucket; requests held back by the old limit go on.
+    // The limit for the bytes still to come (DownloadRateLimit::setLimitBytesPerSec).
     void setSpeedLimitBytesPerSec(qint64 limit) override;
     qint64 connections() const { return m_transfers.connections(); }
     void setConnections(qint64 count) { m_transfers.setConnections(count); }

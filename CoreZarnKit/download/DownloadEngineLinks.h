@@ -194,7 +194,9 @@ public:
     bool heldBackSince(const QDateTime &since) const override { return m_engine.m_rateLimit.heldBackSince(since); }
     bool speedLimitBinds() const override { return m_engine.m_rateLimit.binds(); }
     QDateTime now() const override { return m_engine.now(); }
+    std::shared_ptr<TransferRateGate> rateGate() const override { return m_engine.m_rateLimit.gate(); }
     void throttle(qint64 bytes) override { m_engine.m_rateLimit.throttle(bytes); }
+    void noteHeldBySpeedLimit(const QString &key) override { m_engine.m_rateLimit.noteHeld(key); }
     void forgetHeldRequest(const QString &key) override { m_engine.m_rateLimit.forget(key); }
     void setPromptData(bool prompt) override
     {

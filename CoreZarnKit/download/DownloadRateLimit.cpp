@@ -5,23 +5,23 @@ namespace czk {
 DownloadRateLimit::DownloadRateLimit(Host &host, const DownloadPartContext &context,
                                      const DownloadEngineDefaults &defaults)
     : m_host(host), m_context(context), m_limitBytesPerSec(defaults.speedLimitBytesPerSec),
-      m_bucket(TransferRateBucket::make(context.now()))
+      m_gate(std::make_shared<TransferRateGate>(context.clock))
 {
+    m_gate->setLimit(m_limitBytesPerSec);
 }
 
 void DownloadRateLimit::setLimitBytesPerSec(qint64 limit)
 {
     m_limitBytesPerSec = limit;
-    apply();
-}
-
-void DownloadRateLimit::apply()
-{
-    m_bucket = TransferRateBucket::make(m_context.now());
-    m_bucket.limitBytesPerSec = m_limitBytesPerSec;
-    m_host.setPromptData(m_limitBytesPerSec > 0);
+    m_gate->setLimit(limit);
+    m_host.setPromptData(limit > 0);
+    // The wait of the old limit is over; a debt still owed sets the new one.
     ++m_generation;
-    resumeSuspended(std::nullopt);
+    m_resumeDeadline.reset();
+    if (const auto until = m_gate->heldUntil())
+        holdUntil(*until);
+    else
+        resumeSuspended(std::nullopt);
 }
 
 void DownloadRateLimit::resumeSuspended(std::optional<quint64> generation)
@@ -48,12 +48,27 @@ void DownloadRateLimit::forget(const QString &key)
         m_lastHeldAt = m_context.now();
 }
 
-void DownloadRateLimit::throttle(qint64 bytes)
+void DownloadRateLimit::throttle(qint64)
+{
+    if (const auto until = m_gate->heldUntil())
+        holdUntil(*until);
+}
+
+void DownloadRateLimit::noteHeld(const QString &key)
+{
+    // Refused before the limit was switched off: only that request waits.
+    if (m_gate->limit() < 1) {
+        if (const auto request = m_host.requests().value(key); request && !m_suspended.contains(key))
+            request->resume();
+        return;
+    }
+    // The debt may have been paid off since the gate refused: the requests go on at once.
+    holdUntil(m_gate->heldUntil().value_or(TransferRateBucket::instant(m_context.now())));
+}
+
+void DownloadRateLimit::holdUntil(TransferRateBucket::Instant wake)
 {
     const QDateTime current = m_context.now();
-    const auto wake = m_bucket.consume(bytes, current);
-    if (!wake)
-        return;
     const auto &requests = m_host.requests();
     for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
         if (m_suspended.contains(it.key()))
@@ -61,9 +76,10 @@ void DownloadRateLimit::throttle(qint64 bytes)
         m_suspended.insert(it.key(), it.value());
         it.value()->suspend();
     }
-    TransferRateBucket::Instant deadline = m_resumeDeadline.value_or(*wake);
-    if (deadline < *wake)
-        deadline = *wake;
+    // The wait already under way lets them go late enough.
+    if (m_resumeDeadline && *m_resumeDeadline >= wake)
+        return;
+    const TransferRateBucket::Instant deadline = wake;
     m_resumeDeadline = deadline;
     const quint64 generation = ++m_generation;
     resumeLater(m_context.guard(), this, generation,

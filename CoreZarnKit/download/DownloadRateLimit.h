@@ -4,6 +4,7 @@
 #include "CoreZarnKit/download/DownloadPartContext.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/transfer/TransferRateBucket.h"
+#include "CoreZarnKit/transfer/TransferRateGate.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -19,11 +20,13 @@
 
 namespace czk {
 
-// The download engine's speed limit: a token bucket charged with every chunk written, the
-// segment requests it holds back (all that run when the bucket overdraws) and the wait after
-// which they go on. A new limit starts a fresh bucket and lets the held requests go on. While
-// requests are held back no queued segment starts. Main thread; the wait runs on the engine's
-// clock and ends with the engine.
+// The download engine's speed limit: a token bucket (the gate, which the session's transfer
+// threads ask before they write any byte, so the file never gets bytes ahead of the limit),
+// the segment requests it holds back (all that run, while the bucket is in debt) and the wait
+// after which they go on. A new limit counts for the bytes still to come: the debt already run
+// up is paid off at the new rate, and the held requests go on when it is paid, not before.
+// While requests are held back no queued segment starts. Main thread; the wait runs on the
+// engine's clock and ends with the engine.
 class DownloadRateLimit {
 public:
     // The requests the limit holds back and lets go, and the session it sets.
@@ -40,11 +43,16 @@ public:
 
     // Bytes per second; below 1 means no limit.
     qint64 limitBytesPerSec() const { return m_limitBytesPerSec; }
-    // A fresh rate bucket; requests held back by the old limit go on.
+    // The new limit for the bytes to come; requests held back go on once the debt is paid at
+    // the new rate (at once when it is paid, or without a limit).
     void setLimitBytesPerSec(qint64 limit);
-    // Charges bytes just written; on an overdraft every running request is held back until
-    // the bucket has paid it off.
+    // Bytes the gate let through were written; while the bucket is in debt every running
+    // request is held back until it has paid it off.
     void throttle(qint64 bytes);
+    // The gate refused a request's next bytes (the session holds that request meanwhile): every
+    // running request is held back until the debt is paid, and then let go to ask again.
+    void noteHeld(const QString &key);
+    const std::shared_ptr<TransferRateGate> &gate() const { return m_gate; }
     bool isHoldingBack() const { return !m_suspended.isEmpty(); }
     // The limit held requests back at some moment from `since` on (or holds them now).
     bool heldBackSince(const QDateTime &since) const;
@@ -58,7 +66,8 @@ public:
 private:
     friend struct DownloadEngineProbe;
 
-    void apply();
+    // Holds every running request back until `deadline` (or a later one already set).
+    void holdUntil(TransferRateBucket::Instant deadline);
     // Lets the held requests go on (when `generation` still names the latest hold) and starts
     // queued segments.
     void resumeSuspended(std::optional<quint64> generation);
@@ -69,7 +78,7 @@ private:
     Host &m_host;
     DownloadPartContext m_context;
     qint64 m_limitBytesPerSec = 0;
-    TransferRateBucket m_bucket;
+    std::shared_ptr<TransferRateGate> m_gate;
     QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_suspended;
     std::optional<TransferRateBucket::Instant> m_resumeDeadline;
     quint64 m_generation = 0;

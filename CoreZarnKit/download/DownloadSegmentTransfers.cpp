@@ -47,6 +47,10 @@ void DownloadSegmentTransfers::createSession(const DownloadSession::Options &opt
     delegate.data = [this](const QString &key, qint64 written, std::optional<int> error) {
         receiveSegmentData(key, written, error);
     };
+    delegate.held = [this](const QString &key) {
+        if (m_segTasks.contains(key))
+            m_host.noteHeldBySpeedLimit(key);
+    };
     delegate.httpFailure
         = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
               m_host.handleSegmentHTTPFailure(key, response, request);
@@ -55,7 +59,9 @@ void DownloadSegmentTransfers::createSession(const DownloadSession::Options &opt
     delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
         return redirectedRequest(key, current, location);
     };
-    m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
+    DownloadSession::Options withGate = options;
+    withGate.rateGate = m_host.rateGate();
+    m_session = std::make_unique<DownloadSession>(std::move(delegate), withGate);
     m_session->setPromptData(m_host.isSpeedLimited());
 }
 

@@ -34,6 +34,7 @@ namespace czk {
 class DownloadPartWriter;
 class DownloadService;
 class DownloadTaskBook;
+class TransferRateGate;
 struct DownloadTaskState;
 
 // The download engine's segment transfers over its DownloadSession (libcurl on a transfer
@@ -93,7 +94,12 @@ public:
 
         virtual bool isSpeedLimited() const = 0;
         virtual bool isHoldingBack() const = 0;
+        // The speed limit's gate, which the session asks before it writes any byte.
+        virtual std::shared_ptr<TransferRateGate> rateGate() const = 0;
+        // Bytes the gate let through were written.
         virtual void throttle(qint64 bytes) = 0;
+        // The gate refused the request's next bytes: the session holds it until it is resumed.
+        virtual void noteHeldBySpeedLimit(const QString &key) = 0;
         // A request that ended is no longer held back by the speed limit.
         virtual void forgetHeldRequest(const QString &key) = 0;
         virtual qint64 rate(const QString &key) const = 0;

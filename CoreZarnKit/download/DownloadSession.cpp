@@ -3,6 +3,7 @@
 #include "CoreZarnKit/download/DownloadPartWriter.h"
 #include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferRateGate.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
@@ -74,6 +75,9 @@ struct DownloadSession::Shared {
         curl_slist *connectList = nullptr;
         Mode mode = Mode::headers;
         bool rateSuspended = false;
+        // The speed limit's gate refused the body's next piece, which curl keeps until the
+        // transfer is let go again (resume()).
+        bool gateHeld = false;
         // When the request last received something or came free to (the idle clock's time).
         std::chrono::nanoseconds lastMove{};
         std::shared_ptr<DownloadPartWriter> writer;
@@ -168,7 +172,7 @@ struct DownloadSession::Shared {
     };
 
     struct Event {
-        enum class Kind { response, data, httpFailure, complete, redirect };
+        enum class Kind { response, data, held, httpFailure, complete, redirect };
         Kind kind = Kind::data;
         quint64 id = 0;
         QString key;
@@ -320,18 +324,24 @@ struct DownloadSession::Shared {
     // while its transfer was paused never reached the header callback whole once it was let
     // go (libcurl handed its body over as more of the head), and the range went unwritten. A
     // suspension asked for earlier takes hold when the answer is taken.
+    // A transfer let go asks the speed limit's gate again for the piece it refused (curl hands
+    // it over again within the call).
     void applyPause(Transfer &transfer)
     {
-        if (transfer.easy && transfer.mode == Transfer::Mode::accepted)
-            curl_easy_pause(transfer.easy, transfer.rateSuspended ? CURLPAUSE_RECV : CURLPAUSE_CONT);
+        if (!transfer.easy || transfer.mode != Transfer::Mode::accepted)
+            return;
+        if (!transfer.rateSuspended)
+            transfer.gateHeld = false;
+        curl_easy_pause(transfer.easy, transfer.rateSuspended ? CURLPAUSE_RECV : CURLPAUSE_CONT);
     }
 
     // Whether the transfer is free to receive now: not while it is suspended (also before its
-    // answer is taken, when its head still comes), nor while its answer waits for the delegate,
-    // nor between a redirect and the request that follows it.
+    // answer is taken, when its head still comes) or its gate holds it, nor while its answer
+    // waits for the delegate, nor between a redirect and the request that follows it.
     static bool isFree(const Transfer &transfer)
     {
-        return transfer.easy && transfer.mode != Transfer::Mode::awaiting && !transfer.rateSuspended;
+        return transfer.easy && transfer.mode != Transfer::Mode::awaiting && !transfer.rateSuspended
+            && !transfer.gateHeld;
     }
 
     // Ends, as timed out, the transfers that received nothing for the idle time-out while free
@@ -491,6 +501,20 @@ struct DownloadSession::Shared {
         qint64 wanted = qint64(length);
         if (transfer.limit >= 0)
             wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));
+        // The speed limit counts the bytes that reach the file, before they do: bytes the kernel
+        // or curl received meanwhile wait where they are.
+        const auto &gate = transfer.shared->options.rateGate;
+        if (wanted > 0 && gate && !gate->admit(wanted)) {
+            if (!transfer.gateHeld) {
+                transfer.gateHeld = true;
+                Event event;
+                event.kind = Event::Kind::held;
+                event.id = transfer.id;
+                event.key = transfer.key;
+                transfer.shared->post(std::move(event));
+            }
+            return CURL_WRITEFUNC_PAUSE;
+        }
         qint64 written = 0;
         std::optional<int> error;
         // The segments of one download write into one file from several transfer threads; the
@@ -769,6 +793,10 @@ void DownloadSession::deliver()
         case Shared::Event::Kind::data:
             if (m_delegate.data)
                 m_delegate.data(event.key, event.written, event.writeError);
+            break;
+        case Shared::Event::Kind::held:
+            if (m_delegate.held)
+                m_delegate.held(event.key);
             break;
         case Shared::Event::Kind::httpFailure:
             if (m_delegate.httpFailure)

@@ -19,6 +19,7 @@
 namespace czk {
 
 class DownloadPartWriter;
+class TransferRateGate;
 
 struct DownloadSessionOptions {
     double connectTimeout = 60;
@@ -33,6 +34,10 @@ struct DownloadSessionOptions {
     // What the idle time-out is measured by (its monotonic time, read on the transfer threads):
     // the system's clock unless set (a test moves a manual one).
     std::shared_ptr<platform::Clock> idleClock;
+    // The speed limit (none: no limit). Every piece of an accepted answer's body asks it before
+    // it is written, on the transfer thread: a piece it refuses stays in the request, which is
+    // paused (and not idle) until it is resumed, and the delegate's `held` is told.
+    std::shared_ptr<TransferRateGate> rateGate;
 };
 
 // The download engine's HTTP session over libcurl's multi interface: a few transfer threads
@@ -45,7 +50,7 @@ struct DownloadSessionOptions {
 //
 // The delegate's calls reach the main thread in the order of each request's events: the
 // response (2xx and 416 only; the transfer is held paused until it is answered, so no byte is
-// written before), byte counts, then exactly one ending: a failed response (any other status,
+// written before), byte counts and holds of the speed limit, then exactly one ending: a failed response (any other status,
 // with the first 512 body bytes), or the completion with an error or none. A suspended request
 // is paused only once its answer is taken (until then its head goes on arriving). Redirects are not
 // followed by curl: the delegate gives the request to follow (at most 16 per request, then
@@ -75,6 +80,9 @@ public:
         std::function<std::optional<Acceptance>(const QString &key, const Response &response)> response;
         // Bytes written since the last call; a write error (errno) ends the request.
         std::function<void(const QString &key, qint64 written, std::optional<int> writeError)> data;
+        // The speed limit's gate refused the request's next bytes: the request is paused until
+        // resume() (and then asks the gate again).
+        std::function<void(const QString &key)> held;
         std::function<void(const QString &key, const platform::HttpResponse &response, const URLRequest &request)>
             httpFailure;
         // A null error is a success; a cancelled request ends with URL error -999.

@@ -48,7 +48,7 @@ QCoro::Task<std::invoke_result_t<F>> runOnThreadPool(F work, QThreadPool *pool =
                 } catch (...) {
                     s->error = std::current_exception();
                 }
-                platform::postTo(s->context.data(), [s] { s->handle.resume(); });
+                platform::resumeOn(s->context.data(), [s] { s->handle.resume(); });
             });
         }
         R await_resume()

@@ -93,9 +93,10 @@ StreamedFile openStreamedFile(const QString &path)
 
 } // namespace
 
-OSSUploader::OSSUploader(QNetworkAccessManager &, QString storageDomain, std::shared_ptr<platform::Clock> clock)
+OSSUploader::OSSUploader(QNetworkAccessManager &, QString storageDomain, std::shared_ptr<platform::Clock> clock,
+                         std::shared_ptr<platform::Clock> throttleClock)
     : m_storageDomain(std::move(storageDomain)), m_clock(std::move(clock)),
-      m_throttle(UploadThrottle::make(m_clock))
+      m_throttle(UploadThrottle::make(throttleClock ? std::move(throttleClock) : m_clock))
 {
 }
 
@@ -234,12 +235,9 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
 {
     std::function<void(qint64)> onSent;
     if (body && onBytesSent) {
-        auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
-        std::weak_ptr<StorageRequestBody> weak = body;
-        onSent = [delegate, weak](qint64 sent) {
-            if (auto task = weak.lock())
-                delegate->bytesSent(sent, task);
-        };
+        body->setThrottle(m_throttle);
+        auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent));
+        onSent = [delegate](qint64 sent) { delegate->bytesSent(sent); };
     }
     // The authorities are read when the uploader first sends, as the download engine's session
     // reads them (an authority trusted before then is seen), on the calling (main) thread.

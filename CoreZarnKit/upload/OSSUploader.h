@@ -51,11 +51,13 @@ public:
     static constexpr std::chrono::seconds kIdleTimeout{60};
 
     // `storageDomain`: the provider's domain after the region label (a setting of the hosts
-    // table). The clock dates the requests and paces the throttle. The session is the
-    // caller's for its other requests; the storage's do not use it.
+    // table). The clock dates the requests and paces the throttle (`throttleClock` when given:
+    // an engine's own clock, whose waits a test moves). The session is the caller's for its
+    // other requests; the storage's do not use it.
     explicit OSSUploader(QNetworkAccessManager &session,
                          QString storageDomain = ServiceHosts::current().objectStorageDomain,
-                         std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
+                         std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(),
+                         std::shared_ptr<platform::Clock> throttleClock = {});
 
     UploadThrottle &throttle() const { return *m_throttle; }
     // The idle time-out of the requests made from now on (kIdleTimeout unless set): a request

@@ -1,27 +1,20 @@
 #pragma once
 
-#include "CoreZarnKit/upload/UploadThrottle.h"
-
 #include <functional>
-#include <memory>
 
 namespace czk {
 
-// Carries one request's reports of body bytes sent to the caller and to the uploader's
-// throttle. Lives for one request, on the request's thread.
+// Carries one request's reports of body bytes sent to the caller. Lives for one request, on the
+// request's thread. (The uploader's throttle holds the body itself, before its bytes are sent.)
 class SendProgressDelegate {
 public:
-    SendProgressDelegate(std::function<void(qint64)> onBytesSent, std::shared_ptr<UploadThrottle> throttle);
+    explicit SendProgressDelegate(std::function<void(qint64)> onBytesSent);
 
-    // A report of the HTTP client: the body bytes sent so far. Hands the total to onBytesSent,
-    // then charges the throttle with the bytes sent since the previous report (which may
-    // suspend the transfer).
-    void bytesSent(qint64 totalSent, const std::shared_ptr<UploadThrottleTask> &task);
+    // A report of the HTTP client: the body bytes sent so far, handed to onBytesSent.
+    void bytesSent(qint64 totalSent);
 
 private:
     std::function<void(qint64)> m_onBytesSent;
-    std::shared_ptr<UploadThrottle> m_throttle;
-    qint64 m_lastTotal = 0;
 };
 
 } // namespace czk

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/upload/UploadThrottle.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/net/NetworkAccess.h"
 
@@ -149,20 +150,36 @@ void reportSent(const std::shared_ptr<Exchange> &exchange)
 struct Callbacks {
     std::shared_ptr<Exchange> exchange;
 
-    static size_t read(char *buffer, size_t size, size_t count, void *data)
+    // The speed limit takes each piece before it is read and curl has it (so that the source's
+    // last look comes as the last bytes go, not before a hold): a piece it refuses waits, the
+    // body held, until the throttle lets the body go, and then asks again. False when the
+    // request was cancelled meanwhile.
+    static bool admitted(Exchange &e, qint64 n)
     {
-        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        const auto &throttle = e.body->throttle();
         bool waited = false;
-        while (e.body->isHeld() && !e.cancelled.load()) {
-            std::this_thread::sleep_for(kHeldPoll);
+        while (throttle && !throttle->admit(n, e.body)) {
             waited = true;
+            while (e.body->isHeld() && !e.cancelled.load())
+                std::this_thread::sleep_for(kHeldPoll);
+            if (e.cancelled.load())
+                return false;
         }
         // The idle time counts from the hold's end.
         if (waited)
             e.lastMove = e.idleClock->monotonic();
+        return true;
+    }
+
+    static size_t read(char *buffer, size_t size, size_t count, void *data)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
         if (e.cancelled.load())
             return CURL_READFUNC_ABORT;
-        const qint64 n = e.body->read(buffer, qint64(size * count));
+        const qint64 wanted = e.body->nextReadSize(qint64(size * count));
+        if (wanted > 0 && !admitted(e, wanted))
+            return CURL_READFUNC_ABORT;
+        const qint64 n = e.body->read(buffer, wanted > 0 ? wanted : qint64(size * count));
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     }
 
@@ -394,6 +411,12 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
             m_readWhole.store(true);
         return n;
     }
+}
+
+qint64 StorageRequestBody::nextReadSize(qint64 max)
+{
+    std::lock_guard lock(m_lock);
+    return m_finished.load() ? 0 : std::max<qint64>(0, std::min(max, m_size - m_position));
 }
 
 bool StorageRequestBody::seek(qint64 position)

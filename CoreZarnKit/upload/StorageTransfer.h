@@ -16,6 +16,8 @@
 
 namespace czk {
 
+class UploadThrottle;
+
 // The body of an object-storage request: a file streamed from its descriptor, or bytes in
 // memory. It is the transfer the upload throttle holds: while suspended, the sending thread
 // hands the HTTP client nothing. suspend(), resume() and finish() may be called from any
@@ -38,6 +40,8 @@ public:
     // The next bytes, at most `max`; 0 at the end, -1 when the file cannot be read or ends
     // before the body does (then wasCutShort(): the body cannot be read whole).
     qint64 read(char *data, qint64 max);
+    // How many bytes read(max) asks for next: at most `max`, none at the end or once finished.
+    qint64 nextReadSize(qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
     // Whether every byte of the body has been read once: what the request sends is settled.
     bool wasReadWhole() const { return m_readWhole.load(); }
@@ -51,10 +55,15 @@ public:
         m_holds.fetch_add(1);
     }
     void resume() override { m_held.store(false); }
+    // finish() was called: the body sends nothing more.
+    bool isFinished() const { return m_finished.load(); }
     // How many times the body was held so far (a hold that began and ended between two looks
     // of the sending thread still shows).
     quint64 holds() const { return m_holds.load(); }
-    bool isFinished() const override { return m_finished.load(); }
+    // The speed limit every piece of the body asks before the HTTP client gets it (none: no
+    // limit). Set before the body is sent.
+    void setThrottle(std::shared_ptr<UploadThrottle> throttle) { m_throttle = std::move(throttle); }
+    const std::shared_ptr<UploadThrottle> &throttle() const { return m_throttle; }
     // The request has ended: the file is closed, the bytes freed, although the throttle may
     // hold the body a while longer.
     void finish();
@@ -74,6 +83,7 @@ private:
     std::atomic<bool> m_held{false};
     std::atomic<quint64> m_holds{0};
     std::atomic<bool> m_finished{false};
+    std::shared_ptr<UploadThrottle> m_throttle;
 };
 
 // Whether a request may go over a connection kept open from an earlier one. When a kept

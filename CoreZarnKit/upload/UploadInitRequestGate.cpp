@@ -25,7 +25,7 @@ void UploadInitRequestGate::release()
             m_waiters.clear();
             m_waiterHead = 0;
         }
-        platform::postTo(next.context.data(), [handle = next.handle] { handle.resume(); });
+        platform::resumeOn(next.context.data(), [handle = next.handle] { handle.resume(); });
         return;
     }
     m_waiters.clear();

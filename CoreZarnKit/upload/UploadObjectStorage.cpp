@@ -472,9 +472,11 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
 UploadObjectStorage::UploadObjectStorage(UploadEngine &engine, UploadService &service)
     : m_engine(engine), m_uploadService(service)
 {
-    // Requests are dated and paced by the real clock: the storage checks their date.
+    // Requests are dated by the real clock (the storage checks their date); the speed limit's
+    // holds run on the engine's clock, as its other waits do.
     std::shared_ptr<QNetworkAccessManager> session = platform::makeNetworkAccessManager();
-    m_oss = std::shared_ptr<OSSUploader>(new OSSUploader(*session, service.client().hosts().objectStorageDomain),
+    m_oss = std::shared_ptr<OSSUploader>(new OSSUploader(*session, service.client().hosts().objectStorageDomain,
+                                                         platform::SystemClock::shared(), engine.clock()),
                                          [session](OSSUploader *uploader) { delete uploader; });
 }
 

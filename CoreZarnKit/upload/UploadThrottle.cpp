@@ -1,16 +1,19 @@
 #include "CoreZarnKit/upload/UploadThrottle.h"
 
+#include "platform/async/ThreadContext.h"
+
 #include <vector>
 
 namespace czk {
 
 namespace {
 
-// The scheduled resumption: sleeps on the clock and resumes when the throttle still exists.
+// The scheduled resumption: sleeps on the clock until the deadline and resumes when the
+// throttle still exists.
 QCoro::Task<void> resumeLater(std::weak_ptr<UploadThrottle> weak, std::shared_ptr<platform::Clock> clock,
-                              double seconds, quint64 generation)
+                              TransferRateBucket::Instant deadline, quint64 generation)
 {
-    co_await clock->sleep(seconds);
+    co_await clock->sleep(std::max(0.0, TransferRateBucket::secondsBetween(clock->now(), deadline)));
     if (auto throttle = weak.lock())
         throttle->resumeIfCurrent(generation);
 }
@@ -23,13 +26,30 @@ std::shared_ptr<UploadThrottle> UploadThrottle::make(std::shared_ptr<platform::C
 }
 
 UploadThrottle::UploadThrottle(std::shared_ptr<platform::Clock> clock)
-    : m_clock(std::move(clock)), m_bucket(TransferRateBucket::make(m_clock->now()))
+    : m_clock(std::move(clock)), m_context(platform::currentThreadContext()),
+      m_bucket(TransferRateBucket::make(m_clock->now()))
 {
 }
 
-void UploadThrottle::pruneFinished(TaskMap &tasks)
+std::vector<std::shared_ptr<UploadThrottleTask>> UploadThrottle::releaseLocked()
 {
-    std::erase_if(tasks, [](const auto &entry) { return entry.second->isFinished(); });
+    std::vector<std::shared_ptr<UploadThrottleTask>> released;
+    for (auto &[identity, task] : m_suspended)
+        released.push_back(std::move(task));
+    m_suspended.clear();
+    m_resumeDeadline.reset();
+    return released;
+}
+
+void UploadThrottle::scheduleLocked(std::optional<TransferRateBucket::Instant> deadline)
+{
+    const TransferRateBucket::Instant due = deadline.value_or(TransferRateBucket::instant(m_clock->now()));
+    m_resumeDeadline = due;
+    const quint64 generation = ++m_generation;
+    // Detached: the resumption runs on by itself and holds the throttle only weakly.
+    platform::postTo(m_context.data(), [weak = weak_from_this(), clock = m_clock, due, generation] {
+        auto scheduled = resumeLater(weak, clock, due, generation);
+    });
 }
 
 void UploadThrottle::setLimit(qint64 bytesPerSecond)
@@ -37,51 +57,35 @@ void UploadThrottle::setLimit(qint64 bytesPerSecond)
     std::vector<std::shared_ptr<UploadThrottleTask>> toResume;
     {
         std::lock_guard lock(m_lock);
-        m_bucket = TransferRateBucket::make(m_clock->now());
-        m_bucket.limitBytesPerSec = bytesPerSecond;
-        if (bytesPerSecond <= 0)
-            m_active.clear();
-        for (auto &[identity, task] : m_suspended)
-            toResume.push_back(std::move(task));
-        m_suspended.clear();
-        m_resumeDeadline.reset();
+        m_bucket.setLimit(bytesPerSecond, m_clock->now());
         ++m_generation;
+        m_resumeDeadline.reset();
+        const auto held = m_bucket.heldUntil(m_clock->now());
+        if (held && !m_suspended.empty())
+            scheduleLocked(held);
+        else
+            toResume = releaseLocked();
     }
     for (const auto &task : toResume)
         task->resume();
 }
 
-void UploadThrottle::charge(qint64 bytes, const std::shared_ptr<UploadThrottleTask> &task)
+bool UploadThrottle::admit(qint64 bytes, const std::shared_ptr<UploadThrottleTask> &task)
 {
-    std::vector<std::shared_ptr<UploadThrottleTask>> toSuspend;
-    QDateTime now;
-    TransferRateBucket::Instant deadline;
-    quint64 generation = 0;
-    {
-        std::lock_guard lock(m_lock);
-        if (m_bucket.limitBytesPerSec <= 0)
-            return;
-        m_active[task.get()] = task;
-        if (m_active.size() > kPruneThreshold)
-            pruneFinished(m_active);
-        now = m_clock->now();
-        const auto until = m_bucket.consume(bytes, now);
-        if (!until)
-            return;
-        pruneFinished(m_active);
-        for (const auto &[identity, active] : m_active) {
-            if (m_suspended.emplace(identity, active).second)
-                toSuspend.push_back(active);
-        }
-        deadline = m_resumeDeadline ? std::max(*m_resumeDeadline, *until) : *until;
-        m_resumeDeadline = deadline;
-        generation = ++m_generation;
+    std::lock_guard lock(m_lock);
+    if (m_bucket.limitBytesPerSec <= 0)
+        return true;
+    const QDateTime now = m_clock->now();
+    if (m_bucket.admit(bytes, now)) {
+        m_admitted += bytes;
+        return true;
     }
-    for (const auto &suspended : toSuspend)
-        suspended->suspend();
-    const double delay = std::max(0.0, TransferRateBucket::secondsBetween(now, deadline));
-    // Detached: the resumption runs on by itself and holds the throttle only weakly.
-    auto scheduled = resumeLater(weak_from_this(), m_clock, delay, generation);
+    // Suspended under the lock: a resumption that runs meanwhile finds it among the suspended.
+    if (m_suspended.emplace(task.get(), task).second)
+        task->suspend();
+    if (!m_resumeDeadline)
+        scheduleLocked(m_bucket.heldUntil(now));
+    return false;
 }
 
 void UploadThrottle::resumeIfCurrent(quint64 generation)
@@ -91,10 +95,7 @@ void UploadThrottle::resumeIfCurrent(quint64 generation)
         std::lock_guard lock(m_lock);
         if (generation != m_generation)
             return;
-        for (auto &[identity, task] : m_suspended)
-            toResume.push_back(std::move(task));
-        m_suspended.clear();
-        m_resumeDeadline.reset();
+        toResume = releaseLocked();
     }
     for (const auto &task : toResume)
         task->resume();
@@ -103,7 +104,7 @@ void UploadThrottle::resumeIfCurrent(quint64 generation)
 UploadThrottle::Snapshot UploadThrottle::snapshot() const
 {
     std::lock_guard lock(m_lock);
-    return Snapshot{m_bucket, m_active.size(), m_suspended.size(), m_resumeDeadline, m_generation};
+    return Snapshot{m_bucket, m_suspended.size(), m_resumeDeadline, m_generation, m_admitted};
 }
 
 } // namespace czk

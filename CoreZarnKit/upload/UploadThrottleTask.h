@@ -8,8 +8,6 @@ public:
     virtual ~UploadThrottleTask() = default;
     virtual void suspend() = 0;
     virtual void resume() = 0;
-    // The transfer will send nothing more.
-    virtual bool isFinished() const = 0;
 };
 
 } // namespace czk

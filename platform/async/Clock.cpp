@@ -101,7 +101,7 @@ ManualClock::~ManualClock()
     }
     for (const auto &s : pending) {
         s->registration.reset();
-        postTo(s->context.data(), [s] { s->handle.resume(); });
+        resumeOn(s->context.data(), [s] { s->handle.resume(); });
     }
 }
 
@@ -144,7 +144,7 @@ QCoro::Task<void> ManualClock::sleep(double seconds, CancelToken token)
             s->woken = true;
             s->cancelled = true;
             m_sleepers.erase(std::remove(m_sleepers.begin(), m_sleepers.end(), s), m_sleepers.end());
-            postTo(s->context.data(), [s] { s->handle.resume(); });
+            resumeOn(s->context.data(), [s] { s->handle.resume(); });
         });
         lock.lock();
         sleeper->registration = std::move(registration);
@@ -186,7 +186,7 @@ void ManualClock::wakeDue(std::unique_lock<std::mutex> &lock)
     lock.unlock();
     for (const auto &s : due) {
         s->registration = {};
-        postTo(s->context.data(), [s] { s->handle.resume(); });
+        resumeOn(s->context.data(), [s] { s->handle.resume(); });
     }
     lock.lock();
 }

@@ -159,7 +159,7 @@ private:
                 } catch (...) {
                     state->error = std::current_exception();
                 }
-                postTo(state->context.data(), [state] { resumeOnce(state, false); });
+                resumeOn(state->context.data(), [state] { resumeOnce(state, false); });
             });
             std::weak_ptr<State> weak = state;
             state->registration = m_token.onCancel([weak] {
@@ -168,7 +168,7 @@ private:
                     return;
                 int expected = 0;
                 s->phase.compare_exchange_strong(expected, 2);
-                postTo(s->context.data(), [s] { resumeOnce(s, true); });
+                resumeOn(s->context.data(), [s] { resumeOnce(s, true); });
             });
         }
         R await_resume()

@@ -62,7 +62,7 @@ public:
             std::weak_ptr<Waiter> weak = m_waiter;
             QPointer<QObject> context(currentThreadContext());
             m_waiter->registration = m_token->onCancel([weak, context] {
-                postTo(context.data(), [weak] {
+                resumeOn(context.data(), [weak] {
                     if (auto waiter = weak.lock(); waiter && !waiter->resumed) {
                         waiter->resumed = true;
                         waiter->cancelled = true;

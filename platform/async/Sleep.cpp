@@ -33,10 +33,15 @@ public:
         std::weak_ptr<State> weak = state;
         QPointer<QObject> guard(context);
         state->registration = m_token.onCancel([weak, guard] {
-            postTo(guard.data(), [weak] {
+            resumeOn(guard.data(), [weak] {
                 if (auto s = weak.lock())
                     finish(s, true);
             });
+        });
+        // A timer that the loop no longer runs never fires: the thread's end ends the round.
+        state->atThreadEnd = ThreadEndWait([weak] {
+            if (auto s = weak.lock())
+                finish(s, true);
         });
     }
 
@@ -51,6 +56,7 @@ private:
         std::coroutine_handle<> handle;
         QTimer *timer = nullptr;
         CancelToken::Registration registration;
+        ThreadEndWait atThreadEnd;
         bool finished = false;
         bool cancelled = false;
     };
@@ -65,6 +71,7 @@ private:
         state->timer->deleteLater();
         state->timer = nullptr;
         state->registration.reset();
+        state->atThreadEnd.reset();
         state->handle.resume();
     }
 

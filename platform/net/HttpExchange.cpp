@@ -201,7 +201,7 @@ public:
             state->gone = true;
             state->cancelled = true;
             state->idleTimer = nullptr;
-            postTo(awaiting.data(), [state] { resume(state); });
+            resumeOn(awaiting.data(), [state] { resume(state); });
         });
         state->idleTimer->start();
         std::weak_ptr<State> weak = state;

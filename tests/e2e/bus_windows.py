@@ -83,7 +83,8 @@ def test_every_window_is_named_on_the_bus_in_the_language_shown(session):
         session.fail("the agreement's windows stay: %r" % session.top_level_accessibles())
 
     # The in-app web window, open while English is chosen in the settings: its title and its
-    # name on the bus follow (the check of every find holds the bus's names to the X titles).
+    # name on the bus follow (the check of every find holds the bus's names to the X titles), and
+    # so do those of its page's window of its own below the toolbar.
     session.log_in_as_demo()
     session.find("push button", "同意并继续").press()
     session.find("push button", "全部文件")
@@ -98,7 +99,7 @@ def test_every_window_is_named_on_the_bus_in_the_language_shown(session):
     session.xdotool("windowactivate", str(session.x_window("Quorvel")))
     session.find("combo box", "语言").press()
     session.find("list item", "English").press()
-    if not harness.wait_for(lambda: _frame_names(session) == ["Quorvel", "User Guide"]):
+    if not harness.wait_for(lambda: _frame_names(session) == ["Quorvel", "User Guide", "User Guide"]):
         session.fail("after English is chosen the bus lists %r" % session.top_level_accessibles())
     session.x_window("User Guide")
     session.find("push button", "Settings")

@@ -494,6 +494,19 @@ class Session:
         self.verify_drawn(found[0])
         return found[0]
 
+    def dark_pixels(self, control, below=96):
+        """How many pixels of the box the control reports are drawn dark on the screen (each
+        channel under `below`): a page's black text on its white ground shows there, and none
+        where a window over the page, or a place beside the text, is read."""
+        x, y, width, height = control.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if width <= 0 or height <= 0:
+            return 0
+        try:
+            data = self._x_display().screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        except xerror.XError:
+            return 0
+        return sum(1 for i in range(0, len(data), 4) if max(data[i], data[i + 1], data[i + 2]) < below)
+
     def verify_drawn(self, control):
         """Fails unless the bus lists only windows the X server shows as it says, and a text found
         is drawn inside the place it reports (placement.py), waited for: a window just shown is

@@ -1,7 +1,8 @@
 """The login window's agreement and privacy pages, in the running program under a window manager.
 
 Each opens in its sheet under the sheet's own heading, the page in a window of its own over the
-place the sheet leaves for it: the bus tells where the page's own heading is drawn (the placement
+place the sheet leaves for it, above the sheet's window under the window manager (its heading's
+pixels show on the screen): the bus tells where the page's own heading is drawn (the placement
 check of every control a case finds, and a click there reaches it). Esc from the page ends the
 sheet; so does the window manager's close of the page's window. The login screen takes clicks
 again after each.
@@ -21,11 +22,14 @@ def _top(session, window_id):
 
 def _open(session, link, title, page_title):
     """Opens the page by its link; the page's X window: of the two the sheet brings (its own and
-    the page's), the lower one, below the sheet's heading."""
+    the page's), the lower one, below the sheet's heading. The page's heading is drawn on the
+    screen where it says: its page's window lies over the sheet's."""
     before = {w for w, _, mapped in session.x_windows() if mapped}
     session.find("push button", link).press()
     session.find("heading", title)
-    session.find("heading", page_title, timeout=20)
+    heading = session.find("heading", page_title, timeout=20)
+    if not wait_for(lambda: session.dark_pixels(heading) > 50):
+        session.fail("the page of %s is not drawn where its heading says: the sheet lies over it" % title)
     def brought():
         new = [w for w, _, mapped in session.x_windows() if mapped and w not in before]
         return new if len(new) == 2 else None

@@ -357,7 +357,11 @@ class PlacementCheck:
             ("right", range(right - inside, right), range(right + 1, right + beyond)),
             ("left", range(first, first + inside), range(first - beyond, first - 1)),
         )
+        # Past the side of the text's window is another window's drawing, or the screen's.
+        window = _extents(ancestors[-1]) if ancestors else None
         for side, within, past in sides:
+            if window is not None and not (window[0] <= left + past[0] and left + past[-1] < window[0] + window[2]):
+                continue
             rows = [ink(column) for column in past]
             if not inked(within) or None in rows:
                 continue

@@ -7,15 +7,21 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace std::chrono_literals;
 using platform::CancellationError;
@@ -378,4 +384,159 @@ TEST(RunSync, RethrowsAndTimesOut)
     EXPECT_THROW(runSync(platform::sleepFor(1h, token), 20ms), platform::RunSyncTimeout);
     token.cancel();
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// How a coroutine's wait ended, and whether its frame is gone.
+struct Ending {
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> frameGone{false};
+};
+
+struct FrameMark {
+    Ending *ending;
+    ~FrameMark() { ending->frameGone = true; }
+};
+
+QCoro::Task<void> waitThenMark(std::function<QCoro::Task<void>()> wait, Ending &ending)
+{
+    const FrameMark mark{&ending};
+    try {
+        co_await wait();
+    } catch (const CancellationError &) {
+        ending.cancelled = true;
+    }
+}
+
+// A thread that starts a wait, runs its loop until told to quit, then does what its owner asks
+// after the loop's last turn, and ends; joined, so that its end is over.
+class WaitingThread {
+public:
+    WaitingThread(std::function<void()> beforeLoop, std::function<void()> afterLoop)
+        : m_thread([this, before = std::move(beforeLoop), after = std::move(afterLoop)] {
+              QEventLoop loop;
+              before();
+              m_loop = &loop;
+              loop.exec();
+              after();
+          })
+    {
+    }
+    ~WaitingThread()
+    {
+        if (m_thread.joinable())
+            quitAndJoin();
+    }
+    bool waiting() const { return m_loop.load() != nullptr; }
+    void quitAndJoin()
+    {
+        while (!waiting())
+            std::this_thread::yield();
+        QMetaObject::invokeMethod(m_loop.load(), &QEventLoop::quit, Qt::QueuedConnection);
+        m_thread.join();
+    }
+
+private:
+    std::atomic<QEventLoop *> m_loop{nullptr};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A wait that its thread's loop is no longer to serve (cancelled after the loop's last turn, a
+// timer that never fires, a clock gone with its sleepers) ends as cancelled as the thread ends:
+// the coroutine runs to its end and its frame, with all it holds, is freed.
+TEST(ThreadEnd, WaitsTheLoopNoLongerServesEndAsCancelledWithTheirThread)
+{
+    enum class After { cancel, nothing, dropClock };
+    const struct {
+        const char *name;
+        bool manualClock;
+        After after;
+    } cases[] = {
+        {"a sleep cancelled after the loop's last turn", false, After::cancel},
+        {"a sleep nothing ends", false, After::nothing},
+        {"a manual clock's sleep, the clock gone after the loop's last turn", true, After::dropClock},
+        {"a manual clock's sleep cancelled after the loop's last turn", true, After::cancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ending ending;
+        CancelToken token;
+        std::unique_ptr<platform::ManualClock> clock;
+        WaitingThread thread(
+            [&] {
+                if (c.manualClock) {
+                    clock = std::make_unique<platform::ManualClock>();
+                    waitThenMark([&clock, token] { return clock->sleep(3600, token); }, ending);
+                } else {
+                    waitThenMark([token] { return platform::sleepFor(1h, token); }, ending);
+                }
+            },
+            [&] {
+                if (c.after == After::cancel)
+                    token.cancel();
+                else if (c.after == After::dropClock)
+                    clock.reset();
+            });
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return thread.waiting(); }));
+        EXPECT_FALSE(ending.frameGone);
+        thread.quitAndJoin();
+        EXPECT_TRUE(ending.cancelled);
+        EXPECT_TRUE(ending.frameGone);
+    }
+}
+
+namespace {
+
+QCoro::Task<void> reportTheEnd(std::function<QCoro::Task<void>()> wait, const char *name)
+{
+    try {
+        co_await wait();
+        std::printf("%s: woken\n", name);
+    } catch (const CancellationError &) {
+        std::printf("%s: ended as cancelled%s\n", name, QCoreApplication::instance() ? ", the application there" : "");
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// Run by the case below in a process of its own: it leaves its waits to the application's end.
+TEST(ApplicationEnd, DISABLED_WaitsLeftToTheApplicationsEnd)
+{
+    const CancelToken token;
+    reportTheEnd([token] { return platform::sleepFor(1h, token); }, "cancelled");
+    reportTheEnd([] { return platform::sleepFor(1h); }, "asleep");
+    auto clock = std::make_unique<platform::ManualClock>();
+    reportTheEnd([c = clock.get()] { return c->sleep(3600); }, "clock gone");
+    // After the loop's last turn: nothing turns it again in this process.
+    token.cancel();
+    clock.reset();
+}
+
+// The waits of the application's thread that its loop does not serve again end, as cancelled,
+// as the application object goes, while it still stands; the process ends without a frame left
+// (the sanitizer build's leak check would fail the process).
+TEST(ApplicationEnd, WaitsTheLoopNoLongerServesEndAsCancelledWithTheApplication)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                        QStringLiteral("--gtest_filter=ApplicationEnd.DISABLED_WaitsLeftToTheApplicationsEnd")});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    ASSERT_TRUE(child.waitForFinished(-1));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    std::vector<std::string> ended;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (line.contains(": woken") || line.contains(": ended"))
+            ended.push_back(line.toStdString());
+    }
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<std::string>{"asleep: ended as cancelled, the application there",
+                                               "cancelled: ended as cancelled, the application there",
+                                               "clock gone: ended as cancelled, the application there"}));
 }

@@ -244,6 +244,8 @@ std::vector<SourceLiteral> sourceLiterals(const QString &text)
         QStringLiteral("playerDiag"), QStringLiteral("writeDebug"),
         // a caught failure's label: where it was caught, for the log
         QStringLiteral("logCaught"), QStringLiteral("logFailure"),
+        // what a view being made is called in the log line of its failure
+        QStringLiteral("makeView"), QStringLiteral("makeOwnWindow"),
         // diagnostics of errors
         QStringLiteral("decoding"), QStringLiteral("corrupted"), QStringLiteral("unsupportedFormat"),
         QStringLiteral("malformed"), QStringLiteral("fieldMismatch"), QStringLiteral("mismatch"),
@@ -273,10 +275,24 @@ std::vector<SourceLiteral> sourceLiterals(const QString &text)
                                     streamedLog || std::find(calls.begin(), calls.end(), true) != calls.end()});
             i = j + 1;
         } else if (c == QLatin1Char('(')) {
-            qsizetype start = i;
+            // The called name, past a template's arguments (makeView<QQuickItem>(…)).
+            qsizetype end = i;
+            if (end > 0 && text[end - 1] == QLatin1Char('>')) {
+                int depth = 0;
+                qsizetype k = end - 1;
+                for (; k >= 0; --k) {
+                    if (text[k] == QLatin1Char('>'))
+                        ++depth;
+                    else if (text[k] == QLatin1Char('<') && --depth == 0)
+                        break;
+                }
+                if (k > 0)
+                    end = k;
+            }
+            qsizetype start = end;
             while (start > 0 && (text[start - 1].isLetterOrNumber() || text[start - 1] == QLatin1Char('_')))
                 --start;
-            const QString name = text.mid(start, i - start);
+            const QString name = text.mid(start, end - start);
             streamedLog = streamedLog || streamLogs.contains(name);
             calls.push_back(logCalls.contains(name));
             ++i;

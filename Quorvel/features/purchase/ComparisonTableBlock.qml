@@ -41,6 +41,8 @@ Column {
         title: "服务对比"
     }
 
+    // The columns scrolled aside are off the bus, as they are off the screen.
+    ScrolledOutOfSight { flickable: scroller.contentItem }
     ScrollView {
         id: scroller
         objectName: "comparisonScroller"

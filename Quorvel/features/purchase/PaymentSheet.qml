@@ -161,6 +161,7 @@ Rectangle {
 
             // The state area.
             Item {
+                id: stateArea
                 width: root.width - 281
                 height: parent.height
 
@@ -189,8 +190,14 @@ Rectangle {
                             color: root.colors.accent
                         }
                         Text {
+                            objectName: "paymentCashierText"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: qsTr("已打开收银台窗口，请在其中完成支付")
+                            // Within the state area's margins: a longer line (English, a larger
+                            // text size) goes on to a second.
+                            width: Math.min(implicitWidth, stateArea.width - 48)
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            text: root.sheet.payment.cashierText
                             color: root.colors.textPrimary
                             font.weight: Font.Medium
                             FontScaled.size: 14

@@ -20,8 +20,11 @@ Rectangle {
 
     Item {
         id: topBar
+        objectName: "purchaseTopBar"
         width: root.width
-        height: 44
+        // 44 high, or as high as the account strip with its lines asks (a member's badge, its
+        // validity and the space, at a larger text size) and 4 above and below.
+        height: Math.max(44, accountStrip.visible ? accountStrip.implicitHeight + 8 : 0)
 
         Row {
             objectName: "purchaseTabBar"
@@ -76,6 +79,7 @@ Rectangle {
         }
 
         Row {
+            id: accountStrip
             objectName: "purchaseAccountStrip"
             visible: root.page.account.showsAccount
             anchors.right: parent.right
@@ -95,7 +99,7 @@ Rectangle {
                 Item {
                     visible: root.page.account.badgeName.length > 0
                     width: badge.implicitWidth
-                    height: 18
+                    height: badge.implicitHeight
                     VipBadge {
                         id: badge
                         vipName: root.page.account.vipText
@@ -143,6 +147,9 @@ Rectangle {
     }
 
     FocusReveal { flickable: scroller.contentItem as Flickable }
+    // What the page has scrolled under the bars (the checkout panel under the floating bar) is off
+    // the bus, as it is off the screen.
+    ScrolledOutOfSight { flickable: scroller.contentItem }
     ScrollView {
         id: scroller
         objectName: "purchaseScroller"
@@ -288,6 +295,9 @@ Rectangle {
     // The checkout's one sheet: the confirm sheet while confirming, then the payment sheet.
     Popup {
         id: checkoutSheet
+        // Named on the bus by the sheet it shows now (its heading changes as the confirmation
+        // becomes the payment).
+        readonly property string dialogName: root.page.sheet.confirming ? qsTr("确认购买") : root.page.sheet.payment.paymentTitle
         objectName: "purchaseCheckoutSheet"
         modal: true
         focus: true

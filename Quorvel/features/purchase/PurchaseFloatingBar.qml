@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `PurchaseFloatingBar`: the bar at the window's foot, outside the scrolling page: the cart, the
-// pay button with the order's total (or, for a product not on sale, why) and the consent line.
-// White in both schemes, with a hairline on top.
+// pay button with the order's total (or, for a product not on sale, why) and the consent line,
+// on a second line where one does not hold it. White in both schemes, with a hairline on top.
 Rectangle {
     id: root
 
@@ -90,15 +90,17 @@ Rectangle {
             }
         }
 
-        // One line: what does not fit of its last sentence ends in an ellipsis.
-        Row {
+        // One line where it fits; else its last sentence goes on to the next line (a larger text
+        // size, English), whole within the bar.
+        Flow {
             id: consent
-            readonly property real room: row.width - x
+            objectName: "purchase.floatingConsent"
             anchors.verticalCenter: parent.verticalCenter
-            clip: true
+            width: Math.max(0, row.width - x)
             Text {
                 id: consentLead
-                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, consent.width)
+                wrapMode: Text.WordWrap
                 text: qsTr("开通前阅读并同意")
                 color: root.colors.textPrimary
                 opacity: 0.75
@@ -107,13 +109,14 @@ Rectangle {
             AbstractButton {
                 id: agreement
                 objectName: "purchase.floatingAgreement"
-                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, consent.width)
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Link
                 Accessible.name: root.page.checkout.agreementTitle
                 onClicked: root.page.checkout.openAgreement()
                 background: null
                 contentItem: Text {
+                    wrapMode: Text.WordWrap
                     text: root.page.checkout.agreementTitle
                     color: root.colors.link
                     font.underline: agreement.activeFocus
@@ -121,22 +124,21 @@ Rectangle {
                 }
             }
             Text {
-                id: consentTail
-                objectName: "purchase.floatingConsentTail"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, consent.room - consentLead.width - agreement.width))
-                text: qsTr("。") + qsTr("支付前请确认账号，会员权益生效后以页面说明为准。")
+                text: qsTr("。")
                 color: root.colors.textPrimary
                 opacity: 0.75
-                elide: Text.ElideRight
                 FontScaled.size: 13
-                // The line keeps to one line; where its end is cut (a larger text size, English),
-                // the pointer and the screen reader still get the whole sentence.
+            }
+            Text {
+                objectName: "purchase.floatingConsentTail"
+                width: Math.min(implicitWidth, consent.width)
+                wrapMode: Text.WordWrap
+                text: qsTr("支付前请确认账号，会员权益生效后以页面说明为准。")
+                color: root.colors.textPrimary
+                opacity: 0.75
+                FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
-                Accessible.name: qsTr("支付前请确认账号，会员权益生效后以页面说明为准。")
-                AppHelp {
-                    text: consentTail.truncated ? qsTr("支付前请确认账号，会员权益生效后以页面说明为准。") : ""
-                }
+                Accessible.name: text
             }
         }
     }

@@ -57,6 +57,8 @@ class PurchasePayment : public QObject {
     // a scan or the order's end the status line says so.
     Q_PROPERTY(bool checkedUnpaid READ checkedUnpaid NOTIFY checkedUnpaidChanged FINAL)
     Q_PROPERTY(QDateTime paidAt READ paidAtValue NOTIFY paidAtChanged FINAL)
+    // The web cashier's window is open (the user may close it before paying, and reopen it).
+    Q_PROPERTY(bool cashierWindowOpen READ cashierWindowOpen NOTIFY cashierWindowOpenChanged FINAL)
     Q_PROPERTY(quorvel::PurchaseSecurityKey *key READ key CONSTANT FINAL)
     Q_PROPERTY(quorvel::PurchaseQRCode *qr READ qr CONSTANT FINAL)
 public:
@@ -79,6 +81,7 @@ public:
     const std::optional<QDateTime> &paidAt() const { return m_paidAt; }
     czk::OrderPoller *poller() const { return m_poller.get(); }
     CashierWindow *cashierWindow() const { return m_cashierWindow.get(); }
+    bool cashierWindowOpen() const { return m_cashierWindow != nullptr; }
 
     // For the views.
     QVariant preOrderValue() const;
@@ -122,6 +125,7 @@ signals:
     void pollCheckingChanged();
     void checkedUnpaidChanged();
     void paidAtChanged();
+    void cashierWindowOpenChanged();
 
 private:
     void setIsSubmitting(bool value);

@@ -268,9 +268,13 @@ void PurchasePayment::openCashierWindow(const QUrl &url, const QMap<QString, QSt
         // Released on a later turn: the window is still inside its own closing.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [keep = std::move(self->m_cashierWindow)] {},
                                   Qt::QueuedConnection);
+        emit self->cashierWindowOpenChanged();
     };
+    const bool wasOpen = cashierWindowOpen();
     m_cashierWindow = window;
     window->show(m_center.window());
+    if (!wasOpen)
+        emit cashierWindowOpenChanged();
 }
 
 void PurchasePayment::closeCashierWindow()
@@ -280,6 +284,7 @@ void PurchasePayment::closeCashierWindow()
         return;
     window->close();
     QMetaObject::invokeMethod(QCoreApplication::instance(), [window] {}, Qt::QueuedConnection);
+    emit cashierWindowOpenChanged();
 }
 
 void PurchasePayment::reopenCashierWindow()

@@ -94,6 +94,12 @@ QString PurchaseSheetPayment::panelKind() const
     return QStringLiteral("spinner");
 }
 
+QString PurchaseSheetPayment::cashierText() const
+{
+    return m_model && !m_model->payment().cashierWindowOpen() ? text("收银台窗口已关闭，可重新打开收银台完成支付")
+                                                              : text("已打开收银台窗口，请在其中完成支付");
+}
+
 QVariantList PurchaseSheetPayment::orderRows() const
 {
     QVariantList rows;

@@ -23,6 +23,8 @@ class PurchaseSheetPayment : public QObject {
     Q_PROPERTY(QString resultKind READ resultKind NOTIFY changed FINAL)
     // "spinner", "externalWeb", "qr" or "signed".
     Q_PROPERTY(QString panelKind READ panelKind NOTIFY changed FINAL)
+    // The web cashier's line: its window is open, or the user closed it.
+    Q_PROPERTY(QString cashierText READ cashierText NOTIFY changed FINAL)
     // {label, value} rows of the order column.
     Q_PROPERTY(QVariantList orderRows READ orderRows NOTIFY changed FINAL)
     Q_PROPERTY(QString instructionImage READ instructionImage NOTIFY changed FINAL)
@@ -42,6 +44,7 @@ public:
     QString paymentTitle() const;
     QString resultKind() const;
     QString panelKind() const;
+    QString cashierText() const;
     QVariantList orderRows() const;
     QString instructionImage() const;
     QString instructionText() const;

@@ -12,6 +12,7 @@
 #include "Quorvel/features/reader/EbookSelectionController.h"
 #include "Quorvel/features/reader/EbookSpeechController.h"
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
@@ -318,19 +319,13 @@ void EbookReaderWindowController::turn(bool forward)
         m_model->turnPage(forward);
 }
 
-// The focus can be on Qt WebEngine's own item inside the note editor's web view: the walk up from it
-// is sound (the items are alive, and AddressSanitizer checks every read of them), but their classes
-// are built without type information, which the sanitizer build's check of each call's dynamic type
-// cannot tell from a destroyed object. That one check is left out of this walk.
-__attribute__((no_sanitize("vptr"))) bool EbookReaderWindowController::focusInside(const char *className) const
+// The focus can be on the note editor's web view, whose page's own item is read as the view
+// (ItemTypes).
+bool EbookReaderWindowController::focusInside(const char *className) const
 {
-    for (QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
-        // The class chain is read here rather than through QObject::inherits, whose inline body
-        // would make its call outside this function's exemption.
-        for (const QMetaObject *meta = item->metaObject(); meta; meta = meta->superClass()) {
-            if (qstrcmp(meta->className(), className) == 0)
-                return true;
-        }
+    for (QQuickItem *item = m_window ? ItemTypes::item(m_window->activeFocusItem()) : nullptr; item; item = item->parentItem()) {
+        if (item->inherits(className))
+            return true;
     }
     return false;
 }

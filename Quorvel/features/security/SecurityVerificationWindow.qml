@@ -6,8 +6,8 @@ import Quorvel
 // of the others and on every desktop, 360 wide and first 373 high, centred on the main window,
 // around the captcha sheet; it follows the page's height about its middle and is dragged by the
 // sheet's header.
-// The page's ticket answers the panel; the sheet's close button, and a window-manager close,
-// end it without one.
+// The page's ticket answers the panel; the sheet's close button, Esc (in the panel or its page)
+// and a window-manager close (of either window) end it without one.
 Window {
     id: root
 
@@ -33,7 +33,7 @@ Window {
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     width: 360
     height: 373
-    color: "transparent"
+    color: Colors.white
     WindowTitle.key: "安全验证"
     Component.onCompleted: {
         root.place()
@@ -44,55 +44,65 @@ Window {
     }
     onClosing: (close) => root.panel.close()
 
+    Shortcut {
+        sequence: "Esc"
+        onActivated: root.panel.close()
+    }
+
+    // The panel's edge, which shows it apart from a window of the same white below it. The sheet
+    // inside it, and the page's own window over its lower part, are square.
     Rectangle {
+        id: frame
+
         anchors.fill: parent
-        radius: 12
         color: Colors.white
-        clip: true
+        border.width: 1
+        border.color: Qt.rgba(Colors.black.r, Colors.black.g, Colors.black.b, 0.25)
+    }
+    // The header drags the window; below the sheet, so that its close button takes its clicks
+    // (the page below keeps its own drags).
+    Item {
+        width: parent.width
+        height: 48
 
-        // The captcha sheet from its own file, compiled (and Qt WebEngine with it) only once
-        // the window is made, not with the main window that holds this one's loader.
-        Loader {
-            id: sheet
-
-            anchors.fill: parent
-            // Where web pages cannot open the user is told why and the check ends unanswered.
-            Component.onCompleted: {
-                if (WebPages.mayOpen())
-                    sheet.setSource("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml", {url: root.panel.url});
-                else
-                    root.panel.close();
-            }
-            // The sheet's implicit height is its total height.
-            onImplicitHeightChanged: {
-                if (sheet.item !== null)
-                    root.followHeight(sheet.implicitHeight)
-            }
-
-            Binding {
-                target: sheet.item
-                property: "url"
-                value: root.panel.url
-                when: sheet.item !== null
-            }
-            Connections {
-                target: sheet.item
-                function onAnswered(ticket) { root.panel.answer(String(ticket)) }
-                function onCancelled() { root.panel.close() }
+        DragHandler {
+            target: null
+            onActiveChanged: {
+                if (active)
+                    root.startSystemMove()
             }
         }
-        // The header drags the window (the page below keeps its own drags).
-        Item {
-            width: parent.width
-            height: 48
+    }
+    // The captcha sheet from its own file, compiled (and Qt WebEngine with it) only once the
+    // window is made, not with the main window that holds this one's loader. Inside the edge.
+    Loader {
+        id: sheet
 
-            DragHandler {
-                target: null
-                onActiveChanged: {
-                    if (active)
-                        root.startSystemMove()
-                }
-            }
+        anchors.fill: parent
+        anchors.margins: frame.border.width
+        // Where web pages cannot open the user is told why and the check ends unanswered.
+        Component.onCompleted: {
+            if (WebPages.mayOpen())
+                sheet.setSource("qrc:/Quorvel/foundation/components/captcha/CaptchaSheet.qml", {url: root.panel.url});
+            else
+                root.panel.close();
+        }
+        // The sheet's implicit height is its total height; the window adds its edge.
+        onImplicitHeightChanged: {
+            if (sheet.item !== null)
+                root.followHeight(sheet.implicitHeight + 2 * frame.border.width)
+        }
+
+        Binding {
+            target: sheet.item
+            property: "url"
+            value: root.panel.url
+            when: sheet.item !== null
+        }
+        Connections {
+            target: sheet.item
+            function onAnswered(ticket) { root.panel.answer(String(ticket)) }
+            function onCancelled() { root.panel.close() }
         }
     }
 }

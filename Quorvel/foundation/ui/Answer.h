@@ -34,7 +34,7 @@ public:
         m_state->given = true;
         m_state->value = std::move(value);
         auto state = m_state;
-        platform::postTo(platform::currentThreadContext(), [state] {
+        platform::resumeOn(platform::currentThreadContext(), [state] {
             if (auto waiter = std::exchange(state->waiter, {}))
                 waiter.resume();
         });

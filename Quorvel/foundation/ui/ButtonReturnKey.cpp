@@ -1,5 +1,7 @@
 #include "Quorvel/foundation/ui/ButtonReturnKey.h"
 
+#include "Quorvel/foundation/ui/ItemTypes.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,10 +16,11 @@ namespace {
 // The push button the key was delivered to, when the keyboard brought the focus there (its
 // focus ring shows) and it is enabled; null for any other receiver. A button the pointer last
 // pressed keeps no claim on Return, and neither does a check box or a radio button: there Return
-// stays the sheet's default button's, as on any desktop.
+// stays the sheet's default button's, as on any desktop. A web page's own item is read as its web
+// view (ItemTypes), no button either.
 QQuickItem *focusedButton(QObject *watched)
 {
-    auto *item = qobject_cast<QQuickItem *>(watched);
+    QQuickItem *item = ItemTypes::item(watched);
     if (!item || !item->inherits("QQuickAbstractButton") || !item->hasActiveFocus() || !item->isEnabled()
         || !item->property("visualFocus").toBool() || item->property("checkable").toBool())
         return nullptr;

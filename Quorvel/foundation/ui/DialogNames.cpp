@@ -1,6 +1,7 @@
 #include "Quorvel/foundation/ui/DialogNames.h"
 
 #include "Quorvel/foundation/log/AppLog.h"
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/SignalRelay.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/viewmaking/ViewMaking.h"
@@ -81,13 +82,9 @@ QQuickItem *headingItem(QQuickItem *root)
                 && !accessible->text(QAccessible::Name).trimmed().isEmpty())
                 return item;
         }
-        // A web view's items are Qt WebEngine's own and hold no heading of the dialog (a page's
-        // headings are its accessible children, not items): the walk does not read them. Their
-        // classes are built without type information, which the sanitizer build's checks of
-        // every call on an item cannot tell from a destroyed object.
-        if (item->inherits("QQuickWebEngineView"))
-            continue;
-        QList<QQuickItem *> children = item->childItems();
+        // A web view's own items hold no heading of the dialog (a page's headings are its
+        // accessible children, not items), and are of classes the walk may not call (ItemTypes).
+        QList<QQuickItem *> children = ItemTypes::childItems(item);
         // Reading order: top to bottom, then left to right.
         std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {
             return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());

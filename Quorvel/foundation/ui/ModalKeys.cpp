@@ -1,6 +1,7 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 
 #include "Quorvel/foundation/ui/ButtonReturnKey.h"
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,13 @@
 namespace quorvel {
 
 namespace {
+
+// The window's focus as this filter reads it: a web view whose page has the keys stands for the
+// page's own item (ItemTypes).
+QQuickItem *focusedItem(QQuickWindow *window)
+{
+    return window ? ItemTypes::item(window->activeFocusItem()) : nullptr;
+}
 
 bool isModalPopupItem(const QQuickItem *item)
 {
@@ -56,7 +64,7 @@ void focusDefaultButton(QQuickItem *scope, QQuickItem *view)
     QQuickWindow *window = scope ? scope->window() : nullptr;
     if (!window)
         return;
-    QQuickItem *focused = window->activeFocusItem();
+    QQuickItem *focused = focusedItem(window);
     if (focused != scope && (!view || focused != view))
         return;
     if (QQuickItem *button = ModalKeys::defaultButton(scope))
@@ -132,14 +140,14 @@ QQuickItem *ModalKeys::defaultButton(QQuickItem *scope)
             found = item;
             continue;
         }
-        queue.append(item->childItems());
+        queue.append(ItemTypes::childItems(item));
     }
     return found;
 }
 
 bool ModalKeys::keysTakenInWindow(QQuickWindow *window)
 {
-    QQuickItem *now = window ? window->activeFocusItem() : nullptr;
+    QQuickItem *now = focusedItem(window);
     return now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem");
 }
 
@@ -147,11 +155,11 @@ bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (auto *item = qobject_cast<QQuickItem *>(watched))
+        if (QQuickItem *item = ItemTypes::item(watched))
             noteFocusIn(item, static_cast<QFocusEvent *>(event)->reason());
         return false;
     case QEvent::ShortcutOverride:
-        if (auto *item = qobject_cast<QQuickItem *>(watched))
+        if (QQuickItem *item = ItemTypes::item(watched))
             keepKeysInside(item->window());
         return false;
     case QEvent::KeyPress:
@@ -171,7 +179,7 @@ void ModalKeys::keepKeysInside(QQuickWindow *window)
     if (!top)
         return;
     // A popup above the top modal one (a menu opened in it) keeps its keys too.
-    QQuickItem *focused = window->activeFocusItem();
+    QQuickItem *focused = focusedItem(window);
     if (withinTopModal(top, focused)) {
         // The popup itself holds them (its default button showed only later): the button takes
         // them for this key.
@@ -188,7 +196,7 @@ bool ModalKeys::pressDefault(QObject *watched, QEvent *event)
     auto &key = static_cast<QKeyEvent &>(*event);
     if (!ButtonReturnKey::isReturn(key) || key.isAutoRepeat())
         return false;
-    auto *item = qobject_cast<QQuickItem *>(watched);
+    QQuickItem *item = ItemTypes::item(watched);
     QQuickWindow *window = item ? item->window() : nullptr;
     if (!window)
         return false;
@@ -200,7 +208,7 @@ bool ModalKeys::pressDefault(QObject *watched, QEvent *event)
         scope = qvariant_cast<QQuickItem *>(window->property("sheet"));
     if (!scope)
         return false;
-    if (QQuickItem *focused = window->activeFocusItem(); focused && focused->inherits("QQuickTextInput"))
+    if (QQuickItem *focused = focusedItem(window); focused && focused->inherits("QQuickTextInput"))
         return false;
     QQuickItem *button = defaultButton(scope);
     if (!button)
@@ -215,7 +223,7 @@ void ModalKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
     QQuickWindow *window = item->window();
     if (!window)
         return;
-    QQuickItem *focused = window->activeFocusItem();
+    QQuickItem *focused = focusedItem(window);
     if (!focused)
         return;
     QQuickItem *holder = owningPopupItem(focused);
@@ -228,12 +236,12 @@ void ModalKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
             this,
             [guarded] {
                 QQuickItem *shown = guarded ? topModalPopupItem(guarded) : nullptr;
-                if (!shown || withinTopModal(shown, guarded->activeFocusItem()))
+                if (!shown || withinTopModal(shown, focusedItem(guarded)))
                     return;
                 // To the popup itself, not to the control of it that had them last (which would
                 // show its mark as if the keyboard had brought it there); the next key goes on
                 // to the default button.
-                if (QQuickItem *held = shown->scopedFocusItem())
+                if (QQuickItem *held = ItemTypes::item(shown->scopedFocusItem()))
                     held->setFocus(false);
                 shown->forceActiveFocus(Qt::PopupFocusReason);
             },
@@ -311,7 +319,7 @@ void ModalKeys::giveKeysBack(const QPointer<QObject> &popup)
         // Unless the keys went elsewhere meanwhile. Qt Quick may have handed them back already,
         // as a popup's (without the focus mark): the mark shows again where the keyboard had
         // brought them.
-        QQuickItem *now = window->activeFocusItem();
+        QQuickItem *now = focusedItem(window);
         if (now == back) {
             if (ended.before.marked && back->metaObject()->indexOfProperty("focusReason") >= 0)
                 back->setProperty("focusReason", int(Qt::TabFocusReason));

@@ -33,30 +33,30 @@ std::unique_ptr<QObject> makeViewObject(QQmlComponent &component, const QMetaObj
                                         const QString &what, const QVariantMap &properties, QQmlContext *context,
                                         const std::function<void(QObject &)> &beforeCompletion)
 {
-    const auto failed = [&](const QString &reason) {
+    const auto logFailure = [&](const QString &reason) {
         log.warning(QStringLiteral("%{public}s无法创建：%{public}s"), what, reason);
         return std::unique_ptr<QObject>();
     };
     if (component.isLoading())
-        return failed(QStringLiteral("界面仍在加载：") + component.url().toString());
+        return logFailure(QStringLiteral("界面仍在加载：") + component.url().toString());
     // Not ready: it failed to load, or an object made of it before failed (Qt then holds the
     // component in error).
     if (!component.isReady())
-        return failed(textOf(component.errors(), component.url()));
+        return logFailure(textOf(component.errors(), component.url()));
     QQmlEngine *engine = component.engine();
     if (!context)
         context = engine ? engine->rootContext() : nullptr;
     if (!context)
-        return failed(QStringLiteral("没有 QML 引擎：") + component.url().toString());
+        return logFailure(QStringLiteral("没有 QML 引擎：") + component.url().toString());
 
     QObject *object = component.beginCreate(context);
     if (!object)
-        return failed(textOf(component.errors(), component.url()));
+        return logFailure(textOf(component.errors(), component.url()));
     std::unique_ptr<QObject> made(object);
     if (!object->metaObject()->inherits(&type)) {
         // A begun object is completed before it goes.
         component.completeCreate();
-        return failed(QStringLiteral("%1 的根是 %2，不是 %3")
+        return logFailure(QStringLiteral("%1 的根是 %2，不是 %3")
                           .arg(component.url().toString(), QString::fromLatin1(object->metaObject()->className()),
                                QString::fromLatin1(type.className())));
     }
@@ -67,7 +67,7 @@ std::unique_ptr<QObject> makeViewObject(QQmlComponent &component, const QMetaObj
     component.completeCreate();
     const QList<QQmlError> errors = component.errors();
     if (std::any_of(errors.begin(), errors.end(), leavesRequiredUnset))
-        return failed(textOf(errors, component.url()));
+        return logFailure(textOf(errors, component.url()));
     // An initial property the view does not have: the object stands, as Qt's own creation leaves
     // it, and the mistake is told.
     if (!errors.isEmpty())

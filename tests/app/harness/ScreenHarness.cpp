@@ -1331,9 +1331,10 @@ private:
         m_file.setFileName(QStringLiteral("%1/%2.tsv").arg(folder).arg(QCoreApplication::applicationPid()));
         EXPECT_TRUE(m_file.open(QIODevice::Append | QIODevice::Text)) << m_file.fileName().toStdString();
         m_process = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + qEnvironmentVariable("GTEST_SHARD_INDEX");
+        add("process\t" + m_process.toUtf8() + "\tstarted\n");
     }
     // At the process's end: the process by its binary and shard, and whether it ran all its
-    // cases (one that crashed or was stopped never says so).
+    // cases (one that crashed or was stopped never says so, and is known by its start alone).
     ~SweepRecord()
     {
         add("process\t" + m_process.toUtf8() + (GTEST_FLAG_GET(filter) == "*" ? "\tall cases\n" : "\tsome cases\n"));
@@ -1342,6 +1343,15 @@ private:
     QFile m_file;
     QSet<QString> m_shown;
 };
+
+// Every process that sweeps records its start before its first case, whether or not a case of
+// its share sweeps a screen: the check after the sweep tells one that died from one not run.
+class SweepRecordAtStart : public ::testing::Environment {
+public:
+    void SetUp() override { SweepRecord::shared(); }
+};
+[[maybe_unused]] ::testing::Environment *const g_sweepRecordAtStart =
+    ::testing::AddGlobalTestEnvironment(new SweepRecordAtStart);
 
 } // namespace
 

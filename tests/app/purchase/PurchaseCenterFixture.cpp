@@ -2,6 +2,8 @@
 
 #include "tests/support/WaitUntil.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quorvel::test {
 
 namespace {
@@ -68,6 +70,16 @@ bool PurchaseCenterTest::waitFor(const std::function<bool()> &condition, double 
 void PurchaseCenterTest::describe(const QByteArray &json)
 {
     service().testControl("POST", kPay, QStringLiteral("/__test/shop/describe"), json);
+}
+
+void PurchaseCenterTest::setMembership(qint64 mark, const char *expireDate)
+{
+    nlohmann::json profile{{"mark3", mark}, {"vip", "年费VIP"}};
+    if (expireDate)
+        profile["expire_date"] = expireDate;
+    service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
+                          QByteArray::fromStdString(nlohmann::json{{"user_id", kDemoUserId}, {"profile", profile}}.dump()));
+    run(env().screenServices().account.refreshUserInfo());
 }
 
 void PurchaseCenterTest::setOrder(qint64 orderId, const QByteArray &status)

@@ -59,6 +59,8 @@ protected:
     bool waitFor(const std::function<bool()> &condition, double step = 0);
     // The shop's test controls and the requests it saw.
     void describe(const QByteArray &json);
+    // The account's membership as the passport tells it (mark3 and the expiry date), read anew.
+    void setMembership(qint64 mark, const char *expireDate);
     void setOrder(qint64 orderId, const QByteArray &status);
     void shopControl(const QString &path, qint64 orderId);
     size_t sent(const QString &pathSuffix, const QString &queryPart = {}) const;

@@ -24,15 +24,6 @@ Money money(const char *text)
 class PurchaseCenterModelTest : public quorvel::test::PurchaseCenterTest {
 protected:
     size_t catalogLoads() const { return sent(QStringLiteral("/"), QStringLiteral("product_list")); }
-    void setMembership(qint64 mark, const char *expireDate)
-    {
-        nlohmann::json profile{{"mark3", mark}, {"vip", "年费VIP"}};
-        if (expireDate)
-            profile["expire_date"] = expireDate;
-        service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
-                              QByteArray::fromStdString(nlohmann::json{{"user_id", kDemoUserId}, {"profile", profile}}.dump()));
-        run(env().screenServices().account.refreshUserInfo());
-    }
 };
 
 TEST_F(PurchaseCenterModelTest, TheCatalogIsKeptUnder300SecondsAndOfTwoLoadsOnlyTheLaterIsStored)

@@ -420,6 +420,129 @@ TEST_F(PurchaseCenterViewTest, TheConfirmSheetFitsALowWindow)
     }
 }
 
+// What the page has scrolled under the floating bar is off the bus: the checkout panel's pay and
+// cart buttons (of the floating bar's names) lay there, said to be showing where the screen
+// shows the bar's own; scrolled into sight they are on the bus again.
+TEST_F(PurchaseCenterViewTest, WhatThePageScrollsUnderTheBarsIsOffTheBus)
+{
+    PurchaseCenterPage &page = openPage();
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 700)});
+    choose(QStringLiteral("25010102"));
+    h.settle();
+    // How many nodes of each name the bus holds.
+    const auto told = [&](const QStringList &names) {
+        QList<qsizetype> counts(names.size(), 0);
+        QList<QAccessibleInterface *> nodes{QAccessible::queryAccessibleInterface(h.window())};
+        while (!nodes.isEmpty()) {
+            QAccessibleInterface *node = nodes.takeLast();
+            if (!node)
+                continue;
+            if (const qsizetype at = names.indexOf(node->text(QAccessible::Name)); at >= 0)
+                ++counts[at];
+            for (int i = 0; i < node->childCount(); ++i)
+                nodes << node->child(i);
+        }
+        return counts;
+    };
+    const QStringList names{QStringLiteral("立即支付¥98.00"), QStringLiteral("购物车"), QStringLiteral("VIP 季卡 ¥98元")};
+    QQuickItem *pay = h.require(QStringLiteral("purchase.pay"));
+    QQuickItem *scroller = h.require(QStringLiteral("purchaseScroller"));
+    const QRectF sight = h.sceneRect(scroller);
+    ASSERT_GT(h.sceneRect(pay).top(), sight.bottom()) << "the checkout panel starts below the page's fold";
+    EXPECT_EQ(told(names), (QList<qsizetype>{1, 1, 1})) << "the floating bar's pay and cart alone, and the card";
+
+    auto *flickable = qvariant_cast<QQuickItem *>(scroller->property("contentItem"));
+    ASSERT_NE(flickable, nullptr);
+    flickable->setProperty("contentY", h.sceneRect(pay).top() - sight.top() - 100);
+    h.settle();
+    ASSERT_TRUE(sight.contains(h.sceneRect(pay)));
+    EXPECT_EQ(told(names), (QList<qsizetype>{2, 2, 0})) << "the checkout panel's too, in sight; the card scrolled under the top bar";
+}
+
+// The bars about the page fit at every text level and language, for a member and for an
+// ordinary account, at the window's first size: the account strip's lines lie whole inside the
+// top bar, clear of the tabs; the floating bar's consent line runs on to a second line where one
+// does not hold it (English at the larger sizes), each piece whole inside the bar and apart from
+// the others. Its last sentence once ended in "…benefits apply as t…", a member's badge and space
+// were cut by the top bar's edges.
+class PurchaseCenterBarsTest : public PurchaseCenterViewTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PurchaseCenterBarsTest, FitAtEveryTextLevelAndLanguage)
+{
+    const bool member = GetParam();
+    if (member)
+        setMembership(1, "2027-01-01");
+    env().screenServices().account.setSpaceInfo(czk::SpaceInfo{.totalBytes = 2199023255552, .usedBytes = 123456789,
+                                                                .totalFormatted = QStringLiteral("2TB"),
+                                                                .usedFormatted = QStringLiteral("117.74MB")});
+    PurchaseCenterPage &page = openPage();
+    ASSERT_EQ(!page.account()->badgeName().isEmpty(), member);
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
+    choose(QStringLiteral("25010102"));
+    h.settle();
+    QQuickItem *topBar = h.require(QStringLiteral("purchaseTopBar"));
+    QQuickItem *strip = h.require(QStringLiteral("purchaseAccountStrip"));
+    QQuickItem *tabs = h.require(QStringLiteral("purchaseTabBar"));
+    QQuickItem *consent = h.require(QStringLiteral("purchase.floatingConsent"));
+    QQuickItem *bar = consent->parentItem()->parentItem();
+    const auto shownTexts = [](QQuickItem *within) {
+        QList<QQuickItem *> texts, queue{within};
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            if (!item->isVisible())
+                continue;
+            if (item->inherits("QQuickText"))
+                texts << item;
+            queue << item->childItems();
+        }
+        return texts;
+    };
+    const auto inside = [](const QRectF &outer, const QRectF &inner) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner); };
+    for (int level = 1; level <= 4; ++level) {
+        h.setFontLevel(level);
+        for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+            h.setLanguage(QString::fromLatin1(language));
+            h.settle();
+            SCOPED_TRACE(QStringLiteral("%1 at level %2").arg(QLatin1String(language)).arg(level).toStdString());
+            const QRectF top = h.sceneRect(topBar);
+            const QRectF lines = h.sceneRect(strip);
+            EXPECT_TRUE(inside(top, lines)) << "the strip spans y " << lines.top() << " to " << lines.bottom() << " in a bar to "
+                                            << top.bottom();
+            EXPECT_LT(h.sceneRect(tabs).right(), lines.left()) << "the tabs run into the strip";
+            const QList<QQuickItem *> stripTexts = shownTexts(strip);
+            EXPECT_EQ(h.require(QStringLiteral("purchaseValidity"))->isVisible(), member);
+            EXPECT_TRUE(h.require(QStringLiteral("purchaseUsage"))->isVisible());
+            for (QQuickItem *text : stripTexts) {
+                EXPECT_TRUE(inside(lines, h.sceneRect(text))) << text->property("text").toString().toStdString();
+                EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+            }
+
+            const QRectF foot = h.sceneRect(bar);
+            EXPECT_LE(foot.bottom(), 820.5);
+            QList<QRectF> pieces;
+            for (QQuickItem *piece : consent->childItems()) {
+                const QRectF rect = h.sceneRect(piece);
+                EXPECT_TRUE(inside(foot, rect) && rect.right() <= 1200.5)
+                    << "a piece of the consent spans x " << rect.left() << " to " << rect.right() << ", y " << rect.top() << " to "
+                    << rect.bottom() << "; the bar ends at y " << foot.bottom();
+                for (const QRectF &other : std::as_const(pieces))
+                    EXPECT_FALSE(rect.intersects(other)) << "two pieces of the consent overlap";
+                pieces << rect;
+            }
+            for (QQuickItem *text : shownTexts(consent))
+                EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+        }
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
+    h.settle();
+    h.writeVariants(member ? QStringLiteral("PurchaseCenterView-bars-member") : QStringLiteral("PurchaseCenterView-bars"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberOrNot, PurchaseCenterBarsTest, ::testing::Bool());
+
 // The page at the window's first size (1200 × 820): the tab's art is drawn whole at the page's
 // width in its 1280 : 387 aspect, past the 320 of its layer, and the banner's artwork lies wholly
 // inside the band the 132-high banner shows of it, so neither ends in a straight cut.
@@ -435,21 +558,6 @@ TEST_F(PurchaseCenterViewTest, TheArtIsWholeAtTheWindowsFirstSize)
     EXPECT_DOUBLE_EQ(h.require(QStringLiteral("purchaseArtImage"))->height(), 1200 * 387 / 1280.0);
     EXPECT_TRUE(h.require(QStringLiteral("purchaseAccountStrip"))->isVisible());
     h.writeVariants(QStringLiteral("PurchaseCenterView-first-size"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
-    // The floating bar's consent line keeps to one line inside the window: its last sentence
-    // ends in an ellipsis where it does not fit, as in English at the largest text size.
-    QQuickItem *tail = h.require(QStringLiteral("purchase.floatingConsentTail"));
-    EXPECT_FALSE(tail->property("truncated").toBool()) << "room for all of it";
-    h.setFontLevel(4);
-    h.setLanguage(QStringLiteral("en"));
-    EXPECT_TRUE(tail->property("truncated").toBool());
-    EXPECT_LE(h.sceneRect(tail).right(), 1200);
-    // What the cut hides is still there for the screen reader and in the tooltip.
-    EXPECT_EQ(ScreenHarness::accessibleName(tail), QStringLiteral("Check the account before paying; benefits apply as this page describes."));
-    QObject *tip = tail->findChild<QObject *>(QStringLiteral("appHelpToolTip"));
-    ASSERT_TRUE(tip);
-    EXPECT_EQ(tip->parent()->property("text").toString(), ScreenHarness::accessibleName(tail));
-    h.setLanguage(QStringLiteral("zh-Hans"));
-    h.setFontLevel(1);
 
     // The banner shows the band x 0…440, y 214…346 of its 560-square artwork (centred on the
     // banner's 132, shifted 120 out to the right).

@@ -164,6 +164,16 @@ protected:
         return h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(m_page.get())}}, {.size = QSize(1200, 820)});
     }
     QString text(ScreenHarness &h, const char *name) { return h.require(QString::fromUtf8(name))->property("text").toString(); }
+    // The checkout sheet's name on the bus (the popup's that holds the item), waited for as it is
+    // named anew.
+    static bool sheetNamed(ScreenHarness &h, const char *inside, const QString &name)
+    {
+        for (QQuickItem *item = h.require(QString::fromUtf8(inside)); item; item = item->parentItem()) {
+            if (item->inherits("QQuickPopupItem"))
+                return waitUntil([&] { return h.accessibleName(item) == name; });
+        }
+        return false;
+    }
     // The order placed and its QR code drawn.
     bool codeShown()
     {
@@ -307,11 +317,13 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
     load(h);
     checkout(QStringLiteral("25010101"));
     h.settle();
+    EXPECT_TRUE(sheetNamed(h, "confirmFooter", QStringLiteral("确认购买")));
     h.click(h.require(QStringLiteral("purchase.confirm")));
     ASSERT_TRUE(codeShown());
     h.settle();
     EXPECT_FALSE(h.item(QStringLiteral("confirmTitle")) && h.item(QStringLiteral("confirmTitle"))->isVisible());
     EXPECT_EQ(text(h, "paymentTitle"), QStringLiteral("支付"));
+    EXPECT_TRUE(sheetNamed(h, "paymentTitle", QStringLiteral("支付"))) << "named as the sheet it shows now";
     EXPECT_EQ(text(h, "paymentInstruction"), QStringLiteral("请使用微信扫码支付"));
     EXPECT_EQ(text(h, "paymentCountdown"), QStringLiteral("二维码有效 15:00"));
     EXPECT_FALSE(h.require(QStringLiteral("paymentExpired"))->isVisible());
@@ -335,6 +347,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
     ASSERT_TRUE(waitUntil([&] { return model().phase().kind == Phase::paid; }));
     h.settle();
     EXPECT_EQ(text(h, "paymentTitle"), QStringLiteral("支付成功"));
+    EXPECT_TRUE(sheetNamed(h, "paymentTitle", QStringLiteral("支付成功")));
     EXPECT_EQ(text(h, "paymentResultTitle"), QStringLiteral("支付成功"));
     QQuickItem *finish = h.require(QStringLiteral("paymentFinish"));
     EXPECT_EQ(h.accessibleName(finish), QStringLiteral("完成"));
@@ -674,9 +687,18 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
     EXPECT_TRUE(h.require(QStringLiteral("paymentExternal"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("paymentQR"))->isVisible());
     ASSERT_EQ(m_cashiers.size(), 1u);
+    EXPECT_EQ(text(h, "paymentCashierText"), QStringLiteral("已打开收银台窗口，请在其中完成支付"));
     h.writeVariants(QStringLiteral("PaymentSheet-webCashier"), {}, {QStringLiteral("zh-Hans")});
+    // The user closes the cashier's window before paying: the sheet says so, and opens it again.
+    ASSERT_NE(model().payment().cashierWindow(), nullptr);
+    model().payment().cashierWindow()->close();
+    h.settle();
+    EXPECT_EQ(text(h, "paymentCashierText"), QStringLiteral("收银台窗口已关闭，可重新打开收银台完成支付"));
+    h.writeVariants(QStringLiteral("PaymentSheet-webCashierClosed"), {}, {QStringLiteral("zh-Hans")});
     h.click(h.require(QStringLiteral("paymentReopenCashier")));
     EXPECT_EQ(m_cashiers.size(), 2u) << "the cashier window opened again";
+    h.settle();
+    EXPECT_EQ(text(h, "paymentCashierText"), QStringLiteral("已打开收银台窗口，请在其中完成支付"));
 
     setOrder(model().payment().preOrder()->orderId, "-1");
     ASSERT_TRUE(waitFor([&] { return sheet().payment()->resultKind() == QStringLiteral("notCompleted"); }, 1));

@@ -1,7 +1,8 @@
 // The check after the sweep of every screen: each screen test sweeps the states it writes
 // (ScreenHarness::writeVariants) and records what it swept in $QUORVEL_SWEEP_RECORDS; this reads
 // all of it. Every view of the module is shown by some state or listed in unswept.txt with its
-// reason, and every fault known-faults.txt lists still occurs, so both lists only shrink. With
+// reason, and every fault known-faults.txt lists still occurs, so both lists only shrink. A sweep
+// that is not whole (a screen test that crashed, was stopped, ran a filter or did not run) fails. With
 // QUORVEL_SWEEP_KNOWN=write it writes known-faults.txt anew from the faults found instead.
 
 #include "tests/app/harness/SweepLists.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,54 +32,126 @@ struct Records {
     QList<Fault> faults;
     QSet<QString> faultKeys;
     QSet<QString> shown;
-    QSet<QString> processes; // those that ran all their cases
+    QSet<QString> started;
+    QSet<QString> ranAll;      // those that ran all their cases
+    QSet<QString> ranFiltered; // those that ran only some
     double seconds = 0;
     double cpuSeconds = 0;
     int files = 0;
-    // Every process the sweep runs in ran all its cases ($QUORVEL_SWEEP_PROCESSES names them):
-    // only then is a view that no state showed, or a fault of a state that did not run, missed.
-    bool complete() const
+
+    // Why the sweep is not whole, a line for each process of `expected` (the processes the
+    // sweep runs in, $QUORVEL_SWEEP_PROCESSES) that did not run all its cases; empty when every
+    // one did. Only a whole sweep tells a view that no state showed, or a fault of a state that
+    // did not run; a process that crashed or was stopped never records its end.
+    QStringList incomplete(const QStringList &expected) const
     {
-        const QStringList expected = qEnvironmentVariable("QUORVEL_SWEEP_PROCESSES").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        return !expected.isEmpty() && std::all_of(expected.begin(), expected.end(), [&](const QString &p) { return processes.contains(p); });
+        if (expected.isEmpty())
+            return {QStringLiteral("no process is named to sweep ($QUORVEL_SWEEP_PROCESSES)")};
+        QStringList why;
+        for (const QString &process : expected) {
+            if (ranAll.contains(process))
+                continue;
+            if (ranFiltered.contains(process))
+                why << process + QStringLiteral(": ran only some of its cases (a test filter)");
+            else if (started.contains(process))
+                why << process + QStringLiteral(": started and never ended (it crashed or was stopped)");
+            else
+                why << process + QStringLiteral(": did not run");
+        }
+        return why;
     }
 };
 
-const Records &records()
+Records readRecords(const QString &path)
 {
-    static const Records read = [] {
-        Records made;
-        const QDir folder(qEnvironmentVariable("QUORVEL_SWEEP_RECORDS"));
-        for (const QString &name : folder.entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
-            QFile file(folder.filePath(name));
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                continue;
-            ++made.files;
-            for (const QByteArray &bytes : file.readAll().split('\n')) {
-                const QStringList fields = QString::fromUtf8(bytes).split(QLatin1Char('\t'));
-                if (fields[0] == QLatin1String("ran") && fields.size() == 3) {
-                    made.ran.insert(fields[1] + QLatin1Char('\t') + fields[2]);
-                    made.views.insert(fields[1]);
-                } else if (fields[0] == QLatin1String("fault") && fields.size() == 5) {
-                    const Fault fault{fields[1], fields[2], fields[3], fields[4]};
-                    if (!made.faultKeys.contains(fault.key())) {
-                        made.faultKeys.insert(fault.key());
-                        made.faults << fault;
-                    }
-                } else if (fields[0] == QLatin1String("process") && fields.size() == 3) {
-                    if (fields[2] == QLatin1String("all cases"))
-                        made.processes.insert(fields[1]);
-                } else if (fields[0] == QLatin1String("shown") && fields.size() == 2) {
-                    made.shown.insert(fields[1]);
-                } else if (fields[0] == QLatin1String("seconds") && fields.size() == 4) {
-                    made.seconds += fields[2].toDouble();
-                    made.cpuSeconds += fields[3].toDouble();
+    Records made;
+    const QDir folder(path);
+    for (const QString &name : folder.entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        ++made.files;
+        for (const QByteArray &bytes : file.readAll().split('\n')) {
+            const QStringList fields = QString::fromUtf8(bytes).split(QLatin1Char('\t'));
+            if (fields[0] == QLatin1String("ran") && fields.size() == 3) {
+                made.ran.insert(fields[1] + QLatin1Char('\t') + fields[2]);
+                made.views.insert(fields[1]);
+            } else if (fields[0] == QLatin1String("fault") && fields.size() == 5) {
+                const Fault fault{fields[1], fields[2], fields[3], fields[4]};
+                if (!made.faultKeys.contains(fault.key())) {
+                    made.faultKeys.insert(fault.key());
+                    made.faults << fault;
                 }
+            } else if (fields[0] == QLatin1String("process") && fields.size() == 3) {
+                if (fields[2] == QLatin1String("started"))
+                    made.started.insert(fields[1]);
+                else if (fields[2] == QLatin1String("all cases"))
+                    made.ranAll.insert(fields[1]);
+                else if (fields[2] == QLatin1String("some cases"))
+                    made.ranFiltered.insert(fields[1]);
+            } else if (fields[0] == QLatin1String("shown") && fields.size() == 2) {
+                made.shown.insert(fields[1]);
+            } else if (fields[0] == QLatin1String("seconds") && fields.size() == 4) {
+                made.seconds += fields[2].toDouble();
+                made.cpuSeconds += fields[3].toDouble();
             }
         }
-        return made;
-    }();
+    }
+    return made;
+}
+
+QStringList expectedProcesses()
+{
+    return qEnvironmentVariable("QUORVEL_SWEEP_PROCESSES").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const Records &records()
+{
+    static const Records read = readRecords(qEnvironmentVariable("QUORVEL_SWEEP_RECORDS"));
     return read;
+}
+
+// Whether the records are of a whole sweep.
+bool complete(const Records &swept)
+{
+    return swept.incomplete(expectedProcesses()).isEmpty();
+}
+
+// The records of three processes as they end: the sweep is whole only when each recorded that it
+// ran all its cases; one that died after its start, ran a filter, or never ran, is named with why.
+TEST(SweepRecords, ASweepIsWholeOnlyWhenEveryProcessRanAllItsCases)
+{
+    const QStringList processes{QStringLiteral("a0"), QStringLiteral("a1"), QStringLiteral("b0")};
+    const auto ended = [](const char *name, const char *how) {
+        return QByteArray("process\t") + name + "\tstarted\nran\tView\tlight-1-en\nprocess\t" + name + "\t" + how + "\n";
+    };
+    const struct {
+        const char *name;
+        QList<QByteArray> files;
+        QStringList incomplete;
+    } cases[] = {
+        {"every process ran all its cases", {ended("a0", "all cases"), ended("a1", "all cases"), ended("b0", "all cases")}, {}},
+        {"one crashed after its start",
+         {ended("a0", "all cases"), "process\ta1\tstarted\nran\tView\tdark-4-en\n", ended("b0", "all cases")},
+         {QStringLiteral("a1: started and never ended (it crashed or was stopped)")}},
+        {"one ran a filter, one never ran",
+         {ended("a0", "some cases"), ended("b0", "all cases")},
+         {QStringLiteral("a0: ran only some of its cases (a test filter)"), QStringLiteral("a1: did not run")}},
+        {"no records at all", {}, {QStringLiteral("a0: did not run"), QStringLiteral("a1: did not run"), QStringLiteral("b0: did not run")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (qsizetype i = 0; i < c.files.size(); ++i) {
+            QFile file(folder.filePath(QStringLiteral("%1.tsv").arg(100 + i)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.files[i]);
+        }
+        const Records read = readRecords(folder.path());
+        EXPECT_EQ(read.incomplete(processes).join(QLatin1Char('\n')).toStdString(), c.incomplete.join(QLatin1Char('\n')).toStdString());
+        EXPECT_FALSE(read.incomplete({}).isEmpty()) << "a sweep of no named process is never whole";
+    }
 }
 
 // The module's QML files, relative to it.
@@ -129,8 +203,10 @@ TEST(ScreenSweep, EveryViewIsShownOrSaysWhyNot)
 {
     const Records &swept = records();
     ASSERT_GT(swept.files, 0) << "no records in $QUORVEL_SWEEP_RECORDS: the screen tests sweep before this check";
-    if (!swept.complete())
-        GTEST_SKIP() << "only some of the screen tests ran: what no state showed is not known";
+    // A sweep that is not whole fails: the views of the cases that did not run would pass unseen.
+    const QStringList incomplete = swept.incomplete(expectedProcesses());
+    ASSERT_TRUE(incomplete.isEmpty()) << "not every screen test ran all its cases, so what no state showed is not known:\n"
+                                      << incomplete.join(QLatin1Char('\n')).toStdString();
     const QHash<QString, QString> unswept = readUnswept(listFolder() + QStringLiteral("/unswept.txt"));
     const QSet<QString> addressed = addressedFiles();
     const QStringList files = moduleFiles();
@@ -212,7 +288,7 @@ TEST(ScreenSweep, SmallTextStandsOutFromWhatLiesBehindIt)
             found[contrastKey(fault)] << fault.variant;
     }
     if (qEnvironmentVariable("QUORVEL_SWEEP_CONTRAST") == QLatin1String("write")) {
-        ASSERT_TRUE(swept.complete()) << "the list is written from a run of every screen test";
+        ASSERT_TRUE(complete(swept)) << "the list is written from a run of every screen test";
         QFile file(remainingPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << remainingPath.toStdString();
         file.write("# Small texts under 4.5:1 that wait for their mend (see SweepCheck.cpp); only ever shorter.\n");
@@ -250,7 +326,7 @@ TEST(ScreenSweep, SmallTextStandsOutFromWhatLiesBehindIt)
             lines << it.key() + QStringLiteral(" (") + it->join(QLatin1Char(',')) + QLatin1Char(')');
     }
     for (const QString &key : remaining) {
-        if (!matched.contains(key) && swept.complete())
+        if (!matched.contains(key) && complete(swept))
             stale << key;
     }
     stale.sort();
@@ -284,7 +360,7 @@ TEST(ScreenSweep, KnownFaultsThatNoLongerOccurAreTold)
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         std::printf("sweep: %d x %s\n", it.value(), qPrintable(it.key()));
     if (qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") == QLatin1String("write")) {
-        ASSERT_TRUE(swept.complete()) << "the list is written from a run of every screen test";
+        ASSERT_TRUE(complete(swept)) << "the list is written from a run of every screen test";
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
         file.write(formatKnownFaults(swept.faults));
@@ -297,7 +373,7 @@ TEST(ScreenSweep, KnownFaultsThatNoLongerOccurAreTold)
     QSet<QString> staleSet;
     for (const QString &key : readKnownFaults(path)) {
         const QString any = anyVariant(key);
-        if (!found.contains(any) && (swept.complete() || swept.views.contains(key.section(QLatin1Char('\t'), 0, 0))))
+        if (!found.contains(any) && (complete(swept) || swept.views.contains(key.section(QLatin1Char('\t'), 0, 0))))
             staleSet.insert(any);
     }
     QStringList stale = staleSet.values();

@@ -114,7 +114,7 @@ TEST_F(ModalKeysTest, ASheetOpensOnItsDefaultButtonWhichReturnEnterAndSpacePress
         {Qt::Key_Return, true, QStringLiteral("field")},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key)));
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         Pending<std::optional<QString>> sheet(
             host->ask<QString>(sheetView, {{QStringLiteral("withField"), c.withField}}));
         ASSERT_TRUE(waitUntil([&] { return focusedName() == (c.withField ? "sheetField" : "sheetStart"); }))

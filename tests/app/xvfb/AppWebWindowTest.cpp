@@ -16,6 +16,7 @@
 #include "tests/support/SignalLog.h"
 #include "tests/support/StandInService.h"
 
+#include <QQuickItem>
 #include <QScreen>
 #include <QtTest/QTest>
 
@@ -121,6 +122,11 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
     EXPECT_EQ(window->title(), QStringLiteral("帮助"));
     EXPECT_EQ(first->webView()->property("title").toString(), QStringLiteral("帮助中心"));
     EXPECT_TRUE(m_closes.empty());
+    // The page fills a window of its own below the toolbar, so it reports its places from there.
+    QQuickWindow *pageWindow = ScreenHarness::pageWindowOverItsArea(window, QStringLiteral("AppWebPageWindow"));
+    ASSERT_NE(pageWindow, nullptr);
+    EXPECT_EQ(qobject_cast<QQuickItem *>(first->webView())->window(), pageWindow);
+    EXPECT_EQ(pageWindow->y(), window->y() + 38);
 
     first->openInBrowser();
     EXPECT_EQ(m_opened, QList<QUrl>{page(QStringLiteral("/life/help"))});
@@ -150,6 +156,39 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
     EXPECT_EQ(alone->size(), QSize(1180, 680));
     const QPoint offCentre = alone->geometry().center() - alone->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2);
+}
+
+// The page lies in a window of its own: the keys go there when the web window takes them with
+// nothing in it focused, and by Tab past the toolbar's last button; Tab past the page's end gives
+// them back to the toolbar.
+TEST_F(AppWebWindowTest, TheKeysGoIntoThePageAndBackToTheToolbar)
+{
+    m_windows.show(QStringLiteral("帮助"), page(QStringLiteral("/__test/web/scheme")), {});
+    AppWebWindowController *controller = m_windows.open();
+    waitLoaded(controller);
+    QQuickWindow *window = controller->window();
+    QQuickWindow *pageWindow = ScreenHarness::pageWindowOverItsArea(window, QStringLiteral("AppWebPageWindow"));
+    ASSERT_NE(pageWindow, nullptr);
+    auto *web = qobject_cast<QQuickItem *>(controller->webView());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == pageWindow && web->hasActiveFocus(); }, kWait))
+        << "the page has the keys once the window opens";
+
+    auto *reload = window->findChild<QQuickItem *>(QStringLiteral("web.reload"));
+    auto *browser = window->findChild<QQuickItem *>(QStringLiteral("web.openInBrowser"));
+    ASSERT_TRUE(reload && browser);
+    window->requestActivate();
+    reload->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }, kWait));
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(browser->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == pageWindow && web->hasActiveFocus(); }, kWait))
+        << "Tab past the toolbar goes into the page";
+
+    // The page has nothing to take the keys: Tab leaves it, and the toolbar's first button has them.
+    QTest::keyClick(pageWindow, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window && reload->hasActiveFocus(); }, kWait))
+        << "Tab past the page goes back to the toolbar";
 }
 
 TEST_F(AppWebWindowTest, PagePopUpsAreSizedAndTitledByTheirPageAndCloseByScript)
@@ -208,7 +247,9 @@ TEST_F(AppWebWindowTest, AFileInputIsAnsweredByTheFileChooserAndACancelHandsNoth
     m_windows.show(QStringLiteral("files"), page(QStringLiteral("/__test/web/files?multiple=1")), {});
     AppWebWindowController *controller = m_windows.open();
     waitLoaded(controller);
-    QQuickWindow *window = controller->window();
+    // The page lies in a window of its own below the toolbar.
+    QQuickWindow *window = ScreenHarness::pageWindowOverItsArea(controller->window(), QStringLiteral("AppWebPageWindow"));
+    ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QPoint inside(window->width() / 2, window->height() / 2);
     QTest::mouseClick(window, Qt::LeftButton, {}, inside);

@@ -307,6 +307,11 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral("document.getElementById('share-title').click()")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return topSheet() == QStringLiteral("shareDialog"); }, kWait));
     EXPECT_TRUE(editor->shareSheetShown());
+    // The page lies in a window of its own over the window, which draws the dialog: the page's
+    // window steps aside while the dialog shows, and comes back after it.
+    auto *pageWindow = editor->window()->findChild<QQuickWindow *>(QStringLiteral("DocEditorPageWindow"));
+    ASSERT_NE(pageWindow, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pageWindow->isVisible(); }, kWait)) << "the page's window covers the dialog";
     QTest::qWait(800); // the dialog's first answers
     const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
     QDir().mkpath(folder);
@@ -324,6 +329,7 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     QTest::keyClick(editor->window(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->shareSheetShown(); }, kWait));
     EXPECT_TRUE(topSheet().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageWindow->isVisible(); }, kWait)) << "the page stays away after the dialog";
     // The agreement check's "not yet" answer is logged.
     for (const QString &warning : h.takeWarnings())
         EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();

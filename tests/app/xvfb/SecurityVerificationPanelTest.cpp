@@ -108,11 +108,12 @@ Item {
     EXPECT_TRUE(pageWindow->flags().testFlag(Qt::WindowStaysOnTopHint));
     QObject *bridge = sheet->property("bridge").value<QObject *>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->property("contentHeight").toDouble() != 328; }, kWait));
-    // Below the sheet's heading and divider, whatever the panel's height and place have become.
+    // Below the sheet's heading and divider, inside the panel's edge, whatever the panel's height
+    // and place have become.
     const auto pageArea = [&] {
         const int content = bridge->property("contentHeight").toInt();
         const int above = sheet->property("totalHeight").toInt() - content;
-        return QRect(window->position() + QPoint(0, above), QSize(window->width(), content));
+        return QRect(window->position() + QPoint(1, 1 + above), QSize(window->width() - 2, content));
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageWindow->isVisible() && pageWindow->geometry() == pageArea(); }, kWait))
         << "the page's window stands beside the sheet's page area";

@@ -90,6 +90,8 @@ struct DownloadEngineProbe {
         engine.m_rateLimit.m_suspended.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
     }
     static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateLimit.m_suspended.size(); }
+    // The speed limit's gate, which counts every byte it let through to the files.
+    static std::shared_ptr<TransferRateGate> rateGate(const DownloadEngine &engine) { return engine.m_rateLimit.gate(); }
     // When the requests the speed limit holds back go on; nothing while it holds none.
     static std::optional<TransferRateBucket::Instant> rateResumeDeadline(const DownloadEngine &engine)
     {

@@ -5,6 +5,7 @@
 // the engine's manual clock; the figures of each row go to the test's output.
 #include "tests/kit/download/DownloadEngineFixture.h"
 #include "tests/kit/transfer/FailureLanguage.h"
+#include "tests/kit/transfer/SpeedLimitPlan.h"
 #include "tests/support/FileDigest.h"
 #include "tests/support/FaultProxy.h"
 
@@ -166,7 +167,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
             addRule(file, row.fault, row.anyRangeHoldingTheBlock ? "range_covers" : "range_from");
         if (!row.cdnFaults.isEmpty())
             control(QStringLiteral("/__test/cdn/faults"), {{"name", name}, {"faults", row.cdnFaults}});
-        DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}, {}});
+        DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}, {}, {}});
         m_time->clearSleepLog();
         download(name, info);
         // Each back-off the engine takes (and a restart's short pause) passes at once on its
@@ -356,7 +357,7 @@ TEST_F(DownloadFaultTableTest, UnderASpeedLimitTheFileComesAtTheLimitWithNoSegme
         {"503 once", {{"fault", "status"}, {"status", 503}}, 5},
     };
     m_engine->setSpeedLimitBytesPerSec(kLimit);
-    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1.0, 16, {}, m_time});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1.0, 16, {}, m_time, {}});
     int n = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -399,6 +400,97 @@ TEST_F(DownloadFaultTableTest, UnderASpeedLimitTheFileComesAtTheLimitWithNoSegme
                     static_cast<long long>(sent - kLimitedSize), took, took / paced);
         m_proxy->reset();
     }
+}
+
+// The limit holds over every stretch of the file, not only on average: from the first request,
+// across a change (the debt run up is paid off at the new limit), across a pause and a resume,
+// and for a connection that starts while the others are held (a block's retry after a reset).
+// The answers come unpaced from loopback, as fast as the engine takes them, while the engine's
+// clock moves only to end the limit's holds and the pause: the bytes that reached the file by a
+// moment of that clock are what the limit let through by then, give or take the pieces at the
+// ends of the stretch (at most curl's receive buffer each, with the debt they carry:
+// SpeedLimitPlan::slack); the file takes the time the plan allows for the bytes written into it.
+TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
+{
+    using Plan = quorvel::test::SpeedLimitPlan;
+    using Kind = Plan::Kind;
+    constexpr qint64 kMiB = 1024 * 1024;
+    // Four blocks of the planner's smallest size, at a limit that makes them last four seconds.
+    constexpr qint64 kLimitedSize = 4 * czk::DownloadBlockPlanner::minBlockSize;
+    constexpr qint64 kLimit = 4 * kMiB;
+    constexpr qint64 kPiece = 256 * 1024;
+    struct Row {
+        const char *name;
+        Plan plan;
+        QJsonObject fault; // the proxy's rule on the second block's first request
+        qint64 requests = 4;
+    };
+    const Row rows[] = {
+        {"no change", {kLimit, {}}, {}},
+        {"doubled, then halved", {kLimit, {{1, Kind::limit, 2 * kLimit}, {2, Kind::limit, kLimit}}}, {}},
+        {"paused and resumed", {kLimit, {{1.5, Kind::pause}, {3.5, Kind::resume}}}, {}, 8},
+        {"a connection starts while the others are held", {kLimit, {}}, {{"fault", "reset"}, {"after", 256 * 1024}}, 5},
+    };
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1.0, 16, {}, m_time, {}});
+    const auto gate = DownloadEngineProbe::rateGate(*m_engine);
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row starts from an empty bucket.
+        m_engine->setSpeedLimitBytesPerSec(0);
+        m_engine->setSpeedLimitBytesPerSec(row.plan.startLimit);
+        const QString name = QStringLiteral("stretch%1").arg(++n);
+        const TableFile file = tableFile(name, kLimitedSize);
+        if (!row.fault.isEmpty())
+            addRule(file, row.fault, "range_from", kLimitedSize / 4);
+        const QDateTime started = m_engine->now();
+        const auto elapsed = [&] { return DownloadCommon::secondsBetween(started, m_engine->now()); };
+        const qint64 admittedBefore = gate->admitted();
+        const auto status = [&] { return m_engine->task(name) ? m_engine->task(name)->status : Status::waiting; };
+        const auto deadline = [&] { return DownloadEngineProbe::rateResumeDeadline(*m_engine); };
+        const auto nextTry = [&] {
+            return m_engine->activeRequestCount(name) == 0 && DownloadEngineProbe::closingOrQueued(*m_engine, name) == 0
+                ? m_engine->nextTryAt(name)
+                : std::nullopt;
+        };
+        download(name, file.info);
+        std::vector<Plan::Sample> samples;
+        size_t step = 0;
+        while (!ended(name)) {
+            ASSERT_TRUE(waitUntil([&] { return ended(name) || deadline() || nextTry() || status() == Status::paused; },
+                                  60'000))
+                << DownloadEngineProbe::receivedNow(*m_engine, name) << " B in";
+            samples.push_back({elapsed(), gate->admitted() - admittedBefore});
+            std::optional<double> next;
+            if (const auto until = deadline())
+                next = elapsed() + czk::TransferRateBucket::secondsBetween(m_engine->now(), *until);
+            else if (const auto at = nextTry())
+                next = elapsed() + DownloadCommon::secondsBetween(m_engine->now(), *at);
+            if (step < row.plan.steps.size() && (!next || row.plan.steps[step].at <= *next)) {
+                const Plan::Step &due = row.plan.steps[step++];
+                if (due.at > elapsed())
+                    advance(due.at - elapsed());
+                if (due.kind == Kind::limit)
+                    m_engine->setSpeedLimitBytesPerSec(due.limit);
+                else if (due.kind == Kind::pause)
+                    m_engine->pause(name);
+                else
+                    m_engine->resume(name);
+            } else if (next && !ended(name)) {
+                advance(std::max(0.001, *next - elapsed()));
+            }
+        }
+        samples.push_back({elapsed(), gate->admitted() - admittedBefore});
+        const DownloadTaskState task = *m_engine->task(name);
+        ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+        EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(file.info.fileName)), file.info.expectedSHA1);
+        EXPECT_EQ(step, row.plan.steps.size()) << "the plan was carried out";
+        EXPECT_EQ(fetched(file).first, row.requests) << "a request for each block, and one for each block's rest after a fault or pause";
+        std::printf("download limit %-46s %s, requests %lld\n", row.name, row.plan.expectKept(samples, kPiece).c_str(),
+                    static_cast<long long>(fetched(file).first));
+        m_proxy->reset();
+    }
+    m_engine->setSpeedLimitBytesPerSec(0);
 }
 
 // A task can be planned while the requests of its last plan are still closing (a restart after

@@ -795,7 +795,7 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirByt
     // cut short of its length. The task never fails: each faulty request is asked again from
     // where its bytes stopped after a back-off, so the file ends right and nothing beyond the
     // faulty requests' own bytes is fetched twice.
-    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}, {}});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}, {}, {}});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
     QJsonArray list;
@@ -869,10 +869,11 @@ TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
     EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
 }
 
-// The network threads receive the bytes and the engine's thread throttles after them: an answer
-// held after its first bytes is still under way when the limit takes hold, however late the
-// engine's thread gets to those bytes (on a loaded machine the network threads had fetched the
-// whole file before it did, and no request was left to hold back).
+// The transfer threads ask the limit before they write, and the engine's thread holds every
+// request back once the bucket is in debt: an answer held after its first bytes is still under
+// way when the limit takes hold, however late the engine's thread gets to those bytes (on a
+// loaded machine the network threads had fetched the whole file before it did, and no request
+// was left to hold back).
 TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefills)
 {
     const Resource r = resource(QStringLiteral("limited"), 3 * 1'048'576);
@@ -1016,15 +1017,19 @@ TEST_F(DownloadTransferTest, ATaskAwaitsItsServerOnlyWhileNothingComesThatTheLim
 {
     const Resource r = resource(QStringLiteral("silent"), 3 * 1024 * 1024);
     holdAfterFirstBytes(r.name);
-    // The first 64 KiB run four seconds ahead of the limit.
+    // The first 64 KiB come at the limit's pace, four seconds of holds (the clock moves only to
+    // end them), and the task awaits nothing meanwhile.
     m_engine->setSpeedLimitBytesPerSec(16384);
+    const QDateTime started = m_engine->now();
     const QString id = add(r);
-    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) == 65536; }));
-    ASSERT_TRUE(DownloadEngineProbe::rateResumeDeadline(*m_engine));
-    advance(3.5);
-    EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "held by the limit";
-    advance(1);
-    ASSERT_FALSE(DownloadEngineProbe::rateResumeDeadline(*m_engine));
+    const auto deadline = [&] { return DownloadEngineProbe::rateResumeDeadline(*m_engine); };
+    while (DownloadEngineProbe::receivedNow(*m_engine, id) < 65536 || deadline()) {
+        ASSERT_TRUE(waitUntil([&] { return deadline().has_value(); }))
+            << DownloadEngineProbe::receivedNow(*m_engine, id) << " B in";
+        EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "held by the limit";
+        advance(std::max(0.001, czk::TransferRateBucket::secondsBetween(m_engine->now(), *deadline())));
+    }
+    EXPECT_NEAR(DownloadCommon::secondsBetween(started, m_engine->now()), 4, 0.05);
     advance(1.5);
     EXPECT_FALSE(m_engine->isAwaitingServer(id)) << "1.5 s of silence since the hold ended";
     advance(1);
@@ -1238,7 +1243,7 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         // Every range answered wrongly: the file comes as one stream, which asks for no range.
         {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
     };
-    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}, {}});
+    DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1, 16, {}, {}, {}});
     constexpr qint64 kSize = 8'388'608;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

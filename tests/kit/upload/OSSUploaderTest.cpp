@@ -539,10 +539,11 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
     // Without onBytesSent the throttle never sees a transfer.
     const auto [quiet, quietTo] = fileToSend(pattern(2 * kMiB, 1));
     run(limited.putObject(quiet, quietTo.bucket, quietTo.object, quietTo.callback, quietTo.callbackVar, m_credentials, kRegion));
-    EXPECT_EQ(limited.throttle().snapshot().active, 0u);
+    EXPECT_EQ(limited.throttle().snapshot().admitted, 0);
     EXPECT_TRUE(clock->sleepLog().empty());
 
-    // Three mebibytes at one per second: at least two seconds, whatever the first second's burst.
+    // Three mebibytes at one per second: three seconds but for the last piece let go, with no
+    // burst at the start.
     const auto [path, destination] = fileToSend(pattern(3 * kMiB, 2));
     const QDateTime start = clock->now();
     qint64 sent = 0;
@@ -551,10 +552,8 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
                                                 [&](qint64 total) { sent = total; }));
     EXPECT_EQ(pickCode, destination.pickCode);
     EXPECT_EQ(sent, 3 * kMiB);
-    EXPECT_GE(start.msecsTo(clock->now()), 2000);
+    EXPECT_GE(start.msecsTo(clock->now()), 2900);
     EXPECT_FALSE(clock->sleepLog().empty());
-    // The throttle may still know the finished transfer (a charge over budget after it
-    // finished drops it, which a loaded machine can bring about), but its file is closed.
-    EXPECT_LE(limited.throttle().snapshot().active, 1u);
+    EXPECT_EQ(limited.throttle().snapshot().admitted, 3 * kMiB);
     EXPECT_EQ(quorvel::test::descriptorsOpenOn(path), 0);
 }

@@ -3,6 +3,7 @@
 // request, starting over when the upload is gone or the file changed, and the pick code.
 #include "tests/kit/upload/UploadEngineFixture.h"
 #include "tests/kit/transfer/FailureLanguage.h"
+#include "tests/kit/transfer/SpeedLimitPlan.h"
 #include "tests/support/FaultProxy.h"
 
 #include "CoreZarnKit/upload/OSSUploader.h"
@@ -620,6 +621,50 @@ protected:
             count += request.host == QStringLiteral("webapi.zarn.example") && request.path == QStringLiteral("/files");
         return count;
     }
+    // Moves the engine's clock through the storage throttle's holds, and carries out the plan's
+    // steps at their times (`carryOut` does each), until `ended`: the clock moves for nothing
+    // else. The bytes the throttle let go by each moment looked at, in seconds from `started`,
+    // and the number of steps carried out.
+    struct ThroughHolds {
+        std::vector<SpeedLimitPlan::Sample> samples;
+        size_t steps = 0;
+    };
+    ThroughHolds runThroughHolds(const SpeedLimitPlan &plan, const std::function<bool()> &ended,
+                                 const std::function<bool()> &paused,
+                                 const std::function<void(const SpeedLimitPlan::Step &)> &carryOut)
+    {
+        czk::UploadThrottle &throttle = engine().objectStorage().oss()->throttle();
+        const QDateTime started = m_clock->now();
+        const qint64 before = throttle.snapshot().admitted;
+        const auto elapsed = [&] { return double(started.msecsTo(m_clock->now())) / 1000; };
+        const auto deadline = [&] { return throttle.snapshot().resumeDeadline; };
+        const auto advance = [&](double seconds) {
+            m_clock->advance(seconds);
+            QCoreApplication::processEvents();
+        };
+        ThroughHolds run;
+        while (!ended()) {
+            if (!waitUntil([&] { return ended() || deadline() || paused(); }, std::chrono::seconds(60))) {
+                ADD_FAILURE() << "the upload neither ended nor was held";
+                return run;
+            }
+            run.samples.push_back({elapsed(), throttle.snapshot().admitted - before});
+            std::optional<double> next;
+            if (const auto until = deadline())
+                next = elapsed() + czk::TransferRateBucket::secondsBetween(m_clock->now(), *until);
+            if (run.steps < plan.steps.size() && (!next || plan.steps[run.steps].at <= *next)) {
+                const SpeedLimitPlan::Step &due = plan.steps[run.steps++];
+                if (due.at > elapsed())
+                    advance(due.at - elapsed());
+                carryOut(due);
+            } else if (next && !ended()) {
+                advance(std::max(0.001, *next - elapsed()));
+            }
+        }
+        run.samples.push_back({elapsed(), throttle.snapshot().admitted - before});
+        return run;
+    }
+
     std::unique_ptr<FaultProxy> m_proxy;
     std::shared_ptr<platform::ManualClock> m_idleClock = std::make_shared<platform::ManualClock>();
 };
@@ -919,14 +964,14 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
 }
 
 // Under a speed limit of 1 MiB/s the storage's throttle holds each request's body whenever the
-// bytes run ahead of the limit (on the real clock: requests are dated by it): a single PUT and a
-// multipart upload go whole, each request once, with no try put off and the file stored once. The
-// throttle's holds are its own (a hold counted as idle would time the request out: see the
-// uploader's throttle test); the time each takes is printed beside the limit's.
+// bytes run ahead of the limit (on the engine's clock, which moves only to end the holds): a
+// single PUT and a multipart upload go whole, each request once, with no try put off and the
+// file stored once. The throttle's holds are its own (a hold counted as idle would time the
+// request out: see the uploader's throttle test); the time each takes is printed beside the
+// limit's.
 TEST_F(UploadFaultTableTest, UnderASpeedLimitEveryRequestGoesOnceAndTheFileIsStoredWhole)
 {
     constexpr qint64 kLimit = 1024 * 1024;
-    m_clock->setAutoAdvance(true);
     engine().setSpeedLimitBytesPerSec(kLimit);
     struct Row {
         const char *name;
@@ -952,21 +997,85 @@ TEST_F(UploadFaultTableTest, UnderASpeedLimitEveryRequestGoesOnceAndTheFileIsSto
         const QByteArray bytes = pattern(row.size, ++seed);
         const qsizetype before = storageRequests().size();
         const auto generation = engine().objectStorage().oss()->throttle().snapshot().generation;
-        QElapsedTimer took;
-        took.start();
         const QString id = enqueueFile(writeFile(QStringLiteral("limited%1.bin").arg(seed), bytes));
-        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(60)));
+        const auto run = runThroughHolds({kLimit, {}}, [&] { return hasEnded(id); }, [] { return false; },
+                                         [](const SpeedLimitPlan::Step &) {});
         const auto task = taskOf(id);
         ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
         EXPECT_EQ(storageKinds().mid(before), row.sent);
         EXPECT_TRUE(engine().retryTrace(id).isEmpty()) << engine().retryTrace(id).join(u',').toStdString();
         EXPECT_GT(engine().objectStorage().oss()->throttle().snapshot().generation, generation) << "the limit held the body";
-        std::printf("upload at 1 MiB/s %-12s completed requests %lld  %.3f s (the limit's %.3f s)\n", row.name,
-                    static_cast<long long>(storageKinds().mid(before).size()), double(took.elapsed()) / 1000,
+        std::printf("upload at 1 MiB/s %-12s completed requests %lld  %.3f s on the engine's clock (the limit's %.3f s)\n",
+                    row.name, static_cast<long long>(storageKinds().mid(before).size()), run.samples.back().at,
                     double(row.size) / double(kLimit));
         std::fflush(stdout);
     }
+}
+
+// The limit holds over every stretch of an upload, not only on average: from the first piece,
+// across a change (the debt run up is paid off at the new limit), across a pause and a resume,
+// and for an upload that starts while another is held. The storage takes the bytes as fast as
+// loopback carries them, while the engine's clock moves only to end the throttle's holds and
+// the pause: the bytes let go by a moment of that clock are what the limit allowed by then, give
+// or take the pieces at the ends of the stretch (at most curl's upload buffer each, with the
+// debt they carry: SpeedLimitPlan::slack). The uploads take the time the plan allows for the
+// bytes sent (a part cut by the pause is sent again).
+TEST_F(UploadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheUpload)
+{
+    using Plan = SpeedLimitPlan;
+    using Kind = Plan::Kind;
+    constexpr qint64 kMiB = 1024 * 1024;
+    constexpr qint64 kPiece = 64 * 1024;
+    struct Row {
+        const char *name;
+        Plan plan;
+        qint64 size; // of each file
+        qint64 partSize; // 0: a single PUT
+    };
+    const Row rows[] = {
+        {"single PUT, no change", {kMiB, {}}, 3 * kMiB, 0},
+        {"parts, doubled, then halved", {kMiB, {{1, Kind::limit, 2 * kMiB}, {2, Kind::limit, kMiB}}}, 4 * kMiB, kMiB},
+        {"parts, paused and resumed", {kMiB, {{1.2, Kind::pause}, {3.2, Kind::resume}}}, 3 * kMiB, kMiB / 2},
+        {"an upload starts while another is held", {kMiB, {{1, Kind::start}}}, 2 * kMiB, 0},
+    };
+    int seed = 700;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        engine().partSize = row.partSize > 0 ? row.partSize : 32 * kMiB;
+        engine().multipartThreshold = row.partSize > 0 ? 2 * row.partSize : 32 * kMiB;
+        // Each row starts from an empty bucket.
+        engine().setSpeedLimitBytesPerSec(0);
+        engine().setSpeedLimitBytesPerSec(row.plan.startLimit);
+        std::vector<QByteArray> contents{pattern(row.size, ++seed)};
+        QStringList ids{enqueueFile(writeFile(QStringLiteral("stretch%1.bin").arg(seed), contents.back()))};
+        const auto run = runThroughHolds(
+            row.plan,
+            [&] { return std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) { return hasEnded(id); }); },
+            [&] { return taskOf(ids[0]).status == UploadStatus::paused; },
+            [&](const Plan::Step &due) {
+                if (due.kind == Kind::limit) {
+                    engine().setSpeedLimitBytesPerSec(due.limit);
+                } else if (due.kind == Kind::pause) {
+                    engine().pause(ids[0]);
+                } else if (due.kind == Kind::resume) {
+                    engine().resume(ids[0]);
+                } else {
+                    contents.push_back(pattern(row.size, ++seed));
+                    ids << enqueueFile(writeFile(QStringLiteral("stretch%1.bin").arg(seed), contents.back()));
+                }
+            });
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const auto task = taskOf(ids[i]);
+            ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+            EXPECT_EQ(task.pickCode, expectStoredOnce(contents[size_t(i)]));
+        }
+        EXPECT_EQ(run.steps, row.plan.steps.size()) << "the plan was carried out";
+        EXPECT_GE(run.samples.back().bytes, row.size * ids.size());
+        std::printf("upload limit %-40s %s\n", row.name, row.plan.expectKept(run.samples, kPiece).c_str());
+        std::fflush(stdout);
+    }
+    engine().setSpeedLimitBytesPerSec(0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@ import Quorvel
 
 // The in-app web window (AppWebWindowController): a toolbar with reload and open in the
 // browser over the service's page. Its controller names the title and decides everything.
+// The page lies in a window of its own below the toolbar (`WebWindowPageArea`).
 Window {
     id: root
 
@@ -36,12 +37,16 @@ Window {
                 spacing: 6
 
                 AppWebToolbarButton {
+                    id: reloadButton
+
                     objectName: "web.reload"
                     symbol: "arrow.clockwise"
                     title: qsTr("刷新")
                     onClicked: root.controller.reloadPage()
                 }
                 AppWebToolbarButton {
+                    id: browserButton
+
                     objectName: "web.openInBrowser"
                     symbol: "safari"
                     title: qsTr("在浏览器中打开")
@@ -56,27 +61,37 @@ Window {
                 color: Colors.divider
             }
         }
-        WebEngineView {
-            id: web
-
-            objectName: "appWebView"
+        WebWindowPageArea {
             anchors.top: toolbar.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            // qmllint disable type
-            // WebProfile hands its profile over as a QObject (qmllint does not know Qt WebEngine's
-            // C++ types); it is a WebEngineProfile.
-            profile: WebProfile.profile
-            // qmllint enable type
-            settings.javascriptCanOpenWindows: true
-            settings.localContentCanAccessFileUrls: false
-            settings.localContentCanAccessRemoteUrls: false
-            Accessible.name: root.title
-            onNewWindowRequested: request => root.controller.newWindowRequested(request)
-            onWindowCloseRequested: root.controller.windowCloseRequested()
-            onFileDialogRequested: request => root.controller.fileDialogRequested(request)
-            onTitleChanged: root.controller.titleChanged()
+            windowName: root.popup ? "AppWebPopupPageWindow" : "AppWebPageWindow"
+            pageName: root.title
+            firstControl: reloadButton
+            lastControl: browserButton
+            onCloseRequested: root.close()
+
+            WebEngineView {
+                id: web
+
+                objectName: "appWebView"
+                anchors.fill: parent
+                focus: true
+                // qmllint disable type
+                // WebProfile hands its profile over as a QObject (qmllint does not know Qt
+                // WebEngine's C++ types); it is a WebEngineProfile.
+                profile: WebProfile.profile
+                // qmllint enable type
+                settings.javascriptCanOpenWindows: true
+                settings.localContentCanAccessFileUrls: false
+                settings.localContentCanAccessRemoteUrls: false
+                Accessible.name: root.title
+                onNewWindowRequested: request => root.controller.newWindowRequested(request)
+                onWindowCloseRequested: root.controller.windowCloseRequested()
+                onFileDialogRequested: request => root.controller.fileDialogRequested(request)
+                onTitleChanged: root.controller.titleChanged()
+            }
         }
         ServicePageGuard {
             web: web

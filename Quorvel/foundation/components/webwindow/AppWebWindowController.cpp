@@ -40,7 +40,8 @@ Registry &registry()
     return instance;
 }
 
-// The application's main window, else its focused window; never one of the web windows.
+// The application's main window, else its focused window; never one of the web windows. A
+// page's window of its own (PageWindowArea) stands for the window it lies over.
 QWindow *referenceWindow()
 {
     for (QWindow *window : eligibleMainWindows()) {
@@ -48,7 +49,9 @@ QWindow *referenceWindow()
             return window;
     }
     QWindow *focused = QGuiApplication::focusWindow();
-    if (focused && windowKind(focused) != WindowKind::panel)
+    while (focused && focused->property("partOfTransientParent").toBool())
+        focused = focused->transientParent();
+    if (focused && focused->isVisible() && windowKind(focused) != WindowKind::panel)
         return focused;
     return nullptr;
 }

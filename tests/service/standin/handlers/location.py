@@ -11,13 +11,14 @@
   the clicks that reach it in `window.pageClicks`.
 - "GET /?ct=preview&ac=frame": the frame's page, a button titled "下载" (id "in-frame").
 - "GET /?ct=preview&ac=attachment": a small office file sent as an attachment.
+Any other "GET /" is the site's own page (webpages.site_page).
 """
 import html
 
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import files
+from standin.handlers import files, webpages
 from standin.registry import route
 
 
@@ -58,7 +59,10 @@ async def location_page(request: web.Request) -> web.StreamResponse:
         return web.Response(body=b"PK\x03\x04 office", content_type=(
             "application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
             headers={"Content-Disposition": "attachment; filename=\"doc.docx\""})
-    if query.get("ct") != "preview" or query.get("ac") != "location":
+    if query.get("ct") != "preview":
+        # The site's own pages (the security key's settings, the home page).
+        return webpages.site_page(request)
+    if query.get("ac") != "location":
         return web.Response(status=404, text="not found")
     user = accounts.current_user(request)
     if user is None:

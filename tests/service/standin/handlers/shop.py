@@ -22,6 +22,7 @@ VIP host (signed in unless said otherwise; a call without session answers errno 
     POST /forever/checkspw/   form spw: the MD5 hex of the user's security key.
     GET / ct=act_coupon ac=get_coupon_yhq_list   coupons: plain, locked, expired, restricted to a
         product, with a minimum.
+    GET / ct=tpl ac=tpl tpl   the shop's page of a template (the cart), webpages.shop_page.
 Pay host:
     GET / ct=balance ac=getBalance   the wallet {"can_withdraw": "12.50", "money": "30"}.
     POST /buy/submit/?dpm=1   form korrin (a multiple of 100), payment, bank[, to, upgrade]: a
@@ -76,7 +77,7 @@ import zlib
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import passport, push
+from standin.handlers import passport, push, webpages
 from standin.registry import on_reset, route
 
 QR_PREFIX = "0123456789abcdef0123456789abcdef"
@@ -253,6 +254,14 @@ def _decrypt(user_id: int, form) -> str:
 # ---- VIP host ----
 
 @route(hosts.VIP, "*", "/")
+async def vip_entry(request):
+    # The shop's pages greet a visitor signed in or not; its calls want a session.
+    q = request.query
+    if q.get("ct") == "tpl" and q.get("ac") == "tpl" and request.method == "GET":
+        return webpages.shop_page(request)
+    return await vip_root(request)
+
+
 @_signed_in
 async def vip_root(request, user):
     q = request.query
