@@ -183,8 +183,6 @@ public:
     // connection failed (DownloadFailures::retrySegment): when the task still runs and the
     // segment still lacks bytes and has no request.
     void retrySegmentRequest(const QString &key);
-    // Forgets the connection limit of the task's link.
-    void forgetLinkLimit(const QString &id) { m_limits.forgetLink(id); }
     // Forgets which of the task's requests were expected and accepted since its last start.
     void forgetRetrySegments(const QString &id);
     // Forgets every task's transfer state (another user's queue); the session stays.
@@ -194,10 +192,8 @@ public:
 
     QSet<qint64> activeSegments(const QString &taskId) const;
     qint64 activeRequestCount(const QString &taskId) const;
-    qint64 currentUserBudget() const { return m_limits.userBudget(); }
-    std::optional<qint64> perLinkLimit(const QString &id) const { return m_limits.perLink(id); }
-    qint64 connections() const { return m_limits.connections(); }
-    void setConnections(qint64 count) { m_limits.setConnections(count); }
+    DownloadConnectionLimits &limits() { return m_limits; }
+    const DownloadConnectionLimits &limits() const { return m_limits; }
     qint64 connectionLimit(const QString &taskId) const { return m_limits.forTask(taskId); }
     bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
     // The task's smoothed seconds from a request to its response.
