@@ -99,7 +99,7 @@ void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
 void DownloadEngine::forgetTransferState(const QString &id)
 {
     clearRetryState(id, true);
-    m_transfers.forgetLinkLimit(id);
+    m_transfers.limits().forgetLink(id);
     m_tailRescue.forgetTask(id);
     m_failures.forgetResets(id);
     m_records.forgetStart(id);

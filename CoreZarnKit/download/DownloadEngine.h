@@ -183,8 +183,8 @@ public:
     qint64 speedLimitBytesPerSec() const { return m_rateLimit.limitBytesPerSec(); }
     // The limit for the bytes still to come (DownloadRateLimit::setLimitBytesPerSec).
     void setSpeedLimitBytesPerSec(qint64 limit) override;
-    qint64 connections() const { return m_transfers.connections(); }
-    void setConnections(qint64 count) { m_transfers.setConnections(count); }
+    qint64 connections() const { return m_transfers.limits().connections(); }
+    void setConnections(qint64 count) { m_transfers.limits().setConnections(count); }
     qint64 addressBatchSize() const { return m_addresses.addressBatchSize(); }
     qint64 addressLookaheadRounds() const { return m_addresses.addressLookaheadRounds(); }
     qint64 diskSpaceSafetyMargin() const { return m_diskSpaceSafetyMargin; }
@@ -237,8 +237,8 @@ public:
     const QString &storeDirectory() const { return m_book.storeDirectory(); }
     QSet<qint64> activeSegments(const QString &taskId) const { return m_transfers.activeSegments(taskId); }
     qint64 activeRequestCount(const QString &taskId) const { return m_transfers.activeRequestCount(taskId); }
-    qint64 currentUserBudget() const { return m_transfers.currentUserBudget(); }
-    std::optional<qint64> perLinkLimit(const QString &id) const { return m_transfers.perLinkLimit(id); }
+    qint64 currentUserBudget() const { return m_transfers.limits().userBudget(); }
+    std::optional<qint64> perLinkLimit(const QString &id) const { return m_transfers.limits().perLink(id); }
     std::optional<ActiveDownload> activeDownload(const QString &id) const { return m_transfers.activeDownload(id); }
     std::optional<CachedAddress> cachedAddressEntry(const QString &id) const
     {

@@ -243,7 +243,7 @@ public:
     void forgetPlan(const QString &id) override
     {
         m_engine.m_tailRescue.forgetTask(id);
-        m_engine.m_transfers.forgetLinkLimit(id);
+        m_engine.m_transfers.limits().forgetLink(id);
     }
     void dropSegmentStarts(const QString &taskId) override { m_engine.m_transfers.dropSegmentStarts(taskId); }
 

@@ -20,9 +20,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-constexpr qint64 kMinConnections = 1;
-constexpr qint64 kMaxConnections = 4;
-constexpr qint64 kDefaultLinkLimit = 2;
 // A segment request's own time limit (the session's idle time-out ends a stalled one).
 constexpr double kSegmentRequestTimeout = 60;
 
@@ -30,9 +27,7 @@ constexpr double kSegmentRequestTimeout = 60;
 
 DownloadSegmentTransfers::DownloadSegmentTransfers(Host &host, const DownloadPartContext &context,
                                                    const DownloadEngineDefaults &defaults)
-    : m_host(host), m_context(context), m_connections(defaults.connections),
-      m_defaultUserBudget(defaults.currentUserBudget),
-      m_currentUserBudget(defaults.currentUserBudget)
+    : m_host(host), m_context(context), m_limits(defaults.connections, defaults.currentUserBudget)
 {
 }
 
@@ -88,12 +83,6 @@ URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const
 }
 
 // ---- connection limits and load
-
-qint64 DownloadSegmentTransfers::connectionLimit(const QString &taskId) const
-{
-    const qint64 link = m_perLinkLimits.value(taskId, kDefaultLinkLimit);
-    return std::clamp(std::min(m_connections, link), kMinConnections, kMaxConnections);
-}
 
 qint64 DownloadSegmentTransfers::inFlightRequestCount(const QString &taskId) const
 {
@@ -169,7 +158,7 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
     const qint64 total = m_host.book().tasks()[*index].totalBytes;
     if (total < 1)
         return;
-    const qint64 limit = connectionLimit(taskId);
+    const qint64 limit = m_limits.forTask(taskId);
     while (segmentLoad(taskId) < limit) {
         const auto current = m_host.book().task(taskId);
         if (!current)
@@ -221,7 +210,7 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
     pruneSegmentStarts();
     while (true) {
         const qint64 live = m_segTasks.size() + m_closingSegmentKeys.size();
-        if (live >= m_currentUserBudget || m_pendingSegmentStarts.isEmpty())
+        if (live >= m_limits.userBudget() || m_pendingSegmentStarts.isEmpty())
             return;
         QSet<QString> withRequest;
         for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
@@ -239,8 +228,8 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
             if (index && m_host.book().tasks()[*index].status == Status::running)
                 ++awaiting;
         }
-        const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
-        if (live >= m_currentUserBudget - reserve)
+        const qint64 reserve = std::min(awaiting, std::max<qint64>(m_limits.userBudget() - 1, 0));
+        if (live >= m_limits.userBudget() - reserve)
             return;
         qsizetype chosen = -1;
         for (qsizetype i = 0; i < m_pendingSegmentStarts.size(); ++i) {
@@ -540,8 +529,7 @@ void DownloadSegmentTransfers::adoptAddress(const QString &id, const DownloadAct
                                             qint64 perLink)
 {
     m_downloadURLs.insert(id, active);
-    m_currentUserBudget = perUser;
-    m_perLinkLimits.insert(id, perLink);
+    m_limits.adopt(id, perUser, perLink);
 }
 
 void DownloadSegmentTransfers::forgetRetrySegments(const QString &id)
@@ -553,8 +541,7 @@ void DownloadSegmentTransfers::forgetRetrySegments(const QString &id)
 void DownloadSegmentTransfers::clear()
 {
     m_downloadURLs.clear();
-    m_perLinkLimits.clear();
-    m_currentUserBudget = m_defaultUserBudget;
+    m_limits.clear();
     m_httpExpectedSegments.clear();
     m_httpAcceptedSegments.clear();
     m_segmentRequestStartedAt.clear();
@@ -590,11 +577,6 @@ std::optional<QDateTime> DownloadSegmentTransfers::lastArrival(const QString &ta
     if (activeRequestCount(taskId) == 0)
         return std::nullopt;
     return hashEntry(m_lastArrival, taskId);
-}
-
-std::optional<qint64> DownloadSegmentTransfers::perLinkLimit(const QString &id) const
-{
-    return hashEntry(m_perLinkLimits, id);
 }
 
 std::optional<DownloadActiveAddress> DownloadSegmentTransfers::activeDownload(const QString &id) const

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/download/DownloadActiveAddress.h"
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
+#include "CoreZarnKit/download/DownloadConnectionLimits.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadFailures.h"
 #include "CoreZarnKit/download/DownloadPartContext.h"
@@ -182,8 +183,6 @@ public:
     // connection failed (DownloadFailures::retrySegment): when the task still runs and the
     // segment still lacks bytes and has no request.
     void retrySegmentRequest(const QString &key);
-    // Forgets the connection limit of the task's link.
-    void forgetLinkLimit(const QString &id) { m_perLinkLimits.remove(id); }
     // Forgets which of the task's requests were expected and accepted since its last start.
     void forgetRetrySegments(const QString &id);
     // Forgets every task's transfer state (another user's queue); the session stays.
@@ -193,11 +192,9 @@ public:
 
     QSet<qint64> activeSegments(const QString &taskId) const;
     qint64 activeRequestCount(const QString &taskId) const;
-    qint64 currentUserBudget() const { return m_currentUserBudget; }
-    std::optional<qint64> perLinkLimit(const QString &id) const;
-    qint64 connections() const { return m_connections; }
-    void setConnections(qint64 count) { m_connections = count; }
-    qint64 connectionLimit(const QString &taskId) const;
+    DownloadConnectionLimits &limits() { return m_limits; }
+    const DownloadConnectionLimits &limits() const { return m_limits; }
+    qint64 connectionLimit(const QString &taskId) const { return m_limits.forTask(taskId); }
     bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
     // The task's smoothed seconds from a request to its response.
     double responseLatency(const QString &id) const { return m_responseLatency.value(id, 0); }
@@ -239,9 +236,7 @@ private:
 
     Host &m_host;
     DownloadPartContext m_context;
-    qint64 m_connections = 4;
-    qint64 m_defaultUserBudget = 8;
-    qint64 m_currentUserBudget = 8;
+    DownloadConnectionLimits m_limits;
     QHash<QString, DownloadActiveAddress> m_downloadURLs;
     QHash<QString, QSet<qint64>> m_httpExpectedSegments;
     QHash<QString, QSet<qint64>> m_httpAcceptedSegments;
@@ -250,7 +245,6 @@ private:
     QSet<QString> m_pendingSegmentKeys;
     QSet<QString> m_closingSegmentKeys;
     QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
-    QHash<QString, qint64> m_perLinkLimits;
     QHash<QString, QDateTime> m_segmentRequestStartedAt;
     QHash<QString, double> m_responseLatency;
     // Requests whose block was cut while they ran.

@@ -4,6 +4,7 @@
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/membership/MembershipGuideConfig.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
@@ -135,7 +136,7 @@ bool PreviewWindowController::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & ~(Qt::KeypadModifier))
         return false;
-    QQuickItem *focused = m_window->activeFocusItem();
+    QQuickItem *focused = ItemTypes::item(m_window->activeFocusItem());
     // A text being edited keeps its keys.
     if (focused && focused->inherits("QQuickTextInput"))
         return false;

@@ -4,6 +4,7 @@
 #include "Quorvel/foundation/ui/Answer.h"
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/DialogNames.h"
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/PopupRequests.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
@@ -192,7 +193,7 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     if (!below)
         below = m_window;
     QQuickItem *content = below->contentItem();
-    if (QQuickItem *focused = below->activeFocusItem(); focused && focused != content) {
+    if (QQuickItem *focused = ItemTypes::item(below->activeFocusItem()); focused && focused != content) {
         request->focusBefore = focused;
         request->focusBeforeMarked = focused->property("visualFocus").toBool();
     }
@@ -280,7 +281,7 @@ void SheetHost::holdKeysWhileOnTop(QQuickWindow *window, const std::shared_ptr<R
         const std::shared_ptr<Request> shown = weak.lock();
         if (!shown || m_shown.empty() || m_shown.back() != shown || !shown->item)
             return;
-        QQuickItem *focused = window->activeFocusItem();
+        QQuickItem *focused = ItemTypes::item(window->activeFocusItem());
         if (!focused)
             return;
         for (const QQuickItem *item = focused; item; item = item->parentItem()) {

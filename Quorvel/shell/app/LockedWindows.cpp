@@ -1,5 +1,6 @@
 #include "Quorvel/shell/app/LockedWindows.h"
 
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 
 #include <QCoreApplication>
@@ -118,7 +119,7 @@ void LockedWindows::hold(QWindow *window)
         held = m_held.emplace_back(std::make_unique<Held>()).get();
         held->window = window;
         if (quick) {
-            held->focus = quick->activeFocusItem();
+            held->focus = ItemTypes::item(quick->activeFocusItem());
             held->sheets = quick->findChild<SheetHost *>(QString(), Qt::FindDirectChildrenOnly);
             if (held->sheets)
                 held->sheets->setHeld(true);
@@ -223,7 +224,7 @@ void LockedWindows::holdOverlay(QQuickWindow &window)
         QQuickItem *item = queue.takeFirst();
         if (item->objectName() == m_coverName)
             cover = item;
-        queue.append(item->childItems());
+        queue.append(ItemTypes::childItems(item));
     }
     QQuickItem *overlay = cover ? cover->parentItem() : nullptr;
     if (!overlay)
@@ -233,8 +234,8 @@ void LockedWindows::holdOverlay(QQuickWindow &window)
     covered->overlay = overlay;
     covered->away = std::make_unique<QQuickItem>();
     covered->away->setSize(overlay->size());
-    QQuickItem *focused = window.activeFocusItem();
-    const QList<QQuickItem *> children = overlay->childItems();
+    QQuickItem *focused = ItemTypes::item(window.activeFocusItem());
+    const QList<QQuickItem *> children = ItemTypes::childItems(overlay);
     for (QQuickItem *child : children) {
         if (child == cover)
             continue;

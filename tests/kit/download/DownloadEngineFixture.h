@@ -82,7 +82,7 @@ struct DownloadEngineProbe {
         if (awaitingAddress)
             engine.m_addresses.m_pendingAddressIds.insert(id);
     }
-    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_transfers.m_currentUserBudget = budget; }
+    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_transfers.m_limits.m_userBudget = budget; }
     static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_transfers.m_segTasks.contains(key); }
     static qint64 queued(const DownloadEngine &engine) { return engine.m_transfers.m_pendingSegmentStarts.size(); }
     static void holdBySpeedLimit(DownloadEngine &engine)
