@@ -2,6 +2,9 @@
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/LocalFileNames.h"
+#include "Quorvel/features/familyshare/FamilyShareDetailViewModel.h"
+#include "Quorvel/features/listen/ListenDetailViewModel.h"
+#include "Quorvel/features/watch/WatchDetailViewModel.h"
 #include "Quorvel/features/transfers/TransferFlyCenter.h"
 #include "Quorvel/features/transfers/TransferViewModel.h"
 #include "Quorvel/foundation/ui/Destinations.h"
@@ -9,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace quorvel::test {
 namespace {
@@ -190,6 +195,63 @@ TEST_F(DownloadsTest, EveryWayToADownloadIsToldItsRefusal)
         ASSERT_TRUE(task(c.task));
         EXPECT_EQ(task(c.task)->status, czk::DownloadTaskState::Status::failed) << "the transfers list it too";
         EXPECT_EQ(task(c.task)->receivedBytes, 0);
+    }
+}
+
+// Each place that asks for a download tells its refusal in its own notice, and the transfers
+// list the failed task: a file of an entry of either media library, and a family share's file,
+// whose address is resolved as it starts.
+TEST_F(DownloadsTest, EveryPlaceThatAsksForADownloadTellsItsRefusal)
+{
+    engine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
+    const ScreenServices screen = env().screenServices();
+    // The place (kept while its answer may come), what its notice says, the task it asked for.
+    struct Asked {
+        std::shared_ptr<QObject> place;
+        std::function<QString()> notice;
+        QString task;
+    };
+    const auto entryFile = [this](std::shared_ptr<MediaDetailModel> entry) {
+        run(entry->load(false));
+        EXPECT_FALSE(entry->files().isEmpty());
+        if (entry->files().isEmpty())
+            return Asked{};
+        entry->downloadAt(0);
+        return Asked{entry, [entry = entry.get()] { return entry->toastText(); }, entry->files()[0].pickCode};
+    };
+    const struct {
+        const char *name;
+        std::function<Asked()> ask;
+    } places[] = {
+        {"an audio library entry", [&] { return entryFile(std::make_shared<ListenDetailViewModel>(screen, 101, QString(), QUrl(), false)); }},
+        {"a video library entry", [&] { return entryFile(std::make_shared<WatchDetailViewModel>(screen, 201, QString(), QUrl(), false)); }},
+        {"a family share",
+         [&] {
+             czk::FamilyShareItem item;
+             item.shareId = QStringLiteral("800001");
+             item.shareFid = QStringLiteral("810001");
+             item.fileName = QStringLiteral("家庭相册");
+             item.shareKind = czk::FamilyShareKind::others;
+             auto share = std::make_shared<FamilyShareDetailViewModel>(env().familyShareServices(), item);
+             run(share->loadFiles());
+             const auto song = std::find_if(share->files().cbegin(), share->files().cend(),
+                                            [](const czk::ShareDetailFile &f) { return f.name == QStringLiteral("song.mp3"); });
+             EXPECT_NE(song, share->files().cend());
+             if (song == share->files().cend())
+                 return Asked{};
+             share->download(*song);
+             return Asked{share, [share = share.get()] { return share->toastText(); }, song->pickCode};
+         }},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        const Asked asked = place.ask();
+        ASSERT_TRUE(asked.place);
+        ASSERT_TRUE(waitUntil([&] { return !asked.notice().isEmpty(); }));
+        EXPECT_EQ(asked.notice(), QStringLiteral("磁盘空间不足"));
+        ASSERT_TRUE(task(asked.task));
+        EXPECT_EQ(task(asked.task)->status, czk::DownloadTaskState::Status::failed) << "the transfers list it too";
+        EXPECT_EQ(task(asked.task)->receivedBytes, 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Quorvel/foundation/membership/MembershipPrompts.h"
 #include "Quorvel/foundation/ui/CallHelpers.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -175,7 +176,8 @@ void FamilyShareDetailViewModel::download(const czk::ShareDetailFile &file)
                                               name = file.name, size = file.size] {
         return resolveDownload(service, pickCode, shareId, name, size);
     };
-    m_services.screen.destinations.downloadSharedFile(std::move(resolver), file);
+    m_services.screen.destinations.downloadSharedFile(
+        std::move(resolver), file, tellDownloadRefusal(this, [this](UiText reason) { showToast(std::move(reason), true); }));
 }
 
 QCoro::Task<czk::DownloadInfo> FamilyShareDetailViewModel::resolveDownload(std::shared_ptr<czk::FamilyShareService> service,

@@ -130,6 +130,8 @@ public:
     QCoro::Task<void> createFolder(QString name);
     QCoro::Task<void> addExistingFiles(QStringList fileIds);
     void transferToMyDrive(const QStringList &fileIds, const QString &destination);
+    // Into the download folder, unless the right, a folder or a violation refuses it (the toast);
+    // a refusal before any byte (the disk, the service) is the toast too.
     void download(const czk::ShareDetailFile &file);
     QCoro::Task<void> deleteFiles(QStringList fileIds);
     QCoro::Task<void> report(QList<czk::ShareDetailFile> files, QString type, QString reason, QStringList pictures);

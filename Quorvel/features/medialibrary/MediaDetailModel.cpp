@@ -6,6 +6,7 @@
 #include "Quorvel/features/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/features/medialibrary/MediaPlayed.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/ErrorText.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/log/LogCaught.h"
@@ -49,8 +50,10 @@ MediaDetailModel::MediaDetailModel(ScreenServices services, qint64 channelId, bo
                                    std::unique_ptr<MediaDetailChildren> children, QObject *parent)
     : QObject(parent), m_services(services), m_channelId(channelId), m_trimsDescription(trimsDescription),
       m_multimediaId(multimediaId), m_initialTitle(std::move(initialTitle)),
-      m_initialCoverURL(std::move(initialCoverURL)), m_isCollection(isCollection), m_children(std::move(children))
+      m_initialCoverURL(std::move(initialCoverURL)), m_isCollection(isCollection), m_children(std::move(children)),
+      m_toast(new FilesToast([clock = m_services.clock] { return clock; }, m_lifetime, this))
 {
+    connect(m_toast, &FilesToast::changed, this, &MediaDetailModel::toastChanged);
 }
 
 MediaDetailModel::~MediaDetailModel()
@@ -291,7 +294,9 @@ void MediaDetailModel::downloadAt(int index)
 {
     if (index < 0 || index >= m_files.size() || m_files[index].pickCode.isEmpty())
         return;
-    m_services.destinations.download(m_files[index].asFileItem());
+    m_services.destinations.download(m_files[index].asFileItem(), tellDownloadRefusal(this, [this](UiText reason) {
+                                         m_toast->show(std::move(reason), true);
+                                     }));
 }
 
 void MediaDetailModel::markVisited(const czk::ListenFile &file)

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/features/medialibrary/MediaDetailChildren.h"
+#include "Quorvel/foundation/components/FilesToast.h"
 #include "Quorvel/foundation/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
@@ -36,7 +37,8 @@ namespace quorvel {
 // nowhere once it is gone. A load or file reload that began before a newer one drops its
 // answer, so a slow earlier load never puts back files an action or a sort change replaced;
 // only the newest load ends `isLoading`. Failed loads go to errorMessage, failed actions to
-// actionError, notes to infoMessage (the page clears the last two). Main thread.
+// actionError, notes to infoMessage (the page clears the last two); a download refused before any
+// byte is a passing toast over the page. Main thread.
 class MediaDetailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,6 +58,9 @@ class MediaDetailModel : public QObject {
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed FINAL)
     Q_PROPERTY(QString actionError READ actionErrorText NOTIFY changed FINAL)
     Q_PROPERTY(QString infoMessage READ infoText NOTIFY changed FINAL)
+    // The passing notice over the page, in the language of the moment; empty when none shows.
+    Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged FINAL)
     Q_PROPERTY(bool showCover READ showCover NOTIFY changed FINAL)
     Q_PROPERTY(int fileCount READ fileCount NOTIFY changed FINAL)
     Q_PROPERTY(int childCount READ childCount NOTIFY changed FINAL)
@@ -95,6 +100,8 @@ public:
     QString actionErrorText() const { return m_actionError.value_or(QString()); }
     const std::optional<QString> &infoMessage() const { return m_infoMessage; }
     QString infoText() const { return m_infoMessage.value_or(QString()); }
+    QString toastText() const { return m_toast->current() ? m_toast->current()->text() : QString(); }
+    bool toastIsError() const { return m_toast->current() && m_toast->current()->isError; }
     bool showCover() const { return m_showCover; }
     bool isCollection() const { return m_isCollection; }
     czk::ListenFileSort sort() const { return m_sort; }
@@ -129,7 +136,8 @@ public:
     Q_INVOKABLE void playAt(int index);
     // The first file; nothing without files.
     Q_INVOKABLE void playAll();
-    // Queues the file's download (the program asks where); nothing without a pick code.
+    // Queues the file's download (the program asks where); nothing without a pick code. A refusal
+    // before any byte (the disk cannot take it, the folder cannot be written) is the toast.
     Q_INVOKABLE void downloadAt(int index);
 
     // Each sets actionError on failure.
@@ -165,6 +173,7 @@ signals:
     void changed();
     // A toggle of the collection mark has ended, whether or not it worked.
     void collectionToggled();
+    void toastChanged();
 
 protected:
     MediaDetailModel(ScreenServices services, qint64 channelId, bool trimsDescription, qint64 multimediaId,
@@ -214,6 +223,7 @@ private:
     quint64 m_childrenGeneration = 0;
     std::unique_ptr<czk::ContactService> m_contacts;
     platform::CancelToken m_lifetime;
+    FilesToast *m_toast;
 };
 
 } // namespace quorvel

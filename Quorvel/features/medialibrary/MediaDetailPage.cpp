@@ -54,6 +54,7 @@ void MediaDetailPage::setModel(MediaDetailModel *model)
         m_lastSort = m_model->sort();
         m_lastAsc = m_model->asc();
         connect(m_model, &MediaDetailModel::changed, this, &MediaDetailPage::modelDidChange);
+        connect(m_model, &MediaDetailModel::toastChanged, this, &MediaDetailPage::toastChanged);
         connect(&m_model->services().defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
             if (key == m_library.fileViewModeKey)
                 emit fileViewModeChanged();
@@ -62,6 +63,7 @@ void MediaDetailPage::setModel(MediaDetailModel *model)
     emit modelChanged();
     emit fileViewModeChanged();
     emit pageChanged();
+    emit toastChanged();
 }
 
 void MediaDetailPage::modelDidChange()
@@ -94,6 +96,8 @@ QString MediaDetailPage::description() const { return m_model ? m_model->descrip
 QStringList MediaDetailPage::typeNames() const { return m_model ? m_model->typeNames() : QStringList(); }
 QVariantList MediaDetailPage::childRows() const { return m_model ? m_model->childRows() : QVariantList(); }
 QStringList MediaDetailPage::extraTexts() const { return m_model ? m_model->extraTexts() : QStringList(); }
+QString MediaDetailPage::toast() const { return m_model ? m_model->toastText() : QString(); }
+bool MediaDetailPage::toastIsError() const { return m_model && m_model->toastIsError(); }
 
 
 // ---- files

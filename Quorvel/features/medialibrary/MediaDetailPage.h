@@ -70,6 +70,9 @@ class MediaDetailPage : public QObject {
     Q_PROPERTY(QStringList extraTexts READ extraTexts NOTIFY pageChanged FINAL)
     // [{title, coverUrl, isCollection, durationText}] of the related entries.
     Q_PROPERTY(QVariantList childRows READ childRows NOTIFY pageChanged FINAL)
+    // The model's passing notice (a download refused), over the page.
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged FINAL)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastChanged FINAL)
 
     // "list", "grid" or "number"; any other stored value reads as "list".
     Q_PROPERTY(QString fileViewMode READ fileViewMode WRITE setFileViewMode NOTIFY fileViewModeChanged FINAL)
@@ -118,6 +121,8 @@ public:
     QStringList typeNames() const;
     QStringList extraTexts() const;
     QVariantList childRows() const;
+    QString toast() const;
+    bool toastIsError() const;
 
     QString fileViewMode() const;
     void setFileViewMode(const QString &mode);
@@ -176,6 +181,7 @@ signals:
     void fileViewModeChanged();
     void pageChanged();
     void gridChanged();
+    void toastChanged();
 
 protected:
     MediaDetailPage(MediaDetailLibrary library, QObject *parent);

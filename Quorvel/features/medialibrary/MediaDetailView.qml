@@ -7,10 +7,10 @@ import Quorvel
 // (back, title, loading, "更多" with its panel), the entry's information (the cover that plays
 // everything, title, facts, types, description, people, ratings, extra information), the tabs
 // with the files as list, grid or numbers in pages of 50 and the related entries, and the action
-// bar once the entry has loaded. The library's view gives its page (rules, sheets and
-// confirmations) and its kind (words, looks and the pieces it draws its own way);
-// `entryChanged` tells the home its lists are to reload, `openRelated` asks for a related
-// entry's page.
+// bar once the entry has loaded; a passing notice (a download refused) above the action bar. The
+// library's view gives its page (rules, sheets and confirmations) and its kind (words, looks and
+// the pieces it draws its own way); `entryChanged` tells the home its lists are to reload,
+// `openRelated` asks for a related entry's page.
 Item {
     id: root
 
@@ -116,6 +116,7 @@ Item {
         // ---- action bar
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Colors.border; visible: root.page.hasDetail }
         Loader {
+            id: actionBar
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
@@ -124,5 +125,14 @@ Item {
             visible: root.page.hasDetail
             sourceComponent: root.kind.actionBar
         }
+    }
+
+    // A download refused before any byte, told over the page above the action bar.
+    ShareToast {
+        objectName: root.kind.library + "DetailToast"
+        anchors.fill: parent
+        anchors.bottomMargin: actionBar.visible ? actionBar.height + 25 : 0
+        text: root.page.toast
+        isError: root.page.toastIsError
     }
 }

@@ -10,6 +10,7 @@
 #include "Quorvel/foundation/log/AppLog.h"
 #include "Quorvel/foundation/ui/WindowSlot.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/ViewerAnchor.h"
 #include "Quorvel/foundation/ui/WebProfile.h"
@@ -252,16 +253,23 @@ QCoro::Task<void> DocEditorWindowController::runDownload()
     const std::optional<czk::FileItem> item = co_await resolvedItem();
     if (!item)
         co_return;
-    // Every click downloads; a window closed meanwhile still gets its download queued.
-    if (registry().downloader)
-        registry().downloader(*item);
-    else if (services)
-        services->destinations.download(*item);
-    else
+    // Every click downloads; a window closed meanwhile still gets its download queued. A refusal
+    // before any byte is the toast in place of "started".
+    const auto download = registry().downloader;
+    if (!download && !services)
         co_return;
-    if (toast)
-        toast->show(
-            czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开始下载「%@」，可在传输管理查看"), item->name));
+    startDownloadTellingRefusal(
+        toast, [toast](UiText reason) { toast->show(reason.text()); },
+        [&](Destinations::DownloadRefused refused) {
+            if (download)
+                download(*item);
+            else
+                services->destinations.download(*item, std::move(refused));
+        },
+        [&] {
+            toast->show(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开始下载「%@」，可在传输管理查看"),
+                                                                item->name));
+        });
 }
 
 void DocEditorWindowController::shareDocument()

@@ -309,6 +309,11 @@ void DriveDownloads::downloadResolved(std::function<QCoro::Task<czk::DownloadInf
     watchRefusals({id}, {}, std::move(refused));
 }
 
+void DriveDownloads::watchRefusal(const QString &taskId, Refused refused)
+{
+    watchRefusals({taskId}, {}, std::move(refused));
+}
+
 void DriveDownloads::enqueueDownload(const czk::FileItem &item, const QString &destination)
 {
     if (item.isFolder) {

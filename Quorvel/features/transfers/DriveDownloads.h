@@ -97,6 +97,9 @@ public:
     // download folder without the destination question, with the transfers' fly-in.
     void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
                           const QString &name, qint64 size, const std::optional<QString> &sha1, Refused refused = {});
+    // A task added to the engine elsewhere (the player's subtitles), watched as the downloads
+    // above are.
+    void watchRefusal(const QString &taskId, Refused refused);
 
     const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_folderEnumerations; }
     void resumeFolderEnumeration(const QString &groupId);

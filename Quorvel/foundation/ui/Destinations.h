@@ -145,6 +145,9 @@ public:
     // The flight of a file's icon to the transfers entry, for a download just added; by the
     // file's extension ("" for a folder).
     virtual void flyToTransfers(const QString &fileExtension) = 0;
+    // A task the screen has just added is told as the downloads above are when it is refused
+    // before any of its bytes arrive.
+    virtual void watchDownloadRefusal(const QString &taskId, DownloadRefused refused) = 0;
 
     // ---- the app lock's password
     // How a screen shows a sheet over its view: the view's address, its initial properties and
@@ -185,7 +188,7 @@ public:
     // One file of a shared folder into the download folder, its address fetched by `resolver`
     // when the download starts; the transfers' fly-in shows it leaving.
     virtual void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
-                                    const czk::ShareDetailFile &file) = 0;
+                                    const czk::ShareDetailFile &file, DownloadRefused refused = {}) = 0;
     // The drive's folder picker as a sheet of `host`, over `over` when a sheet asks for it: its
     // answer ({id, name} of the folder chosen), or nothing when it was dismissed. It offers the
     // folders recently moved and copied to, or none with `PickerRecents::none`; remembering the

@@ -178,10 +178,11 @@ QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRe
 }
 
 void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
-                                         const czk::ShareDetailFile &file)
+                                         const czk::ShareDetailFile &file, DownloadRefused refused)
 {
     m_services.downloads.downloadResolved(std::move(resolver), file.pickCode, file.name, file.size,
-                                          file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
+                                          file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1),
+                                          std::move(refused));
 }
 
 QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token,
@@ -230,6 +231,11 @@ bool AppDestinations::asksDownloadFolder()
 void AppDestinations::flyToTransfers(const QString &fileExtension)
 {
     m_services.transferFly.launch(fileExtension);
+}
+
+void AppDestinations::watchDownloadRefusal(const QString &taskId, DownloadRefused refused)
+{
+    m_services.downloads.watchRefusal(taskId, std::move(refused));
 }
 
 QCoro::Task<bool> AppDestinations::changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling)

@@ -128,6 +128,7 @@ public:
     QString downloadFolder() override;
     bool asksDownloadFolder() override;
     void flyToTransfers(const QString &fileExtension) override;
+    void watchDownloadRefusal(const QString &taskId, DownloadRefused refused) override;
 
     QCoro::Task<bool> changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling) override;
 
@@ -144,7 +145,7 @@ public:
                                       platform::CancelToken token) override;
 
     void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
-                            const czk::ShareDetailFile &file) override;
+                            const czk::ShareDetailFile &file, DownloadRefused refused = {}) override;
     QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
                                                          SheetHost::Over over, PickerRecents recents) override;
 

@@ -8,6 +8,8 @@
 #include "Quorvel/features/listen/ListenDetailViewModel.h"
 #include "Quorvel/features/watch/WatchDetailPage.h"
 #include "Quorvel/features/watch/WatchDetailViewModel.h"
+#include "Quorvel/foundation/components/ToastMessage.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
 
 namespace quorvel::test {
 namespace {
@@ -122,6 +124,37 @@ TYPED_TEST(MediaDetailViewScreenTest, DeletingTheEntryTellsTheOpenerThenLeavesOn
             .toStdString());
     for (const nlohmann::json &entry : library.at("entries"))
         EXPECT_NE(entry.at("id").get<int>(), TypeParam::deleted);
+}
+
+// A file the disk cannot take is told over the page by the row that asked for it, in the
+// interface's language; the notice leaves by itself, and the transfers list the failed task.
+TYPED_TEST(MediaDetailViewScreenTest, ADownloadTheDiskCannotTakeIsToldOverThePage)
+{
+    auto &h = this->m_harness;
+    this->show(TypeParam::shared);
+    // The notice leaves on the clock: time moves only when the test moves it.
+    this->m_clock->setAutoAdvance(false);
+    this->env().downloadEngine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
+    QQuickItem *toast = this->part("DetailToast")->template findChild<QQuickItem *>(QStringLiteral("shareToast"));
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FALSE(toast->isVisible());
+    ASSERT_FALSE(this->m_model->files().isEmpty());
+    const czk::ListenFile file = this->m_model->files().front();
+    h->click(this->named(QStringLiteral("下载 ") + file.fileName));
+    ASSERT_TRUE(h->settleUntil([&] { return toast->isVisible() && h->accessibleName(toast) == QStringLiteral("磁盘空间不足"); }));
+    EXPECT_TRUE(this->m_model->toastIsError());
+    const std::optional<czk::DownloadTaskState> task = this->env().downloadEngine().task(file.pickCode);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->status, czk::DownloadTaskState::Status::failed);
+    // Above the action bar, clear of its buttons.
+    EXPECT_TRUE(h->settleAnimations());
+    EXPECT_LT(h->sceneRect(toast).bottom(), h->sceneRect(this->named(QStringLiteral("删除"))).top());
+    h->writePng(this->m_library + QStringLiteral("-detail-download-refused"));
+    h->setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(h->accessibleName(toast), czk::AppLanguageBundle::localized(QStringLiteral("磁盘空间不足")));
+    EXPECT_NE(h->accessibleName(toast), QStringLiteral("磁盘空间不足"));
+    this->advance(ToastMessage::kErrorDuration + 0.1);
+    EXPECT_TRUE(h->settleUntil([&] { return !toast->isVisible(); }));
 }
 
 } // namespace

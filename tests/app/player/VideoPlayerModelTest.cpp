@@ -2453,6 +2453,22 @@ TEST_F(VideoPlayerSubtitleContentTest, SavingATrackAsksForOneFolderOrGoesStraigh
     EXPECT_TRUE(folders.contains(QDir::cleanPath(env().downloadDirectory()))) << folders.join(',').toStdString();
 }
 
+// A saved track of the drive that the disk cannot take (its size comes with its address): the
+// toast says why in place of "已加入传输管理", and the transfers list the failed task.
+TEST_F(VideoPlayerSubtitleContentTest, ASavedTrackTheDiskCannotTakeSaysWhy)
+{
+    VideoPlayerModel &m = model();
+    m_defaults->set(AppEnvironment::kAskDownloadPath.key(), false);
+    env().downloadEngine().setAvailableDiskCapacity([](const QString &) { return std::optional<qint64>(0); });
+    HeldChooser chooser;
+    m.subtitles()->downloadSubtitle(track("中文", "srt", std::nullopt, QStringLiteral("pc54741002")), chooser);
+    const auto task = [&] { return env().downloadEngine().task(QStringLiteral("pc54741002")); };
+    ASSERT_TRUE(task());
+    EXPECT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("磁盘空间不足"); })) << m.toastText().toStdString();
+    EXPECT_EQ(task()->status, czk::DownloadTaskState::Status::failed);
+    EXPECT_EQ(task()->receivedBytes, 0);
+}
+
 // ---- File actions
 
 TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)

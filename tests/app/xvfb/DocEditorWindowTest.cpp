@@ -1,12 +1,14 @@
 // The online document editor window in a real web view under Xvfb, on the stand-in's location
 // page (its controls in each shape the click hook knows): one window at a time, the page's
-// download and share controls as the program's download with its toast and its share-link dialog, an
-// attachment answer as a download, a new window in the same view, the page in the browser.
+// download and share controls as the program's download with its toast (or why it was refused)
+// and its share-link dialog, an attachment answer as a download, a new window in the same view,
+// the page in the browser.
 // (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
 #include "tests/app/harness/WindowNames.h"
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/chrome/AppearancePreference.h"
 #include "tests/support/SignalLog.h"
@@ -243,9 +245,8 @@ TEST_F(DocEditorWindowTest, ShareOpensOneShareDialogOverTheFileWithItsExits)
     DocEditorWindowController::setSharePresenter({});
 }
 
-// With the program's environment: the share control opens the share-link dialog itself, as a
-// sheet over the page; Escape ends it and the window can share again.
-class DocEditorShareDialogTest : public quorvel::test::AppEnvironmentTest {
+// The editor with the program's environment, signed in to the stand-in.
+class DocEditorProgramFixture : public quorvel::test::AppEnvironmentTest {
 protected:
     void SetUp() override
     {
@@ -267,24 +268,38 @@ protected:
         WebProfile::shared().removeAllCookies();
         AppEnvironmentTest::TearDown();
     }
+    // The editor on the stand-in's page of 计划.docx, its page loaded and its hook in place.
+    DocEditorWindowController *openEditor()
+    {
+        czk::FileItem item;
+        item.id = QStringLiteral("9007199254741005");
+        item.name = QStringLiteral("计划.docx");
+        item.pickCode = QStringLiteral("pc54741005");
+        DocEditorWindowController::open(m_documents, env().screenServices(), item, quorvel::UiText::verbatim(item.name), kPage,
+                                        std::nullopt);
+        DocEditorWindowController *editor = m_documents.open();
+        QObject *view = editor ? editor->webView() : nullptr;
+        if (!view || !QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
+                                                   && view->property("title").toString() == QStringLiteral("计划.docx"); },
+                                      kWait))
+            return nullptr;
+        QTest::qWait(500); // the frame's hook and the web channel
+        return editor;
+    }
+
     ScreenHarness h;
     DocEditorWindowController::Slot m_documents;
 };
 
+// The share control opens the share-link dialog itself, as a sheet over the page; Escape ends it
+// and the window can share again.
+class DocEditorShareDialogTest : public DocEditorProgramFixture {};
+
 TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePage)
 {
-    czk::FileItem item;
-    item.id = QStringLiteral("9007199254741005");
-    item.name = QStringLiteral("计划.docx");
-    item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(m_documents, env().screenServices(), item, quorvel::UiText::verbatim(item.name), kPage, std::nullopt);
-    DocEditorWindowController *editor = m_documents.open();
+    DocEditorWindowController *editor = openEditor();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
-                                             && view->property("title").toString() == QStringLiteral("计划.docx"); },
-                                kWait));
-    QTest::qWait(500); // the frame's hook and the web channel
     const auto topSheet = [&] {
         QQuickItem *sheet = quorvel::SheetHost::of(editor->window())->currentSheet();
         return sheet ? sheet->objectName() : QString();
@@ -328,18 +343,9 @@ TEST_F(DocEditorShareDialogTest, ManageAsksTheMainWindowForTheShareListOnce)
             exits = std::move(given);
             co_return;
         });
-    czk::FileItem item;
-    item.id = QStringLiteral("9007199254741005");
-    item.name = QStringLiteral("计划.docx");
-    item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(m_documents, env().screenServices(), item, quorvel::UiText::verbatim(item.name), kPage, std::nullopt);
-    DocEditorWindowController *editor = m_documents.open();
+    DocEditorWindowController *editor = openEditor();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
-                                             && view->property("title").toString() == QStringLiteral("计划.docx"); },
-                                kWait));
-    QTest::qWait(500); // the frame's hook and the web channel
     quorvel::test::SignalLog asked(&env().events(), &quorvel::AppEvents::shareListRequested);
     QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral("document.getElementById('share-title').click()")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return exits.has_value(); }, kWait));
@@ -359,4 +365,36 @@ TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->webView()->property("url").toUrl() == frame; }, kWait));
     EXPECT_EQ(m_documents.open(), editor);
     EXPECT_EQ(QGuiApplication::topLevelWindows().size(), windows) << "no window of its own";
+}
+
+// The page's download control through the program's downloads: "started" once it is queued, the
+// reason in its place when the disk cannot take the file (the transfers list it as failed).
+class DocEditorDownloadTest : public DocEditorProgramFixture {};
+
+TEST_F(DocEditorDownloadTest, TheToastSaysTheDownloadStartedOrWhyItWasRefused)
+{
+    env().defaults().set(quorvel::AppEnvironment::kAskDownloadPath.key(), false);
+    DocEditorWindowController *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        const char *name;
+        qint64 free;
+        QString toast;
+    } cases[] = {
+        {"room for it", qint64(1) << 40, QStringLiteral("已开始下载「计划.docx」，可在传输管理查看")},
+        {"a full disk", 0, QStringLiteral("磁盘空间不足")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        env().downloadEngine().remove(QStringLiteral("pc54741005"));
+        h.settle();
+        const qint64 free = c.free;
+        env().downloadEngine().setAvailableDiskCapacity([free](const QString &) { return std::optional<qint64>(free); });
+        QMetaObject::invokeMethod(editor->webView(), "runJavaScript",
+                                  Q_ARG(QString, QStringLiteral("document.getElementById('text-dl').click()")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return env().downloadEngine().task(QStringLiteral("pc54741005")).has_value(); }, kWait));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->toast()->text() == c.toast; }, kWait))
+            << editor->toast()->text().toStdString();
+    }
+    EXPECT_EQ(env().downloadEngine().task(QStringLiteral("pc54741005"))->status, czk::DownloadTaskState::Status::failed);
 }

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 namespace quorvel {
 
@@ -208,16 +207,14 @@ void PlayerMorePanelState::triggerCell(const QString &key)
     } else if (key == QLatin1String("download")) {
         // A refusal the engine gives at once (no room for the file) is the toast, not "added";
         // one that comes later replaces it.
-        const auto refused = std::make_shared<bool>(false);
         VideoPlayerModel *model = m_model;
-        if (const std::optional<PlayerServices> services = m_model->services())
-            services->screen.destinations.download(*m_model->currentItem(),
-                                                   tellDownloadRefusal(model, [model, refused](UiText reason) {
-                                                       *refused = true;
-                                                       model->showToast(std::move(reason));
-                                                   }));
-        if (!*refused)
-            m_model->showToast(UiText::key(QStringLiteral("已加入下载列表")));
+        startDownloadTellingRefusal(
+            model, [model](UiText reason) { model->showToast(std::move(reason)); },
+            [model](Destinations::DownloadRefused refused) {
+                if (const std::optional<PlayerServices> services = model->services())
+                    services->screen.destinations.download(*model->currentItem(), std::move(refused));
+            },
+            [model] { model->showToast(UiText::key(QStringLiteral("已加入下载列表"))); });
     } else if (key == QLatin1String("share")) {
         if (libraryMode()) {
             runLibraryShare(this);

@@ -16,6 +16,7 @@
 #include "Quorvel/features/player/controls/PlayerControlRules.h"
 #include "Quorvel/foundation/membership/AccountState.h"
 #include "Quorvel/foundation/ui/Destinations.h"
+#include "Quorvel/foundation/ui/DownloadRefusalNotice.h"
 #include "Quorvel/foundation/ui/FileChooser.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 #include "platform/async/ThreadContext.h"
@@ -542,10 +543,20 @@ void VideoSubtitles::downloadSubtitle(const czk::SubtitleTrack &track, FileChoos
 void VideoSubtitles::addSubtitleDownloadToTransfers(const czk::SubtitleTrack &track, const QString &folder,
                                                       const QString &videoPickCode)
 {
-    if (!m_player.services() || !m_player.services()->downloadEngine.addSubtitleDownload(track, videoPickCode, folder))
+    const std::optional<PlayerServices> &services = m_player.services();
+    const std::optional<QString> task
+        = services ? services->downloadEngine.addSubtitleDownload(track, videoPickCode, folder) : std::nullopt;
+    if (!task)
         return;
-    m_player.services()->screen.destinations.flyToTransfers(QFileInfo(track.suggestedFileName()).suffix());
-    m_player.showToast(UiText::key(QStringLiteral("已加入传输管理")));
+    Destinations &destinations = services->screen.destinations;
+    destinations.flyToTransfers(QFileInfo(track.suggestedFileName()).suffix());
+    // Refused before any byte (the folder cannot be written, the address refused), the toast
+    // says why instead of "added".
+    VideoPlayerModel *player = &m_player;
+    startDownloadTellingRefusal(
+        player, [player](UiText reason) { player->showToast(std::move(reason)); },
+        [&](Destinations::DownloadRefused refused) { destinations.watchDownloadRefusal(*task, std::move(refused)); },
+        [player] { player->showToast(UiText::key(QStringLiteral("已加入传输管理"))); });
 }
 
 } // namespace quorvel
