@@ -318,8 +318,6 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     EXPECT_EQ(closing.count(), 1);
 }
 
-// From the keyboard alone: Tab goes along the toolbar's buttons from left to right, and Return
-// presses the one it holds.
 // A download the disk cannot take is told over the photo, by the toolbar that asked for it; it
 // leaves by itself, and the transfers list the failed task.
 TEST_F(PhotoViewerViewTest, ADownloadTheDiskCannotTakeIsToldOverThePhoto)
@@ -344,6 +342,8 @@ TEST_F(PhotoViewerViewTest, ADownloadTheDiskCannotTakeIsToldOverThePhoto)
     EXPECT_TRUE(h.settleUntil([&] { return !toast->isVisible(); }));
 }
 
+// From the keyboard alone: Tab goes along the toolbar's buttons from left to right, and Return
+// presses the one it holds.
 TEST_F(PhotoViewerViewTest, TheToolbarTakesTheKeyboard)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);

@@ -696,9 +696,6 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("listenShareConfirm")) == nullptr; }));
 }
 
-// The option chips of both tabs keep their labels readable at the largest text size in English:
-// a label may shrink to its chip's factor (0.95 of its size, 0.8 for the equaliser's), no further;
-// the chips take more lines instead.
 // The more panel's download: "已加入下载列表" once it is queued, the reason in its place when the
 // disk cannot take the file (the transfers list it as failed either way).
 TEST_F(VideoPlayerViewsTest, TheMorePanelsDownloadSaysItWasAddedOrWhyItWasRefused)
@@ -731,6 +728,9 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelsDownloadSaysItWasAddedOrWhyItWasRefuse
     }
 }
 
+// The option chips of both tabs keep their labels readable at the largest text size in English:
+// a label may shrink to its chip's factor (0.95 of its size, 0.8 for the equaliser's), no further;
+// the chips take more lines instead.
 TEST_F(VideoPlayerViewsTest, TheMorePanelsChipsNeverShrinkTheirLabelsPastTheirFactor)
 {
     VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcchips"));
