@@ -1079,6 +1079,41 @@ QStringList ScreenHarness::layoutFaultsAtRest(const QStringList &mayElide, const
     return layoutFaults(mayElide, dataTexts, verbatim);
 }
 
+namespace {
+
+void collectClippedShowing(QAccessibleInterface *node, QStringList &faults, int depth)
+{
+    if (!node || depth > 200)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.invisible || state.offscreen)
+        return;
+    if (auto *item = qobject_cast<QQuickItem *>(node->object())) {
+        const QRectF place = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QRectF seen = place;
+        for (const QQuickItem *at = item->parentItem(); at && !seen.isEmpty(); at = at->parentItem()) {
+            if (at->clip())
+                seen &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        }
+        if (!place.isEmpty() && seen.isEmpty())
+            faults << QStringLiteral("showing though clipped: %1 (%2) at y %3")
+                          .arg(describe(item), node->text(QAccessible::Name).left(40))
+                          .arg(place.top());
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        collectClippedShowing(node->child(i), faults, depth + 1);
+}
+
+} // namespace
+
+QStringList ScreenHarness::clippedShowingFaults() const
+{
+    QStringList faults;
+    if (m_window)
+        collectClippedShowing(QAccessible::queryAccessibleInterface(m_window.get()), faults, 0);
+    return faults;
+}
+
 QString ScreenHarness::accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;

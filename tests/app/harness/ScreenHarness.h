@@ -201,6 +201,11 @@ public:
     // state is swept and as it ends, once each, and fails the test on a fault.
     QStringList modalKeyFaults();
 
+    // The items the accessibility bus tells as showing that an item above them which clips (a
+    // scroll area, its frame) hides whole, a line per item ("showing though clipped: …"): a
+    // screen reader would read a form's fields scrolled out of sight as if they were seen.
+    QStringList clippedShowingFaults() const;
+
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();
 
