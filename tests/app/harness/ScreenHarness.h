@@ -141,6 +141,10 @@ public:
     void writeVariants(const QString &name, const std::function<void()> &prepare = {},
                        const QStringList &pngLanguages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 
+    // writeVariants of a form that scrolls, which also fails on what its scroll area clips but the
+    // bus tells as showing (clippedShowingFaults), at every language and text size.
+    void writeVariantsWithClipsOffTheBus(const QString &name, const QStringList &pngLanguages);
+
     // What the item tree shows wrong, a line per fault, for the screen as it stands (popups and
     // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
     // name; a text drawn past its window, past the button or field that holds it, or over a
@@ -205,6 +209,16 @@ public:
     // scroll area, its frame) hides whole, a line per item ("showing though clipped: …"): a
     // screen reader would read a form's fields scrolled out of sight as if they were seen.
     QStringList clippedShowingFaults() const;
+
+    // The shown, enabled controls of the window that open a popup (they declare the role of a
+    // menu button), in the order of the item tree.
+    QList<QQuickItem *> popupTriggers() const;
+    // What the popup a trigger opens does wrong with the keys, a line per fault, opened by the
+    // keys (Space on the trigger the keyboard reached) or by a click: it opens nothing, the keys
+    // are not inside it as it opens or its current choice shows no mark, it is unnamed on the bus,
+    // Down does nothing or takes the keys out of it and so does Tab, Esc leaves it open, or the
+    // keys do not go back to the trigger (with its mark, opened by the keys). Closes the popup.
+    QStringList popupKeyFaults(QQuickItem *trigger, bool byKeys);
 
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();

@@ -76,13 +76,7 @@ protected:
     void variants(const QString &name)
     {
         // What the form scrolls out of sight is not on the bus as showing, at every text size.
-        m_harness->writeVariants(
-            name,
-            [&] {
-                m_harness->settle();
-                EXPECT_EQ(m_harness->clippedShowingFaults(), QStringList()) << name.toStdString();
-            },
-            {QStringLiteral("zh-Hans")});
+        m_harness->writeVariantsWithClipsOffTheBus(name, {QStringLiteral("zh-Hans")});
         m_harness->settle();
     }
     ListenEditViewModel &form() const { return *m_state->model(); }
