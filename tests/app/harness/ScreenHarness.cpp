@@ -1041,6 +1041,14 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
+        // Qt Quick Controls' own label of a control (a menu item's, a list's row) takes a single
+        // "&" for the mark of a shortcut key: it draws the next letter underlined and drops the
+        // "&" ("Add Date & Time" reads "Add Date_Time").
+        if (item->inherits("QQuickIconLabel")) {
+            const QString label = item->property("text").toString();
+            if (QString(label).remove(QStringLiteral("&&")).contains(u'&'))
+                faults << QStringLiteral("\"&\" taken for a shortcut mark: %1 (%2)").arg(describe(item), label.left(40));
+        }
         // A dialog (a modal popup) is told by its name, its heading.
         if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->property("modal").toBool()) {
             QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(item);

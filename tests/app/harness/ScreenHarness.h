@@ -150,7 +150,8 @@ public:
     // name; a text drawn past its window, past the button or field that holds it, or over a
     // neighbour in the row, column or layout that holds it, or run together with the text beside
     // it (one word against the next with nothing between); a control past its window; a control
-    // (button, check box, field, tab…) with no accessible name; a text of the program shown in
+    // (button, check box, field, tab…) with no accessible name; a control's own label (Qt Quick
+    // Controls') whose "&" it draws as the mark of a shortcut key; a text of the program shown in
     // Simplified Chinese while the table of the language in use has its row (a text not looked
     // up, or looked up in the language before; a missing row is the string tables' walk's to
     // find; a note behind its bullet is read for its language). A RowText (drawn by a row's

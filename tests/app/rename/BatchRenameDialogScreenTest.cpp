@@ -437,6 +437,28 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     })) << "the card shows the token composer";
 }
 
+// The kind picker's list draws "&" as itself ("添加日期&时间", "Add Date & Time"), in every
+// variant of the sweep.
+TEST_F(BatchRenameDialogScreenTest, TheKindPickersListDrawsItsAmpersands)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::addTime)});
+    show({380, 640}, "BatchRenameRulesPanel");
+    QObject *list = h->require("kindPicker")->property("popup").value<QObject *>();
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "open");
+    ASSERT_TRUE(waitUntil([&] { return list->property("opened").toBool(); }));
+    h->writeVariants("BatchRenameRulesPanel-kinds", {}, {"en"});
+    h->setLanguage(QStringLiteral("en"));
+    h->settle();
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->isVisible() && item->inherits("QQuickText") && item->property("text").toString() == "Add Date & Time"
+               && item->parentItem() && item->parentItem()->inherits("QQuickItemDelegate");
+    })) << "drawn as it stands";
+    h->setLanguage(QStringLiteral("zh-Hans"));
+    QMetaObject::invokeMethod(list, "close");
+}
+
 TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
 {
     makeModel({fileItem(kFile2, "file2.txt")});
