@@ -398,7 +398,7 @@ Rectangle {
             border.width: 1
             border.color: Colors.outline
         }
-        contentItem: Column {
+        contentItem: Column { // qmllint disable deferred-property-id
             // Return presses it; it has the keys as the alert opens.
             property Item defaultButton: alertOk
 

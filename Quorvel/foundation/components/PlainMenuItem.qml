@@ -8,8 +8,9 @@ import QtQuick.Templates as T
 // A popover takes the keys when it opens, as a desktop menu does, however it was opened: its
 // current row (`currentChoice`, the choice it shows as made), else its first, takes the focus with
 // its mark. Up and Down move the focus between the rows (in a grid of rows, to the row above or
-// below), Left and Right along them in a grid, Tab and Backtab round them without leaving the
-// popover; Return and Space press the row, Esc closes the popover, and what had the focus before
+// below), Left and Right along them in a grid (Tab walks every control of the popover, as Qt
+// Quick keeps it inside a popup); Return and Space press the row, Esc closes the popover, and what
+// had the focus before
 // has it back when the popover closes (with its mark where the keyboard had brought it there). A
 // field that opens a list of suggestions keeps its focus.
 T.MenuItem {
@@ -102,9 +103,6 @@ T.MenuItem {
     Keys.onDownPressed: (event) => { event.accepted = row.stepLine(1); }
     Keys.onLeftPressed: (event) => { event.accepted = row.inGrid() && row.stepFocus(-1); }
     Keys.onRightPressed: (event) => { event.accepted = row.inGrid() && row.stepFocus(1); }
-    // Tab stays in an open popover: it walks its rows.
-    Keys.onTabPressed: (event) => { event.accepted = !!row.popover && row.stepFocus(1); }
-    Keys.onBacktabPressed: (event) => { event.accepted = !!row.popover && row.stepFocus(-1); }
 
     // The popover's item: its visibility is the popover's being open (the rows' own does not
     // change with it).

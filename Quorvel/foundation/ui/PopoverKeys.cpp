@@ -170,16 +170,14 @@ void PopoverKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
 bool PopoverKeys::walk(QQuickItem *popupItem, QEvent *event)
 {
     auto &key = static_cast<QKeyEvent &>(*event);
-    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+    if (key.modifiers() & ~Qt::KeypadModifier)
         return false;
     int step = 0;
     switch (key.key()) {
-    case Qt::Key_Tab:
     case Qt::Key_Down:
     case Qt::Key_Right:
         step = 1;
         break;
-    case Qt::Key_Backtab:
     case Qt::Key_Up:
     case Qt::Key_Left:
         step = -1;
@@ -192,7 +190,7 @@ bool PopoverKeys::walk(QQuickItem *popupItem, QEvent *event)
         return false;
     const qsizetype at = chain.indexOf(popupItem->window()->activeFocusItem());
     const qsizetype next = at < 0 ? (step > 0 ? 0 : chain.size() - 1) : (at + step + chain.size()) % chain.size();
-    chain.at(next)->forceActiveFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    chain.at(next)->forceActiveFocus(Qt::TabFocusReason);
     key.accept();
     return true;
 }

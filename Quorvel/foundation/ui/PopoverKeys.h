@@ -16,8 +16,8 @@ namespace quorvel {
 // - as the popover opens, its current choice has the keys with its focus mark, however it was
 //   opened: the first item of it whose `currentChoice` is true, else the first control Tab
 //   reaches in it (a menu of Qt's puts them on its first item itself, `DialogNames`);
-// - Tab and Backtab walk its controls round without leaving it, and so do the arrows that no
-//   control of it takes (Down and Right on, Up and Left back);
+// - the arrows that no control of it takes walk its controls round, as Tab does (Qt Quick keeps
+//   Tab inside a popup): Down and Right on, Up and Left back;
 // - when it closes, the control that had the keys before it opened has them back (with its mark
 //   where the keyboard had brought them there), unless what it did took them elsewhere.
 // Main thread.

@@ -312,11 +312,7 @@ TEST(FilesControlsView, AMenuTakesTheKeysWhenItOpensAndGivesThemBack)
     h.key(Qt::Key_Down);
     EXPECT_EQ(focused(), QStringLiteral("newMenuWord"));
     EXPECT_TRUE(h.require(QStringLiteral("newMenuWord"))->property("visualFocus").toBool());
-    // Tab stays in the menu: it walks the rows.
-    h.key(Qt::Key_Tab);
-    EXPECT_EQ(focused(), QStringLiteral("newMenuExcel"));
-    h.key(Qt::Key_Backtab);
-    h.key(Qt::Key_Backtab);
+    h.key(Qt::Key_Up);
     EXPECT_EQ(focused(), QStringLiteral("newMenuFolder"));
     h.key(Qt::Key_Return);
     EXPECT_FALSE(newMenu->property("show").toBool());

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // `SubfolderList`: the popover content of a path-bar chevron: a spinner while loading, "加载失败"
@@ -18,7 +19,8 @@ Item {
     // a row has them without the keyboard's mark.
     function takeKeys() {
         const focused = root.Window.activeFocusItem;
-        if (root.state !== "list" || !root.visible || rows.count === 0 || !focused || focused.visualFocus === true)
+        const control = focused as T.Control;
+        if (root.state !== "list" || !root.visible || rows.count === 0 || !focused || (control && control.visualFocus))
             return;
         let inside = false;
         for (let item = focused; item && !inside; item = item.parent)
@@ -32,12 +34,21 @@ Item {
         if (row)
             row.forceActiveFocus(Qt.TabFocusReason);
     }
-    onStateChanged: Qt.callLater(root.takeKeys)
+    // Once the change in hand is through (rows are laid out on the next frame).
+    function takeKeysLater() {
+        keysLater.restart();
+    }
+    Timer {
+        id: keysLater
+        interval: 0
+        onTriggered: root.takeKeys()
+    }
+    onStateChanged: root.takeKeysLater()
     onVisibleChanged: {
         // The list's hold on the keys goes with the popover: open again, the popover has them.
         if (!root.visible)
             rows.focus = false;
-        Qt.callLater(root.takeKeys);
+        root.takeKeysLater();
     }
     FocusReveal { flickable: rows }
 
@@ -112,7 +123,7 @@ Item {
             Accessible.checked: folderRow.modelData.isCurrent
             onClicked: root.list.choose(folderRow.modelData.id)
             // Rows come after the list has (laid out on the next frame): the keys come with them.
-            Component.onCompleted: Qt.callLater(root.takeKeys)
+            Component.onCompleted: root.takeKeysLater()
             background: Rectangle {
                 color: folderRow.modelData.isCurrent ? Colors.accentTint
                      : folderRow.hovered ? Colors.accentTintSubtle : "transparent"
