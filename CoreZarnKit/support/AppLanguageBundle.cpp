@@ -35,6 +35,16 @@ QString languageLocked(State &s)
     return AppLanguageBundle::defaultLanguage;
 }
 
+std::shared_ptr<const platform::StringTables> tablesLocked(State &s, const QString &code)
+{
+    auto it = s.cache.find(code);
+    if (it != s.cache.end())
+        return it->second;
+    auto tables = std::make_shared<const platform::StringTables>(platform::StringTables::load(s.root, code));
+    s.cache.emplace(code, tables);
+    return tables;
+}
+
 } // namespace
 
 void AppLanguageBundle::setLanguage(const QString &code)
@@ -55,13 +65,20 @@ std::shared_ptr<const platform::StringTables> AppLanguageBundle::currentBundle()
 {
     auto &s = state();
     std::lock_guard lock(s.mutex);
-    const QString code = languageLocked(s);
-    auto it = s.cache.find(code);
-    if (it != s.cache.end())
-        return it->second;
-    auto tables = std::make_shared<const platform::StringTables>(platform::StringTables::load(s.root, code));
-    s.cache.emplace(code, tables);
-    return tables;
+    return tablesLocked(s, languageLocked(s));
+}
+
+std::shared_ptr<const platform::StringTables> AppLanguageBundle::bundle(const QString &language)
+{
+    auto &s = state();
+    std::lock_guard lock(s.mutex);
+    return tablesLocked(s, language);
+}
+
+const QStringList &AppLanguageBundle::languages()
+{
+    static const QStringList codes{defaultLanguage, QStringLiteral("zh-Hant"), QStringLiteral("en")};
+    return codes;
 }
 
 QString AppLanguageBundle::localized(const QString &key)

@@ -4,6 +4,7 @@
 #include "platform/text/Format.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,10 @@ public:
     static QString currentLanguage();
     // The tables of the current language.
     static std::shared_ptr<const platform::StringTables> currentBundle();
+    // The tables of a language ("zh-Hans", "zh-Hant", "en"), whichever is current.
+    static std::shared_ptr<const platform::StringTables> bundle(const QString &language);
+    // The languages the program has tables for, the source language first.
+    static const QStringList &languages();
 
     // The text of a key in the current language (the key itself when it has no entry).
     static QString localized(const QString &key);

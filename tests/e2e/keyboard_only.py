@@ -189,10 +189,12 @@ def test_the_new_menu_opened_by_the_pointer_takes_the_keys(session):
     if left < 0 or right >= width:
         session.fail("the main window spans x %d to %d on a screen %d wide" % (left, right, width))
 
-    # Down and Return choose the menu's first row, not the list's first folder behind it.
+    # Opened by the pointer, the menu has the keys on its first row: Down and Up move through the
+    # rows, and Return chooses the row, not the list's first folder behind it.
     session.find("push button", "新建").press()
     session.find("menu item", "文件夹")
     session.key("Down")
+    session.key("Up")
     session.key("Return")
     session.find("heading", "新建文件夹")
     _gone(session, "menu item", "文件夹")

@@ -114,6 +114,8 @@ Rectangle {
                 anchors.fill: parent
                 spacing: 0
 
+                // What the list scrolls out of sight is off the accessibility bus.
+                ScrollClipAccessibility { flickable: list }
                 Flickable {
                     id: list
 

@@ -105,8 +105,10 @@ Rectangle {
             Layout.fillHeight: true
             color: Colors.windowBackground
 
-            // The form runs past the sheet's foot: Tab scrolls to the field it reaches.
+            // The form runs past the sheet's foot: Tab scrolls to the field it reaches, and what
+            // the form scrolls out of sight is off the accessibility bus.
             FocusReveal { flickable: scroller }
+            ScrollClipAccessibility { flickable: scroller }
             Flickable {
                 id: scroller
                 objectName: "mediaEditScroll"

@@ -150,8 +150,7 @@ QString RecycleBinPageModel::emptyTitle() const
 
 QString RecycleBinPageModel::countText() const
 {
-    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 项"),
-                                              qint64(m_model ? m_model->listState().totalCount : 0));
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 项"), qint64(m_model ? m_model->shownCount() : 0));
 }
 
 QString RecycleBinPageModel::selectedText() const

@@ -334,7 +334,7 @@ Item {
             currentPage: root.bin.page
             totalPages: root.bin.totalPages
             pageSize: root.bin.pageSize
-            totalCount: root.bin.totalCount
+            totalCount: root.bin.shownCount
             unit: qsTr("项")
             showCount: true
             pageSizeOptions: root.bin.pageSizeOptions

@@ -321,6 +321,16 @@ void RecycleBinViewModel::applyDisplay()
     fillIfShort();
 }
 
+bool RecycleBinViewModel::isFiltering() const
+{
+    return !m_searchText.trimmed().isEmpty() || !m_extFilter.isEmpty() || m_typeFilter != FileTypeFilter::all;
+}
+
+qint64 RecycleBinViewModel::shownCount() const
+{
+    return isFiltering() ? m_displayItems.size() : m_listState.totalCount;
+}
+
 void RecycleBinViewModel::fillIfShort()
 {
     if (!pagedLists() && !m_isRestoring && m_listState.canLoadMore() && m_displayItems.size() < kScrollChunk)

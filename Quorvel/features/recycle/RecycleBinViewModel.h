@@ -53,6 +53,9 @@ class RecycleBinViewModel : public QObject {
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool hasItems READ hasItems NOTIFY stateChanged FINAL)
     Q_PROPERTY(int totalCount READ totalCountForView NOTIFY stateChanged FINAL)
+    // What the counts under the list tell: the entries the search and filters show while one is
+    // in force (the page's, as loaded), else the whole bin's.
+    Q_PROPERTY(int shownCount READ shownCountForView NOTIFY displayChanged FINAL)
     // The pager bar shows in paged mode; its sizes are the file lists'.
     Q_PROPERTY(bool pagedMode READ pagedLists NOTIFY stateChanged FINAL)
     Q_PROPERTY(int pageSize READ pageSizeForView NOTIFY stateChanged FINAL)
@@ -122,6 +125,10 @@ public:
     qint64 pageSize() const;
     int pageSizeForView() const { return int(pageSize()); }
     int totalCountForView() const { return int(std::min<qint64>(m_listState.totalCount, INT_MAX)); }
+    // Whether a search, a type or a suffix filter leaves entries out.
+    bool isFiltering() const;
+    qint64 shownCount() const;
+    int shownCountForView() const { return int(std::min<qint64>(shownCount(), INT_MAX)); }
     static QVariantList pageSizeOptions();
     bool pagedLists() const;
     // The pager bar's size menu: stores the size and announces the paging change.

@@ -1,11 +1,13 @@
 #include "Quorvel/features/rename/BatchRenameCommonRules.h"
 
+#include "CoreZarnKit/rename/CommonRuleName.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/features/rename/BatchRenameNotices.h"
 #include "Quorvel/features/rename/BatchRenameRules.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
+#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QPointer>
 
@@ -21,6 +23,8 @@ BatchRenameCommonRules::BatchRenameCommonRules(czk::FileService files, BatchRena
                                                BatchRenameNotices &notices, Uses uses, QObject *parent)
     : QObject(parent), m_files(files), m_rules(rules), m_notices(notices), m_uses(std::move(uses))
 {
+    // The names read their rule kinds in the language shown.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BatchRenameCommonRules::changed);
 }
 
 void BatchRenameCommonRules::setAll(QList<czk::BatchRenameCommonRule> rules)
@@ -33,7 +37,8 @@ QVariantList BatchRenameCommonRules::entries() const
 {
     QVariantList list;
     for (const auto &rule : m_all)
-        list.append(QVariantMap{{QStringLiteral("id"), rule.id}, {QStringLiteral("name"), rule.name}});
+        list.append(QVariantMap{{QStringLiteral("id"), rule.id},
+                                {QStringLiteral("name"), czk::shownCommonRuleName(rule.name, rule.rules)}});
     return list;
 }
 
@@ -81,7 +86,7 @@ QCoro::Task<bool> BatchRenameCommonRules::save(QString name)
 {
     const auto hold = m_uses.retain();
     try {
-        co_await m_files.addCommonRenameRule(name, m_rules.all());
+        co_await m_files.addCommonRenameRule(czk::storedCommonRuleName(name, m_rules.all()), m_rules.all());
     } catch (const std::exception &error) {
         m_notices.setErrorAlert(BatchRenameNotices::failureText(error, "保存常用组合失败"));
         co_return false;
@@ -142,9 +147,15 @@ void BatchRenameCommonRules::renameById(qint64 id, const QString &name)
     const QString trimmed = czk::trimmedBlanks(name).toString();
     if (trimmed.isEmpty())
         return;
+    // The field showed the name in the interface language: its rule kinds go back as keys.
+    QList<czk::RenameRule> kinds;
+    for (const auto &combination : m_all) {
+        if (combination.id == id)
+            kinds = combination.rules;
+    }
     [](QPointer<BatchRenameCommonRules> rules, qint64 id, QString name) -> QCoro::Task<void> {
         co_await rules->rename(id, std::move(name));
-    }(this, id, trimmed);
+    }(this, id, czk::storedCommonRuleName(trimmed, kinds));
 }
 
 void BatchRenameCommonRules::removeById(qint64 id)

@@ -23,7 +23,8 @@ class BatchRenameCommonRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("a part of a BatchRenameViewModel")
-    // Saved combinations for the strip and the management list: [{id, name}], in list order.
+    // Saved combinations for the strip and the management list: [{id, name}], in list order,
+    // each name as shown in the interface language (its rule kinds named in it).
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     Q_PROPERTY(bool showsSave READ showsSave WRITE setShowsSave NOTIFY showsSaveChanged)
     Q_PROPERTY(bool managing READ managing WRITE setManaging NOTIFY managingChanged)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // `BatchRenameDialog`: renames several cloud files at once by rules. A title bar, the rules
@@ -373,62 +374,66 @@ Rectangle {
         }
     }
 
-    // Alert
-    Rectangle {
+    // Alert: a modal dialog over the rename dialog, with the keys on its one button.
+    Popup {
+        id: alert
         objectName: "alert"
-        anchors.fill: parent
-        visible: root.model.notices.errorAlert.length > 0
-        color: Qt.rgba(Colors.black.r, Colors.black.g, Colors.black.b, 0.25)
+        readonly property bool shown: root.model.notices.errorAlert.length > 0
+        anchors.centerIn: parent
+        width: 300
+        modal: true
+        focus: true
+        padding: 20
+        closePolicy: Popup.CloseOnEscape
+        onShownChanged: alert.shown ? alert.open() : alert.close()
+        Component.onCompleted: if (alert.shown) alert.open()
+        onClosed: if (alert.shown) root.model.notices.dismissAlert()
 
-        MouseArea {
-            anchors.fill: parent
+        T.Overlay.modal: Rectangle {
+            color: Qt.rgba(Colors.black.r, Colors.black.g, Colors.black.b, 0.25)
         }
-        Rectangle {
-            anchors.centerIn: parent
-            width: 300
-            height: alertColumn.implicitHeight + 2 * 20
+        background: Rectangle {
             radius: 12
             color: Colors.surface
             border.width: 1
             border.color: Colors.outline
+        }
+        contentItem: Column { // qmllint disable deferred-property-id
+            // Return presses it; it has the keys as the alert opens.
+            property Item defaultButton: alertOk
 
-            Column {
-                id: alertColumn
-                x: 20
-                y: 20
-                width: parent.width - 40
-                spacing: 12
+            spacing: 12
 
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("批量重命名")
-                    color: Colors.textPrimary
-                    font.weight: Font.DemiBold
-                    FontScaled.size: 13
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                Text {
-                    objectName: "alertMessage"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.model.notices.errorAlert
-                    textFormat: Text.PlainText
-                    color: Colors.textPrimary
-                    FontScaled.size: 12
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-                RenameButton {
-                    objectName: "alertOkButton"
-                    width: parent.width
-                    title: "确定"
-                    kind: "prominent"
-                    large: true
-                    onClicked: root.model.notices.dismissAlert()
-                }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("批量重命名")
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 13
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                objectName: "alertMessage"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: root.model.notices.errorAlert
+                textFormat: Text.PlainText
+                color: Colors.textPrimary
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            RenameButton {
+                id: alertOk
+                objectName: "alertOkButton"
+                width: parent.width
+                title: "确定"
+                kind: "prominent"
+                large: true
+                onClicked: root.model.notices.dismissAlert()
             }
         }
     }

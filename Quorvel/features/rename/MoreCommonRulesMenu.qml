@@ -54,8 +54,9 @@ AbstractButton {
             onObjectRemoved: (index, object) => menu.removeItem(object)
             MenuItem {
                 required property var modelData
-                text: modelData.name
-                Accessible.name: text
+                // Doubled, an "&" of the name draws as itself, not as the mark of a shortcut key.
+                text: modelData.name.replace(/&/g, "&&")
+                Accessible.name: modelData.name
                 // qmllint disable unqualified
                 onTriggered: root.selected(modelData.id)
                 // qmllint enable unqualified

@@ -5,16 +5,21 @@ import QtQuick.Templates as T
 // draws itself; a menu item to screen readers (Qt 6.4 tells an AbstractButton as a push button
 // whatever its declared role).
 // Sized from its content and padding, focused by click and Tab, as AbstractButton is.
-// A popover takes the keys when it opens, as a desktop menu does: its first row takes the focus,
-// with its mark when the keyboard opened it (its opener showed the mark), without one when the
-// pointer did. Up and Down move the focus between the rows (from a row without the mark, Down goes
-// to the first and Up to the last), Return and Space press only a row that shows the mark, Esc
-// closes the popover, and what had the focus before has it back when the popover closes. A field
-// that opens a list of suggestions keeps its focus.
+// A popover takes the keys when it opens, as a desktop menu does, however it was opened: its
+// current row (`currentChoice`, the choice it shows as made), else its first, takes the focus with
+// its mark. Up and Down move the focus between the rows (in a grid of rows, to the row above or
+// below), Left and Right along them in a grid (Tab walks every control of the popover, as Qt
+// Quick keeps it inside a popup); Return and Space press the row, Esc closes the popover, and what
+// had the focus before
+// has it back when the popover closes (with its mark where the keyboard had brought it there). A
+// field that opens a list of suggestions keeps its focus.
 T.MenuItem {
     id: row
 
     readonly property bool plainMenuRow: true
+    // The choice the popover shows as made (the layout in use, say): the focus goes to it as the
+    // popover opens.
+    property bool currentChoice: false
     // What had the focus when the popover opened, and whether the keyboard had brought it there
     // (the first row keeps them).
     property Item opener: null
@@ -26,7 +31,7 @@ T.MenuItem {
                              implicitContentHeight + topPadding + bottomPadding)
     focusPolicy: Qt.StrongFocus
 
-    // The shown, enabled rows beside this one, top to bottom.
+    // The shown, enabled rows beside this one, in reading order.
     function menuRows() {
         const rows = [];
         const all = row.parent ? row.parent.children : [];
@@ -37,7 +42,7 @@ T.MenuItem {
         // By place, and in their order among the children where the places are not laid out
         // yet (a popover's first opening); the engine's sort need not keep equal ones in order.
         const order = rows.map((item, index) => ({ item: item, index: index }));
-        order.sort((a, b) => (a.item.y - b.item.y) || (a.index - b.index));
+        order.sort((a, b) => (a.item.y - b.item.y) || (a.item.x - b.item.x) || (a.index - b.index));
         return order.map((entry) => entry.item);
     }
     // The popover's own item, when the row stands in one.
@@ -48,27 +53,56 @@ T.MenuItem {
         }
         return null;
     }
+    function focusRow(next) {
+        next.forceActiveFocus(Qt.TabFocusReason);
+        // A row that had the focus already keeps the reason it got it by: its mark shows now.
+        next.focusReason = Qt.TabFocusReason;
+        return true;
+    }
+    // Along the rows in reading order, round from the last to the first.
     function stepFocus(by) {
         const rows = row.menuRows();
         if (rows.length === 0)
             return false;
         const at = rows.indexOf(row);
-        // From a row that holds the focus without its mark (the pointer opened the popover), Down
-        // goes to the first row and Up to the last.
-        const next = at >= 0 && row.visualFocus ? (at + by + rows.length) % rows.length
-                                                : (by > 0 ? 0 : rows.length - 1);
-        rows[next].forceActiveFocus(Qt.TabFocusReason);
-        // A row that had the focus already keeps the reason it got it by: its mark shows now.
-        rows[next].focusReason = Qt.TabFocusReason;
-        return true;
+        return row.focusRow(rows[at < 0 ? 0 : (at + by + rows.length) % rows.length]);
+    }
+    // To the line of rows above or below (round at the ends), to its row nearest in x: in a column
+    // of rows the next one.
+    function stepLine(by) {
+        const rows = row.menuRows();
+        const lines = [];
+        for (const item of rows) {
+            if (lines.length === 0 || item.y !== lines[lines.length - 1][0].y)
+                lines.push([item]);
+            else
+                lines[lines.length - 1].push(item);
+        }
+        if (lines.length === 0)
+            return false;
+        const at = lines.findIndex((line) => line.indexOf(row) >= 0);
+        const target = lines[at < 0 ? 0 : (at + by + lines.length) % lines.length];
+        let nearest = target[0];
+        for (const item of target) {
+            if (Math.abs(item.x - row.x) < Math.abs(nearest.x - row.x))
+                nearest = item;
+        }
+        return row.focusRow(nearest);
+    }
+    // Whether the rows stand side by side somewhere (a grid), so that Left and Right move.
+    function inGrid() {
+        const rows = row.menuRows();
+        for (let i = 1; i < rows.length; ++i) {
+            if (rows[i].y === rows[i - 1].y)
+                return true;
+        }
+        return false;
     }
 
-    Keys.onUpPressed: (event) => { event.accepted = row.stepFocus(-1); }
-    Keys.onDownPressed: (event) => { event.accepted = row.stepFocus(1); }
-    // A row without the mark is not the one the user chose: the key stays in the popover.
-    Keys.onReturnPressed: (event) => { event.accepted = !row.visualFocus; }
-    Keys.onEnterPressed: (event) => { event.accepted = !row.visualFocus; }
-    Keys.onSpacePressed: (event) => { event.accepted = !row.visualFocus; }
+    Keys.onUpPressed: (event) => { event.accepted = row.stepLine(-1); }
+    Keys.onDownPressed: (event) => { event.accepted = row.stepLine(1); }
+    Keys.onLeftPressed: (event) => { event.accepted = row.inGrid() && row.stepFocus(-1); }
+    Keys.onRightPressed: (event) => { event.accepted = row.inGrid() && row.stepFocus(1); }
 
     // The popover's item: its visibility is the popover's being open (the rows' own does not
     // change with it).
@@ -86,8 +120,10 @@ T.MenuItem {
                 row.opener = focused;
                 row.openerMarked = marked;
                 Qt.callLater(() => {
-                    if (row && row.popover && row.popover.visible && row.visible)
-                        row.forceActiveFocus(marked ? Qt.TabFocusReason : Qt.PopupFocusReason);
+                    if (!row || !row.popover || !row.popover.visible || !row.visible)
+                        return;
+                    const rows = row.menuRows();
+                    row.focusRow(rows.find((item) => item.currentChoice) || row);
                 });
             } else if (row.opener) {
                 const back = row.opener;

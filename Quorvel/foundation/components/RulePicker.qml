@@ -75,13 +75,25 @@ ComboBox {
     }
 
     // qmllint disable unqualified
+    // Its label draws the text as it stands: a control's own label would take an "&" for the
+    // mark of a shortcut key ("添加日期&时间").
     delegate: ItemDelegate {
+        id: option
         required property int index
         required property var modelData
         width: root.width
         text: qsTr(modelData[root.labelRole])
         highlighted: root.highlightedIndex === index
         Accessible.name: text
+        contentItem: Text {
+            text: option.text
+            textFormat: Text.PlainText
+            // As the style draws its own label.
+            color: option.highlighted ? option.palette.highlightedText : option.palette.text
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            font: option.font
+        }
     }
     // qmllint enable unqualified
 }

@@ -6,6 +6,7 @@
 #include "Quorvel/foundation/ui/IconImageProvider.h"
 #include "Quorvel/foundation/ui/LanguageForwardingBundle.h"
 #include "Quorvel/foundation/ui/ModalKeys.h"
+#include "Quorvel/foundation/ui/PopoverKeys.h"
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
 #include "Quorvel/foundation/ui/ServiceNetworkAccess.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
@@ -55,6 +56,7 @@ void installApplication(QGuiApplication &app)
     forwardLanguageChanges();
     ButtonReturnKey::install();
     ModalKeys::install();
+    PopoverKeys::install();
     DialogNames::install();
     PopupMenuAccessibility::install();
     WindowAccessibility::install();

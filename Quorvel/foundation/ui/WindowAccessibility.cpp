@@ -20,10 +20,7 @@ namespace {
 // secure field's text input), which the bus must not list.
 bool isIgnored(QQuickItem *item)
 {
-    static const QMetaObject *const attachedType = QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
-    if (!attachedType)
-        return false;
-    QObject *attached = qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, attachedType), false);
+    QObject *attached = WindowAccessibility::attachedAccessible(item);
     return attached && attached->property("ignored").toBool();
 }
 
@@ -143,6 +140,14 @@ void WindowAccessibility::install()
     if (std::exchange(installed, true))
         return;
     QAccessible::installFactory(&quickWindowFactory);
+}
+
+QObject *WindowAccessibility::attachedAccessible(QQuickItem *item)
+{
+    static const QMetaObject *const attachedType = QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
+    if (!attachedType || !item)
+        return nullptr;
+    return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, attachedType), false);
 }
 
 QList<QWindow *> WindowAccessibility::listedWindows()

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+class QObject;
+class QQuickItem;
 class QWindow;
 
 namespace quorvel {
@@ -27,6 +29,10 @@ void install();
 // The top-level windows the application's accessible object lists, in Qt's order: those shown
 // (minimised ones included), neither popups nor the desktop.
 QList<QWindow *> listedWindows();
+
+// The item's `Accessible` attached object, or null when it has none (its view declares no
+// `Accessible` of it and nothing made one since).
+QObject *attachedAccessible(QQuickItem *item);
 
 } // namespace WindowAccessibility
 

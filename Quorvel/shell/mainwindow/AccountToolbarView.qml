@@ -12,7 +12,8 @@ AbstractButton {
 
     objectName: "accountButton"
     focusPolicy: Qt.TabFocus
-    Accessible.role: Accessible.Button
+    // It opens the account menu.
+    Accessible.role: Accessible.ButtonMenu
     Accessible.name: root.helpText
 
     contentItem: Row {

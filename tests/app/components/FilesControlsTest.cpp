@@ -302,19 +302,18 @@ TEST(FilesControlsView, AMenuTakesTheKeysWhenItOpensAndGivesThemBack)
     EXPECT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newToolMenu"); }));
     EXPECT_FALSE(newMenu->property("show").toBool());
 
-    // Opened by the pointer, the menu takes the keys with no row marked: Space and Return press
-    // nothing, Down marks the first row and Return presses it, and what had the focus has it back.
+    // Opened by the pointer, the menu takes the keys the same way: its first row is current and
+    // marked, Down moves on, Return presses, and what had the focus has it back.
     QQuickItem *compact = h.require(QStringLiteral("compactCreate"));
     compact->forceActiveFocus(Qt::MouseFocusReason);
     h.click(newMenu);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newMenuFolder"); })) << focused().toStdString();
-    EXPECT_FALSE(h.require(QStringLiteral("newMenuFolder"))->property("visualFocus").toBool());
-    h.key(Qt::Key_Space);
-    h.key(Qt::Key_Return);
-    EXPECT_TRUE(newMenu->property("show").toBool());
-    h.key(Qt::Key_Down);
-    EXPECT_EQ(focused(), QStringLiteral("newMenuFolder"));
     EXPECT_TRUE(h.require(QStringLiteral("newMenuFolder"))->property("visualFocus").toBool());
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(focused(), QStringLiteral("newMenuWord"));
+    EXPECT_TRUE(h.require(QStringLiteral("newMenuWord"))->property("visualFocus").toBool());
+    h.key(Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("newMenuFolder"));
     h.key(Qt::Key_Return);
     EXPECT_FALSE(newMenu->property("show").toBool());
     EXPECT_EQ(h.root()->property("asked").toStringList(), (QStringList{"doc3", "folder"}));
@@ -322,7 +321,15 @@ TEST(FilesControlsView, AMenuTakesTheKeysWhenItOpensAndGivesThemBack)
         << "the clicked button had the focus";
     EXPECT_FALSE(newMenu->property("visualFocus").toBool());
 
-    // Up from the unmarked first row goes to the last; Escape closes the menu.
+    // Space presses a row too.
+    h.click(newMenu);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newMenuFolder"); }));
+    h.key(Qt::Key_Down);
+    h.key(Qt::Key_Space);
+    EXPECT_FALSE(newMenu->property("show").toBool());
+    EXPECT_EQ(h.root()->property("asked").toStringList(), (QStringList{"doc3", "folder", "doc1"}));
+
+    // Up from the first row goes to the last; Escape closes the menu.
     h.click(compact);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("compactCreateUpload"); }));
     h.key(Qt::Key_Up);

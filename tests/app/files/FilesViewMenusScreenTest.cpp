@@ -275,5 +275,29 @@ TEST_F(FilesViewMenusScreenTest, TheBarDeletesRecordsInAHistoryList)
     }));
 }
 
+// Every popup of the list opens by the keys and by a click with the keys inside it, named, its
+// current choice marked, and closes by Esc with the keys back on what opened it: the toolbar's,
+// the path bar's, and the selection bar's.
+TEST_F(FilesViewMenusScreenTest, EveryPopupWorksByTheKeys)
+{
+    // Two levels down: the path bar has its chevrons.
+    ScreenHarness &h = show(paneShowing(makeFolder(kProject, QStringLiteral("深处"), 5), 5));
+    QStringList seen, faults;
+    const auto sweep = [&] {
+        for (QQuickItem *trigger : h.popupTriggers()) {
+            seen << ScreenHarness::accessibleName(trigger);
+            for (const bool byKeys : {true, false})
+                faults << h.popupKeyFaults(trigger, byKeys);
+        }
+    };
+    sweep();
+    m_pane->setSelection({m_pane->items().at(0).id, m_pane->items().at(1).id});
+    h.settle();
+    sweep();
+    for (const char *trigger : {"更多（排序筛选）", "新建", "查看「文档」的子文件夹", "查看「项目 Project」的子文件夹", "更多"})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(trigger))) << trigger << " was not swept";
+    EXPECT_EQ(faults, QStringList()) << seen.join(u", ").toStdString();
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -321,6 +321,77 @@ TEST_F(FilesOperationsTest, ATreeExportPollsUpToFortyTimesAndShowsTheDownloadedT
     EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("目录树导出超时，请稍后在「文档」查看"));
 }
 
+// Two panes on one folder: what one pane does to the folder, or a pane elsewhere does into it,
+// the other shows too, without a refresh of its own.
+TEST_F(FilesOperationsTest, EveryPaneOnAFolderShowsWhatAnotherPaneDidToIt)
+{
+    const QString folder = makeFolder(QStringLiteral("0"), QStringLiteral("两栏"), 5);
+    auto acting = paneIn(folder);
+    auto watching = paneIn(folder);
+    auto elsewhere = paneIn(kDocs);
+    const auto shown = [](const FilesViewModel &pane) {
+        QStringList rows;
+        for (const auto &item : pane.items())
+            rows << item.name + u'#' + QString::number(item.score);
+        return rows;
+    };
+    const auto exportTreeInto = [&] {
+        acting->downloadAddressSource = std::make_shared<StandInTextSource>();
+        setText({{"pick_code", "*"}, {"text", "两栏/"}});
+        control(QStringLiteral("/__test/pane/export_pending"), {{"count", 0}});
+        acting->requestTreeExport(acting->items().mid(0, 2));
+        ASSERT_TRUE(acting->operations()->treeExportRequest());
+        m_clock->clearSleepLog();
+        // A copy: the start clears the request it is given.
+        const FilesViewModel::TreeExportRequest request = *acting->operations()->treeExportRequest();
+        acting->operations()->startTreeExport(request, 1, false);
+        // The export sleeps before its status read: time moves on once it waits.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto log = m_clock->sleepLog();
+            return std::count(log.cbegin(), log.cend(), FilesOperationRunner::kTreeExportPollInterval) > 0;
+        }));
+        advance(FilesOperationRunner::kTreeExportPollInterval);
+        ASSERT_TRUE(waitUntil([&] { return !acting->operations()->exportingTree(); }));
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a new PPT document", [&] { run(acting->createBlankDocument(czk::BlankDocType::ppt)); }},
+        {"a tree export landing there", exportTreeInto},
+        {"a copy made from a pane elsewhere",
+         [&] { run(elsewhere->edits()->copyItems({named(*elsewhere, QStringLiteral("file2.txt"))}, folder)); }},
+        {"a rating", [&] { run(acting->edits()->setScore(4, named(*acting, QStringLiteral("f1.txt")))); }},
+        {"a rename", [&] { run(acting->rename(named(*acting, QStringLiteral("f2.txt")), QStringLiteral("改名.txt"))); }},
+        {"hiding", [&] { run(acting->edits()->setHidden({named(*acting, QStringLiteral("f3.txt"))}, true)); }},
+        {"a deletion",
+         [&] {
+             acting->deletion()->deleteItems({named(*acting, QStringLiteral("f4.txt"))}, true);
+             ASSERT_TRUE(waitUntil([&] { return !acting->deletion()->isDeleting(); }));
+         }},
+        {"a move out",
+         [&] {
+             acting->operations()->moveDroppedItems({named(*acting, QStringLiteral("f5.txt")).id}, {folder}, kPhotos,
+                                                    QStringLiteral("照片"));
+         }},
+        {"an upload settled",
+         [&] {
+             control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", folder}, {"name", "上传.txt"}});
+             emit env().events().uploadDirectorySettled(folder);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = shown(*watching);
+        c.act();
+        EXPECT_TRUE(waitUntil([&] {
+            return !acting->isLoading() && shown(*acting) != before && shown(*watching) == shown(*acting);
+        })) << "acting: " << shown(*acting).join(u' ').toStdString()
+            << "\nwatching: " << shown(*watching).join(u' ').toStdString();
+    }
+}
+
 TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
 {
     auto pane = paneIn(kDocs);

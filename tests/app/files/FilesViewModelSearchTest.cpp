@@ -155,11 +155,11 @@ TEST_F(FilesSearchTest, ChangesMadeElsewhereReloadThePanesThatShowTheFolder)
     };
 
     post([&] { emit events.uploadDirectorySettled(kDocs); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(1, 0, 0)) << "only a calibrating pane";
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(1, 1, 0)) << "the panes that show the folder";
     post([&] { emit events.extractionCompleted(kDocs); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(2, 1, 0));
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(2, 2, 0));
     post([&] { emit events.fileRenamed(kDocs, calibrating.get()); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(2, 2, 0)) << "the renaming pane ignores its own news";
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(2, 3, 0)) << "the renaming pane ignores its own news";
 
     const QString moved = calibrating->items().first().id;
     calibrating->setSelection({moved});
@@ -171,21 +171,21 @@ TEST_F(FilesSearchTest, ChangesMadeElsewhereReloadThePanesThatShowTheFolder)
     EXPECT_TRUE(calibrating->selection().isEmpty());
     EXPECT_FALSE(calibrating->selectionAnchorId());
     EXPECT_TRUE(calibrating->draggingIds().isEmpty());
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(3, 2, 0));
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(3, 3, 0));
 
     post([&] { emit events.shareReceiveSaved(std::nullopt); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(3, 2, 1)) << "a share without folder reloads the receive history";
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(3, 3, 1)) << "a share without folder reloads the receive history";
     post([&] { emit events.shareReceiveSaved(kDocs); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 3, 2));
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 4, 2));
 
     // Other folders reload nothing; a pane skips the changes it announced itself.
     post([&] { emit events.extractionCompleted(QStringLiteral("42")); });
     post([&] { emit events.uploadDirectorySettled(QString()); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 3, 2));
-    post([&] { emit events.filesMoved({kDocs}, {}, calibrating.get()); });
     EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 4, 2));
+    post([&] { emit events.filesMoved({kDocs}, {}, calibrating.get()); });
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(4, 5, 2));
     post([&] { emit events.folderContentsChanged({kDocs}, other.get()); });
-    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(5, 4, 2));
+    EXPECT_EQ(std::tuple(*a, *b, *r), std::tuple(5, 5, 2));
 }
 
 TEST_F(FilesSearchTest, CalibrationReloadsOnlyACalibratingPaneWithUploadsIntoItsFolder)

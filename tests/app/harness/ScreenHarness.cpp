@@ -1,6 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "tests/app/harness/SweepLists.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Quorvel/foundation/chrome/AppFontScale.h"
 #include "Quorvel/foundation/chrome/FontScaled.h"
@@ -9,6 +10,7 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
+#include "Quorvel/foundation/ui/WindowAccessibility.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>
@@ -1039,6 +1041,14 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
+        // Qt Quick Controls' own label of a control (a menu item's, a list's row) takes a single
+        // "&" for the mark of a shortcut key: it draws the next letter underlined and drops the
+        // "&" ("Add Date & Time" reads "Add Date_Time").
+        if (item->inherits("QQuickIconLabel")) {
+            const QString label = item->property("text").toString();
+            if (QString(label).remove(QStringLiteral("&&")).contains(u'&'))
+                faults << QStringLiteral("\"&\" taken for a shortcut mark: %1 (%2)").arg(describe(item), label.left(40));
+        }
         // A dialog (a modal popup) is told by its name, its heading.
         if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->property("modal").toBool()) {
             QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(item);
@@ -1077,6 +1087,157 @@ QStringList ScreenHarness::layoutFaultsAtRest(const QStringList &mayElide, const
     // At rest already, this costs 120 ms, and only on a screen with a fault.
     settleLayout();
     return layoutFaults(mayElide, dataTexts, verbatim);
+}
+
+namespace {
+
+void collectClippedShowing(QAccessibleInterface *node, QStringList &faults, int depth)
+{
+    if (!node || depth > 200)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.invisible || state.offscreen)
+        return;
+    if (auto *item = qobject_cast<QQuickItem *>(node->object())) {
+        const QRectF place = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QRectF seen = place;
+        for (const QQuickItem *at = item->parentItem(); at && !seen.isEmpty(); at = at->parentItem()) {
+            if (at->clip())
+                seen &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        }
+        if (!place.isEmpty() && seen.isEmpty())
+            faults << QStringLiteral("showing though clipped: %1 (%2) at y %3")
+                          .arg(describe(item), node->text(QAccessible::Name).left(40))
+                          .arg(place.top());
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        collectClippedShowing(node->child(i), faults, depth + 1);
+}
+
+} // namespace
+
+void ScreenHarness::writeVariantsWithClipsOffTheBus(const QString &name, const QStringList &pngLanguages)
+{
+    writeVariants(
+        name,
+        [&] {
+            settle();
+            EXPECT_EQ(clippedShowingFaults(), QStringList()) << name.toStdString();
+        },
+        pngLanguages);
+}
+
+QStringList ScreenHarness::clippedShowingFaults() const
+{
+    QStringList faults;
+    if (m_window)
+        collectClippedShowing(QAccessible::queryAccessibleInterface(m_window.get()), faults, 0);
+    return faults;
+}
+
+namespace {
+
+// The popups shown in the window now (menus among them), their own items, lowest first.
+QList<QQuickItem *> shownPopupItems(QQuickWindow *window)
+{
+    QList<QQuickItem *> popups;
+    for (QQuickItem *child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *item : child->childItems()) {
+            if (item->inherits("QQuickPopupItem") && item->isVisible())
+                popups << item;
+        }
+    }
+    return popups;
+}
+
+bool holdsItem(const QQuickItem *outer, const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item == outer)
+            return true;
+    }
+    return false;
+}
+
+QString namedItem(QQuickItem *item)
+{
+    if (!item)
+        return QStringLiteral("nothing");
+    const QString name = ScreenHarness::accessibleName(item);
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(item->metaObject()->className()),
+                                           name.isEmpty() ? item->objectName() : name);
+}
+
+} // namespace
+
+QList<QQuickItem *> ScreenHarness::popupTriggers() const
+{
+    QList<QQuickItem *> triggers;
+    findItem(m_window.get(), [&](QQuickItem *item) {
+        // Qt tells a button as a push button whatever its declared role: the view's declaration.
+        const QObject *declared = WindowAccessibility::attachedAccessible(item);
+        if (shownOnScreen(item) && item->isEnabled() && declared
+            && declared->property("role").toInt() == QAccessible::ButtonMenu)
+            triggers << item;
+        return false;
+    });
+    return triggers;
+}
+
+QStringList ScreenHarness::popupKeyFaults(QQuickItem *trigger, bool byKeys)
+{
+    QStringList faults;
+    QQuickWindow *window = m_window.get();
+    const QString what = QStringLiteral("%1 by %2: ").arg(namedItem(trigger), byKeys ? u"the keys" : u"a click");
+    if (byKeys) {
+        trigger->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Space);
+    } else {
+        click(trigger);
+    }
+    if (!waitUntil([&] { return !shownPopupItems(window).isEmpty(); }))
+        return {what + QStringLiteral("opens nothing")};
+    // A popup made for each opening goes with its closing.
+    QPointer<QQuickItem> popup = shownPopupItems(window).constLast();
+    const auto focused = [&] { return window->activeFocusItem(); };
+    if (!waitUntil([&] { return holdsItem(popup, focused()) && focused() != popup; }))
+        faults << what + QStringLiteral("the keys stay on ") + namedItem(focused());
+    // A menu of Qt's marks its current item by highlighting it.
+    else if (!focused()->property("visualFocus").toBool() && !focused()->property("highlighted").toBool())
+        faults << what + QStringLiteral("no mark on the current choice ") + namedItem(focused());
+    if (accessibleName(popup).trimmed().isEmpty())
+        faults << what + QStringLiteral("unnamed on the bus");
+    // Where the keys can be inside it: Down has somewhere to go only with two.
+    int places = 0;
+    findItem(window, [&](QQuickItem *item) {
+        places += item != popup && holdsItem(popup, item) && shownOnScreen(item) && item->isEnabled()
+                  && (item->activeFocusOnTab() || item->inherits("QQuickMenuItem"));
+        return false;
+    });
+    for (const Qt::Key pressed : {Qt::Key_Down, Qt::Key_Tab}) {
+        const QString name = pressed == Qt::Key_Down ? QStringLiteral("Down") : QStringLiteral("Tab");
+        QQuickItem *before = focused();
+        key(pressed);
+        if (!popup || !popup->isVisible())
+            return faults << what + QStringLiteral("closed by ") + name;
+        if (!holdsItem(popup, focused()))
+            faults << what + name + QStringLiteral(" takes the keys out to ") + namedItem(focused());
+        else if (pressed == Qt::Key_Down && focused() == before && places > 1)
+            faults << what + QStringLiteral("Down does nothing");
+    }
+    key(Qt::Key_Escape);
+    if (!waitUntil([&] { return !popup || !popup->isVisible(); })) {
+        faults << what + QStringLiteral("Esc leaves it open");
+        popup->parent()->setProperty("visible", false);
+    }
+    if (!waitUntil([&] { return focused() == trigger; }))
+        faults << what + QStringLiteral("the keys go back to ") + namedItem(focused());
+    else if (byKeys && !trigger->property("visualFocus").toBool())
+        faults << what + QStringLiteral("the trigger has the keys back without its mark");
+    settle();
+    return faults;
 }
 
 QString ScreenHarness::accessibleName(QQuickItem *item)

@@ -141,12 +141,17 @@ public:
     void writeVariants(const QString &name, const std::function<void()> &prepare = {},
                        const QStringList &pngLanguages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 
+    // writeVariants of a form that scrolls, which also fails on what its scroll area clips but the
+    // bus tells as showing (clippedShowingFaults), at every language and text size.
+    void writeVariantsWithClipsOffTheBus(const QString &name, const QStringList &pngLanguages);
+
     // What the item tree shows wrong, a line per fault, for the screen as it stands (popups and
     // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
     // name; a text drawn past its window, past the button or field that holds it, or over a
     // neighbour in the row, column or layout that holds it, or run together with the text beside
     // it (one word against the next with nothing between); a control past its window; a control
-    // (button, check box, field, tab…) with no accessible name; a text of the program shown in
+    // (button, check box, field, tab…) with no accessible name; a control's own label (Qt Quick
+    // Controls') whose "&" it draws as the mark of a shortcut key; a text of the program shown in
     // Simplified Chinese while the table of the language in use has its row (a text not looked
     // up, or looked up in the language before; a missing row is the string tables' walk's to
     // find; a note behind its bullet is read for its language). A RowText (drawn by a row's
@@ -200,6 +205,21 @@ public:
     // Nothing when no modal popup shows. The harness checks every modal popup it meets as a
     // state is swept and as it ends, once each, and fails the test on a fault.
     QStringList modalKeyFaults();
+
+    // The items the accessibility bus tells as showing that an item above them which clips (a
+    // scroll area, its frame) hides whole, a line per item ("showing though clipped: …"): a
+    // screen reader would read a form's fields scrolled out of sight as if they were seen.
+    QStringList clippedShowingFaults() const;
+
+    // The shown, enabled controls of the window that open a popup (they declare the role of a
+    // menu button), in the order of the item tree.
+    QList<QQuickItem *> popupTriggers() const;
+    // What the popup a trigger opens does wrong with the keys, a line per fault, opened by the
+    // keys (Space on the trigger the keyboard reached) or by a click: it opens nothing, the keys
+    // are not inside it as it opens or its current choice shows no mark, it is unnamed on the bus,
+    // Down does nothing or takes the keys out of it and so does Tab, Esc leaves it open, or the
+    // keys do not go back to the trigger (with its mark, opened by the keys). Closes the popup.
+    QStringList popupKeyFaults(QQuickItem *trigger, bool byKeys);
 
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();

@@ -48,6 +48,7 @@ QByteArray profileJson(const char *vip, const QString &avatar)
         .toUtf8();
 }
 
+
 class TestAudioPlayerModel : public AudioPlayerModel {
 public:
     QCoro::Task<void> reportPlayHistory() override { co_return; }
@@ -568,6 +569,25 @@ TEST(ForceLogoutOverlay, ShowsTheServersTextOrTheDefault)
               QStringLiteral("你的账号在另一台设备登录"));
 }
 
+// Every popup the files page opens from its toolbar and path bar works by the keys, opened by
+// the keys or by a click.
+TEST_F(MainWindowTest, EveryPopupOfTheFilesPageWorksByTheKeys)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/shell/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    h.settle();
+    QStringList seen, faults;
+    for (QQuickItem *trigger : h.popupTriggers()) {
+        seen << ScreenHarness::accessibleName(trigger);
+        for (const bool byKeys : {true, false})
+            faults << h.popupKeyFaults(trigger, byKeys);
+    }
+    for (const char *trigger : {"账户", "更多（排序筛选）", "新建", "窗格布局", "每页200个"})
+        EXPECT_TRUE(seen.join(u' ').contains(QString::fromUtf8(trigger))) << trigger << " was not swept";
+    EXPECT_EQ(faults, QStringList()) << seen.join(u", ").toStdString();
+}
+
 } // namespace
 } // namespace quorvel::test
-

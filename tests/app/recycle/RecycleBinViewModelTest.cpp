@@ -45,6 +45,7 @@ TEST_F(RecycleBinModelTest, TheShownListFollowsSearchFiltersAndSort)
         model().setTypeFilter(c.type);
         model().setSort(c.sort);
         EXPECT_EQ(shownNames(), c.shown) << c.search.toStdString() << " " << c.ext.toStdString();
+        EXPECT_EQ(model().shownCount(), c.shown.size()) << "the counts tell what the filter shows";
     }
     EXPECT_EQ(RecycleBinViewModel::typeCategory("Movie.M4V"), FileTypeFilter::video);
     EXPECT_EQ(RecycleBinViewModel::typeCategory("noext"), FileTypeFilter::all);
@@ -72,6 +73,13 @@ TEST_F(RecycleBinModelTest, PagedModeMovesBetweenPagesWithinTheBin)
     model().goToPage(3);
     settle();
     EXPECT_EQ(listRequests(), (std::vector<std::pair<int, int>>{{0, 50}, {100, 50}, {0, 50}, {100, 50}}));
+    // The whole bin is counted; a filter counts the page's entries it shows.
+    EXPECT_EQ(model().shownCount(), 120);
+    model().setTypeFilter(FileTypeFilter::document);
+    EXPECT_EQ(model().shownCount(), 18) << "the page's 20 entries but its two folders";
+    EXPECT_EQ(model().totalPages(), 3) << "the pages stay the bin's";
+    model().setTypeFilter(FileTypeFilter::archive);
+    EXPECT_EQ(model().shownCount(), 0);
 
     // Scrolling lists have no pages.
     setPaging(false);

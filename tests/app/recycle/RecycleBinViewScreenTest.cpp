@@ -475,6 +475,13 @@ TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
     model().setSelection({"rb1"});
     m_harness->settle();
     m_harness->writeVariants(QStringLiteral("recycle-pager"), {}, {QStringLiteral("zh-Hans")});
+    EXPECT_EQ(m_harness->require("pagerCount")->property("text").toString(), QStringLiteral("共 70 项"));
+    model().setTypeFilter(czk::FileTypeFilter::document);
+    m_harness->settle();
+    EXPECT_EQ(m_harness->require("pagerCount")->property("text").toString(),
+              QStringLiteral("共 %1 项").arg(model().displayItems().size()))
+        << "the rows the filter shows";
+    model().setTypeFilter(czk::FileTypeFilter::all);
 
     model().storePageSize(50);
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/rb")).size() == 2 && !model().isLoading(); }));

@@ -206,6 +206,24 @@ TEST_F(BatchRenameDialogScreenTest, OverlaysTakeEscapeOneAtATime)
     h->click(h->require("alertOkButton"));
     EXPECT_EQ(model->notices()->errorAlert(), std::nullopt);
 
+    // The alert is a dialog of its own on the bus, named by its heading, with the keys on its
+    // button: Return dismisses it, and so does Esc, alone.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        model->notices()->setErrorAlert(QStringLiteral("“File1.txt”：该名称已存在"));
+        h->settle();
+        QQuickItem *ok = h->require("alertOkButton");
+        ASSERT_TRUE(waitUntil([&] { return h->window()->activeFocusItem() == ok; }));
+        QQuickItem *dialog = ok->parentItem();
+        while (dialog && !dialog->inherits("QQuickPopupItem"))
+            dialog = dialog->parentItem();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(ScreenHarness::accessibleRole(dialog), QAccessible::Dialog);
+        EXPECT_EQ(ScreenHarness::accessibleName(dialog), QStringLiteral("批量重命名"));
+        h->key(key);
+        EXPECT_EQ(model->notices()->errorAlert(), std::nullopt);
+        EXPECT_EQ(cancelled.size(), 0) << "the dialog stays";
+    }
+
     model->notices()->setToast(QStringLiteral("名称不能为空"));
     h->settle();
     EXPECT_TRUE(shown("toast"));
@@ -419,6 +437,28 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     })) << "the card shows the token composer";
 }
 
+// The kind picker's list draws "&" as itself ("添加日期&时间", "Add Date & Time"), in every
+// variant of the sweep.
+TEST_F(BatchRenameDialogScreenTest, TheKindPickersListDrawsItsAmpersands)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->rules()->setAll({RenameRule(QUuid::createUuid(), RenameRuleType::addTime)});
+    show({380, 640}, "BatchRenameRulesPanel");
+    QObject *list = h->require("kindPicker")->property("popup").value<QObject *>();
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "open");
+    ASSERT_TRUE(waitUntil([&] { return list->property("opened").toBool(); }));
+    h->writeVariants("BatchRenameRulesPanel-kinds", {}, {"en"});
+    h->setLanguage(QStringLiteral("en"));
+    h->settle();
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->isVisible() && item->inherits("QQuickText") && item->property("text").toString() == "Add Date & Time"
+               && item->parentItem() && item->parentItem()->inherits("QQuickItemDelegate");
+    })) << "drawn as it stands";
+    h->setLanguage(QStringLiteral("zh-Hans"));
+    QMetaObject::invokeMethod(list, "close");
+}
+
 TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
 {
     makeModel({fileItem(kFile2, "file2.txt")});
@@ -476,6 +516,46 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
     EXPECT_FALSE(sheet.done()) << "Esc went to the overlay";
     h->key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000));
+}
+
+// A combination saved in Chinese names its rule kind in the language shown; the name the user
+// edits in English goes back with the kind as its key, the user's words as typed.
+TEST_F(BatchRenameDialogScreenTest, ACombinationNamesItsRuleKindsInTheLanguageShown)
+{
+    service().testControl("POST", "aps.zarn.example", "/__test/rename/describe", R"({"common_rules": [
+        {"rid": 1, "rule_name": "查找替换file改doc", "rules": [{"name": "findAndReplace", "config": {"findStr": "file"}}]},
+        {"rid": 2, "rule_name": "Add Text", "rules": [{"name": "addStr", "config": {"str": "x"}}]}]})");
+    makeModel({fileItem(kFile2, "file2.txt")});
+    run(model->commonRules()->load());
+    show({380, 640}, "BatchRenameRulesPanel");
+    const auto chipNames = [&] {
+        QStringList names;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            if (item->isVisible() && item->property("shownName").isValid())
+                names << item->property("name").toString();
+            return false;
+        });
+        return names;
+    };
+    EXPECT_EQ(chipNames(), (QStringList{"查找替换file改doc", "添加字符"})) << "saved in English, read in Chinese";
+    h->setLanguage(QStringLiteral("en"));
+    h->settle();
+    EXPECT_EQ(chipNames(), (QStringList{"Find and Replacefile改doc", "Add Text"}));
+
+    model->commonRules()->setManaging(true);
+    h->settle();
+    h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("title").toString() == "重命名" && item->isVisible();
+    }));
+    QQuickItem *field = h->require("renameCombinationField");
+    EXPECT_EQ(field->property("text").toString(), "Find and Replacefile改doc");
+    h->click(field->findChild<QQuickItem *>("lineField"));
+    h->key(Qt::Key_End);
+    h->type(" 2");
+    h->click(h->require("saveCombinationName"));
+    ASSERT_TRUE(waitUntil([&] { return model->commonRules()->all().value(0).name == "查找替换file改doc 2"; }))
+        << "the kind went back as its key";
+    h->setLanguage(QStringLiteral("zh-Hans"));
 }
 
 TEST_F(BatchRenameDialogScreenTest, ManagingCombinationsRenamesTrimmedAndDeletesAfterAsking)

@@ -4,6 +4,8 @@
 
 #include "Quorvel/features/sharelink/ContactPickerModel.h"
 
+#include <QSignalSpy>
+
 using quorvel::ContactPickerModel;
 
 namespace {
@@ -77,8 +79,15 @@ TEST_F(ContactPickerModelTest, ListsCategoriesAndSearchesNamesAndIds)
 
 TEST_F(ContactPickerModelTest, OneSelectionSpansTheLists)
 {
+    // Nothing to send, nobody to invite: the button is off, and a confirm sends nothing.
+    for (const QString &title : {QStringLiteral("发送"), QStringLiteral("发送邀请")}) {
+        auto empty = picker(title);
+        QSignalSpy confirmed(empty.get(), &ContactPickerModel::confirmed);
+        EXPECT_FALSE(empty->canConfirm()) << title.toStdString();
+        empty->confirm();
+        EXPECT_EQ(confirmed.size(), 0) << title.toStdString();
+    }
     auto model = picker(QStringLiteral("发送"));
-    EXPECT_FALSE(model->canConfirm()) << "nothing to send";
     model->toggleRow(0); // Ann, from the recent list
     EXPECT_TRUE(model->canConfirm());
     model->selectCategory(QString());

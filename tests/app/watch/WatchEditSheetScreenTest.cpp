@@ -128,7 +128,8 @@ protected:
     }
     void variants(const QString &name)
     {
-        m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")});
+        // What the form scrolls out of sight is not on the bus as showing, at every text size.
+        m_harness->writeVariantsWithClipsOffTheBus(name, {QStringLiteral("zh-Hans")});
         m_harness->settle();
     }
     MediaEditModel &form() const { return *m_state->model(); }

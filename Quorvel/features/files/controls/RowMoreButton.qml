@@ -11,7 +11,8 @@ AbstractButton {
     padding: 0
     hoverEnabled: true
 
-    Accessible.role: Accessible.Button
+    // It opens the row's menu.
+    Accessible.role: Accessible.ButtonMenu
     Accessible.name: qsTr("更多")
 
     background: Rectangle {

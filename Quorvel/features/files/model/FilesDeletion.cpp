@@ -45,9 +45,7 @@ void FilesDeletion::deleteItems(const QList<czk::FileItem> &items, bool ignoreWa
             co_return;
         if (!failure) {
             m_host.setSelection({});
-            // The other panes on the folder list it again; this one does so itself.
-            m_pane.announceFolderContentsChanged({parent});
-            co_await m_host.refresh({});
+            co_await m_host.refresh({parent});
             if (self)
                 setDeleting(false, 0);
             co_return;

@@ -92,6 +92,7 @@ QCoro::Task<void> FilesItemEdits::setScore(qint64 score, czk::FileItem item)
     if (!changed)
         co_return;
     m_host.updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; });
+    announceRowChanged(item);
 }
 
 QCoro::Task<void> FilesItemEdits::setRemark(QString text, czk::FileItem item)
@@ -102,6 +103,13 @@ QCoro::Task<void> FilesItemEdits::setRemark(QString text, czk::FileItem item)
         co_return;
     const bool hasRemark = !text.trimmed().isEmpty();
     m_host.updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; });
+    announceRowChanged(item);
+}
+
+// The row changed in place here; the other panes on its folder list it again to show it.
+void FilesItemEdits::announceRowChanged(const czk::FileItem &item)
+{
+    m_pane.announceFolderContentsChanged({item.parentId.isEmpty() ? m_pane.currentDirectoryId() : item.parentId});
 }
 
 QCoro::Task<QString> FilesItemEdits::loadRemark(czk::FileItem item)

@@ -26,7 +26,8 @@ public:
     // still there; a failure is shown (after `failurePrefix` when one is given).
     virtual QCoro::Task<bool> changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
                                           std::optional<QString> failurePrefix) = 0;
-    // The shown folder's and these folders' cached pages go, and the list is read again.
+    // After a change of the pane's own: the shown folder's and these folders' cached pages go,
+    // the other panes showing one of them are told, and the list is read again.
     virtual QCoro::Task<void> refresh(QStringList invalidating) = 0;
     // Re-reads the shown folder without showing the loading state.
     virtual QCoro::Task<void> refreshInBackground() = 0;
@@ -70,6 +71,7 @@ private:
     using FileChange = std::function<QCoro::Task<void>(czk::FileService &)>;
     // Runs the change; when it succeeded, the items' folders are listed again.
     QCoro::Task<void> changeThenRefreshParents(QList<czk::FileItem> items, FileChange change);
+    void announceRowChanged(const czk::FileItem &item);
     // The service extracts covers in the background: the folder is re-read a few times.
     void scheduleCoverRefresh();
 

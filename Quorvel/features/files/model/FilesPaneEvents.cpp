@@ -52,7 +52,11 @@ void FilesPaneEvents::listen()
 
 void FilesPaneEvents::handleUploadDirectorySettled(const QString &directory)
 {
-    if (m_pane.participatesInUploadCalibration() && directory == m_pane.currentDirectoryId())
+    if (directory.isEmpty() || directory != m_pane.currentDirectoryId())
+        return;
+    // A calibrating pane lists its folder again whatever it shows of it; any other pane that
+    // shows the folder's listing does too, so that every pane on it shows the new files.
+    if (m_pane.participatesInUploadCalibration() || !m_pane.isSpecialListing())
         m_actions.reloadSoon();
 }
 

@@ -387,7 +387,7 @@ QCoro::Task<void> FilesViewModel::rename(czk::FileItem item, QString newName)
     if (!co_await changeFiles([&](czk::FileService &service) { return service.rename(item.id, newName); }))
         co_return;
     QPointer<FilesViewModel> self(this);
-    co_await refresh({item.parentId});
+    co_await relist({item.parentId});
     if (!self)
         co_return;
     emit services()->screen.events.fileRenamed(item.parentId, this);
@@ -399,7 +399,7 @@ QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList 
 {
     QPointer<FilesViewModel> self(this);
     setSelection({});
-    co_await refresh(folders);
+    co_await relist(folders);
     if (!self)
         co_return;
     if (AppEvents *events = appEvents())
@@ -408,6 +408,7 @@ QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList 
 
 QCoro::Task<void> FilesViewModel::fileDidLand(QString folderId)
 {
+    announceFolderContentsChanged({folderId});
     m_listing->invalidate(folderId);
     if (!isSpecialListing() && currentDirectoryId() == folderId)
         co_await m_listing->reload(false);
@@ -499,6 +500,21 @@ QString FilesViewModel::currentFolderName() const
 }
 
 QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
+{
+    // The other panes on these folders list them again too; this pane does so itself.
+    QStringList changed;
+    if (showsFolderListing())
+        changed << currentDirectoryId();
+    for (const auto &id : invalidating) {
+        if (!id.isEmpty() && !changed.contains(id))
+            changed << id;
+    }
+    if (!changed.isEmpty())
+        announceFolderContentsChanged(changed);
+    co_await relist(std::move(invalidating));
+}
+
+QCoro::Task<void> FilesViewModel::relist(QStringList invalidating)
 {
     m_listing->invalidate(currentDirectoryId());
     for (const auto &id : invalidating) {

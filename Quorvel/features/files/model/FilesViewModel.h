@@ -316,6 +316,9 @@ private:
     QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) override;
     QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) override;
     QCoro::Task<void> fileDidLand(QString folderId) override;
+    // As `refresh`, without telling the other panes: for a change that tells them by its own
+    // event (a rename, a move).
+    QCoro::Task<void> relist(QStringList invalidating);
     bool isSearchResult() const override;
     bool showsFolderListing() const override;
     void orderDidChange() override;

@@ -13,6 +13,7 @@ IconButton {
     objectName: "sortFilterButton"
     asset: "client_more"
     accessibleName: qsTr("更多（排序筛选）")
+    opensPopup: true
     active: root.view.dialogs.showMorePanel
     onClicked: root.view.dialogs.showMorePanel = !root.view.dialogs.showMorePanel
     onVisibleChanged: root.syncPopover()
@@ -47,6 +48,8 @@ IconButton {
     Popup {
         id: popover
         objectName: "sortFilterPopover"
+        // Its name on the bus (it draws no heading).
+        readonly property string dialogName: qsTr("更多（排序筛选）")
         // Under the button, its right edge on the button's (the button sits at the toolbar's end).
         y: root.height + 6
         x: root.width - popover.width

@@ -64,6 +64,9 @@ AbstractButton {
     Popup {
         id: popover
         objectName: "newToolMenuPopover"
+        // Its name on the bus (it draws no heading).
+        readonly property string dialogName: qsTr("新建")
+        focus: true
         y: root.height + 4
         // Wider where a row's title needs it (the largest text size, English).
         width: Math.max(206, implicitWidth)

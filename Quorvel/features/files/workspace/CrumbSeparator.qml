@@ -64,8 +64,11 @@ Item {
         Popup {
             id: popover
             objectName: "subfolderPopover"
+            // Its name on the bus: what the chevron says it shows.
+            readonly property string dialogName: root.help
             y: chevron.height + 4
             padding: 0
+            focus: true
             property var list: null
             onAboutToShow: popover.list = root.bar.makeSubfolderList(root.parentId, root.highlightId)
             onClosed: popover.list = null

@@ -40,16 +40,19 @@ AbstractButton {
         text: qsTr("窗格布局")
     }
 
-    component LayoutChoice: AbstractButton {
+    // A choice of the popover: the keys move between them as in a menu (PlainMenuItem), and the
+    // layout in use is the one marked (and the one the keys start at).
+    component LayoutChoice: PlainMenuItem {
         id: choice
         property var layout
         property bool current: false
         objectName: "layoutChoice_" + choice.layout.raw
+        currentChoice: choice.current
         implicitWidth: 52
         implicitHeight: 40
         padding: 4
         hoverEnabled: true
-        Accessible.role: Accessible.Button
+        Accessible.role: Accessible.MenuItem
         Accessible.name: qsTr(choice.layout.title)
         Accessible.checkable: true
         Accessible.checked: choice.current
@@ -87,6 +90,9 @@ AbstractButton {
     Popup {
         id: popover
         objectName: "paneLayoutPopover"
+        // Its name on the bus (it draws no heading).
+        readonly property string dialogName: qsTr("窗格布局")
+        focus: true
         // Centred under the button, and kept inside the window near its edges.
         x: Math.round((root.width - popover.width) / 2)
         y: root.height + 4

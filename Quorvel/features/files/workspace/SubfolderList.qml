@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // `SubfolderList`: the popover content of a path-bar chevron: a spinner while loading, "加载失败"
 // with "重新加载", "无子文件夹", or the sub-folders (220 wide, at most 360 high, scrolling beyond)
-// with the one on the current path highlighted. `list` is its SubfolderListModel.
+// with the one on the current path highlighted. `list` is its SubfolderListModel. The rows are a
+// menu's (PlainMenuItem): once they come, the keys the popover holds go to the highlighted one.
 Item {
     id: root
 
@@ -12,6 +14,43 @@ Item {
     signal chosen()
 
     readonly property string state: root.list ? root.list.stateName : "loading"
+
+    // The keys go to the highlighted row (else the first) when the popover holds them itself, or
+    // a row has them without the keyboard's mark.
+    function takeKeys() {
+        const focused = root.Window.activeFocusItem;
+        const control = focused as T.Control;
+        if (root.state !== "list" || !root.visible || rows.count === 0 || !focused || (control && control.visualFocus))
+            return;
+        let inside = false;
+        for (let item = focused; item && !inside; item = item.parent)
+            inside = item === root || String(item).startsWith("QQuickPopupItem");
+        if (!inside)
+            return;
+        const folders = root.list.folders;
+        const current = Math.max(0, folders.findIndex((folder) => folder.isCurrent));
+        rows.positionViewAtIndex(current, ListView.Contain);
+        const row = rows.itemAtIndex(current);
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason);
+    }
+    // Once the change in hand is through (rows are laid out on the next frame).
+    function takeKeysLater() {
+        keysLater.restart();
+    }
+    Timer {
+        id: keysLater
+        interval: 0
+        onTriggered: root.takeKeys()
+    }
+    onStateChanged: root.takeKeysLater()
+    onVisibleChanged: {
+        // The list's hold on the keys goes with the popover: open again, the popover has them.
+        if (!root.visible)
+            rows.focus = false;
+        root.takeKeysLater();
+    }
+    FocusReveal { flickable: rows }
 
     implicitWidth: root.state === "list" ? 220 : stateColumn.implicitWidth + 32
     implicitHeight: root.state === "list" ? rows.height
@@ -65,21 +104,30 @@ Item {
         height: Math.min(360, contentHeight)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // The rows move the keys themselves, as a menu's.
+        keyNavigationEnabled: false
         model: root.list ? root.list.folders : []
         ScrollBar.vertical: ScrollBar {}
         // qmllint disable unqualified
-        delegate: AbstractButton {
+        delegate: PlainMenuItem {
             id: folderRow
             required property var modelData
             objectName: "subfolderRow-" + modelData.id
             width: rows.width
             height: 36
-            Accessible.role: Accessible.Button
+            hoverEnabled: true
+            currentChoice: folderRow.modelData.isCurrent
+            Accessible.role: Accessible.MenuItem
             Accessible.name: folderRow.modelData.name
+            Accessible.checkable: true
+            Accessible.checked: folderRow.modelData.isCurrent
             onClicked: root.list.choose(folderRow.modelData.id)
+            // Rows come after the list has (laid out on the next frame): the keys come with them.
+            Component.onCompleted: root.takeKeysLater()
             background: Rectangle {
                 color: folderRow.modelData.isCurrent ? Colors.accentTint
                      : folderRow.hovered ? Colors.accentTintSubtle : "transparent"
+                FocusFrame { shown: folderRow.visualFocus }
             }
             contentItem: Row {
                 leftPadding: 12

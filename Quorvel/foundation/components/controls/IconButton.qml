@@ -4,7 +4,8 @@ import Quorvel
 
 // `IconButton`: a 32-point square icon button of the toolbar. `asset` is an asset's raw value;
 // `active` marks it selected; while `isLoading` it shows a spinner and takes no clicks.
-// `accessibleName` is what screen readers say (its tooltip where it has one).
+// `accessibleName` is what screen readers say (its tooltip where it has one); one that opens a
+// popup says so with `opensPopup`.
 AbstractButton {
     id: root
 
@@ -12,6 +13,7 @@ AbstractButton {
     required property string accessibleName
     property bool active: false
     property bool isLoading: false
+    property bool opensPopup: false
 
     implicitWidth: 32
     implicitHeight: 32
@@ -19,7 +21,7 @@ AbstractButton {
     hoverEnabled: true
     enabled: !root.isLoading
 
-    Accessible.role: Accessible.Button
+    Accessible.role: root.opensPopup ? Accessible.ButtonMenu : Accessible.Button
     Accessible.name: root.accessibleName
 
     background: Rectangle {
