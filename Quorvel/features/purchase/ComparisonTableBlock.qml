@@ -42,7 +42,7 @@ Column {
     }
 
     // The columns scrolled aside are off the bus, as they are off the screen.
-    ScrolledOutOfSight { flickable: scroller.contentItem }
+    ScrollClipAccessibility { flickable: scroller.contentItem }
     ScrollView {
         id: scroller
         objectName: "comparisonScroller"

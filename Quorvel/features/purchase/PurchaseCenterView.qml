@@ -149,7 +149,7 @@ Rectangle {
     FocusReveal { flickable: scroller.contentItem as Flickable }
     // What the page has scrolled under the bars (the checkout panel under the floating bar) is off
     // the bus, as it is off the screen.
-    ScrolledOutOfSight { flickable: scroller.contentItem }
+    ScrollClipAccessibility { flickable: scroller.contentItem }
     ScrollView {
         id: scroller
         objectName: "purchaseScroller"

@@ -70,7 +70,7 @@ Rectangle {
         Rectangle { width: parent.width; height: 1; color: root.colors.divider }
 
         FocusReveal { flickable: body.contentItem as Flickable }
-        ScrolledOutOfSight { flickable: body.contentItem }
+        ScrollClipAccessibility { flickable: body.contentItem }
         ScrollView {
             id: body
             objectName: "confirmBody"

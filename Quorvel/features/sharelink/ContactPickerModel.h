@@ -138,10 +138,12 @@ public:
     QString selectAllTitle() const;
     bool atMaximum() const { return m_order.size() >= kMaxSelect; }
     QString maximumText() const;
-    // A confirmation that sends to the chosen contacts ("发送", an invitation's "发送邀请") needs one.
+    // A confirmation that sends to the chosen contacts ("发送", an invitation's "发送邀请", a media
+    // entry's "分享") needs one.
     bool canConfirm() const
     {
-        return (m_confirmTitle != QStringLiteral("发送") && m_confirmTitle != QStringLiteral("发送邀请"))
+        return (m_confirmTitle != QStringLiteral("发送") && m_confirmTitle != QStringLiteral("发送邀请")
+                && m_confirmTitle != QStringLiteral("分享"))
                || !m_order.isEmpty();
     }
 

@@ -79,8 +79,8 @@ TEST_F(ContactPickerModelTest, ListsCategoriesAndSearchesNamesAndIds)
 
 TEST_F(ContactPickerModelTest, OneSelectionSpansTheLists)
 {
-    // Nothing to send, nobody to invite: the button is off, and a confirm sends nothing.
-    for (const QString &title : {QStringLiteral("发送"), QStringLiteral("发送邀请")}) {
+    // Nothing to send, nobody to invite or share with: the button is off, and a confirm sends nothing.
+    for (const QString &title : {QStringLiteral("发送"), QStringLiteral("发送邀请"), QStringLiteral("分享")}) {
         auto empty = picker(title);
         QSignalSpy confirmed(empty.get(), &ContactPickerModel::confirmed);
         EXPECT_FALSE(empty->canConfirm()) << title.toStdString();
