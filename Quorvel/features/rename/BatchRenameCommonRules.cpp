@@ -7,7 +7,6 @@
 #include "Quorvel/features/rename/BatchRenameNotices.h"
 #include "Quorvel/features/rename/BatchRenameRules.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
-#include "Quorvel/foundation/ui/UiLanguage.h"
 
 #include <QPointer>
 
@@ -23,8 +22,6 @@ BatchRenameCommonRules::BatchRenameCommonRules(czk::FileService files, BatchRena
                                                BatchRenameNotices &notices, Uses uses, QObject *parent)
     : QObject(parent), m_files(files), m_rules(rules), m_notices(notices), m_uses(std::move(uses))
 {
-    // The names read their rule kinds in the language shown.
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BatchRenameCommonRules::changed);
 }
 
 void BatchRenameCommonRules::setAll(QList<czk::BatchRenameCommonRule> rules)

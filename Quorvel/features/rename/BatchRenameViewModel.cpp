@@ -78,6 +78,9 @@ BatchRenameViewModel::BatchRenameViewModel(czk::APIClient &client, BatchRenameCs
                                this);
     m_commonRules =
         new BatchRenameCommonRules(m_fileService, *m_rules, *m_notices, {.retain = retainer, .applied = preview}, this);
+    // The saved combinations' names read their rule kinds in the language shown, which the rows'
+    // texts follow.
+    connect(m_rows, &BatchRenameRows::textsChanged, m_commonRules, &BatchRenameCommonRules::changed);
 }
 
 BatchRenameViewModel::~BatchRenameViewModel()
