@@ -1,5 +1,7 @@
 #include "Quorvel/foundation/ui/PopoverKeys.h"
 
+#include "Quorvel/foundation/ui/ItemTypes.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -93,12 +95,12 @@ bool PopoverKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (auto *item = qobject_cast<QQuickItem *>(watched))
+        if (QQuickItem *item = ItemTypes::item(watched))
             noteFocusIn(item, static_cast<QFocusEvent *>(event)->reason());
         return false;
     case QEvent::KeyPress:
         // A key reaches the popover's own item when no control of it took it.
-        if (auto *item = qobject_cast<QQuickItem *>(watched); item && item->inherits("QQuickPopupItem") && isPopover(item)
+        if (QQuickItem *item = ItemTypes::item(watched); item && item->inherits("QQuickPopupItem") && isPopover(item)
                                                                 && !isMenu(item->parent()))
             return walk(item, event);
         return false;
@@ -133,7 +135,7 @@ void PopoverKeys::noteFocusIn(QQuickItem *item, Qt::FocusReason reason)
             this,
             [guarded] {
                 QQuickWindow *shownIn = guarded && guarded->isVisible() ? guarded->window() : nullptr;
-                QQuickItem *now = shownIn ? shownIn->activeFocusItem() : nullptr;
+                QQuickItem *now = shownIn ? ItemTypes::item(shownIn->activeFocusItem()) : nullptr;
                 if (!now || !holds(guarded, now))
                     return;
                 QQuickItem *choice = nullptr;
@@ -188,7 +190,7 @@ bool PopoverKeys::walk(QQuickItem *popupItem, QEvent *event)
     const QList<QQuickItem *> chain = tabChain(popupItem);
     if (chain.isEmpty())
         return false;
-    const qsizetype at = chain.indexOf(popupItem->window()->activeFocusItem());
+    const qsizetype at = chain.indexOf(ItemTypes::item(popupItem->window()->activeFocusItem()));
     const qsizetype next = at < 0 ? (step > 0 ? 0 : chain.size() - 1) : (at + step + chain.size()) % chain.size();
     chain.at(next)->forceActiveFocus(Qt::TabFocusReason);
     key.accept();
@@ -208,7 +210,7 @@ void PopoverKeys::giveKeysBack(QObject *popup)
         QQuickItem *back = ended.before.item;
         if (!window || !back || !back->isVisible() || !back->isEnabled() || back->window() != window)
             continue;
-        QQuickItem *now = window->activeFocusItem();
+        QQuickItem *now = ItemTypes::item(window->activeFocusItem());
         const bool marked = ended.before.marked;
         if (now == back) {
             // Qt Quick gave them back as a popup's (without the mark): it shows again where the
