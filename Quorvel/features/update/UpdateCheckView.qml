@@ -79,8 +79,10 @@ Popup {
         Keys.onReturnPressed: button.clicked()
         Keys.onEnterPressed: button.clicked()
         // The check ends after the window took the keys: the primary button of its answer takes
-        // them then, unless a control of the window holds them.
-        onVisibleChanged: if (button.visible && button.primary && button.Window.activeFocusItem === root.contentItem.parent) button.forceActiveFocus(Qt.PopupFocusReason) // qmllint disable unqualified
+        // them then, unless a control of the window holds them. A window that is not active
+        // (the menu the check was asked from still closing) holds none: the button takes them
+        // for when it is active again.
+        onVisibleChanged: if (button.visible && button.primary && (button.Window.activeFocusItem === null || button.Window.activeFocusItem === root.contentItem.parent)) button.forceActiveFocus(Qt.PopupFocusReason) // qmllint disable unqualified
     }
 
     // A plain text button (skip, cancel).

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,55 @@ Item {
     // Escape closes where a closing button shows.
     h.key(Qt::Key_Escape);
     EXPECT_EQ(root->property("closes").toInt(), 2);
+}
+
+TEST_F(UpdateCheckTest, AnAnswerWhileTheWindowIsInactiveGivesItsButtonTheKeys)
+{
+    // The check is asked from a menu, which may still be closing when the answer comes: the
+    // window is not active then, and its button takes the keys once it is.
+    auto hold = std::make_shared<bool>(true);
+    m_checker.answers = {std::optional<UpdateInfo>()};
+    m_checker.holds = {hold};
+    auto model = makeModel();
+    quorvel::test::ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    width: 380
+    height: 300
+    required property UpdateCheckModel model_
+    property int closes: 0
+    UpdateCheckView {
+        model: host.model_
+        onCloseRequested: host.closes += 1
+        Component.onCompleted: Qt.callLater(open)
+    }
+}
+)",
+                                 {{QStringLiteral("model_"), QVariant::fromValue(model.get())}}, {.size = QSize(380, 300)});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == Phase::checking; }));
+    h.settle();
+    QWindow other;
+    other.resize(40, 40);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return QGuiApplication::focusWindow() == &other; }));
+    *hold = false;
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == Phase::upToDate; }));
+    other.hide();
+    h.window()->requestActivate();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return QGuiApplication::focusWindow() == h.window(); }));
+    h.settle();
+    QQuickItem *ok = h.findItem(h.window(), [](QQuickItem *i) {
+        return i->isVisible() && quorvel::test::ScreenHarness::accessibleName(i) == QStringLiteral("好");
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->hasActiveFocus()) << "the keys are on " << h.window()->activeFocusItem();
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(root->property("closes").toInt(), 1);
 }
 
 TEST_F(UpdateCheckTest, TheWindowInEachDownloadState)
