@@ -190,8 +190,12 @@ void SerialQueue::loop(std::shared_ptr<Shared> shared)
             }
             if (shared->delayed.empty())
                 shared->wake.wait(lock);
-            else
-                shared->wake.wait_until(lock, shared->delayed.front().due);
+            else {
+                // A copy: the wait reads the time again once it wakes, and work queued meanwhile
+                // may have moved the heap's storage.
+                const TimePoint due = shared->delayed.front().due;
+                shared->wake.wait_until(lock, due);
+            }
             continue;
         }
         auto work = std::move(shared->work.front());

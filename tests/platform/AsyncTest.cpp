@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -309,6 +310,24 @@ TEST(SerialQueue, DelayedWorkRunsInDueOrderAndIsDroppedWithTheQueue)
         std::this_thread::sleep_for(150ms);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 11, 2, 21, 3}));
+}
+
+TEST(SerialQueue, DelayedWorkQueuedWhileTheLoopWaitsForEarlierWorkRuns)
+{
+    // The loop waits for the earliest delayed work; work queued meanwhile grows the heap under it
+    // (its storage moves) and the earliest of it runs first (the sanitizer build reads a moved
+    // heap's old storage here).
+    platform::SerialQueue queue(QStringLiteral("test.delayed.growing"));
+    queue.asyncAfter(3600, [] {});
+    queue.flush();
+    std::promise<void> ran;
+    for (int i = 0; i < 64; ++i) {
+        queue.asyncAfter(3000 + i, [] {});
+        // Gives the loop the time to wait again, so that the next growth happens under its wait.
+        std::this_thread::sleep_for(1ms);
+    }
+    queue.asyncAfter(0.001, [&] { ran.set_value(); });
+    ran.get_future().wait();
 }
 
 TEST(SerialQueue, TimerRepeatsUntilCancelledAndOutlivesItsQueue)
