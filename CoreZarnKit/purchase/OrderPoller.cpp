@@ -94,13 +94,18 @@ QCoro::Task<OrderPollState> OrderPoller::poll(qint64 appId, qint64 orderId, doub
         } else {
             platform::CancelToken token;
             m_sleeper = token;
+            bool interrupted = false;
             try {
                 co_await m_clock->sleep(wait, token);
             } catch (const platform::CancellationError &) {
+                interrupted = true;
             }
             m_sleeper.reset();
+            // A nudge wakes the wait to query at once; a wait ended by anything else (cancel(),
+            // the thread or the program ending, whose services may be gone) ends the poll.
+            const bool nudged = m_nudged;
             m_nudged = false;
-            if (m_cancelled)
+            if (m_cancelled || (interrupted && !nudged))
                 co_return OrderPollState{Kind::cancelled, {}};
         }
         interval = wait;

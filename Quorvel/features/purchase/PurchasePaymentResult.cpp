@@ -156,13 +156,16 @@ QCoro::Task<void> PurchasePayment::runPoll(QPointer<PurchasePayment> self, platf
 {
     auto clock = self->m_services.screen.clock;
     const auto progress = self->pollProgress();
+    bool interrupted = false;
     if (delay > 0) {
         try {
             co_await clock->sleep(delay, token);
         } catch (const platform::CancellationError &) {
+            // Cancelled, or the thread or the program ending: no query after it.
+            interrupted = true;
         }
     }
-    if (!self || token.isCancelled())
+    if (!self || interrupted || token.isCancelled())
         co_return;
     const czk::OrderPollState state =
         co_await poller->poll(order.appId, order.orderId, double(order.timeoutSeconds), progress);

@@ -11,6 +11,7 @@
 #include "Quorvel/foundation/webwindow/WebEngineLink.h"
 #include "platform/log/Logger.h"
 #include "tests/app/harness/ViewFailureNotices.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -85,6 +86,10 @@ TEST_F(ViewMakingTest, AViewThatCannotBeMadeGivesNothingAndSaysWhy)
         ASSERT_EQ(said.size(), 1) << c.name << ": " << m_log.messages().join('\n').toStdString();
         EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.said))) << c.name << ": " << said.first().toStdString();
     }
+    // The network view's load goes on in the engine: it ends here (the port refuses it) rather
+    // than after the engine has gone, which leaves the loader's record of it behind.
+    QQmlComponent pending(&m_engine, cases[4].url);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !pending.isLoading(); }));
 }
 
 TEST_F(ViewMakingTest, AMadeViewHasItsPropertiesAndTheCallersStepBeforeItCompletes)

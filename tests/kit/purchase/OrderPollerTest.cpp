@@ -178,3 +178,28 @@ TEST_F(OrderPollerTest, CancelBeforeOrDuringThePoll)
     EXPECT_EQ(m_queries, 1);
     EXPECT_EQ(m_clock->pendingSleepers(), 0);
 }
+
+// A wait ended by a cancellation the poller did not ask for (its thread or the program ending,
+// whose services may already be gone) ends the poll: no query follows it.
+TEST_F(OrderPollerTest, AWaitEndedByTheThreadsEndEndsThePoll)
+{
+    class EndingClock final : public platform::Clock {
+    public:
+        QDateTime now() const override { return QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC); }
+        std::chrono::nanoseconds monotonic() const override { return {}; }
+        QCoro::Task<void> sleep(double, platform::CancelToken) override
+        {
+            throw platform::CancellationError();
+            co_return;
+        }
+    };
+    int queries = 0;
+    OrderPoller ended(
+        [&](qint64, qint64) -> QCoro::Task<qint64> {
+            ++queries;
+            co_return queries >= 2 ? 1 : 0;
+        },
+        std::make_shared<EndingClock>());
+    EXPECT_EQ(platform::runSync(ended.poll(9, 880001, 1e6, {})).kind, Kind::cancelled);
+    EXPECT_EQ(queries, 1);
+}
