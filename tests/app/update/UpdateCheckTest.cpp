@@ -97,6 +97,28 @@ protected:
         deps.openPackage = [this](const QString &path) { m_opened.append(path); };
         return std::make_unique<UpdateCheckModel>(std::move(deps));
     }
+    // The window over `model`, opened as the program opens it; its host counts the closes asked.
+    static QQuickItem *openWindow(quorvel::test::ScreenHarness &h, UpdateCheckModel &model)
+    {
+        return h.loadQml(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    width: 380
+    height: 300
+    required property UpdateCheckModel model_
+    property int closes: 0
+    UpdateCheckView {
+        objectName: "view"
+        model: host.model_
+        onCloseRequested: host.closes += 1
+        Component.onCompleted: Qt.callLater(open)
+    }
+}
+)",
+                         {{QStringLiteral("model_"), QVariant::fromValue(&model)}}, {.size = QSize(380, 300)});
+    }
     static bool settled(UpdateCheckModel &model)
     {
         return quorvel::test::waitUntil([&] { return model.downloadState() != DownloadState::downloading; },
@@ -227,24 +249,7 @@ TEST_F(UpdateCheckTest, TheWindowInEachState)
     m_checker.answers = {std::optional<UpdateInfo>(offer(QStringLiteral("2.3.0"), kPackage, czk::UpdateUrgency::force, notes))};
     auto model = makeModel();
     quorvel::test::ScreenHarness h;
-    QQuickItem *root = h.loadQml(R"(
-import QtQuick
-import Quorvel
-Item {
-    id: host
-    width: 380
-    height: 300
-    required property UpdateCheckModel model_
-    property int closes: 0
-    UpdateCheckView {
-        objectName: "view"
-        model: host.model_
-        onCloseRequested: host.closes += 1
-        Component.onCompleted: Qt.callLater(open)
-    }
-}
-)",
-                                 {{QStringLiteral("model_"), QVariant::fromValue(model.get())}}, {.size = QSize(380, 300)});
+    QQuickItem *root = openWindow(h, *model);
     ASSERT_TRUE(root);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == Phase::available; }));
     h.settle();
@@ -296,23 +301,7 @@ TEST_F(UpdateCheckTest, AnAnswerWhileTheWindowIsInactiveGivesItsButtonTheKeys)
     m_checker.holds = {hold};
     auto model = makeModel();
     quorvel::test::ScreenHarness h;
-    QQuickItem *root = h.loadQml(R"(
-import QtQuick
-import Quorvel
-Item {
-    id: host
-    width: 380
-    height: 300
-    required property UpdateCheckModel model_
-    property int closes: 0
-    UpdateCheckView {
-        model: host.model_
-        onCloseRequested: host.closes += 1
-        Component.onCompleted: Qt.callLater(open)
-    }
-}
-)",
-                                 {{QStringLiteral("model_"), QVariant::fromValue(model.get())}}, {.size = QSize(380, 300)});
+    QQuickItem *root = openWindow(h, *model);
     ASSERT_TRUE(root);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == Phase::checking; }));
     h.settle();
@@ -342,21 +331,7 @@ TEST_F(UpdateCheckTest, TheWindowInEachDownloadState)
                                                          QStringLiteral("修复了若干问题。")))};
     auto model = makeModel();
     quorvel::test::ScreenHarness h;
-    ASSERT_TRUE(h.loadQml(R"(
-import QtQuick
-import Quorvel
-Item {
-    id: host
-    width: 380
-    height: 300
-    required property UpdateCheckModel model_
-    UpdateCheckView {
-        model: host.model_
-        Component.onCompleted: Qt.callLater(open)
-    }
-}
-)",
-                          {{QStringLiteral("model_"), QVariant::fromValue(model.get())}}, {.size = QSize(380, 300)}));
+    ASSERT_TRUE(openWindow(h, *model));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == Phase::available; }));
     const auto shows = [&](const QString &name) {
         return quorvel::test::waitUntil([&] {
