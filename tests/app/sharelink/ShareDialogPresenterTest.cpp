@@ -113,8 +113,15 @@ TEST_F(ShareDialogPresenterTest, AsRootWithChromiumsSandboxOnTheAgreementLinkTel
         ASSERT_TRUE(waitUntil([&] { return notice() == nullptr; }));
     }
     EXPECT_FALSE(weblink::isLoaded());
+    // The dialog's agreement check is answered before the warnings are read: the account has not
+    // agreed yet, which is logged (on a slow machine the answer comes after the notices).
+    QStringList warnings;
+    ASSERT_TRUE(waitUntil([&] {
+        warnings += h.takeWarnings();
+        return !warnings.filter(QStringLiteral("user/allow_protocol")).isEmpty();
+    }));
     // The offscreen platform says it cannot size the notice's window.
-    for (const QString &warning : h.takeWarnings())
+    for (const QString &warning : std::as_const(warnings))
         EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol")) || warning.contains(QStringLiteral("网页无法打开"))
                     || warning.contains(QStringLiteral("does not support propagateSizeHints")))
             << warning.toStdString();

@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,9 @@ TEST_F(ViewMakingTest, AViewThatCannotBeMadeGivesNothingAndSaysWhy)
         QVariantMap properties;
         const char *said; // in the logged line
     };
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QUrl silent(QStringLiteral("http://127.0.0.1:%1/View.qml").arg(server.serverPort()));
     const Case cases[] = {
         // The one-line broken view that crashed createWithInitialProperties.
         {"broken", view(QStringLiteral("Broken.qml"), "import QtQuick\nItem { width: }\n"), {{QStringLiteral("title"), 1}},
@@ -75,7 +79,8 @@ TEST_F(ViewMakingTest, AViewThatCannotBeMadeGivesNothingAndSaysWhy)
         {"an import that is not installed", view(QStringLiteral("Module.qml"), "import QtQuick.NotInstalled\nItem {}\n"), {},
          "QtQuick.NotInstalled"},
         {"a required property left unset", view(QStringLiteral("Panel.qml"), kPanel), {}, "title"},
-        {"on the network, still loading", QUrl(QStringLiteral("http://127.0.0.1:9/View.qml")), {}, "界面仍在加载"},
+        // A server that takes the request and never answers it: the view stays loading.
+        {"on the network, still loading", silent, {}, "界面仍在加载"},
     };
     for (const Case &c : cases) {
         m_log.clear();
@@ -86,9 +91,10 @@ TEST_F(ViewMakingTest, AViewThatCannotBeMadeGivesNothingAndSaysWhy)
         ASSERT_EQ(said.size(), 1) << c.name << ": " << m_log.messages().join('\n').toStdString();
         EXPECT_TRUE(said.first().contains(QString::fromUtf8(c.said))) << c.name << ": " << said.first().toStdString();
     }
-    // The network view's load goes on in the engine: it ends here (the port refuses it) rather
-    // than after the engine has gone, which leaves the loader's record of it behind.
-    QQmlComponent pending(&m_engine, cases[4].url);
+    // The network view's load ends here (the server goes, its connection with it) rather than
+    // after the engine has gone, which leaves the loader's record of it behind.
+    QQmlComponent pending(&m_engine, silent);
+    server.close();
     EXPECT_TRUE(quorvel::test::waitUntil([&] { return !pending.isLoading(); }));
 }
 
