@@ -405,9 +405,11 @@ void ShareDialogModel::openLink(const QUrl &url)
         AppWebWindowController::openExternally(url);
 }
 
-QString ShareDialogModel::linkedAgreementHtml(const QString &text, const QString &linkColor) const
+QString ShareDialogModel::linkedAgreementHtml(const QString &text, const QString &linkColor,
+                                              const QString &shownName) const
 {
-    static const QString name = QStringLiteral("《Quorvel用户分享服务协议》");
+    static const QString source = QStringLiteral("《Quorvel用户分享服务协议》");
+    const QString &name = !shownName.isEmpty() && text.contains(shownName) ? shownName : source;
     const qsizetype at = text.indexOf(name);
     // Paragraph breaks of the service's text stay line breaks; nothing of it is markup.
     const auto plain = [](const QString &part) { return part.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };

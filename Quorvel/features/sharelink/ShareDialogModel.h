@@ -248,8 +248,10 @@ public:
     // static host of the dialog's services.
     QUrl agreementPageUrl() const;
     // The agreement text as rich text: escaped, its first "《Quorvel用户分享服务协议》" a link to
-    // the agreement page in the colour.
-    Q_INVOKABLE QString linkedAgreementHtml(const QString &text, const QString &linkColor) const;
+    // the agreement page in the colour. A text shown in another language names the agreement in
+    // that language: `shownName`, that name, is linked where the text holds it.
+    Q_INVOKABLE QString linkedAgreementHtml(const QString &text, const QString &linkColor,
+                                            const QString &shownName = QString()) const;
 
     static qint64 parseReceiveLimit(const QString &text) { return ShareReceiveLimit::parse(text); }
     static QString digitsOnly(const QString &text) { return ShareReceiveLimit::digitsOnly(text); }

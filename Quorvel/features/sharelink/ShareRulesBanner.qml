@@ -28,7 +28,8 @@ Rectangle {
         width: parent.width - x - 12
         wrapMode: Text.Wrap
         textFormat: Text.RichText
-        text: root.model.linkedAgreementHtml(qsTr(root.rules), Colors.accentText)
+        text: root.model.linkedAgreementHtml(qsTr(root.rules), Colors.accentText,
+                                             qsTr("《Quorvel用户分享服务协议》"))
         color: Colors.shareBannerText
         linkColor: Colors.accentText
         FontScaled.size: 11

@@ -18,6 +18,9 @@ import Quorvel
 // The window manager's close of the page's window, and Esc in the page where `escapeDismisses`,
 // tell `dismissed`. Tab past the page's last control, or Shift+Tab before its first, gives the
 // keys back to the window below (and tells `keysLeft`); `takeKeys()` hands them to the page.
+// A sheet's page (`asDialog`) is a stop of the sheet's own Tab chain where the area lies: Tab onto
+// it hands the keys to the page, and the keys that leave the page go on to the sheet's control
+// after it (or before it), so that they can come back into the page and do not bounce into it.
 Item {
     id: root
 
@@ -47,9 +50,27 @@ Item {
     function leave(forward: bool) {
         // The next time the page's window has the keys they go to the page again.
         body.forceActiveFocus(Qt.OtherFocusReason)
+        // Placed before the window below takes the keys: the stop keeping them would send them
+        // straight back into the page.
+        if (root.asDialog) {
+            const next = pageStop.nextItemInFocusChain(forward)
+            if (next !== null && next !== pageStop)
+                next.forceActiveFocus(Qt.TabFocusReason)
+        }
         if (pageWindow.host !== null)
             pageWindow.host.requestActivate()
         root.keysLeft(forward)
+    }
+
+    // The page's stop in the Tab chain of the window below (a sheet's page).
+    Item {
+        id: pageStop
+
+        activeFocusOnTab: root.asDialog && pageWindow.visible
+        onActiveFocusChanged: {
+            if (activeFocus)
+                root.takeKeys()
+        }
     }
 
     Window {

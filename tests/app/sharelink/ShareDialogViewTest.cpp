@@ -267,6 +267,24 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     EXPECT_EQ(text(QStringLiteral("summaryTitle")), QStringLiteral("旅行照片 等"));
 }
 
+// The rules banner links the agreement's name in every language it is shown in: a translated
+// text names the agreement in its own words.
+TEST_F(ShareDialogViewTest, TheRulesBannerLinksTheAgreementInEveryLanguage)
+{
+    ScreenHarness &h = ready();
+    const QString href = QStringLiteral("<a href=\"") + m_model->agreementPageUrl().toString(QUrl::FullyEncoded);
+    for (const QString &language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
+        h.setLanguage(language);
+        const QString html = text(QStringLiteral("rulesBanner"));
+        const QString name =
+            czk::AppLanguageBundle::localized(QStringLiteral("《Quorvel用户分享服务协议》")).toHtmlEscaped();
+        EXPECT_TRUE(html.contains(href)) << qPrintable(language) << ": " << qPrintable(html);
+        EXPECT_TRUE(html.contains(QStringLiteral("\">") + name + QStringLiteral("</a>")))
+            << qPrintable(language) << ": " << qPrintable(html);
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(ShareDialogViewTest, TheChannelNamesDrawAtOneSize)
 {
     // English at the largest text size: "Copy Share Command" has the widest word, and the other

@@ -1,7 +1,7 @@
 // The captcha sheet on the stand-in's captcha page in a real web view: the page's messages reach
 // the sheet through the bridge, the ticket is delivered once, failed attempts are ignored, the
 // layout reports are clamped, a foreign frame is not heard and the close button answers none; the
-// page lies in a window of its own over the sheet's page area.
+// page lies in a window of its own over the sheet's page area, and Tab takes the keys into it and out.
 // The stand-in's route and CA are set for the whole binary (WebProfileTest.cpp).
 #include "Quorvel/foundation/components/captcha/CaptchaSheetModel.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -90,4 +90,42 @@ TEST_F(CaptchaSheetTest, AForeignFrameIsNotHeardAndCloseAnswersNone)
     h.click(h.require(QStringLiteral("captchaClose")));
     EXPECT_EQ(cancelled->count(), 1);
     EXPECT_EQ(answered->count(), 0);
+}
+
+// The page is a stop of the sheet's Tab chain: Tab from the close button hands the keys to the
+// page, and keys going on past the page's end come back to the close button, where they stay until
+// the next Tab takes them into the page again.
+TEST_F(CaptchaSheetTest, TabTakesTheKeysIntoThePageAndBackOut)
+{
+    load(kPage);
+    QQuickWindow *page = ScreenHarness::pageWindowOverItsArea(root, QStringLiteral("captchaPageWindow"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem *close = h.require(QStringLiteral("captchaClose"));
+    QQuickItem *web = h.require(QStringLiteral("captchaWebView"));
+    const auto keysOnClose = [&] { return h.window()->isActive() && close->hasActiveFocus(); };
+    const auto keysInPage = [&] { return page->isActive() && web->hasActiveFocus(); };
+
+    h.window()->requestActivate();
+    close->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor(keysOnClose, kWait));
+
+    h.key(Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor(keysInPage, kWait)) << "Tab from the close button leaves the page out";
+
+    // Where Chromium hands the keys on past the page's last control: the next stop of the page's
+    // window after the view.
+    QQuickItem *pastTheEnd = web->nextItemInFocusChain(true);
+    while (pastTheEnd && (pastTheEnd == web || web->isAncestorOf(pastTheEnd)))
+        pastTheEnd = pastTheEnd->nextItemInFocusChain(true);
+    ASSERT_NE(pastTheEnd, nullptr);
+    ASSERT_EQ(pastTheEnd->window(), page);
+    pastTheEnd->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor(keysOnClose, kWait)) << "the keys past the page's end";
+    h.settle();
+    EXPECT_TRUE(keysOnClose()) << "the keys went back into the page by themselves";
+
+    h.key(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor(keysInPage, kWait)) << "the page takes the keys again";
+    EXPECT_EQ(answered->count(), 0);
+    EXPECT_EQ(cancelled->count(), 0);
 }
