@@ -5,8 +5,9 @@ import Quorvel
 // `AgreementPromptView`: the consent card "服务协议和隐私政策指引", 320 wide on the surface
 // colour with corner radius 16 and a soft shadow: the text with its two links, "不同意" and
 // "同意并继续". A link of the text is never handed to the desktop: it comes out as openPage.
-// From the keyboard the card holds the focus: "同意并继续" has it when the card opens, Return
-// and Enter agree unless Tab took the focus to another button, Escape declines as × does.
+// From the keyboard the card holds the focus: "同意并继续" has it when the card opens, Tab walks
+// ×, the text's links and the two buttons, Return and Enter agree unless Tab took the focus to
+// another control, Escape declines as × does.
 FocusScope {
     id: root
 
@@ -97,6 +98,39 @@ FocusScope {
             }
         }
         Text {
+            id: consentText
+
+            // Where each link of the text is drawn (its first run of the line it starts on):
+            // { href, title, x, y, width, height } in the text's coordinates, read back from the
+            // laid-out text, since a wrapped paragraph tells no link's place of its own.
+            property var linkStops: []
+
+            function placeLinks() {
+                const titles = {}
+                const anchor = /<a href="([^"]*)">([^<]*)<\/a>/g
+                let found
+                while ((found = anchor.exec(consentText.text)) !== null)
+                    titles[found[1]] = found[2].replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, "\"").replace(/&amp;/g, "&")
+                const stops = []
+                const lineHeight = consentText.lineCount > 0 ? (consentText.contentHeight / consentText.lineCount) : 0
+                for (let line = 0; line < consentText.lineCount; ++line) {
+                    const y = consentText.topPadding + line * lineHeight
+                    let runHref = ""
+                    let runStart = 0
+                    for (let x = 0; x <= consentText.width + 1; x += 1) {
+                        const href = x <= consentText.width ? consentText.linkAt(x, y + lineHeight / 2) : ""
+                        if (href === runHref)
+                            continue
+                        if (runHref !== "" && !stops.some(stop => stop.href === runHref))
+                            stops.push({ "href": runHref, "title": titles[runHref] || runHref, "x": runStart, "y": y,
+                                         "width": x - runStart, "height": lineHeight })
+                        runHref = href
+                        runStart = x
+                    }
+                }
+                consentText.linkStops = stops
+            }
+
             objectName: "agreementPromptText"
             x: 20
             topPadding: 16
@@ -112,10 +146,54 @@ FocusScope {
             Accessible.role: Accessible.StaticText
             Accessible.name: root.model.consent.consentSpokenText
             onLinkActivated: link => root.openPage(link)
+            // Read once the text is laid out anew.
+            onContentHeightChanged: linkPlacing.restart()
+            onWidthChanged: linkPlacing.restart()
+            onTextChanged: linkPlacing.restart()
+            Component.onCompleted: linkPlacing.restart()
+
+            Timer {
+                id: linkPlacing
+                interval: 0
+                onTriggered: consentText.placeLinks()
+            }
 
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
+
+            // The links as the keys and screen readers reach them: a stop over each, between the
+            // close button and the card's buttons; Return or Space opens its page.
+            // qmllint disable unqualified
+            Repeater {
+                model: consentText.linkStops
+
+                AbstractButton {
+                    id: linkStop
+
+                    required property var modelData
+
+                    objectName: "agreementPromptLink"
+                    x: linkStop.modelData.x
+                    y: linkStop.modelData.y
+                    width: linkStop.modelData.width
+                    height: linkStop.modelData.height
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Link
+                    Accessible.name: linkStop.modelData.title
+                    onClicked: root.openPage(linkStop.modelData.href)
+                    Keys.onReturnPressed: linkStop.clicked()
+                    Keys.onEnterPressed: linkStop.clicked()
+
+                    background: Rectangle {
+                        radius: 3
+                        color: "transparent"
+                        border.width: linkStop.visualFocus ? 1.5 : 0
+                        border.color: Colors.accent
+                    }
+                }
+            }
+            // qmllint enable unqualified
         }
         Row {
             x: 20

@@ -270,6 +270,46 @@ TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+// The card's two links are stops of the keys between × and the buttons, each where its link is
+// drawn and named by its title; Return on one opens its page and leaves the card.
+TEST_F(LoginViewsTest, TheCardsLinksAreReachedByTheKeys)
+{
+    auto &h = show(kSignInFoot);
+    h.click(h.require(QStringLiteral("channel.wechat")));
+    ASSERT_TRUE(model().consent()->showAgreementPrompt());
+    h.settle();
+    QQuickItem *text = h.require(QStringLiteral("agreementPromptText"));
+    h.require(QStringLiteral("agreementPromptClose"))->forceActiveFocus(Qt::TabFocusReason);
+    QStringList walked;
+    QList<QQuickItem *> links;
+    for (int i = 0; i < 4; ++i) {
+        h.key(Qt::Key_Tab);
+        QQuickItem *focused = h.window()->activeFocusItem();
+        ASSERT_TRUE(focused);
+        walked << ScreenHarness::accessibleName(focused);
+        if (focused->objectName() == QLatin1String("agreementPromptLink"))
+            links << focused;
+    }
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("《Quorvel用户服务协议》"), QStringLiteral("《Quorvel隐私政策》"), QStringLiteral("不同意"),
+                                   QStringLiteral("同意并继续")}));
+    ASSERT_EQ(links.size(), 2);
+    const QUrl pages[] = {model().consent()->agreementURL(), model().consent()->privacyURL()};
+    for (int i = 0; i < 2; ++i) {
+        // Drawn under the stop: the text's link at the stop's centre is the stop's own.
+        const QPointF centre = links[i]->mapToItem(text, QPointF(links[i]->width() / 2, links[i]->height() / 2));
+        QString at;
+        QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, at), Q_ARG(qreal, centre.x()), Q_ARG(qreal, centre.y()));
+        EXPECT_EQ(QUrl(at), pages[i]) << i;
+        EXPECT_GT(links[i]->width(), 20) << i;
+    }
+    links[1]->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(model().consent()->infoPage());
+    EXPECT_EQ(model().consent()->infoPage()->title, QStringLiteral("隐私政策"));
+    EXPECT_TRUE(model().consent()->showAgreementPrompt());
+    EXPECT_FALSE(model().consent()->agreedToTerms()) << "Return on a link is not an agreement";
+}
+
 TEST_F(LoginViewsTest, SubmitButtonsEnableByLength)
 {
     // Blanks count as characters; so does a character made of two code units.
