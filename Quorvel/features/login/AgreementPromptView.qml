@@ -143,8 +143,9 @@ FocusScope {
             lineHeightMode: Text.FixedHeight
             lineHeight: AppFontScale.scaledSize(13, AppFontScale.level) * 1.4 + 6
             FontScaled.size: 13
-            Accessible.role: Accessible.StaticText
-            Accessible.name: root.model.consent.consentSpokenText
+            // Told by the label below and the link stops: the text's own links would stand on the
+            // bus beside them, with no action and a line above where they are drawn.
+            Accessible.ignored: true
             onLinkActivated: link => root.openPage(link)
             // Read once the text is laid out anew.
             onContentHeightChanged: linkPlacing.restart()
@@ -160,6 +161,13 @@ FocusScope {
 
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+
+            Item {
+                objectName: "agreementPromptSpoken"
+                anchors.fill: parent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.model.consent.consentSpokenText
             }
 
             // The links as the keys and screen readers reach them: a stop over each, between the

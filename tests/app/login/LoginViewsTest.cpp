@@ -250,7 +250,7 @@ TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
     QQuickItem *text = h.require(QStringLiteral("agreementPromptText"));
     EXPECT_TRUE(text->property("text").toString().contains(privacy.toString()));
     // Screen readers hear the text with the links' titles, never their markup or addresses.
-    const QString spoken = ScreenHarness::accessibleName(text);
+    const QString spoken = ScreenHarness::accessibleName(h.require(QStringLiteral("agreementPromptSpoken")));
     EXPECT_TRUE(spoken.contains(QStringLiteral("请认真阅读《Quorvel用户服务协议》和《Quorvel隐私政策》全部条款"))) << spoken.toStdString();
     for (const QString &markup : {QStringLiteral("<"), QStringLiteral("href"), QStringLiteral("]("), privacy.toString()})
         EXPECT_FALSE(spoken.contains(markup)) << spoken.toStdString();
