@@ -485,6 +485,20 @@ TEST_F(MainWindowTest, AWebDownloadTheDiskCannotTakeIsToldInTheWindow)
     // It leaves by itself.
     advance(ToastMessage::kErrorDuration + 0.1);
     EXPECT_TRUE(h.settleUntil([&] { return !toast->isVisible(); }));
+
+    // Gone, it keeps no name: the same refusal shown again is a new name on the bus, which a screen
+    // reader announces (the bus tells a toast by its name's change).
+    EXPECT_EQ(h.accessibleName(toast), QString());
+    links.pendingWebDownloads << czk::WebDownloadScheme::Request{kDemoUserId, {{QStringLiteral("pc54741002"), QStringLiteral("file2.txt")}}, {}};
+    emit env().events().webDownloadRequested();
+    ASSERT_TRUE(h.settleUntil([&] {
+        QQuickItem *start = h.item(QStringLiteral("webDownloadStart"));
+        return start && start->isVisible();
+    }));
+    h.key(Qt::Key_Return);
+    EXPECT_TRUE(h.settleUntil([&] {
+        return toast->isVisible() && h.accessibleName(toast) == czk::AppLanguageBundle::localized(QStringLiteral("磁盘空间不足"));
+    }));
 }
 
 // The keys go back to what had them in the window when the full audio player leaves, closed by
