@@ -242,8 +242,10 @@ QString ShareReceiveViewModel::summaryText() const
         parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件 %lld 个"), plain);
     if (folders > 0)
         parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
+    // The brackets and the comma are the language's own (full-width in Chinese).
     const QString breakdown = parts.isEmpty() ? QString()
-                                              : QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
+                                              : AppLanguageBundle::localizedFormat(
+                                                    QStringLiteral("（%@）"), parts.join(AppLanguageBundle::localized(QStringLiteral("，"))));
     const QString size = m_info ? formatFileSize(m_info->fileSize) : QString();
     return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个%@ · %@"), count, breakdown, size);
 }

@@ -30,7 +30,9 @@ Item {
         opacity: root.text.length > 0 ? 1 : 0
         visible: opacity > 0
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.shownText
+        // The name goes empty as the toast leaves (the drawn text stays for the fade), so that the
+        // same text shown again is a new name that a screen reader announces.
+        Accessible.name: root.text
 
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }

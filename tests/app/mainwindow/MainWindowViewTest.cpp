@@ -465,13 +465,19 @@ TEST_F(MainWindowTest, AWebDownloadTheDiskCannotTakeIsToldInTheWindow)
     ASSERT_NE(toast, nullptr);
     EXPECT_FALSE(toast->isVisible());
 
-    links.pendingWebDownloads << czk::WebDownloadScheme::Request{kDemoUserId, {{QStringLiteral("pc54741002"), QStringLiteral("file2.txt")}}, {}};
-    emit env().events().webDownloadRequested();
-    ASSERT_TRUE(h.settleUntil([&] {
-        QQuickItem *start = h.item(QStringLiteral("webDownloadStart"));
-        return start && start->isVisible();
-    }));
-    h.key(Qt::Key_Return);
+    // The link asks for file2.txt; Return on "开始下载" once its sheet shows.
+    const auto startFromTheLink = [&] {
+        links.pendingWebDownloads << czk::WebDownloadScheme::Request{kDemoUserId, {{QStringLiteral("pc54741002"), QStringLiteral("file2.txt")}}, {}};
+        emit env().events().webDownloadRequested();
+        const bool shown = h.settleUntil([&] {
+            QQuickItem *start = h.item(QStringLiteral("webDownloadStart"));
+            return start && start->isVisible();
+        });
+        if (shown)
+            h.key(Qt::Key_Return);
+        return shown;
+    };
+    ASSERT_TRUE(startFromTheLink());
     ASSERT_TRUE(h.settleUntil([&] { return toast->isVisible() && h.accessibleName(toast) == QStringLiteral("磁盘空间不足"); }));
     EXPECT_EQ(h.item(QStringLiteral("webDownloadStart")), nullptr) << "the sheet has closed";
     const std::optional<czk::DownloadTaskState> task = env().downloadEngine().task(QStringLiteral("pc54741002"));
@@ -485,6 +491,14 @@ TEST_F(MainWindowTest, AWebDownloadTheDiskCannotTakeIsToldInTheWindow)
     // It leaves by itself.
     advance(ToastMessage::kErrorDuration + 0.1);
     EXPECT_TRUE(h.settleUntil([&] { return !toast->isVisible(); }));
+
+    // Gone, it keeps no name: the same refusal shown again is a new name on the bus, which a screen
+    // reader announces (the bus tells a toast by its name's change).
+    EXPECT_EQ(h.accessibleName(toast), QString());
+    ASSERT_TRUE(startFromTheLink());
+    EXPECT_TRUE(h.settleUntil([&] {
+        return toast->isVisible() && h.accessibleName(toast) == czk::AppLanguageBundle::localized(QStringLiteral("磁盘空间不足"));
+    }));
 }
 
 // The keys go back to what had them in the window when the full audio player leaves, closed by

@@ -164,6 +164,33 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     h.writeVariants(QStringLiteral("PlayerControlsView-preview-time"), {}, {QStringLiteral("zh-Hans")});
 }
 
+// The quality card names the service's definitions, which it sends in Chinese, in the language
+// shown (the control bar's badge reads them so too), on the screen and on the bus.
+TEST_F(VideoPlayerViewsTest, TheQualityTilesNameTheDefinitionsInTheLanguageShown)
+{
+    const auto tile = [](int bitrate, const char *name, bool selected) {
+        return QVariantMap{{QStringLiteral("bitrate"), bitrate}, {QStringLiteral("name"), QString::fromUtf8(name)},
+                           {QStringLiteral("color"), QColor(30, 136, 229)}, {QStringLiteral("textColor"), QColor(Qt::white)},
+                           {QStringLiteral("selected"), selected}};
+    };
+    ScreenHarness h;
+    ScreenOptions options;
+    options.size = QSize(760, 420);
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Quorvel\nDefinitionMenu {}\n",
+                          {{QStringLiteral("tiles"), QVariantList{tile(300, "超清", true), tile(200, "高清", false), tile(100, "标清", false)}}},
+                          options));
+    for (const auto &[language, names] : {std::pair{"zh-Hans", QStringList{"超清", "高清", "标清"}},
+                                          std::pair{"en", QStringList{"Ultra HD", "HD", "SD"}}}) {
+        h.setLanguage(QString::fromUtf8(language));
+        h.settle();
+        for (int i = 0; i < names.size(); ++i) {
+            QQuickItem *button = h.require(QStringLiteral("definitionTile") + QString::number(i));
+            EXPECT_EQ(button->property("contentItem").value<QQuickItem *>()->property("text").toString(), names[i]) << language << i;
+            EXPECT_EQ(ScreenHarness::accessibleName(button), names[i]) << language << i;
+        }
+    }
+}
+
 TEST_F(VideoPlayerViewsTest, TwoAudioTracksShowTheirPopoverAndANewFileMarksTheFirstAgain)
 {
     VideoPlayerModel &m = playing(QStringLiteral("two_audio.mkv"), QStringLiteral("pcaudio"));

@@ -5,6 +5,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/foundation/components/FolderPickerStores.h"
 #include "Quorvel/foundation/ui/ShareReceiveContext.h"
 #include "Quorvel/features/share/ShareReceiveViewModel.h"
@@ -261,6 +262,11 @@ TEST_F(ShareReceiveViewModelTest, VisibleFilesFilterSearchAndSort)
     EXPECT_EQ(model.emptyText(), QStringLiteral("没有该类型的文件"));
 
     EXPECT_EQ(model.summaryText(), QStringLiteral("6 个（文件 4 个，文件夹 2 个） · 1.50KB"));
+    // In English the brackets and the comma are English too.
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    const QString english = model.summaryText();
+    czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+    EXPECT_EQ(english, QStringLiteral("6 items (4 files, 2 folders) · 1.50KB"));
 }
 
 TEST_F(ShareReceiveViewModelTest, SelectionKeepsHiddenEntries)

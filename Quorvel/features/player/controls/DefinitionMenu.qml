@@ -142,7 +142,8 @@ Item {
                             height: 68
                             focusPolicy: Qt.StrongFocus
                             Accessible.role: Accessible.Button
-                            Accessible.name: tile.modelData.name
+                            // The service names its qualities in Chinese; the string tables hold them.
+                            Accessible.name: qsTr(tile.modelData.name)
                             onClicked: root.choseDefinition(tile.modelData.bitrate)
                             background: Rectangle {
                                 radius: 8
@@ -151,7 +152,7 @@ Item {
                                 border.color: tile.modelData.selected ? tile.modelData.color : Qt.rgba(1, 1, 1, 0.12)
                             }
                             contentItem: Text {
-                                text: tile.modelData.name
+                                text: qsTr(tile.modelData.name)
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 color: tile.modelData.selected ? Colors.white : tile.modelData.textColor
