@@ -138,17 +138,7 @@ qsizetype FamilyShareDetailViewModel::folderCount() const
 
 QString FamilyShareDetailViewModel::summaryText() const
 {
-    using Bundle = czk::AppLanguageBundle;
-    const qint64 count = m_files.size();
-    const qint64 folders = folderCount();
-    QStringList parts;
-    if (folders < count)
-        parts << Bundle::localizedFormat(QStringLiteral("文件 %lld 个"), count - folders);
-    if (folders > 0)
-        parts << Bundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
-    const QString breakdown =
-        parts.isEmpty() ? QString() : QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
-    return Bundle::localizedFormat(QStringLiteral("%lld 个%@ · %@"), count, breakdown, formatFileSize(m_totalSize));
+    return itemsSummary(m_files.size(), folderCount(), formatFileSize(m_totalSize));
 }
 
 bool FamilyShareDetailViewModel::canDelete(const czk::ShareDetailFile &file) const

@@ -234,20 +234,7 @@ void ShareReceiveViewModel::openEntry(const QString &fid)
 
 QString ShareReceiveViewModel::summaryText() const
 {
-    const qint64 count = files().size();
-    const qint64 folders = folderCount();
-    const qint64 plain = count - folders;
-    QStringList parts;
-    if (plain > 0)
-        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件 %lld 个"), plain);
-    if (folders > 0)
-        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
-    // The brackets and the comma are the language's own (full-width in Chinese).
-    const QString breakdown = parts.isEmpty() ? QString()
-                                              : AppLanguageBundle::localizedFormat(
-                                                    QStringLiteral("（%@）"), parts.join(AppLanguageBundle::localized(QStringLiteral("，"))));
-    const QString size = m_info ? formatFileSize(m_info->fileSize) : QString();
-    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个%@ · %@"), count, breakdown, size);
+    return itemsSummary(files().size(), folderCount(), m_info ? formatFileSize(m_info->fileSize) : QString());
 }
 
 std::optional<QString> ShareReceiveViewModel::expiryText() const

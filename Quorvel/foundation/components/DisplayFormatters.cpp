@@ -150,4 +150,21 @@ QString shownFolderName(const QString &folderId, const QString &name)
     return name;
 }
 
+QString itemsSummary(qint64 count, qint64 folders, const QString &size)
+{
+    using czk::AppLanguageBundle;
+    const qint64 plain = count - folders;
+    QStringList parts;
+    if (plain > 0)
+        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件 %lld 个"), plain);
+    if (folders > 0)
+        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
+    // The brackets and the comma are the language's own (full-width in Chinese).
+    const QString breakdown =
+        parts.isEmpty() ? QString()
+                        : AppLanguageBundle::localizedFormat(QStringLiteral("（%@）"),
+                                                             parts.join(AppLanguageBundle::localized(QStringLiteral("，"))));
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个%@ · %@"), count, breakdown, size);
+}
+
 } // namespace quorvel

@@ -56,4 +56,8 @@ QString stripLineBreaks(const QString &text);
 // name the service sent with it (its own Chinese one); any other folder its name as it came.
 QString shownFolderName(const QString &folderId, const QString &name);
 
+// A list's count of items with what they are and their size, in the interface language:
+// "3 个（文件 2 个，文件夹 1 个） · 70.0MB"; no breakdown without any item.
+QString itemsSummary(qint64 count, qint64 folders, const QString &size);
+
 } // namespace quorvel
