@@ -6,14 +6,49 @@ import Quorvel
 // pane (without taking the click from the pane); with several panes the active one is outlined
 // in the accent colour. Each pane shows `paneContent`, which is given `workspace`, `paneIndex`,
 // `paneModel` (its FilesViewModel) and `handlesGlobalCommands` (whether it is the active pane).
+// A layout chosen in a pane's layout popover (`chooseLayout`) makes the panes anew: the keys go
+// to the active pane's layout button, as they go back to a menu's trigger.
 Rectangle {
     id: root
 
+    objectName: "filesWorkspace"
     required property FilesWorkspaceModel model
     property Component paneContent: null
 
     color: Colors.outline
     Component.onCompleted: root.model.start()
+
+    function chooseLayout(raw, byKeys) {
+        keysToLayoutButton.marked = byKeys;
+        root.model.setLayout(raw);
+        keysToLayoutButton.restart();
+    }
+    // The shown layout button below `item`, if any.
+    function layoutButtonIn(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (!child.visible)
+                continue;
+            if (child.objectName === "paneLayoutButton")
+                return child;
+            const found = root.layoutButtonIn(child);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+    // Once the panes of the new layout are made and laid out.
+    Timer {
+        id: keysToLayoutButton
+        property bool marked: false
+        interval: 0
+        onTriggered: {
+            const pane = panes.itemAt(root.model.activePane);
+            const button = pane ? root.layoutButtonIn(pane) : null;
+            if (button)
+                button.forceActiveFocus(keysToLayoutButton.marked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        }
+    }
 
     FilesPaneLayoutGrid {
         id: grid
@@ -24,6 +59,7 @@ Rectangle {
 
         // qmllint disable unqualified
         Repeater {
+            id: panes
             model: root.model.paneCount
 
             Rectangle {
