@@ -319,12 +319,14 @@ FilesWorkspaceView {
         return choice && QAccessible::queryAccessibleInterface(choice)->state().checked != 0;
     };
 
+    ASSERT_NE(layoutButtonOf(0), nullptr);
     layoutButtonOf(0)->forceActiveFocus(Qt::TabFocusReason);
     h.key(Qt::Key_Space);
     h.settle();
     EXPECT_EQ(window->activeFocusItem(), shownChoice("single"));
     EXPECT_TRUE(toldChecked("single"));
     EXPECT_FALSE(toldChecked("columns2"));
+    ASSERT_NE(shownChoice("columns2"), nullptr);
     shownChoice("columns2")->forceActiveFocus(Qt::TabFocusReason);
     h.key(Qt::Key_Return);
     ASSERT_TRUE(h.settleUntil([&] { return h.item(QStringLiteral("pane1")) != nullptr; }));
@@ -336,6 +338,7 @@ FilesWorkspaceView {
 
     // From the second pane, by clicks, back to one pane: the first pane's button has the keys,
     // without the mark.
+    ASSERT_NE(layoutButtonOf(1), nullptr);
     h.click(layoutButtonOf(1));
     h.settle();
     EXPECT_TRUE(toldChecked("columns2"));

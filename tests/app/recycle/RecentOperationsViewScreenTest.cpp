@@ -284,5 +284,18 @@ TEST_F(RecentOperationsViewScreenTest, AnArchiveHandedBackWhileThePageShowsOpens
     EXPECT_TRUE(env().extraction().pendingArchiveReopen().has_value());
 }
 
+// The header's more menu works by the keys as the file list's popups do: opened by the keys or by a
+// click, the keys go into it, it is named on the bus, and Esc gives them back to its button.
+TEST_F(RecentOperationsViewScreenTest, TheMoreMenuWorksByTheKeys)
+{
+    show();
+    QQuickItem *trigger = m_harness->require(QStringLiteral("moreRecent"));
+    EXPECT_TRUE(m_harness->popupTriggers().contains(trigger)) << "its button does not say it opens a popup";
+    QStringList faults;
+    for (const bool byKeys : {true, false})
+        faults << m_harness->popupKeyFaults(trigger, byKeys);
+    EXPECT_EQ(faults, QStringList());
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -493,5 +493,19 @@ TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
     EXPECT_TRUE(waitUntil([&] { return !shown("recyclePager"); }));
 }
 
+// The header's sort and filter panel works by the keys as the file list's popups do: opened by the
+// keys or by a click, the keys go into it, it is named on the bus, and Esc gives them back to its
+// button.
+TEST_F(RecycleBinViewScreenTest, TheSortAndFilterPanelWorksByTheKeys)
+{
+    show();
+    QQuickItem *trigger = m_harness->require(QStringLiteral("moreBin"));
+    EXPECT_TRUE(m_harness->popupTriggers().contains(trigger)) << "its button does not say it opens a popup";
+    QStringList faults;
+    for (const bool byKeys : {true, false})
+        faults << m_harness->popupKeyFaults(trigger, byKeys);
+    EXPECT_EQ(faults, QStringList());
+}
+
 } // namespace
 } // namespace quorvel::test
