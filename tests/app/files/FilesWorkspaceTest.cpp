@@ -351,6 +351,20 @@ FilesWorkspaceView {
     EXPECT_EQ(keys, layoutButtonOf(0));
     EXPECT_FALSE(keys && keys->property("visualFocus").toBool());
 
+    // Space there opens the popover from the keyboard: the keys come back marked.
+    h.key(Qt::Key_Space);
+    h.settle();
+    ASSERT_NE(shownChoice("rows2"), nullptr);
+    shownChoice("rows2")->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(h.settleUntil([&] { return h.item(QStringLiteral("pane1")) != nullptr; }));
+    h.settle();
+    keys = window->activeFocusItem();
+    EXPECT_EQ(keys, layoutButtonOf(0));
+    EXPECT_TRUE(keys && keys->property("visualFocus").toBool());
+    workspace.setLayout(QStringLiteral("single"));
+    h.settle();
+
     // A click on the layout in use keeps it the checked one.
     h.click(layoutButtonOf(0));
     h.settle();

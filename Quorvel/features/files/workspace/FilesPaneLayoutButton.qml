@@ -25,9 +25,17 @@ AbstractButton {
     Accessible.name: qsTr("窗格布局")
 
     onClicked: root.show = !root.show
+    // A key that presses the button opens the popover from the keyboard too (the button may have
+    // the keys without its mark, given back after a click).
+    property bool pressedByKey: false
+    Keys.onPressed: (event) => {
+        root.pressedByKey = event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+        event.accepted = false;
+    }
     onShowChanged: {
         if (root.show)
-            root.openedByKeys = root.visualFocus;
+            root.openedByKeys = root.visualFocus || root.pressedByKey;
+        root.pressedByKey = false;
         root.show ? popover.open() : popover.close();
     }
 
@@ -38,6 +46,12 @@ AbstractButton {
                 return item;
         }
         return null;
+    }
+    // Made anew with the panes of a chosen layout, it may be the one to have the keys.
+    onVisibleChanged: {
+        const view = root.visible ? root.workspaceView() : null;
+        if (view)
+            view.takeKeysIfPending(root);
     }
     function choose(raw) {
         const byKeys = root.openedByKeys;

@@ -20,8 +20,33 @@ Rectangle {
 
     function chooseLayout(raw, byKeys) {
         keysToLayoutButton.marked = byKeys;
+        keysToLayoutButton.running = true;
         root.model.setLayout(raw);
-        keysToLayoutButton.restart();
+        Qt.callLater(root.takeKeysIfPending, null);
+    }
+    // A layout button of a pane says it shows (`button`), or null once the new layout is set: while
+    // the keys are to be given, the active pane's shown button has them. Its pane's file screen
+    // lays out its toolbar once it has its width: the button that shows first (the wide
+    // toolbar's) may hide again for the compact one, which then takes the keys over.
+    function takeKeysIfPending(button) {
+        if (!keysToLayoutButton.running)
+            return;
+        const pane = panes.itemAt(root.model.activePane);
+        const found = button ?? (pane ? root.layoutButtonIn(pane) : null);
+        if (!found || !found.visible || !pane || !root.holds(pane, found))
+            return;
+        const now = root.Window.activeFocusItem;
+        // Unless the keys are on it already, or were taken to a control outside the pane.
+        if (now === found || (now && now.visible && now.activeFocusOnTab && !root.holds(pane, now)))
+            return;
+        found.forceActiveFocus(keysToLayoutButton.marked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
+    function holds(outer, item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
     }
     // The shown layout button below `item`, if any.
     function layoutButtonIn(item) {
@@ -37,17 +62,11 @@ Rectangle {
         }
         return null;
     }
-    // Once the panes of the new layout are made and laid out.
+    // While it runs, the keys go to the active pane's layout button as it shows.
     Timer {
         id: keysToLayoutButton
         property bool marked: false
-        interval: 0
-        onTriggered: {
-            const pane = panes.itemAt(root.model.activePane);
-            const button = pane ? root.layoutButtonIn(pane) : null;
-            if (button)
-                button.forceActiveFocus(keysToLayoutButton.marked ? Qt.TabFocusReason : Qt.OtherFocusReason);
-        }
+        interval: 2000
     }
 
     FilesPaneLayoutGrid {
