@@ -289,12 +289,7 @@ TEST_F(RecentOperationsViewScreenTest, AnArchiveHandedBackWhileThePageShowsOpens
 TEST_F(RecentOperationsViewScreenTest, TheMoreMenuWorksByTheKeys)
 {
     show();
-    QQuickItem *trigger = m_harness->require(QStringLiteral("moreRecent"));
-    EXPECT_TRUE(m_harness->popupTriggers().contains(trigger)) << "its button does not say it opens a popup";
-    QStringList faults;
-    for (const bool byKeys : {true, false})
-        faults << m_harness->popupKeyFaults(trigger, byKeys);
-    EXPECT_EQ(faults, QStringList());
+    EXPECT_EQ(m_harness->popupKeyFaultsBothWays(m_harness->require(QStringLiteral("moreRecent"))), QStringList());
 }
 
 } // namespace

@@ -499,12 +499,7 @@ TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
 TEST_F(RecycleBinViewScreenTest, TheSortAndFilterPanelWorksByTheKeys)
 {
     show();
-    QQuickItem *trigger = m_harness->require(QStringLiteral("moreBin"));
-    EXPECT_TRUE(m_harness->popupTriggers().contains(trigger)) << "its button does not say it opens a popup";
-    QStringList faults;
-    for (const bool byKeys : {true, false})
-        faults << m_harness->popupKeyFaults(trigger, byKeys);
-    EXPECT_EQ(faults, QStringList());
+    EXPECT_EQ(m_harness->popupKeyFaultsBothWays(m_harness->require(QStringLiteral("moreBin"))), QStringList());
 }
 
 } // namespace
