@@ -42,7 +42,7 @@ AbstractButton {
     // The workspace view this button stands in, if any (it has `chooseLayout`).
     function workspaceView() {
         for (let item = root.parent; item; item = item.parent) {
-            if (item.objectName === "filesWorkspace")
+            if (item.objectName === "filesWorkspaceView")
                 return item;
         }
         return null;

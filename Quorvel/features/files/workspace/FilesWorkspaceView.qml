@@ -11,7 +11,7 @@ import Quorvel
 Rectangle {
     id: root
 
-    objectName: "filesWorkspace"
+    objectName: "filesWorkspaceView"
     required property FilesWorkspaceModel model
     property Component paneContent: null
 
