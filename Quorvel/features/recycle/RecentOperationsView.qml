@@ -241,6 +241,7 @@ Rectangle {
                 objectName: "moreRecent"
                 asset: "client_more"
                 accessibleName: qsTr("更多")
+                opensPopup: true
                 active: moreMenu.opened
                 onClicked: moreMenu.opened ? moreMenu.close() : moreMenu.open()
 
@@ -248,6 +249,9 @@ Rectangle {
                     id: moreMenu
 
                     objectName: "recentMoreMenu"
+                    // Its name on the bus (it draws no heading); the keys go into it as it opens.
+                    readonly property string dialogName: qsTr("更多")
+                    focus: true
                     x: moreButton.width - width
                     y: moreButton.height + 6
                     padding: 0

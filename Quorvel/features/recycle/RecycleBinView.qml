@@ -164,6 +164,7 @@ Item {
                     objectName: "moreBin"
                     asset: "client_more"
                     accessibleName: qsTr("更多（排序筛选）")
+                    opensPopup: true
                     active: morePanel.opened
                     onClicked: morePanel.opened ? morePanel.close() : morePanel.open()
 
@@ -181,6 +182,9 @@ Item {
                         id: morePanel
 
                         objectName: "recycleMorePanel"
+                        // Its name on the bus (it draws no heading); the keys go into it as it opens.
+                        readonly property string dialogName: qsTr("更多（排序筛选）")
+                        focus: true
                         x: moreButton.width - width
                         y: moreButton.height + 6
                         padding: 0

@@ -7,6 +7,7 @@
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QAccessible>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -262,3 +263,114 @@ Rectangle {
     EXPECT_EQ(defaults.string(kFilesPaneLayout.key()), QStringLiteral("single"));
 }
 
+
+// Choosing a layout makes the panes anew, the layout button that was pressed with them: the keys
+// go to the active pane's layout button (marked when the keyboard opened the popover), not
+// nowhere. Screen readers hear the layout in use as the checked choice.
+TEST_F(FilesWorkspaceTest, AChosenLayoutGivesTheKeysToTheActivePanesLayoutButton)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"qml(
+import QtQuick
+import Quorvel
+FilesWorkspaceView {
+    implicitWidth: 640
+    implicitHeight: 400
+    paneContent: Item {
+        property FilesWorkspaceModel workspace
+        property int paneIndex: -1
+        property QtObject paneModel
+        property bool handlesGlobalCommands: false
+        FilesPaneLayoutButton {
+            x: 8
+            y: 8
+            workspace: parent.workspace
+        }
+    }
+}
+)qml",
+                        {{QStringLiteral("model"), QVariant::fromValue(&workspace)}}),
+              nullptr);
+    h.settle();
+    QQuickWindow *window = h.window();
+    const auto layoutButtonOf = [&](int pane) {
+        QQuickItem *holder = h.require(QStringLiteral("pane%1").arg(pane));
+        return ScreenHarness::findItem(window, [&](QQuickItem *item) {
+            if (item->objectName() != QStringLiteral("paneLayoutButton") || !item->isVisible())
+                return false;
+            for (QQuickItem *up = item; up; up = up->parentItem()) {
+                if (up == holder)
+                    return true;
+            }
+            return false;
+        });
+    };
+    // A choice of the popover open now (every pane's button has a popover of its own).
+    const auto shownChoice = [&](const char *raw) {
+        QQuickItem *choice = ScreenHarness::findItem(window, [&](QQuickItem *item) {
+            return item->objectName() == QStringLiteral("layoutChoice_") + QLatin1String(raw) && item->isVisible();
+        });
+        if (!choice)
+            ADD_FAILURE() << "no shown choice " << raw;
+        return choice;
+    };
+    const auto toldChecked = [&](const char *raw) {
+        QQuickItem *choice = shownChoice(raw);
+        return choice && QAccessible::queryAccessibleInterface(choice)->state().checked != 0;
+    };
+
+    ASSERT_NE(layoutButtonOf(0), nullptr);
+    layoutButtonOf(0)->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Space);
+    h.settle();
+    EXPECT_EQ(window->activeFocusItem(), shownChoice("single"));
+    EXPECT_TRUE(toldChecked("single"));
+    EXPECT_FALSE(toldChecked("columns2"));
+    ASSERT_NE(shownChoice("columns2"), nullptr);
+    shownChoice("columns2")->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(h.settleUntil([&] { return h.item(QStringLiteral("pane1")) != nullptr; }));
+    h.settle();
+    EXPECT_EQ(workspace.layout(), QStringLiteral("columns2"));
+    QQuickItem *keys = window->activeFocusItem();
+    EXPECT_EQ(keys, layoutButtonOf(0));
+    EXPECT_TRUE(keys && keys->property("visualFocus").toBool()) << "chosen by the keys: the button shows its mark";
+
+    // From the second pane, by clicks, back to one pane: the first pane's button has the keys,
+    // without the mark.
+    ASSERT_NE(layoutButtonOf(1), nullptr);
+    h.click(layoutButtonOf(1));
+    h.settle();
+    EXPECT_TRUE(toldChecked("columns2"));
+    EXPECT_FALSE(toldChecked("single"));
+    h.click(shownChoice("single"));
+    ASSERT_TRUE(h.settleUntil([&] { return h.item(QStringLiteral("pane1")) == nullptr; }));
+    h.settle();
+    EXPECT_EQ(workspace.layout(), QStringLiteral("single"));
+    keys = window->activeFocusItem();
+    EXPECT_EQ(keys, layoutButtonOf(0));
+    EXPECT_FALSE(keys && keys->property("visualFocus").toBool());
+
+    // Space there opens the popover from the keyboard: the keys come back marked.
+    h.key(Qt::Key_Space);
+    h.settle();
+    ASSERT_NE(shownChoice("rows2"), nullptr);
+    shownChoice("rows2")->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(h.settleUntil([&] { return h.item(QStringLiteral("pane1")) != nullptr; }));
+    h.settle();
+    keys = window->activeFocusItem();
+    EXPECT_EQ(keys, layoutButtonOf(0));
+    EXPECT_TRUE(keys && keys->property("visualFocus").toBool());
+    workspace.setLayout(QStringLiteral("single"));
+    h.settle();
+
+    // A click on the layout in use keeps it the checked one.
+    h.click(layoutButtonOf(0));
+    h.settle();
+    h.click(shownChoice("single"));
+    h.settle();
+    h.click(layoutButtonOf(0));
+    h.settle();
+    EXPECT_TRUE(toldChecked("single"));
+}

@@ -1240,6 +1240,18 @@ QStringList ScreenHarness::popupKeyFaults(QQuickItem *trigger, bool byKeys)
     return faults;
 }
 
+QStringList ScreenHarness::popupKeyFaultsBothWays(QQuickItem *trigger)
+{
+    if (!trigger)
+        return {QStringLiteral("no trigger")};
+    QStringList faults;
+    if (!popupTriggers().contains(trigger))
+        faults << namedItem(trigger) + QStringLiteral(": does not say it opens a popup");
+    for (const bool byKeys : {true, false})
+        faults << popupKeyFaults(trigger, byKeys);
+    return faults;
+}
+
 QString ScreenHarness::accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;

@@ -220,6 +220,8 @@ public:
     // Down does nothing or takes the keys out of it and so does Tab, Esc leaves it open, or the
     // keys do not go back to the trigger (with its mark, opened by the keys). Closes the popup.
     QStringList popupKeyFaults(QQuickItem *trigger, bool byKeys);
+    // popupKeyFaults opened both ways, and a fault when the trigger does not say it opens a popup.
+    QStringList popupKeyFaultsBothWays(QQuickItem *trigger);
 
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();

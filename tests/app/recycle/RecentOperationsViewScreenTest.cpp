@@ -284,5 +284,13 @@ TEST_F(RecentOperationsViewScreenTest, AnArchiveHandedBackWhileThePageShowsOpens
     EXPECT_TRUE(env().extraction().pendingArchiveReopen().has_value());
 }
 
+// The header's more menu works by the keys as the file list's popups do: opened by the keys or by a
+// click, the keys go into it, it is named on the bus, and Esc gives them back to its button.
+TEST_F(RecentOperationsViewScreenTest, TheMoreMenuWorksByTheKeys)
+{
+    show();
+    EXPECT_EQ(m_harness->popupKeyFaultsBothWays(m_harness->require(QStringLiteral("moreRecent"))), QStringList());
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -493,5 +493,14 @@ TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
     EXPECT_TRUE(waitUntil([&] { return !shown("recyclePager"); }));
 }
 
+// The header's sort and filter panel works by the keys as the file list's popups do: opened by the
+// keys or by a click, the keys go into it, it is named on the bus, and Esc gives them back to its
+// button.
+TEST_F(RecycleBinViewScreenTest, TheSortAndFilterPanelWorksByTheKeys)
+{
+    show();
+    EXPECT_EQ(m_harness->popupKeyFaultsBothWays(m_harness->require(QStringLiteral("moreBin"))), QStringList());
+}
+
 } // namespace
 } // namespace quorvel::test

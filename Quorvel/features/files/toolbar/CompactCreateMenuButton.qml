@@ -67,6 +67,8 @@ AbstractButton {
     Popup {
         id: popover
         objectName: "compactCreatePopover"
+        // Its name on the bus (it draws no heading).
+        readonly property string dialogName: qsTr("上传或新建")
         y: root.height + 4
         // Wider where a row's title needs it (the largest text size, English).
         width: Math.max(154, implicitWidth)

@@ -4,12 +4,17 @@ import Quorvel
 
 // `FilesPaneLayoutButton`: the toolbar button that chooses the workspace's arrangement. Its
 // popover shows the twelve arrangements as small drawings; choosing one writes it through the
-// workspace (which keeps the active pane in range) and closes the popover.
+// workspace (which keeps the active pane in range) and closes the popover. A new layout makes its
+// panes anew, this button with them: the workspace view that holds it gives the keys to the
+// active pane's layout button then (with its mark when the keyboard opened the popover).
 AbstractButton {
     id: root
 
+    objectName: "paneLayoutButton"
     required property FilesWorkspaceModel workspace
     property bool show: false
+    // Whether the popover was opened from the keyboard (the button showed its mark).
+    property bool openedByKeys: false
 
     implicitWidth: 32
     implicitHeight: 32
@@ -20,7 +25,43 @@ AbstractButton {
     Accessible.name: qsTr("窗格布局")
 
     onClicked: root.show = !root.show
-    onShowChanged: root.show ? popover.open() : popover.close()
+    // A key that presses the button opens the popover from the keyboard too (the button may have
+    // the keys without its mark, given back after a click).
+    property bool pressedByKey: false
+    Keys.onPressed: (event) => {
+        root.pressedByKey = event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+        event.accepted = false;
+    }
+    onShowChanged: {
+        if (root.show)
+            root.openedByKeys = root.visualFocus || root.pressedByKey;
+        root.pressedByKey = false;
+        root.show ? popover.open() : popover.close();
+    }
+
+    // The workspace view this button stands in, if any (it has `chooseLayout`).
+    function workspaceView() {
+        for (let item = root.parent; item; item = item.parent) {
+            if (item.objectName === "filesWorkspaceView")
+                return item;
+        }
+        return null;
+    }
+    // Made anew with the panes of a chosen layout, it may be the one to have the keys.
+    onVisibleChanged: {
+        const view = root.visible ? root.workspaceView() : null;
+        if (view)
+            view.takeKeysIfPending(root);
+    }
+    function choose(raw) {
+        const byKeys = root.openedByKeys;
+        const view = root.workspaceView();
+        root.show = false;
+        if (view)
+            view.chooseLayout(raw, byKeys);
+        else
+            root.workspace.setLayout(raw);
+    }
 
     background: Rectangle {
         radius: 8
@@ -56,6 +97,12 @@ AbstractButton {
         Accessible.name: qsTr(choice.layout.title)
         Accessible.checkable: true
         Accessible.checked: choice.current
+        // The button's own state says the same: once a screen reader is on, a button sets its
+        // accessible state from it over what is declared. A press toggles it, and the binding is
+        // made again at once: only the layout in use is checked.
+        checkable: true
+        checked: choice.current
+        onToggled: choice.checked = Qt.binding(() => choice.current)
 
         background: Rectangle {
             radius: 6
@@ -119,10 +166,7 @@ AbstractButton {
                     required property var modelData
                     layout: modelData
                     current: modelData.raw === root.workspace.layout
-                    onClicked: {
-                        root.show = false;
-                        root.workspace.setLayout(modelData.raw);
-                    }
+                    onClicked: root.choose(modelData.raw)
                 }
             }
             // qmllint enable unqualified

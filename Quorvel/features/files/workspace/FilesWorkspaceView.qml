@@ -6,14 +6,68 @@ import Quorvel
 // pane (without taking the click from the pane); with several panes the active one is outlined
 // in the accent colour. Each pane shows `paneContent`, which is given `workspace`, `paneIndex`,
 // `paneModel` (its FilesViewModel) and `handlesGlobalCommands` (whether it is the active pane).
+// A layout chosen in a pane's layout popover (`chooseLayout`) makes the panes anew: the keys go
+// to the active pane's layout button, as they go back to a menu's trigger.
 Rectangle {
     id: root
 
+    objectName: "filesWorkspaceView"
     required property FilesWorkspaceModel model
     property Component paneContent: null
 
     color: Colors.outline
     Component.onCompleted: root.model.start()
+
+    function chooseLayout(raw, byKeys) {
+        keysToLayoutButton.marked = byKeys;
+        keysToLayoutButton.running = true;
+        root.model.setLayout(raw);
+        Qt.callLater(root.takeKeysIfPending, null);
+    }
+    // A layout button of a pane says it shows (`button`), or null once the new layout is set: while
+    // the keys are to be given, the active pane's shown button has them. Its pane's file screen
+    // lays out its toolbar once it has its width: the button that shows first (the wide
+    // toolbar's) may hide again for the compact one, which then takes the keys over.
+    function takeKeysIfPending(button) {
+        if (!keysToLayoutButton.running)
+            return;
+        const pane = panes.itemAt(root.model.activePane);
+        const found = button ?? (pane ? root.layoutButtonIn(pane) : null);
+        if (!found || !found.visible || !pane || !root.holds(pane, found))
+            return;
+        const now = root.Window.activeFocusItem;
+        // Unless the keys are on it already, or were taken to a control outside the pane.
+        if (now === found || (now && now.visible && now.activeFocusOnTab && !root.holds(pane, now)))
+            return;
+        found.forceActiveFocus(keysToLayoutButton.marked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+    }
+    function holds(outer, item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === outer)
+                return true;
+        }
+        return false;
+    }
+    // The shown layout button below `item`, if any.
+    function layoutButtonIn(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (!child.visible)
+                continue;
+            if (child.objectName === "paneLayoutButton")
+                return child;
+            const found = root.layoutButtonIn(child);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+    // While it runs, the keys go to the active pane's layout button as it shows.
+    Timer {
+        id: keysToLayoutButton
+        property bool marked: false
+        interval: 2000
+    }
 
     FilesPaneLayoutGrid {
         id: grid
@@ -24,6 +78,7 @@ Rectangle {
 
         // qmllint disable unqualified
         Repeater {
+            id: panes
             model: root.model.paneCount
 
             Rectangle {
