@@ -22,7 +22,7 @@ Rectangle {
         keysToLayoutButton.marked = byKeys;
         keysToLayoutButton.running = true;
         root.model.setLayout(raw);
-        Qt.callLater(root.takeKeysIfPending, null);
+        afterLayout.restart();
     }
     // A layout button of a pane says it shows (`button`), or null once the new layout is set: while
     // the keys are to be given, the active pane's shown button has them. Its pane's file screen
@@ -67,6 +67,12 @@ Rectangle {
         id: keysToLayoutButton
         property bool marked: false
         interval: 2000
+    }
+    // The next turn after a layout is set: its panes stand then.
+    Timer {
+        id: afterLayout
+        interval: 0
+        onTriggered: root.takeKeysIfPending(null)
     }
 
     FilesPaneLayoutGrid {
