@@ -146,11 +146,14 @@ TEST_F(FilesViewMenusScreenTest, CellsAndTheMoreButtonOpenTheSameMenuForTheSelec
     QQuickItem *row = rowOf(QStringLiteral("file2.txt"));
     ASSERT_TRUE(row);
     h.hover(row);
-    QQuickItem *more = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
-        return item->objectName() == QLatin1String("rowMore") && item->isVisible()
-               && row->mapRectFromItem(item, QRectF(0, 0, item->width(), item->height())).intersects(
-                   QRectF(0, 0, row->width(), row->height()));
-    });
+    const auto moreOf = [&] {
+        return ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            return item->objectName() == QLatin1String("rowMore") && item->isVisible()
+                   && row->mapRectFromItem(item, QRectF(0, 0, item->width(), item->height())).intersects(
+                       QRectF(0, 0, row->width(), row->height()));
+        });
+    };
+    QQuickItem *more = moreOf();
     ASSERT_TRUE(more);
     h.click(more);
     h.settle();
@@ -161,6 +164,27 @@ TEST_F(FilesViewMenusScreenTest, CellsAndTheMoreButtonOpenTheSameMenuForTheSelec
     h.key(Qt::Key_Escape);
     h.settle();
     EXPECT_FALSE(openMenu(QStringLiteral("rowContextMenu")));
+
+    // Opened by the keys, its button shows only while the pointer is over the row: once the
+    // pointer has gone, Esc gives the keys to the list that holds the row.
+    h.unhover();
+    h.hover(row);
+    h.settle();
+    more = moreOf();
+    ASSERT_TRUE(more);
+    more->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Space);
+    h.settle();
+    ASSERT_TRUE(openMenu(QStringLiteral("rowContextMenu")));
+    h.unhover();
+    h.settle();
+    ASSERT_FALSE(moreOf()) << "the row's more button shows without the pointer";
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(openMenu(QStringLiteral("rowContextMenu")));
+    QQuickItem *keys = h.window()->activeFocusItem();
+    ASSERT_TRUE(keys && keys != h.window()->contentItem()) << "the keys are nowhere";
+    EXPECT_TRUE(keys->isVisible() && keys->activeFocusOnTab()) << keys;
 
     // A cell of the grid, outside the selection: its own menu.
     screen()->frame()->setViewMode(true);

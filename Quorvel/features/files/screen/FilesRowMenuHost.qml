@@ -29,14 +29,20 @@ Item {
                 handler: (path) => root.view.menus.triggerRowMenuEntry(path)
             });
             // A closed popup leaves the focus on the window's content: it goes back to where it
-            // was (the focused list, for a menu the keyboard opened) unless an entry took it.
+            // was (the focused list, for a menu the keyboard opened) unless an entry took it. A
+            // row's more button shows only under the pointer, which the menu took: the keys then
+            // go to the list that holds the row.
             const returnTo = root.Window.activeFocusItem;
+            let holder = returnTo ? returnTo.parent : null;
+            while (holder && !holder.activeFocusOnTab)
+                holder = holder.parent;
             menu.closed.connect(() => {
                 if (root.menu === menu)
                     root.menu = null;
                 const now = root.Window.activeFocusItem;
-                if (returnTo && returnTo.visible && (!now || now === root.Window.contentItem))
-                    returnTo.forceActiveFocus(Qt.PopupFocusReason);
+                const back = returnTo && returnTo.visible ? returnTo : holder;
+                if (back && back.visible && (!now || now === root.Window.contentItem))
+                    back.forceActiveFocus(Qt.PopupFocusReason);
                 menu.destroy();
             });
             root.menu = menu;
