@@ -4,6 +4,7 @@
 // page lies in a window of its own over the sheet's page area, and Tab takes the keys into it and out.
 // The stand-in's route and CA are set for the whole binary (WebProfileTest.cpp).
 #include "Quorvel/foundation/components/captcha/CaptchaSheetModel.h"
+#include "Quorvel/foundation/ui/ItemTypes.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
@@ -11,6 +12,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using quorvel::CaptchaSheetModel;
 using quorvel::test::ScreenHarness;
@@ -114,9 +117,23 @@ TEST_F(CaptchaSheetTest, TabTakesTheKeysIntoThePageAndBackOut)
 
     // Where Chromium hands the keys on past the page's last control: the next stop of the page's
     // window after the view.
-    QQuickItem *pastTheEnd = web->nextItemInFocusChain(true);
-    while (pastTheEnd && (pastTheEnd == web || web->isAncestorOf(pastTheEnd)))
-        pastTheEnd = pastTheEnd->nextItemInFocusChain(true);
+    // Read in the window's order of items, the view's own left out (the page's surface inside it
+    // is of a class no call of ours may touch: ItemTypes); the chain goes round past the last.
+    QList<QQuickItem *> before;
+    QList<QQuickItem *> after;
+    bool passed = false;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item == web) {
+            passed = true;
+            return;
+        }
+        if (item->isVisible() && item->activeFocusOnTab())
+            (passed ? after : before) << item;
+        for (QQuickItem *child : quorvel::ItemTypes::childItems(item))
+            walk(child);
+    };
+    walk(page->contentItem());
+    QQuickItem *pastTheEnd = !after.isEmpty() ? after.first() : (!before.isEmpty() ? before.first() : nullptr);
     ASSERT_NE(pastTheEnd, nullptr);
     ASSERT_EQ(pastTheEnd->window(), page);
     pastTheEnd->forceActiveFocus(Qt::TabFocusReason);
