@@ -602,10 +602,11 @@ TEST(FFmpegPlayerEngine, MultichannelFallsBackToStereoAndSurvivesDeviceChanges)
     EXPECT_TRUE(h.sink()->isRunning());
 
     // The device goes away: the configuration change starts the graph again.
+    // The restart is posted to the main thread: wait for it, not for a fixed time (a busy
+    // machine took longer than the 20 ms once waited here).
     h.sink()->simulateDeviceLoss();
     EXPECT_FALSE(h.sink()->isRunning());
-    spin(20);
-    EXPECT_TRUE(h.sink()->isRunning());
+    EXPECT_TRUE(waitUntil([&] { return h.sink()->isRunning(); }));
     // A stop the change handler missed is repaired by the watch timer.
     h.sink()->pause();
     h.tick(0);
