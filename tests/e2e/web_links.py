@@ -49,18 +49,27 @@ def test_the_help_menu_and_the_about_page_open_their_pages(session):
     _page_shows(session, "版本介绍", "版本介绍")
 
 
-def test_the_purchase_centres_links_open_their_pages(session):
+def _open_the_purchase_centre(session):
     session.sign_in_as_demo()
     session.find("push button", "演示用户").press()
     session.find("menu item", "购买 VIP").press()
     frame = session.find("frame", "购买VIP")
     session.find("page tab", "VIP服务")
+    return frame
 
+
+# The purchase centre's four pages are two cases: each page is a web window of its own, and all
+# four in one case took over half of its time limit on a busy machine.
+def test_the_purchase_centres_links_open_their_pages(session):
+    frame = _open_the_purchase_centre(session)
     _press_shown(session, frame, "push button", "《QuorvelVIP会员服务协议》")
     _page_shows(session, "服务协议", "QuorvelVIP会员服务协议")
     _press_shown(session, frame, "push button", "购物车")
     _page_shows(session, "购物车", "购物车")
 
+
+def test_the_purchase_sheets_help_links_open_their_pages(session):
+    frame = _open_the_purchase_centre(session)
     _press_shown(session, frame, "radio button", "VIP 月卡 ¥30元")
     _press_shown(session, frame, "push button", "立即支付¥30.00")
     session.find("heading", "确认购买")
