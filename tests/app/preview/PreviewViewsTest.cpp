@@ -31,6 +31,7 @@ namespace {
 const QUrl kContent(QStringLiteral("qrc:/Quorvel/features/preview/PreviewContent.qml"));
 const QUrl kToolbar(QStringLiteral("qrc:/Quorvel/features/preview/PreviewToolbar.qml"));
 const QSize kSize(640, 420);
+const QStringList kThreeLanguages = {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")};
 
 ScreenOptions sized(QSize size = kSize)
 {
@@ -210,7 +211,7 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     EXPECT_FALSE(lines->loaded());
     EXPECT_TRUE(loading->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("previewCancelLoading"))->isVisible());
-    h.writeVariants(QStringLiteral("PreviewContent-text-oneline-loading"));
+    h.writeVariants(QStringLiteral("PreviewContent-text-oneline-loading"), {}, kThreeLanguages);
 
     pool.release();
     ASSERT_TRUE(waitFor([&] { return lines->loaded(); }));
@@ -230,7 +231,7 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     EXPECT_TRUE(text.startsWith(first));
     EXPECT_GE(first.size(), czk::PreviewTextFile::kRowUnits - 1);
     EXPECT_LE(first.size(), czk::PreviewTextFile::kRowUnits);
-    h.writeVariants(QStringLiteral("PreviewContent-text-oneline"));
+    h.writeVariants(QStringLiteral("PreviewContent-text-oneline"), {}, kThreeLanguages);
 
     // A drag from the first row's start into the second selects across the rows as one text.
     QQuickItem *selecting = h.require(QStringLiteral("plainTextSelecting"));
