@@ -153,6 +153,9 @@ ListView {
         text: line
         activeFocusOnTab: false
         activeFocusOnPress: false
+        // Each row in sight is read out as a text of its own.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: lineEdit.text
     }
     // qmllint enable unqualified
 }
