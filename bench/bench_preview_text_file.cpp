@@ -9,6 +9,7 @@
 // The 300 MB files of one line and of many lines are bench/make_memory_inputs.py's
 // oneline-300m.txt and lines-300m.txt. Aim: the first rows within 2 s, the peak well below the
 // file's size. Build in Release with -DQUORVEL_BUILD_BENCH=ON.
+#include "BenchPlainText.h"
 #include "BenchQuickFrames.h"
 
 #include "Quorvel/features/preview/PlainTextLines.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr QSize kView(900, 640);
 constexpr int kJumps = 40;
-
-const QByteArray kHost = R"(
-import QtQuick
-import Quorvel
-Item {
-    property url source
-    PlainTextView { objectName: "text"; anchors.fill: parent; source: parent.source }
-})";
 
 // A field of /proc/self/status in kB.
 long statusKb(const char *field)
@@ -77,7 +70,7 @@ int main(int argc, char **argv)
     quorvel::QuickUi::setUpEngine(engine);
     // The program as it stands before the file: the view's code loaded, an empty view drawn.
     {
-        bench::ShownView idle = bench::showView(engine, kHost, {}, "text", kView);
+        bench::ShownView idle = bench::showView(engine, bench::kPlainTextHost, {}, "text", kView);
         bench::frame(idle, [] {});
     }
     const long idleKb = statusKb("VmRSS:");
@@ -85,7 +78,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    bench::ShownView view = bench::showView(engine, kHost, {{"source", QUrl::fromLocalFile(path)}}, "text", kView);
+    bench::ShownView view = bench::showView(engine, bench::kPlainTextHost, {{"source", QUrl::fromLocalFile(path)}}, "text", kView);
     auto *lines = view.flickable->findChild<quorvel::PlainTextLines *>();
     if (!lines) {
         std::fprintf(stderr, "no rows\n");
