@@ -153,6 +153,9 @@ ListView {
         text: line
         activeFocusOnTab: false
         activeFocusOnPress: false
+        // The list gives its current row the keys: the copy keys copy the list's selection,
+        // not the row's own part of it.
+        Keys.forwardTo: [root]
         // Each row in sight is read out as a text of its own.
         Accessible.role: Accessible.StaticText
         Accessible.name: lineEdit.text

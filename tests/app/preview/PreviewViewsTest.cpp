@@ -10,7 +10,10 @@
 #include "Quorvel/features/preview/PreviewAudioPlayer.h"
 #include "Quorvel/features/preview/PreviewImageItem.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QWheelEvent>
 #include <QPdfDocument>
 #include <QQuickItem>
 #include <QThreadPool>
@@ -248,8 +251,20 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     EXPECT_TRUE(text.startsWith(selected));
     EXPECT_EQ(drawnItem(0)->property("selectedText").toString(), first);
     EXPECT_EQ(selected, first + second->property("selectedText").toString());
+    // The copy keys copy it.
+    QGuiApplication::clipboard()->clear();
+    h.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text() == selected) << QGuiApplication::clipboard()->text().size() << " " << selected.size();
     h.writeVariants(QStringLiteral("PreviewContent-text-oneline-selected"));
     lines->clearSelection();
+
+    // The wheel over the rows still scrolls them: the selecting area above them lets it through.
+    const qreal before = list->property("contentY").toReal();
+    const QPointF middle = h.sceneRect(list).center();
+    QWheelEvent wheel(middle, h.window()->mapToGlobal(middle), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(h.window(), &wheel);
+    EXPECT_TRUE(h.settleUntil([&] { return list->property("contentY").toReal() > before; }));
 
     ASSERT_TRUE(waitFor([&] { return lines->complete(); }));
     const QStringList rows = shownRows(*lines);
@@ -272,7 +287,7 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     h.writeVariants(QStringLiteral("PreviewContent-text-oneline-end"));
 }
 
-TEST(PlainTextLinesTest, SplitsLinesAndLeavesAnUnreadableFileEmpty)
+TEST(PlainTextLinesTest, SplitsLinesSelectsAcrossThemAndLeavesAnUnreadableFileEmpty)
 {
     QTemporaryDir dir;
     const struct {
@@ -298,6 +313,22 @@ TEST(PlainTextLinesTest, SplitsLinesAndLeavesAnUnreadableFileEmpty)
         EXPECT_TRUE(lines.loaded());
         EXPECT_EQ(shownRows(lines), c.lines) << c.bytes.toStdString();
     }
+
+    // A selection over rows of several lines is copied with their line breaks, either way round.
+    const QString path = dir.filePath(QStringLiteral("lines"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("one\r\ntwo\nthree");
+    }
+    PlainTextLines lines;
+    lines.setSource(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitFor([&] { return lines.complete(); }));
+    lines.select(2, 2, 0, 1);
+    EXPECT_EQ(lines.selectedText(), QStringLiteral("ne\ntwo\nth"));
+    EXPECT_EQ(lines.selectionIn(1), (QList<int>{0, 3}));
+    lines.select(1, 1, 1, 1);
+    EXPECT_FALSE(lines.hasSelection());
 
     PlainTextLines missing;
     missing.setSource(QUrl::fromLocalFile(dir.filePath(QStringLiteral("absent"))));
