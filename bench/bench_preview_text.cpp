@@ -4,6 +4,7 @@
 // passes. Aim: at most 1.5 times the reference for both.
 //
 //   bench_preview_text [size in MiB, default 50]
+#include "BenchPlainText.h"
 #include "BenchQuickFrames.h"
 
 #include "Quorvel/features/preview/PlainTextLines.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 640;
 constexpr int kSteps = 300;
-
-const QByteArray kView = R"(
-import QtQuick
-import Quorvel
-Item {
-    property url source
-    PlainTextView { objectName: "text"; anchors.fill: parent; source: parent.source }
-})";
 
 void makeLog(const QString &path, qint64 bytes)
 {
@@ -69,7 +62,7 @@ int main(int argc, char **argv)
         // Ours: from the address to the first drawn lines (read, decoded and split off the main thread).
         QElapsedTimer timer;
         timer.start();
-        bench::ShownView view = bench::showView(engine, kView, {{"source", QUrl::fromLocalFile(path)}}, "text", QSize(kWidth, kHeight));
+        bench::ShownView view = bench::showView(engine, bench::kPlainTextHost, {{"source", QUrl::fromLocalFile(path)}}, "text", QSize(kWidth, kHeight));
         auto *lines = view.flickable->findChild<quorvel::PlainTextLines *>();
         while (!lines || !lines->loaded()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

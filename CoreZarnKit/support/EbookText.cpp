@@ -213,6 +213,24 @@ qsizetype GraphemeWalker::next()
     return at == icu::BreakIterator::DONE ? -1 : qsizetype(at);
 }
 
+qsizetype GraphemeWalker::lastBoundaryAtMost(QStringView text, qsizetype at)
+{
+    if (at >= text.size())
+        return text.size();
+    if (at <= 0)
+        return 0;
+    // Inside a surrogate pair the iterator would step back from the pair's start: start there.
+    if (QChar::isLowSurrogate(text[at].unicode()) && QChar::isHighSurrogate(text[at - 1].unicode()))
+        --at;
+    start(text);
+    if (!m_impl->breaks)
+        return at;
+    if (m_impl->breaks->isBoundary(int32_t(at)))
+        return at;
+    const int32_t before = m_impl->breaks->preceding(int32_t(at));
+    return before == icu::BreakIterator::DONE ? 0 : qsizetype(before);
+}
+
 QList<qsizetype> GraphemeWalker::boundaries(QStringView text)
 {
     QList<qsizetype> result{0};

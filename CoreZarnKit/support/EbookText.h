@@ -60,6 +60,11 @@ public:
     void start(QStringView text);
     qsizetype next();
 
+    // The last character boundary of `text` at or before `at` (0 when only its start is): where
+    // a piece of at most `at` UTF-16 units may end without splitting a character. `text` begins
+    // at a boundary and reaches at least one character past `at` where one follows.
+    qsizetype lastBoundaryAtMost(QStringView text, qsizetype at);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -1,11 +1,13 @@
 """The preview window end to end: the demo drive's PDF double-clicked in the file list opens the
 preview window, whose toolbar names the file and its place among the folder's four documents
-(the PDF and three texts); "下一个" shows the next document, and Escape closes the window.
+(the PDF and three texts); "下一个" shows the next document, and Escape closes the window. A text
+of megabytes on one line shows its first rows, cut from the line, and scrolls to its end.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_preview, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/preview_window.py"""
 
+import os
 import re
 
 from harness import standin_control, wait_for
@@ -50,3 +52,43 @@ def test_a_file_of_a_type_without_a_viewer_says_so_where_it_was_opened(session):
     session.sign_in_as_demo()
     told = session.says("暂不支持预览该类型文件")
     session.open_row("main.cpp", lambda: session.find_all("label", told))
+
+
+def _text_rows(session):
+    """The rows of the preview's text view in sight, top to bottom, as the bus reads them."""
+    view = session.says("文本预览")
+    loading = session.says("加载中…")
+    rows = [control for control in session.find_all("label")
+            if control.name != loading and any((ancestor.name or "") == view for ancestor in control.ancestors or [])]
+    rows.sort(key=lambda control: control.centre()[1])
+    return [control.name for control in rows]
+
+
+def test_a_text_of_one_long_line_shows_its_first_rows_and_scrolls_to_its_end(session):
+    path = os.path.join(session.home_folder(), "one-line.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("开头。" + "一行没有换行的中文文字，夹着 some English words。" * 100000 + "文件的结尾")
+    standin_control(session, "POST", "webapi.zarn.example", "/__test/add_files",
+                    {"pid": "0", "names": ["一行.txt"], "path": path})
+    session.sign_in_as_demo()
+    session.open_row("一行.txt", lambda: _text_rows(session))
+
+    rows = _text_rows(session)
+    if not rows[0].startswith("开头。一行没有换行的中文文字"):
+        session.fail("the first row in sight reads %r" % rows[0][:40])
+    if len(rows) < 2 or max(len(row) for row in rows) > 1024:
+        session.fail("the line is not cut into rows of at most 1,024 characters: %r" % [len(row) for row in rows])
+
+    # The scroll bar's handle dragged past the view's bottom, as a person takes a file to its end.
+    view = session.find(None, session.says("文本预览"))
+    x, y, width, height = view.accessible.queryComponent().getExtents(0)
+    def at_end():
+        session.xdotool("mousemove", str(x + width - 4), str(y + 20), "mousedown", "1",
+                        "mousemove", str(x + width - 4), str(y + height + 100), "sleep", "0.2", "mouseup", "1")
+        return wait_for(lambda: any(row.endswith("文件的结尾") for row in _text_rows(session)), timeout=3)
+    if not any(at_end() for _ in range(3)):
+        session.fail("the file's end is not in sight after the scroll bar's end: %r" % [row[-20:] for row in _text_rows(session)])
+
+    session.key("Escape")
+    if not wait_for(lambda: not _text_rows(session)):
+        session.fail("Escape left the preview window open")

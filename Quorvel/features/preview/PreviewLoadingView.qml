@@ -3,13 +3,14 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `PreviewLoadingView`: a bar of the bytes received while the total is known, else a spinner;
-// "加载中…", the byte counts, and the cancel button.
+// "加载中…", the byte counts, and the cancel button (left out where there is nothing to cancel).
 Column {
     id: root
 
     property real received: 0
     property real total: 0
     property string progressText: ""
+    property bool cancellable: true
 
     signal cancel()
 
@@ -75,6 +76,7 @@ Column {
 
         objectName: "previewCancelLoading"
         anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.cancellable
         focusPolicy: Qt.StrongFocus
         implicitWidth: contentItem.implicitWidth + 12
         implicitHeight: contentItem.implicitHeight + 6

@@ -5,18 +5,25 @@
 #include "tests/app/preview/PreviewFixtures.h"
 
 #include "CoreZarnKit/playback/PlayerEngine.h"
+#include "CoreZarnKit/preview/PreviewTextFile.h"
 #include "Quorvel/features/preview/PlainTextLines.h"
 #include "Quorvel/features/preview/PreviewAudioPlayer.h"
 #include "Quorvel/features/preview/PreviewImageItem.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QWheelEvent>
 #include <QPdfDocument>
+#include <QQuickItem>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -27,6 +34,7 @@ namespace {
 const QUrl kContent(QStringLiteral("qrc:/Quorvel/features/preview/PreviewContent.qml"));
 const QUrl kToolbar(QStringLiteral("qrc:/Quorvel/features/preview/PreviewToolbar.qml"));
 const QSize kSize(640, 420);
+const QStringList kThreeLanguages = {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")};
 
 ScreenOptions sized(QSize size = kSize)
 {
@@ -128,6 +136,15 @@ TEST(PreviewContentTest, APictureFitsInsideTheViewAndZoomsInSteps)
     }
 }
 
+// Every row of the file, as the list is given them.
+QStringList shownRows(const PlainTextLines &lines)
+{
+    QStringList rows;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        rows.append(lines.data(lines.index(row), PlainTextLines::LineRole).toString());
+    return rows;
+}
+
 TEST(PreviewContentTest, PlainTextShowsTheDecodedLines)
 {
     ScreenHarness h;
@@ -136,14 +153,141 @@ TEST(PreviewContentTest, PlainTextShowsTheDecodedLines)
               nullptr);
     auto *lines = qobject_cast<PlainTextLines *>(h.object(QStringLiteral("plainTextLines")));
     ASSERT_NE(lines, nullptr);
-    ASSERT_TRUE(waitFor([&] { return lines->loaded(); }));
+    ASSERT_TRUE(waitFor([&] { return lines->complete(); }));
     EXPECT_GT(lines->rowCount(), 0);
-    EXPECT_FALSE(lines->text().contains(QChar::ReplacementCharacter));
+    EXPECT_FALSE(shownRows(*lines).join(QLatin1Char('\n')).contains(QChar::ReplacementCharacter));
     h.settle();
     h.writeVariants(QStringLiteral("PreviewContent-text-gb18030"));
 }
 
-TEST(PlainTextLinesTest, SplitsLinesAndLeavesAnUnreadableFileEmpty)
+// The scan of a file held back until the test lets it go: the one worker of the pool is busy.
+class HeldPool {
+public:
+    HeldPool() : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { m_released.get_future().wait(); });
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_count);
+    }
+    void release()
+    {
+        if (!m_done) {
+            m_done = true;
+            m_released.set_value();
+        }
+    }
+
+private:
+    int m_count;
+    std::promise<void> m_released;
+    bool m_done = false;
+};
+
+TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScrollsToItsEnd)
+{
+    // Some megabytes of Chinese on one line: laid out whole it was one row the list could not
+    // draw; cut into rows, its first ones show once the scan's first piece is read.
+    QString text;
+    const QString sentence = QStringLiteral("这是一行没有换行的中文文字，夹着 some English words 和标点符号。");
+    for (int n = 0; text.size() < 3'000'000; ++n)
+        text += sentence + QString::number(n);
+    text += QStringLiteral("文件的结尾");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("oneline.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    ScreenHarness h;
+    HeldPool pool;
+    ASSERT_NE(h.load(kContent, {{"view", "plainText"}, {"textSource", QUrl::fromLocalFile(path)}}, sized()), nullptr);
+    auto *lines = qobject_cast<PlainTextLines *>(h.object(QStringLiteral("plainTextLines")));
+    ASSERT_NE(lines, nullptr);
+    QQuickItem *loading = h.require(QStringLiteral("plainTextLoading"));
+    h.settle();
+    EXPECT_FALSE(lines->loaded());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("previewCancelLoading"))->isVisible());
+    h.writeVariants(QStringLiteral("PreviewContent-text-oneline-loading"), {}, kThreeLanguages);
+
+    pool.release();
+    ASSERT_TRUE(waitFor([&] { return lines->loaded(); }));
+    h.settle();
+    EXPECT_FALSE(loading->isVisible());
+    QQuickItem *list = h.require(QStringLiteral("previewPlainText"));
+    const auto drawnItem = [&](int row) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        return item;
+    };
+    const auto drawn = [&](int row) {
+        QQuickItem *item = drawnItem(row);
+        return item ? item->property("text").toString() : QString();
+    };
+    const QString first = drawn(0);
+    EXPECT_TRUE(text.startsWith(first));
+    EXPECT_GE(first.size(), czk::PreviewTextFile::kRowUnits - 1);
+    EXPECT_LE(first.size(), czk::PreviewTextFile::kRowUnits);
+    h.writeVariants(QStringLiteral("PreviewContent-text-oneline"), {}, kThreeLanguages);
+
+    // A drag from the first row's start into the second selects across the rows as one text.
+    QQuickItem *selecting = h.require(QStringLiteral("plainTextSelecting"));
+    QQuickItem *second = drawnItem(1);
+    ASSERT_NE(second, nullptr);
+    const QPointF into = selecting->mapFromItem(second, QPointF(40, 4));
+    ASSERT_LT(into.y(), selecting->height());
+    h.press(selecting, selecting->mapFromItem(drawnItem(0), QPointF(0, 2)));
+    h.moveTo(selecting, into);
+    h.release(selecting, into);
+    ASSERT_TRUE(lines->hasSelection());
+    const QString selected = lines->selectedText();
+    EXPECT_GT(selected.size(), first.size());
+    EXPECT_TRUE(text.startsWith(selected));
+    EXPECT_EQ(drawnItem(0)->property("selectedText").toString(), first);
+    EXPECT_EQ(selected, first + second->property("selectedText").toString());
+    // The copy keys copy it.
+    QGuiApplication::clipboard()->clear();
+    h.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text() == selected) << QGuiApplication::clipboard()->text().size() << " " << selected.size();
+    h.writeVariants(QStringLiteral("PreviewContent-text-oneline-selected"));
+    lines->clearSelection();
+
+    // The wheel over the rows still scrolls them: the selecting area above them lets it through.
+    const qreal before = list->property("contentY").toReal();
+    const QPointF middle = h.sceneRect(list).center();
+    QWheelEvent wheel(middle, h.window()->mapToGlobal(middle), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(h.window(), &wheel);
+    EXPECT_TRUE(h.settleUntil([&] { return list->property("contentY").toReal() > before; }));
+
+    ASSERT_TRUE(waitFor([&] { return lines->complete(); }));
+    const QStringList rows = shownRows(*lines);
+    EXPECT_TRUE(rows.join(QString()) == text);
+    EXPECT_EQ(rows.size(), (text.size() + czk::PreviewTextFile::kRowUnits - 1) / czk::PreviewTextFile::kRowUnits);
+
+    // To the end, as the scroll bar's end does.
+    // The list measures the rows it has not laid out by those it has: it reaches its end in a
+    // few steps as its estimate settles.
+    const auto atEnd = [&] { return list->property("atYEnd").toBool(); };
+    for (int step = 0; step < 20 && !atEnd(); ++step) {
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() + list->property("originY").toReal()
+                                          + list->property("bottomMargin").toReal());
+        h.settle();
+    }
+    EXPECT_TRUE(atEnd());
+    const QString last = drawn(lines->rowCount() - 1);
+    EXPECT_TRUE(last.endsWith(QStringLiteral("文件的结尾")));
+    EXPECT_EQ(last, rows.back());
+    h.writeVariants(QStringLiteral("PreviewContent-text-oneline-end"));
+}
+
+TEST(PlainTextLinesTest, SplitsLinesSelectsAcrossThemAndLeavesAnUnreadableFileEmpty)
 {
     QTemporaryDir dir;
     const struct {
@@ -165,16 +309,30 @@ TEST(PlainTextLinesTest, SplitsLinesAndLeavesAnUnreadableFileEmpty)
         file.close();
         PlainTextLines lines;
         lines.setSource(QUrl::fromLocalFile(path));
-        ASSERT_TRUE(waitFor([&] { return lines.loaded(); }));
-        QStringList shown;
-        for (int row = 0; row < lines.rowCount(); ++row)
-            shown.append(lines.data(lines.index(row), PlainTextLines::LineRole).toString());
-        EXPECT_EQ(shown, c.lines) << c.bytes.toStdString();
+        ASSERT_TRUE(waitFor([&] { return lines.complete(); }));
+        EXPECT_TRUE(lines.loaded());
+        EXPECT_EQ(shownRows(lines), c.lines) << c.bytes.toStdString();
     }
+
+    // A selection over rows of several lines is copied with their line breaks, either way round.
+    const QString path = dir.filePath(QStringLiteral("lines"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("one\r\ntwo\nthree");
+    }
+    PlainTextLines lines;
+    lines.setSource(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitFor([&] { return lines.complete(); }));
+    lines.select(2, 2, 0, 1);
+    EXPECT_EQ(lines.selectedText(), QStringLiteral("ne\ntwo\nth"));
+    EXPECT_EQ(lines.selectionIn(1), (QList<int>{0, 3}));
+    lines.select(1, 1, 1, 1);
+    EXPECT_FALSE(lines.hasSelection());
 
     PlainTextLines missing;
     missing.setSource(QUrl::fromLocalFile(dir.filePath(QStringLiteral("absent"))));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return missing.failed(); }));
     EXPECT_FALSE(missing.loaded());
     EXPECT_EQ(missing.rowCount(), 0);
 }
