@@ -363,14 +363,19 @@ TEST_F(EbookReaderViewTest, ScrollModeShowsTheChapterWholeWithoutArrows)
     harness.writeVariants(QStringLiteral("reader-scroll"), {}, {QStringLiteral("zh-Hans")});
 }
 
-// The box of the window's pixels of one colour, in the view's points.
-QRectF boxOfColour(const QImage &shot, QColor colour)
+// The box of the window's pixels of one colour (within a step of rounding), in the view's points.
+QRectF boxOfColour(const QImage &grabbed, QColor colour)
 {
+    const QImage shot = grabbed.convertToFormat(QImage::Format_RGB32);
+    const auto near = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - colour.red()) <= 2 && std::abs(qGreen(pixel) - colour.green()) <= 2 &&
+               std::abs(qBlue(pixel) - colour.blue()) <= 2;
+    };
     QRect box;
     for (int y = 0; y < shot.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
         for (int x = 0; x < shot.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) == (colour.rgb() & 0xFFFFFF))
+            if (near(line[x]))
                 box |= QRect(x, y, 1, 1);
         }
     }
