@@ -11,7 +11,7 @@ Run alone: ctest's e2e_reader_sequence, or
         tests/e2e/ebook_reader_sequence.py"""
 
 from ebook_reader import open_book
-from ebook_reader_annotations import _drag_over
+from ebook_reader_annotations import _drag_over, open_first_chapter
 from harness import wait_for
 
 
@@ -25,10 +25,7 @@ def test_the_reader_draws_through_marks_sizes_themes_and_its_close(session):
     title = wait_for(lambda: [t for _, t, mapped in session.x_windows() if mapped and t not in ("Quorvel", "")])
     if not title:
         session.fail("no reader window among %r" % session.x_windows())
-    session.find("push button", "目录").press()
-    session.find("list item", "第一章 开始").press()
-    if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
-        session.fail("the contents stayed open")
+    open_first_chapter(session)
     _drag_over(session, session.find("label", "左页"))
     session.find_all("push button", "划线")[-1].press()
     if not wait_for(lambda: len(session.find_all("push button", "划线")) == 1):
