@@ -449,6 +449,9 @@ TEST_F(EbookMarksThroughRelayoutTest, AnUnderlineReachedBySearchStaysDrawnThroug
     followed("flip");
     panel.choose(QStringLiteral("pageMode"), QStringLiteral("slide"));
     followed("slide");
+    panel.choose(QStringLiteral("pageMode"), QStringLiteral("scroll"));
+    panel.choose(QStringLiteral("pageMode"), QStringLiteral("slide"));
+    followed("slide again after scrolling");
 
     // Reopened where it was closed, then back at 18.
     platform::runSync(model->progressReporter().flush());
