@@ -131,9 +131,15 @@ TEST(RenderTurns, TwoWindowsOnTheSoftwareRasterizerNeverDrawAtOnce)
         GTEST_SKIP() << "drawn by a GPU's driver, where windows draw side by side";
     EXPECT_TRUE(test::waitUntil([&] { return framesInTurn[0] >= 60 && framesInTurn[1] >= 60; }, std::chrono::seconds(60)))
         << "frames drawn in their turn: " << framesInTurn[0] << " and " << framesInTurn[1];
-    for (auto &window : windows)
-        window->hide();
     EXPECT_EQ(most.load(), 1) << "two windows drew at once";
+
+    // A window closed gives its turn back for good: the other goes on drawing in its turn.
+    windows[0].reset();
+    const int before = framesInTurn[1];
+    EXPECT_TRUE(test::waitUntil([&] { return framesInTurn[1] >= before + 30; }, std::chrono::seconds(60)))
+        << "frames drawn in their turn after the close: " << framesInTurn[1] - before;
+    windows[1]->hide();
+    EXPECT_EQ(most.load(), 1);
 }
 
 } // namespace
