@@ -44,14 +44,19 @@ def _drag_over(session, page):
         session.fail("the drag showed no selection pop-up")
 
 
-def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
-    open_book(session)
-
-    # The first chapter's page, dragged over from its top left to its middle.
+def open_first_chapter(session):
+    """The first chapter's page, reached through the contents, which close after the jump."""
     session.find("push button", "目录").press()
     session.find("list item", "第一章 开始").press()
     if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
         session.fail("the contents stayed open")
+
+
+def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
+    open_book(session)
+
+    # The first chapter's page, dragged over from its top left to its middle.
+    open_first_chapter(session)
     page = session.find("label", "左页")
     _drag_over(session, page)
 
@@ -87,10 +92,7 @@ def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
 
 def test_the_note_editor_is_a_dialog_named_by_its_heading_whose_buttons_a_click_reaches(session):
     open_book(session)
-    session.find("push button", "目录").press()
-    session.find("list item", "第一章 开始").press()
-    if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
-        session.fail("the contents stayed open")
+    open_first_chapter(session)
     _drag_over(session, session.find("label", "左页"))
 
     # The pop-up's "记事" opens the editor: a dialog named by its heading, whose page offers

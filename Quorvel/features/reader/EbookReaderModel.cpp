@@ -174,7 +174,8 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
             ThemedPdfPages::set(paperColor(self->settings().theme), self->settings().theme == EbookTheme::dark);
             self->m_source = std::make_unique<EbookPdfSource>(std::move(pdf));
             emit self->bookChanged();
-            self->m_position->applyPendingRestore();
+            if (self->m_position->applyPendingRestore())
+                self->marksFollowShownPage();
             emit self->modelChanged();
             co_return;
         }
@@ -192,7 +193,8 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
                 self->setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("电子书内容为空")));
                 co_return;
             }
-            self->m_position->applyPendingRestore();
+            if (self->m_position->applyPendingRestore())
+                self->marksFollowShownPage();
             emit self->modelChanged();
             co_return;
         }
@@ -482,11 +484,13 @@ void EbookReaderModel::applyInitData(const czk::ReaderInitData &data)
     m_assetsAvailable = true;
     emit assetsChanged();
     emit searchHistoryChanged();
-    annotations().apply(data);
+    // The saved place first: the annotations' first query asks for the marks of the page it
+    // shows, not of the page the book opened on.
     if (data.progress) {
         if (!navigate(data.progress->locator))
             m_position->setPendingRestore(data.progress->locator);
     }
+    annotations().apply(data);
     emit modelChanged();
 }
 
@@ -500,6 +504,15 @@ void EbookReaderModel::markAssetsUnavailable(const QString &message)
 void EbookReaderModel::relayoutAndRestore()
 {
     relayoutRestoring();
+    marksFollowShownPage();
+}
+
+void EbookReaderModel::marksFollowShownPage()
+{
+    // The marks known already go on the new layout at once; then those the service keeps for the
+    // page or pages now shown.
+    refreshDecorations();
+    annotations().refreshVisibleAnnotations();
 }
 
 bool EbookReaderModel::relayoutRestoring()
@@ -625,6 +638,7 @@ void EbookReaderModel::settingsDidChange()
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
         restoreShown(shown, fraction);
+    marksFollowShownPage();
     emit settingsChanged();
     emit modelChanged();
     ensureSpeech().resyncAfterRelayout();
@@ -652,6 +666,7 @@ void EbookReaderModel::updatePageSize(double width, double height)
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
         restoreShown(shown, fraction);
+    marksFollowShownPage();
     ensureSpeech().resyncAfterRelayout();
 }
 

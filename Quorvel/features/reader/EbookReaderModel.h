@@ -371,6 +371,9 @@ private:
     void dropLayouts();
     // relayoutAndRestore(), answering whether it applied the pending restore.
     bool relayoutRestoring();
+    // A relayout or a restore put the reader on a page without a move of its own: the marks go
+    // on the new layout, and the service is asked which lie on the page now shown.
+    void marksFollowShownPage();
 
     Services m_services;
     czk::FileItem m_item;

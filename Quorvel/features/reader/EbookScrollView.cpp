@@ -104,12 +104,17 @@ void EbookScrollView::refresh()
     setCursor(m_model->activePanel() || m_model->showSettings() ? Qt::ArrowCursor : Qt::IBeamCursor);
     const double textWidth = std::max(width() - 2 * marginInset(m_model->settings().margin), 1.0);
     const QString key = contentKeyOf(*m_model);
-    if (key != m_key || !m_document) {
-        EbookTypesetter::Rendered rendered =
-            EbookTypesetter::renderChapter(m_model->document()->chapters.at(chapter), m_model->settings());
+    // The pictures are fitted to a page of the reading area, as the paged modes fit them: a
+    // chapter that holds some is typeset again when that page changes size.
+    const QSizeF pictureBox = m_model->pageSize();
+    if (key != m_key || !m_document || (m_hasPictures && pictureBox != m_pictureBox)) {
+        EbookTypesetter::Rendered rendered = EbookTypesetter::renderChapter(m_model->document()->chapters.at(chapter),
+                                                                            m_model->settings(), &*m_model->document(), pictureBox);
         m_document = std::move(rendered.document);
         m_document->setTextWidth(textWidth);
         m_key = key;
+        m_pictureBox = pictureBox;
+        m_hasPictures = rendered.text.contains(QChar::ObjectReplacementCharacter);
         const bool top = std::exchange(m_pendingTop, false);
         const bool bottom = std::exchange(m_pendingBottom, false);
         const qint64 index = m_model->scrollCharIndex();

@@ -14,11 +14,12 @@
 namespace quorvel {
 
 // The scroll page mode: the current chapter typeset whole into one document under a Flickable,
-// drawn by this viewport-sized item at the flickable's offset. The chapter is typeset again
-// only when its content key changes (chapter, size, family, spacing, theme, script); the margin
-// and the width only move the text. Scrolling on past an end of the text turns to the next
-// chapter at its top or the previous one at its end, at most once per 0.6 s, never by momentum
-// or a delta of 1 or less. A tap on a link of the book follows it. Once scrolling rests for 0.35 s the character at the top becomes the
+// drawn by this viewport-sized item at the flickable's offset, its pictures fitted to a page of
+// the reading area as the paged modes fit them. The chapter is typeset again only when its
+// content key changes (chapter, size, family, spacing, theme, script), or when that page changes
+// size under a chapter with pictures; otherwise the margin and the width only move the text.
+// Scrolling on past an end of the text turns to the next chapter at its top or the previous one
+// at its end, at most once per 0.6 s, never by momentum or a delta of 1 or less. A tap on a link of the book follows it. Once scrolling rests for 0.35 s the character at the top becomes the
 // model's scroll position; a jump that changes that position (not this view's own report)
 // scrolls the view there. Main thread.
 class EbookScrollView : public QQuickPaintedItem {
@@ -103,6 +104,9 @@ private:
     QPointer<QQuickItem> m_flickable;
     std::unique_ptr<QTextDocument> m_document;
     QString m_key;
+    // The page the document's pictures were fitted to, and whether the chapter holds any.
+    QSizeF m_pictureBox;
+    bool m_hasPictures = false;
     double m_contentY = 0;
     bool m_pendingTop = false;
     bool m_pendingBottom = false;

@@ -515,12 +515,12 @@ czk::ExtractedText extractedBody(const czk::EbookChapter &chapter)
                           : czk::HTMLTextExtractor::extractPlainText(chapter.body, chapter.sourceBaseOffset);
 }
 
-Rendered renderChapter(const czk::EbookChapter &chapter, const EbookSettings &settings,
-                       const InstalledFamilies &installed)
+Rendered renderChapter(const czk::EbookChapter &chapter, const EbookSettings &settings, const czk::EbookDocument *book,
+                       QSizeF page, const InstalledFamilies &installed)
 {
     const czk::ExtractedText converted = czk::ChineseVariantConverter::convertExtracted(extractedBody(chapter), settings.chineseVariant);
     const QString title = czk::ChineseVariantConverter::convert(chapter.title, settings.chineseVariant);
-    return compose(title, converted, settings, nullptr, {}, installed);
+    return compose(title, converted, settings, book, page, installed);
 }
 
 } // namespace quorvel::EbookTypesetter

@@ -103,9 +103,10 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
 // The display text of a chapter's body (markup or plain text), in the book's own script. Any thread.
 czk::ExtractedText extractedBody(const czk::EbookChapter &chapter);
 
-// A chapter straight from the book: extracted, converted, composed; pictures stay placeholders.
-Rendered renderChapter(const czk::EbookChapter &chapter, const EbookSettings &settings,
-                       const InstalledFamilies &installed = {});
+// A chapter straight from the book: extracted, converted, composed, with its pictures fitted to
+// `page` as a page of the paged modes fits them (placeholders when no book is given).
+Rendered renderChapter(const czk::EbookChapter &chapter, const EbookSettings &settings, const czk::EbookDocument *book = nullptr,
+                       QSizeF page = {}, const InstalledFamilies &installed = {});
 
 } // namespace EbookTypesetter
 

@@ -8,6 +8,7 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 #include "Quorvel/foundation/ui/PopoverKeys.h"
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
+#include "Quorvel/foundation/ui/RenderTurns.h"
 #include "Quorvel/foundation/ui/ServiceNetworkAccess.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowAccessibility.h"
@@ -60,6 +61,7 @@ void installApplication(QGuiApplication &app)
     DialogNames::install();
     PopupMenuAccessibility::install();
     WindowAccessibility::install();
+    RenderTurns::install();
 }
 
 void forwardLanguageChanges()

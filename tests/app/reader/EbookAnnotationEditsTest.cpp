@@ -8,6 +8,7 @@
 #include "Quorvel/features/reader/EbookAnnotationStore.h"
 #include "Quorvel/features/reader/EbookHighlightColors.h"
 #include "Quorvel/features/reader/EbookReaderViewModel.h"
+#include "Quorvel/features/reader/EbookSettingsPanelModel.h"
 #include "platform/async/RunSync.h"
 
 #include <QJsonArray>
@@ -27,13 +28,16 @@ protected:
     void SetUp() override
     {
         EbookReaderTest::SetUp();
-        QList<QStringList> chapters{readertest::shortLines(80, QStringLiteral("山川草木一行一行地写下去")),
-                                    readertest::shortLines(10, QStringLiteral("第二章的字"))};
-        model = opened(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)), {320, 300});
+        item = serveBook(QStringLiteral("txt"), readertest::txtBook(chapters()));
+        model = opened(item, {320, 300});
         ASSERT_TRUE(model && model->assetsAvailable());
         ASSERT_NE(model->layout(0), nullptr);
         ASSERT_GT(model->layout(0)->pageCount(), 3);
         view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
+    }
+    virtual QList<QStringList> chapters() const
+    {
+        return {readertest::shortLines(80, QStringLiteral("山川草木一行一行地写下去")), readertest::shortLines(10, QStringLiteral("第二章的字"))};
     }
     EbookAnnotationStore &store() { return model->annotations(); }
     // An annotation saved straight through the service over source offsets of chapter 0.
@@ -84,6 +88,7 @@ protected:
     }
     czk::SourceOffsetMap::SourceRange page(qint64 index) { return *model->layout(0)->sourceRange(index); }
 
+    czk::FileItem item;
     std::unique_ptr<quorvel::EbookReaderModel> model;
     std::unique_ptr<quorvel::EbookReaderViewModel> view;
 };
@@ -350,6 +355,117 @@ TEST_F(EbookAnnotationEditsTest, NotesAreSavedReadInFullAndDeleted)
     ASSERT_TRUE(settled());
     EXPECT_TRUE(store().notes().isEmpty());
     EXPECT_TRUE(store().bookmarks().isEmpty());
+}
+
+// A chapter of one-line paragraphs, each beginning with its own number.
+class EbookMarksThroughRelayoutTest : public EbookAnnotationEditsTest {
+protected:
+    QList<QStringList> chapters() const override
+    {
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines.append(QStringLiteral("段落%1：江河湖海。").arg(i));
+        return {lines};
+    }
+};
+
+// The underline the reader made on the first line of a paragraph, after a search jump took it to
+// the page that paragraph begins, is drawn at its text on the page shown after every change that
+// lays the book out again (the text size three steps up, the theme, the line spacing, the page
+// mode), at once and once the service has said what lies on the new page; and again after the
+// book is reopened there, and back at the first size.
+TEST_F(EbookMarksThroughRelayoutTest, AnUnderlineReachedBySearchStaysDrawnThroughEveryRelayoutAndAReopening)
+{
+    // One page at a time, so that the page shown begins where the reader was; a page past the
+    // first ones that begins with a paragraph.
+    quorvel::EbookSettingsPanelModel &panel = *view->settingsPanel();
+    panel.choose(QStringLiteral("columns"), QStringLiteral("single"));
+    const quorvel::EbookChapterLayout *laidOut = model->layout(0);
+    qint64 page = 3;
+    while (laidOut->text().at(laidOut->characterRange(page)->location - 1) != QLatin1Char('\n'))
+        ++page;
+    const qint64 start = laidOut->characterRange(page)->location;
+    const QString word = laidOut->text().mid(start, laidOut->text().indexOf(QChar(u'：'), start) + 1 - start);
+    model->setSearchQuery(word);
+    model->performSearch();
+    ASSERT_EQ(model->searchResults().size(), 1);
+    model->goToChapter(0, model->searchResults().first().charOffset);
+    ASSERT_EQ(model->currentPageInChapter(), page);
+    const qint64 body = start - laidOut->titlePrefixLength();
+    const qint64 sourceStart = laidOut->sourceMap().sourceOffset(body);
+    const qint64 sourceEnd = laidOut->sourceMap().sourceOffset(body + word.size());
+    platform::runSync(store().addHighlight(sourceStart, sourceEnd, word, czk::HighlightStyle::underline, czk::HighlightColor::red,
+                                           std::nullopt));
+    queryVisible();
+
+    // The page of the current layout that holds the word.
+    const auto markPage = [&] {
+        const quorvel::EbookChapterLayout *now = model->currentLayout();
+        return now ? now->pageIndex(now->sourceMap().renderedOffset(sourceStart) + now->titlePrefixLength()).value_or(-1) : -1;
+    };
+    // On the page shown and among the current layout's marks, as an underline of the word.
+    const auto drawnAtItsText = [&]() -> testing::AssertionResult {
+        const quorvel::EbookChapterLayout *now = model->currentLayout();
+        if (!now)
+            return testing::AssertionFailure() << "no layout";
+        const qint64 rendered = now->sourceMap().renderedOffset(sourceStart) + now->titlePrefixLength();
+        if (markPage() != model->currentPageInChapter())
+            return testing::AssertionFailure() << "the page shown is " << model->currentPageInChapter() << ", the mark's " << markPage();
+        for (const EbookTextDecoration &mark : now->decorations()) {
+            if (mark.range == quorvel::EbookTextRange{rendered, word.size()} &&
+                mark.kind == EbookTextDecoration::Kind{EbookTextDecoration::Highlight{czk::HighlightStyle::underline}})
+                return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the page's " << now->decorations().size() << " marks hold no underline of the word";
+    };
+    ASSERT_TRUE(drawnAtItsText());
+    // The page shown after a relayout begins with the first character the reader saw before, so
+    // the word may have gone on to the next page: the reader turns there, and the turn asks again.
+    const auto followed = [&](const std::string &change) {
+        SCOPED_TRACE(change);
+        if (markPage() == model->currentPageInChapter()) {
+            EXPECT_TRUE(drawnAtItsText()) << "at once";
+            queryVisible();
+        } else {
+            ASSERT_EQ(markPage(), model->currentPageInChapter() + 1);
+            model->nextPage();
+            queryVisible();
+        }
+        EXPECT_TRUE(drawnAtItsText()) << "once the service answered";
+    };
+    for (int step = 1; step <= 3; ++step) {
+        panel.stepFontSize(true);
+        EXPECT_EQ(markPage(), model->currentPageInChapter()) << "the word began the page";
+        followed("A+ " + std::to_string(step));
+    }
+    ASSERT_EQ(model->settings().fontSize, 24);
+    panel.choose(QStringLiteral("theme"), QStringLiteral("dark"));
+    followed("night");
+    panel.choose(QStringLiteral("theme"), QStringLiteral("white"));
+    followed("white");
+    panel.choose(QStringLiteral("lineSpacing"), QStringLiteral("relaxed"));
+    followed("relaxed spacing");
+    panel.choose(QStringLiteral("pageMode"), QStringLiteral("flip"));
+    followed("flip");
+    panel.choose(QStringLiteral("pageMode"), QStringLiteral("slide"));
+    followed("slide");
+    panel.choose(QStringLiteral("pageMode"), QStringLiteral("scroll"));
+    panel.choose(QStringLiteral("pageMode"), QStringLiteral("slide"));
+    followed("slide again after scrolling");
+
+    // Reopened where it was closed, then back at 18.
+    platform::runSync(model->progressReporter().flush());
+    view.reset();
+    model = opened(item, {320, 300});
+    ASSERT_TRUE(model && model->assetsAvailable());
+    view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
+    queryVisible();
+    EXPECT_TRUE(drawnAtItsText()) << "reopened";
+    for (int step = 1; step <= 3; ++step) {
+        view->settingsPanel()->stepFontSize(false);
+        followed("A- " + std::to_string(step));
+    }
+    EXPECT_EQ(model->settings().fontSize, 18);
 }
 
 } // namespace

@@ -363,6 +363,69 @@ TEST_F(EbookReaderViewTest, ScrollModeShowsTheChapterWholeWithoutArrows)
     harness.writeVariants(QStringLiteral("reader-scroll"), {}, {QStringLiteral("zh-Hans")});
 }
 
+// The box of the window's pixels of one colour (within a step of rounding), in the view's points.
+QRectF boxOfColour(const QImage &grabbed, QColor colour)
+{
+    const QImage shot = grabbed.convertToFormat(QImage::Format_RGB32);
+    const auto near = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - colour.red()) <= 2 && std::abs(qGreen(pixel) - colour.green()) <= 2 &&
+               std::abs(qBlue(pixel) - colour.blue()) <= 2;
+    };
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            if (near(line[x]))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    const double ratio = shot.devicePixelRatio();
+    return QRectF(box.x() / ratio, box.y() / ratio, box.width() / ratio, box.height() / ratio);
+}
+
+// A cover page that is a picture alone, under its title, and an introduction with a portrait
+// between its paragraphs: each mode draws them where their chapter shows, at the size a page of
+// the mode fits them to (a picture wider and higher than a page reduced, a small one as it is).
+TEST_F(EbookReaderViewTest, EveryPageModeDrawsAChaptersPicturesAtThePagesSize)
+{
+    const QColor cover(0x2E, 0x7D, 0x32);
+    const QColor portrait(0x15, 0x65, 0xC0);
+    const QByteArray book = readertest::epubOfChapters(
+        {ebooktest::stored("cover.xhtml", R"(<html><head><title>Cover</title></head><body><h1>Cover</h1>)"
+                                          R"(<div><img src="images/cover.png" alt="Cover"/></div></body></html>)"),
+         ebooktest::stored("intro.xhtml", R"(<html><body><h1>Introduction</h1><p>The painter in his youth.</p>)"
+                                          R"(<figure><img src="images/portrait.png" alt="Portrait"/></figure>)"
+                                          R"(<p>His later years.</p></body></html>)"),
+         ebooktest::stored("images/cover.png", readertest::pngOfColour(cover, {1200, 900})),
+         ebooktest::stored("images/portrait.png", readertest::pngOfColour(portrait, {100, 50}))},
+        "Pictures");
+    auto model = makeModel(serveBook(QStringLiteral("epub"), book));
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    ASSERT_FALSE(model->errorMessage().has_value());
+    struct Picture {
+        qint64 chapter;
+        QColor colour;
+        QSize size;
+    };
+    for (quorvel::EbookPageMode mode : {quorvel::EbookPageMode::slide, quorvel::EbookPageMode::flip, quorvel::EbookPageMode::scroll}) {
+        quorvel::EbookSettings settings = model->settings();
+        settings.pageMode = mode;
+        model->setSettings(settings);
+        model->settingsDidChange();
+        harness.settle();
+        for (const Picture &picture : {Picture{0, cover, {1200, 900}}, Picture{1, portrait, {100, 50}}}) {
+            SCOPED_TRACE(quorvel::toRaw(mode).toStdString() + " chapter " + std::to_string(picture.chapter));
+            model->goToChapter(picture.chapter, 0);
+            harness.settle();
+            const QRectF drawn = boxOfColour(harness.grab(), picture.colour);
+            const QSize fitted = quorvel::EbookTypesetter::fittedImageSize(picture.size, model->pageSize());
+            EXPECT_NEAR(drawn.width(), fitted.width(), 1);
+            EXPECT_NEAR(drawn.height(), fitted.height(), 1);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
