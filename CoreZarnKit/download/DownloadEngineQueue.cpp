@@ -193,15 +193,12 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     QSet<QString> replaced;
     QList<DownloadTaskState> created;
     // The requests of one call may share a name and folder too.
-    QSet<QString> claimed;
-    bool claimsRead = false;
+    QSet<QString> claimed = claimedPartialFiles();
     for (const DownloadRequest &request : requests) {
         const qsizetype before = present.size();
         present.insert(request.pickCode);
         if (present.size() == before)
             continue;
-        if (!std::exchange(claimsRead, true))
-            claimed = claimedPartialFiles();
         if (replaceable.contains(request.pickCode)) {
             replaced.insert(request.pickCode);
             dropReplacedPartialFile(request.pickCode, claimed);
