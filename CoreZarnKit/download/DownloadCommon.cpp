@@ -119,16 +119,24 @@ bool DownloadCommon::segmentsCoverFile(const QList<DownloadSegment> &segments, q
     return covered >= totalBytes;
 }
 
-void DownloadCommon::preallocatePartFile(const QString &destinationPath, qint64 size)
+void DownloadCommon::preallocatePartFile(const QString &partialPath, qint64 size)
 {
-    const QString partial = DownloadPaths::partialPath(destinationPath);
-    if (size <= 0 || QFile::exists(partial))
+    if (size <= 0 || QFile::exists(partialPath))
         return;
     // Failures show when the segment writer opens the file.
-    QDir().mkpath(DownloadPaths::folderOf(destinationPath));
-    QFile file(partial);
+    QDir().mkpath(DownloadPaths::folderOf(partialPath));
+    QFile file(partialPath);
     if (file.open(QIODevice::WriteOnly))
         file.resize(size);
+}
+
+std::optional<UserText> DownloadCommon::missingPartialText(const QString &partialPath)
+{
+    if (QFileInfo::exists(partialPath))
+        return std::nullopt;
+    if (!QFileInfo(DownloadPaths::folderOf(partialPath)).isDir())
+        return UserText::of(QStringLiteral("下载文件夹已不存在，请重试"));
+    return UserText::of(QStringLiteral("下载中的文件已被删除，请重试"));
 }
 
 QString DownloadCommon::rangeText(qint64 start, qint64 end)

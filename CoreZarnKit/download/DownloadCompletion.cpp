@@ -30,27 +30,18 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-// The numbered form of a final name: "movie(1).mkv", "README(1)".
-QString numberedName(const QFileInfo &final, int n)
-{
-    const QString name = final.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const bool hasExtension = dot > 0 && dot < name.size() - 1;
-    const QString stem = hasExtension ? name.left(dot) : name;
-    QString numbered = stem + u'(' + QString::number(n) + u')';
-    if (hasExtension)
-        numbered += name.mid(dot);
-    return numbered;
-}
+// How many numbered names after the final one are looked at for a finished file.
+constexpr int kFinishedFileSeriesLimit = 1000;
+// Seconds a finished file's time may lie before its task's addition.
+constexpr qint64 kFinishedFileTimeLeeway = 2;
 
 // Moves the partial file to the first free name of the final path's series; an existing file
 // is never replaced, not even one created at the same moment.
 QString moveToFreeName(const QString &partial, const QString &final)
 {
-    const QFileInfo info(final);
     const QByteArray from = QFile::encodeName(partial);
     for (int n = 0;; ++n) {
-        const QString target = n == 0 ? final : QDir(info.path()).filePath(numberedName(info, n));
+        const QString target = DownloadPaths::numberedPath(final, n);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE)
@@ -86,7 +77,11 @@ void DownloadCompletion::beginCompletion(const QString &id)
     if (!index || m_host.book().tasks()[*index].status != Status::running)
         return;
     const DownloadTaskState current = m_host.book().tasks()[*index];
-    const QString partial = DownloadPaths::partialPath(current.destinationPath);
+    const QString partial = current.partialFilePath();
+    if (failIfPartialFileMissing(id, QStringLiteral("finalize"))) {
+        m_host.pump();
+        return;
+    }
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
     if (current.totalBytes > 0 && QFileInfo(partial).size() > current.totalBytes)
@@ -132,6 +127,11 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
+        return;
+    }
+    // Deleted while it was read: the check did not fail, the file went.
+    if (!result.digest && failIfPartialFileMissing(id, QStringLiteral("integrity"))) {
+        m_host.pump();
         return;
     }
     PendingFailure failure;
@@ -221,9 +221,14 @@ void DownloadCompletion::finalize(const QString &id)
     const auto index = m_host.book().indexOfTask(id);
     if (!index)
         return;
+    // Before the final name's folder is made again: a folder that went is told as such.
+    if (failIfPartialFileMissing(id, QStringLiteral("finalize"))) {
+        m_host.pump();
+        return;
+    }
     const DownloadTaskState before = m_host.book().tasks()[*index];
     releaseFinishedTransfer(id, before);
-    const QString partial = DownloadPaths::partialPath(before.destinationPath);
+    const QString partial = before.partialFilePath();
     std::optional<QString> target;
     std::exception_ptr error;
     try {
@@ -236,7 +241,7 @@ void DownloadCompletion::finalize(const QString &id)
     }
     if (target) {
         markCompleted(id, *target, {});
-    } else {
+    } else if (!failIfPartialFileMissing(id, QStringLiteral("finalize"))) {
         PendingFailure failure;
         failure.phase = QStringLiteral("finalize");
         failure.category = QStringLiteral("save");
@@ -254,43 +259,96 @@ void DownloadCompletion::finalize(const QString &id)
     m_host.pump();
 }
 
+// ---- a partial file that is gone
+
+bool DownloadCompletion::failIfPartialFileMissing(const QString &id, const QString &phase)
+{
+    const auto task = m_host.book().task(id);
+    if (!task)
+        return false;
+    const auto missing = DownloadCommon::missingPartialText(task->partialFilePath());
+    if (!missing)
+        return false;
+    PendingFailure failure;
+    failure.phase = phase;
+    failure.category = QStringLiteral("file");
+    failure.code = ENOENT;
+    failure.underlying = QStringLiteral("partial file missing");
+    m_host.failTransfer(id, failure, *missing);
+    return true;
+}
+
 // ---- a finished file found under its final name
 
-bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint64 size)
+bool DownloadCompletion::isOthersFinishedFile(const QString &id, const QString &path) const
 {
-    if (size < 1 || QFile::exists(DownloadPaths::partialPath(destination)))
-        return false;
-    const QFileInfo final(destination);
-    return final.isFile() && !final.isSymLink() && final.size() == size;
+    return std::any_of(m_host.book().tasks().cbegin(), m_host.book().tasks().cend(), [&](const DownloadTaskState &task) {
+        return task.id != id && task.status == Status::completed && task.destinationPath == path;
+    });
+}
+
+QStringList DownloadCompletion::finishedFileCandidates(const QString &id, qint64 size, bool planned) const
+{
+    const auto task = m_host.book().task(id);
+    if (!task || size < 1)
+        return {};
+    const bool checkable = DownloadCommon::usableSHA1(task->expectedSHA1).has_value();
+    // A file written before the task was added is not its download, however alike (a few
+    // seconds of leeway for file systems that keep coarse times).
+    const QDateTime added = task->addedAt.toDateTime().addSecs(-kFinishedFileTimeLeeway);
+    QStringList candidates;
+    for (int n = 0; n < kFinishedFileSeriesLimit; ++n) {
+        const QString path = DownloadPaths::numberedPath(task->destinationPath, n);
+        const QFileInfo file(path);
+        if (!file.exists() && !file.isSymLink())
+            break;
+        if (!checkable && (n > 0 || !planned))
+            break;
+        if (file.isFile() && !file.isSymLink() && file.size() == size && file.lastModified() >= added
+            && !isOthersFinishedFile(id, path))
+            candidates << path;
+    }
+    return candidates;
 }
 
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
-                                          const QList<DownloadSegment> &fallback)
+                                          const QList<DownloadSegment> &fallback, const QStringList &candidates)
 {
     const auto index = m_host.book().indexOfTask(id);
-    if (!index || m_host.book().tasks()[*index].status != Status::running)
+    if (!index || m_host.book().tasks()[*index].status != Status::running || candidates.isEmpty())
         return;
-    const QString destination = m_host.book().tasks()[*index].destinationPath;
     const auto expected = DownloadCommon::usableSHA1(m_host.book().tasks()[*index].expectedSHA1);
     if (!expected) {
-        adoptFinishedFile(id, size);
+        adoptFinishedFile(id, size, candidates.first());
         return;
     }
     const QUuid token = QUuid::createUuid();
     m_integrityVerificationTokens.insert(id, token);
-    checkFinishedFile(m_context.guard(), this, id, token, destination, *expected, active, size, fallback);
+    checkFinishedFile(m_context.guard(), this, id, token, candidates, *expected, active, size, fallback);
 }
 
 QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<QObject> owner, DownloadCompletion *self, QString id,
-                                                        QUuid token, QString path, QString expected,
+                                                        QUuid token, QStringList candidates, QString expected,
                                                         DownloadActiveAddress active, qint64 size,
                                                         QList<DownloadSegment> fallback)
 {
-    std::optional<QString> digest;
+    std::optional<qsizetype> match;
     const platform::CancelToken lifetime = self->m_context.lifetime;
     try {
-        digest = co_await runOnThreadPool(
-            [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
+        match = co_await runOnThreadPool([candidates, expected, lifetime]() -> std::optional<qsizetype> {
+            for (qsizetype i = 0; i < candidates.size(); ++i) {
+                try {
+                    if (FileSHA1::hash(candidates[i], FileSHA1::kChunkSize, lifetime).compare(expected, Qt::CaseInsensitive) == 0)
+                        return i;
+                } catch (const platform::CancellationError &) {
+                    throw;
+                } catch (const std::exception &error) {
+                    // That one is not the file; the next may be.
+                    logCaughtFailure("finished file check", std::make_exception_ptr(error));
+                }
+            }
+            return std::nullopt;
+        });
     } catch (...) {
         // The file is fetched again.
         logCaughtFailure("finished file check", std::current_exception());
@@ -304,20 +362,30 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<QObject> owner,
     const auto index = self->m_host.book().indexOfTask(id);
     if (!index || self->m_host.book().tasks()[*index].status != Status::running)
         co_return;
-    if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
-        self->adoptFinishedFile(id, size);
-    else
+    if (!match) {
         self->m_host.planTransfer(id, active, size, fallback);
+        co_return;
+    }
+    // Another task took the same bytes while this one was read (two downloads of one file).
+    if (self->isOthersFinishedFile(id, candidates[*match])) {
+        const QStringList rest = candidates.mid(*match + 1);
+        if (rest.isEmpty())
+            self->m_host.planTransfer(id, active, size, fallback);
+        else
+            self->takeFinishedFile(id, active, size, fallback, rest);
+        co_return;
+    }
+    self->adoptFinishedFile(id, size, candidates[*match]);
 }
 
-void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
+void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size, const QString &path)
 {
     const auto index = m_host.book().indexOfTask(id);
     if (!index)
         return;
     const DownloadTaskState finished = m_host.book().tasks()[*index];
     releaseFinishedTransfer(id, finished);
-    markCompleted(id, finished.destinationPath, [size](DownloadTaskState &task) {
+    markCompleted(id, path, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });

@@ -75,13 +75,18 @@ public:
 
     // Every byte of a running task is written: the check (when a SHA-1 counts), then the rename.
     void beginCompletion(const QString &id);
-    // A planned task without partial file whose final name holds a file of the task's size.
-    static bool finishedFileMayBeThere(const QString &destination, qint64 size);
-    // Completes the task with the file under its final name when that file has the announced
-    // SHA-1 (checked off the main thread) or no SHA-1 was announced; otherwise the transfer
-    // starts from `fallback`.
+    // The files that may be the finished file of a task without partial file, in the order of
+    // the names a finished file takes (its final name, then the numbered ones up to the first
+    // free name): each of the task's size, written since the task was added and no other
+    // task's finished file. A file can be told for the task's only by its SHA-1: without one
+    // only the final name of a task planned earlier is a candidate, as a run that ended between
+    // the rename and the save leaves it.
+    QStringList finishedFileCandidates(const QString &id, qint64 size, bool planned) const;
+    // Completes the task with the first candidate that has the announced SHA-1 (checked off
+    // the main thread) or, when no SHA-1 was announced, with the first candidate; otherwise
+    // the transfer starts from `fallback`.
     void takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
-                          const QList<DownloadSegment> &fallback);
+                          const QList<DownloadSegment> &fallback, const QStringList &candidates);
     // The task's running check no longer counts.
     void cancelCheck(const QString &id) { m_integrityVerificationTokens.remove(id); }
     // Forgets every check (another user's queue).
@@ -102,11 +107,16 @@ private:
     // immediate save and the completion hook.
     void markCompleted(const QString &id, const QString &destination,
                        const std::function<void(DownloadTaskState &)> &change);
-    void adoptFinishedFile(const QString &id, qint64 size);
+    void adoptFinishedFile(const QString &id, qint64 size, const QString &path);
+    // Whether another task of the list is completed with its file at the path.
+    bool isOthersFinishedFile(const QString &id, const QString &path) const;
+    // Fails the task whose partial file is gone with the text that says so (the caller pumps);
+    // false while the file is there.
+    bool failIfPartialFileMissing(const QString &id, const QString &phase);
     static QCoro::Task<void> verifyIntegrity(QPointer<QObject> owner, DownloadCompletion *self, QString id,
                                              QUuid token, QString path, QString expected);
     static QCoro::Task<void> checkFinishedFile(QPointer<QObject> owner, DownloadCompletion *self, QString id,
-                                               QUuid token, QString path, QString expected,
+                                               QUuid token, QStringList candidates, QString expected,
                                                DownloadActiveAddress active, qint64 size,
                                                QList<DownloadSegment> fallback);
 

@@ -8,7 +8,10 @@
 #include "CoreZarnKit/support/HashEntries.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+
+#include <map>
 
 namespace czk {
 
@@ -51,7 +54,22 @@ DownloadTaskBook::Hooks DownloadEngine::bookHooks()
     hooks.groupChanged = [this](const QString &groupId) { notifyGroupFinishedIfNeeded(groupId); };
     hooks.changed = [this] { emit changed(); };
     hooks.beforeSave = [this] { m_liveCounts.fold(); };
+    hooks.saved = [this](const std::optional<TransferStore::SaveFailure> &failure) { noteStoreSave(failure); };
     return hooks;
+}
+
+void DownloadEngine::noteStoreSave(const std::optional<TransferStore::SaveFailure> &failure)
+{
+    if (!failure) {
+        m_storeSaveProblem.reset();
+        return;
+    }
+    if (m_storeSaveProblem)
+        return;
+    m_storeSaveProblem = UserText::of(failure->diskFull
+                                          ? QStringLiteral("磁盘空间不足，下载列表无法保存，退出后下载进度可能丢失")
+                                          : QStringLiteral("下载列表无法保存，退出后下载进度可能丢失"));
+    emit storeSaveFailed();
 }
 
 DownloadEngine::~DownloadEngine()
@@ -71,19 +89,57 @@ void DownloadEngine::shutdown()
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
     TransferStore::LoadResult loaded = m_book.store().load();
+    const QSet<QString> separated = separateSharedPartialFiles(loaded.tasks);
+    m_restoredIds.clear();
     QHash<QString, qsizetype> positions;
     positions.reserve(loaded.tasks.size());
-    for (qsizetype i = 0; i < loaded.tasks.size(); ++i)
+    for (qsizetype i = 0; i < loaded.tasks.size(); ++i) {
         positions.insert(loaded.tasks[i].id, i);
+        if (loaded.tasks[i].status != Status::completed && !loaded.tasks[i].isFolderPlaceholder())
+            m_restoredIds.insert(loaded.tasks[i].id);
+    }
     for (const DownloadTaskState &counts : std::as_const(loaded.syncedCounts)) {
+        if (separated.contains(counts.id))
+            continue;
         if (const auto found = positions.constFind(counts.id); found != positions.constEnd())
             m_book.partSyncs().seed(loaded.tasks[*found], counts);
     }
-    if (loaded.interruptedFolderPreparations.isEmpty())
+    if (loaded.interruptedFolderPreparations.isEmpty() && separated.isEmpty())
         return loaded.tasks;
-    m_records.recordInterruptedPreparations(loaded.interruptedFolderPreparations, m_book.runningTotal(), now());
+    if (!loaded.interruptedFolderPreparations.isEmpty())
+        m_records.recordInterruptedPreparations(loaded.interruptedFolderPreparations, m_book.runningTotal(), now());
     m_book.store().scheduleSave(loaded.tasks, m_book.partSyncsShared());
     return loaded.tasks;
+}
+
+QSet<QString> DownloadEngine::separateSharedPartialFiles(QList<DownloadTaskState> &tasks)
+{
+    std::map<QString, QList<qsizetype>> holders;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        if (tasks[i].status != Status::completed && !tasks[i].isFolderPlaceholder())
+            holders[tasks[i].partialFilePath()] << i;
+    }
+    QSet<QString> claimed;
+    for (const auto &[partial, positions] : holders) {
+        if (positions.size() == 1)
+            claimed.insert(partial);
+    }
+    QSet<QString> separated;
+    for (const auto &[partial, positions] : holders) {
+        if (positions.size() < 2)
+            continue;
+        QFile::remove(partial);
+        DownloadCommon::engineLog().info(QStringLiteral("%ld 个下载任务共用一个临时文件，各自从头下载：%{public}s"),
+                                         qint64(positions.size()), partial);
+        for (const qsizetype i : positions) {
+            DownloadTaskState &task = tasks[i];
+            task.segments.reset();
+            task.receivedBytes = 0;
+            takeOwnPartialFile(task, claimed);
+            separated.insert(task.id);
+        }
+    }
+    return separated;
 }
 
 // ---- retry state

@@ -234,6 +234,9 @@ public:
     const TransferBatchAggregator &batch() const { return m_book.batch(); }
     const std::vector<WaitingEntry> &waitingList() const { return m_book.waitingList(); }
     bool isTerminating() const { return m_isTerminating; }
+    // While the saves of the task list fail (the store's disk is full, say): why, for the user;
+    // nothing once one is written again.
+    const std::optional<UserText> &storeSaveProblem() const { return m_storeSaveProblem; }
     const QString &storeDirectory() const { return m_book.storeDirectory(); }
     QSet<qint64> activeSegments(const QString &taskId) const { return m_transfers.activeSegments(taskId); }
     qint64 activeRequestCount(const QString &taskId) const { return m_transfers.activeRequestCount(taskId); }
@@ -305,21 +308,38 @@ signals:
     void changed();
     void speedsChanged();
     void totalSpeedChanged();
+    // A save of the task list failed after the last one had been written: once for every run
+    // of failed saves (storeSaveProblem says why).
+    void storeSaveFailed();
 
 private:
     // Tests reach the engine's private state through it.
     friend struct DownloadEngineProbe;
     friend class DownloadEngineLinks;
 
-    // A new task's record, waiting, added at `addedAt`; an earlier download's partial file at
-    // its path goes (a new task never continues it).
+    // A new task's record, waiting, added at `addedAt`, with a partial file of its own that no
+    // path of `claimed` names (it joins them); an earlier download's file at that path goes (a
+    // new task never continues it).
     DownloadTaskState newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
-                              const std::optional<QString> &groupId, const std::optional<QString> &groupName);
+                              const std::optional<QString> &groupId, const std::optional<QString> &groupName,
+                              QSet<QString> &claimed);
+    // The partial files the list's tasks hold (all but the completed tasks': a failed task
+    // resumes from its file), but the task `except`'s.
+    QSet<QString> claimedPartialFiles(const QString &except = {}) const;
+    // The task takes the first free partial file of its destination's series.
+    void takeOwnPartialFile(DownloadTaskState &task, QSet<QString> &claimed);
+    // A failed task about to be replaced by a new one of its id lets its partial file go.
+    void dropReplacedPartialFile(const QString &id, QSet<QString> &claimed);
+    // Tasks stored before each kept a partial file of its own that share one: what is in it is
+    // no one's, so it goes, and each of them starts again from nothing in a file of its own.
+    // Answers their ids.
+    QSet<QString> separateSharedPartialFiles(QList<DownloadTaskState> &tasks);
     // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
     // the single-stream fall-back, the link's connection limit, the plan resets and when it
     // started.
     void forgetTransferState(const QString &id);
     void notifyGroupFinishedIfNeeded(const QString &groupId);
+    void noteStoreSave(const std::optional<TransferStore::SaveFailure> &failure);
     void startTask(const DownloadTaskState &task);
     // The rest of the preparation once the segments to start from are known: the plan, the
     // space check, the partial file and the first requests.
@@ -348,6 +368,10 @@ private:
     std::function<void(const DownloadGroupCompletion &)> m_onGroupFinished;
     QSet<QString> m_notifiedGroups;
     QSet<QString> m_sealedGroups;
+    std::optional<UserText> m_storeSaveProblem;
+    // Unfinished tasks as the store gave them back at this start, until their first
+    // preparation: one whose file finished while its saves failed is found by its SHA-1.
+    QSet<QString> m_restoredIds;
     // The failure records, with when each task's run started.
     DownloadFailureRecords m_records;
 

@@ -276,7 +276,11 @@ public:
     bool rescueTail(const QString &taskId) override { return m_engine.m_tailRescue.rescueTail(taskId); }
     bool isSingleStream(const QString &id) const override { return m_engine.m_tailRescue.isSingleStream(id); }
     void useSingleStream(const QString &id) override { m_engine.m_tailRescue.useSingleStream(id); }
-    void checkSegmentFlows() override { m_engine.m_flows.check(); }
+    void checkSegmentFlows() override
+    {
+        m_engine.m_flows.check();
+        m_engine.m_transfers.failLostPartialFiles();
+    }
     void noteFlowBytes(const QString &taskId, qint64 bytes) override { m_engine.m_flows.noteBytes(taskId, bytes); }
     void forgetRequestFlow(const QString &key) override { m_engine.m_flows.forgetRequest(key); }
     void forgetTaskFlows(const QString &taskId) override { m_engine.m_flows.forgetTask(taskId); }

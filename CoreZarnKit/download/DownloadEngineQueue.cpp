@@ -27,11 +27,6 @@ const platform::Logger &engineLog()
     return DownloadCommon::engineLog();
 }
 
-void removePartialFile(const QString &destinationPath)
-{
-    QFile::remove(DownloadPaths::partialPath(destinationPath));
-}
-
 qint64 saturatingSum(qint64 a, qint64 b)
 {
     qint64 sum = 0;
@@ -84,9 +79,40 @@ void DownloadEngine::insertTask(DownloadTaskState task)
     m_book.putAtFront({std::move(task)});
 }
 
+QSet<QString> DownloadEngine::claimedPartialFiles(const QString &except) const
+{
+    QSet<QString> claimed;
+    claimed.reserve(m_book.tasks().size());
+    for (const DownloadTaskState &task : m_book.tasks()) {
+        // A failed task resumes from its partial file; a placeholder has none.
+        if (task.status != Status::completed && !task.isFolderPlaceholder() && task.id != except)
+            claimed.insert(task.partialFilePath());
+    }
+    return claimed;
+}
+
+void DownloadEngine::takeOwnPartialFile(DownloadTaskState &task, QSet<QString> &claimed)
+{
+    task.partialPath = DownloadPaths::freePartialPath(task.destinationPath, claimed);
+    // No task of the list holds the file there: it is what an earlier download left, which a
+    // new task never continues.
+    m_book.partSyncs().reset(task.id);
+    QFile::remove(*task.partialPath);
+}
+
+void DownloadEngine::dropReplacedPartialFile(const QString &id, QSet<QString> &claimed)
+{
+    const auto index = m_book.indexOfTask(id);
+    if (!index || m_book.tasks()[*index].status == Status::completed)
+        return;
+    const QString partial = m_book.tasks()[*index].partialFilePath();
+    if (claimed.remove(partial))
+        QFile::remove(partial);
+}
+
 DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
                                           const std::optional<QString> &groupId,
-                                          const std::optional<QString> &groupName)
+                                          const std::optional<QString> &groupName, QSet<QString> &claimed)
 {
     DownloadTaskState task;
     task.id = request.pickCode;
@@ -94,9 +120,8 @@ DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const 
     task.totalBytes = request.fileSize;
     task.status = Status::waiting;
     task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
-    // A new task never continues a partial file an earlier download left at the same path.
-    m_book.partSyncs().reset(task.id);
-    removePartialFile(task.destinationPath);
+    takeOwnPartialFile(task, claimed);
+    m_restoredIds.remove(task.id);
     task.addedAt = addedAt;
     task.groupId = groupId;
     task.groupName = groupName;
@@ -115,7 +140,9 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
     if (keepsExistingTask(id))
         return;
     const DownloadRequest request{id, fileName, totalBytes, destinationDirectory, relativePath, expectedSHA1, false};
-    DownloadTaskState task = newTask(request, now(), groupId, groupName);
+    QSet<QString> claimed = claimedPartialFiles();
+    dropReplacedPartialFile(id, claimed);
+    DownloadTaskState task = newTask(request, now(), groupId, groupName, claimed);
     task.subtitleSource = subtitleSource;
     insertTask(std::move(task));
     pump();
@@ -165,16 +192,20 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     }
     QSet<QString> replaced;
     QList<DownloadTaskState> created;
+    // The requests of one call may share a name and folder too.
+    QSet<QString> claimed = claimedPartialFiles();
     for (const DownloadRequest &request : requests) {
         const qsizetype before = present.size();
         present.insert(request.pickCode);
         if (present.size() == before)
             continue;
-        if (replaceable.contains(request.pickCode))
+        if (replaceable.contains(request.pickCode)) {
             replaced.insert(request.pickCode);
+            dropReplacedPartialFile(request.pickCode, claimed);
+        }
         // One microsecond apart: the scheduler starts them in request order.
-        DownloadTaskState task
-            = newTask(request, added.addingSeconds(static_cast<double>(created.size()) * 0.000001), groupId, groupName);
+        DownloadTaskState task = newTask(request, added.addingSeconds(static_cast<double>(created.size()) * 0.000001),
+                                         groupId, groupName, claimed);
         created << std::move(task);
     }
     if (created.isEmpty())
@@ -342,10 +373,11 @@ void DownloadEngine::remove(const QStringList &ids)
     for (const DownloadTaskState &task : std::as_const(m_book.tasks())) {
         if (wanted.contains(task.id) && task.status != Status::completed) {
             m_book.partSyncs().reset(task.id);
-            removePartialFile(task.destinationPath);
+            QFile::remove(task.partialFilePath());
         }
     }
     m_book.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
+    m_restoredIds.subtract(wanted);
     for (const QString &id : ids) {
         m_transfers.forgetAddress(id);
         m_addresses.forgetTask(id);
@@ -502,7 +534,9 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
     if (const auto sha1 = DownloadCommon::usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
         m_book.setExpectedSHA1(id, sha1);
     if (current.needsNameResolution && !info.fileName.isEmpty()) {
+        QSet<QString> claimed = claimedPartialFiles(id);
         m_book.updateTask(id, [&](DownloadTaskState &task) {
+            const QString partial = task.partialFilePath();
             task.fileName = info.fileName;
             task.destinationPath = DownloadPaths::join(DownloadPaths::folderOf(task.destinationPath), info.fileName);
             if (task.relativePath) {
@@ -510,14 +544,23 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
                 task.relativePath = slash < 0 ? info.fileName : task.relativePath->left(slash + 1) + info.fileName;
             }
             task.needsNameResolution = false;
+            // A planned task keeps the partial file its bytes are in; an unplanned one has
+            // none yet and takes one beside its final name.
+            if (task.segments && !task.segments->isEmpty())
+                task.partialPath = partial;
+            else
+                takeOwnPartialFile(task, claimed);
         });
     }
 
-    const QString destination = m_book.task(id)->destinationPath;
-    QList<DownloadSegment> segments = m_book.task(id)->segments.value_or(QList<DownloadSegment>());
+    const DownloadTaskState prepared = *m_book.task(id);
+    QList<DownloadSegment> segments = prepared.segments.value_or(QList<DownloadSegment>());
+    const bool planned = !segments.isEmpty();
     const bool hasProgress
         = std::any_of(segments.cbegin(), segments.cend(), [](const auto &s) { return s.received > 0; });
-    if (!segments.isEmpty() && !QFile::exists(DownloadPaths::partialPath(destination))) {
+    // Only the first preparation after a start looks for the file of an unplanned task.
+    const bool restored = m_restoredIds.remove(id);
+    if (!QFile::exists(prepared.partialFilePath()) && (planned || restored)) {
         QList<DownloadSegment> fallback = segments;
         if (hasProgress) {
             // The partial file is gone: its progress means nothing any more.
@@ -525,10 +568,12 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
             m_tailRescue.forgetTailSplits(id);
         }
         // A run that ended between the rename of its finished file and the save of the
-        // completion left the task planned, without partial file, and the file under its final
-        // name: that file is taken (after its SHA-1 check) instead of being fetched again.
-        if (DownloadCompletion::finishedFileMayBeThere(destination, size)) {
-            m_completion.takeFinishedFile(id, active, size, fallback);
+        // completion (abruptly, or with saves that failed) left the task without partial file
+        // and the file under its final name, or the free name it took: that file is taken
+        // (after its SHA-1 check) instead of being fetched again.
+        const QStringList candidates = m_completion.finishedFileCandidates(id, size, planned);
+        if (!candidates.isEmpty()) {
+            m_completion.takeFinishedFile(id, active, size, fallback, candidates);
             return;
         }
         segments = fallback;
@@ -542,6 +587,7 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
     if (!m_book.indexOfTask(id))
         return;
     const QString destination = m_book.task(id)->destinationPath;
+    const QString partial = m_book.task(id)->partialFilePath();
     if (segments.isEmpty() && size < 1)
         segments = {DownloadSegment{0, 0, -1, 0}};
     m_book.updateTask(id, [&](DownloadTaskState &task) {
@@ -560,7 +606,7 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         pump();
         return;
     }
-    DownloadCommon::preallocatePartFile(destination, size);
+    DownloadCommon::preallocatePartFile(partial, size);
     QList<DownloadSegment> unfinished;
     for (const DownloadSegment &segment : std::as_const(segments)) {
         if (segment.end < segment.start || segment.received < segment.end - segment.start + 1)

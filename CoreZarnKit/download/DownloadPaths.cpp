@@ -1,5 +1,6 @@
 #include "CoreZarnKit/download/DownloadPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace czk {
@@ -27,6 +28,32 @@ QString DownloadPaths::join(const QString &folder, const QString &name)
 QString DownloadPaths::folderOf(const QString &path)
 {
     return QFileInfo(path).path();
+}
+
+QString DownloadPaths::freePartialPath(const QString &destinationPath, QSet<QString> &claimed)
+{
+    for (int n = 0;; ++n) {
+        const QString candidate
+            = n == 0 ? partialPath(destinationPath) : destinationPath + u'.' + QString::number(n) + QStringLiteral(".part");
+        if (!claimed.contains(candidate)) {
+            claimed.insert(candidate);
+            return candidate;
+        }
+    }
+}
+
+QString DownloadPaths::numberedPath(const QString &destinationPath, int n)
+{
+    if (n == 0)
+        return destinationPath;
+    const QFileInfo final(destinationPath);
+    const QString name = final.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool hasExtension = dot > 0 && dot < name.size() - 1;
+    QString numbered = (hasExtension ? name.left(dot) : name) + u'(' + QString::number(n) + u')';
+    if (hasExtension)
+        numbered += name.mid(dot);
+    return QDir(final.path()).filePath(numbered);
 }
 
 } // namespace czk

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace czk {
@@ -87,6 +88,10 @@ std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const Q
 {
     const QByteArray native = QFile::encodeName(path);
     if (!QFile::exists(path)) {
+        // Made again, the file would hold this request's bytes alone: those written before
+        // went with the file.
+        if (const auto parsed = DownloadCommon::parseSegmentKey(key); parsed && hasWrittenBytes(parsed->taskId))
+            throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + path.toStdString());
         QDir().mkpath(DownloadPaths::folderOf(path));
         const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (created < 0)
@@ -138,8 +143,7 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             id,
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
-    const QString partial
-        = DownloadPaths::partialPath(m_host.book().tasks()[*m_host.book().indexOfTask(id)].destinationPath);
+    const QString partial = m_host.book().tasks()[*m_host.book().indexOfTask(id)].partialFilePath();
     const qint64 totalBytes = m_host.book().tasks()[*m_host.book().indexOfTask(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
@@ -321,11 +325,52 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
+    // A file that went (or its folder) is told as such.
+    const auto task = m_host.book().task(id);
+    const auto missing = task && !disk ? DownloadCommon::missingPartialText(task->partialFilePath()) : std::nullopt;
     m_host.failTransfer(
         id, failure,
-        UserText::of(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+        missing ? *missing : UserText::of(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     m_host.pump();
+}
+
+bool DownloadSegmentTransfers::hasWrittenBytes(const QString &id) const
+{
+    const auto task = m_host.book().task(id);
+    if (!task || !task->segments)
+        return false;
+    return std::any_of(task->segments->cbegin(), task->segments->cend(), [&](const DownloadSegment &segment) {
+        return m_host.liveReceived(DownloadCommon::segmentKey(id, segment.index), segment.received) > 0;
+    });
+}
+
+QStringList DownloadSegmentTransfers::tasksWithLostPartialFiles() const
+{
+    QSet<QString> lost;
+    for (auto it = m_writers.cbegin(); it != m_writers.cend(); ++it) {
+        const auto parsed = DownloadCommon::parseSegmentKey(it.key());
+        if (!parsed || lost.contains(parsed->taskId))
+            continue;
+        const auto task = m_host.book().task(parsed->taskId);
+        if (!task || task->status != Status::running)
+            continue;
+        // The file written into has no name any more, or its name is another file's now.
+        struct stat written {};
+        struct stat named {};
+        if (::fstat(it.value()->fd(), &written) != 0)
+            continue;
+        if (written.st_nlink == 0 || ::stat(QFile::encodeName(task->partialFilePath()).constData(), &named) != 0
+            || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+            lost.insert(parsed->taskId);
+    }
+    return QStringList(lost.cbegin(), lost.cend());
+}
+
+void DownloadSegmentTransfers::failLostPartialFiles()
+{
+    for (const QString &id : tasksWithLostPartialFiles())
+        failWrite(id, std::system_error(ENOENT, std::generic_category(), "partial file gone"), std::nullopt);
 }
 
 } // namespace czk

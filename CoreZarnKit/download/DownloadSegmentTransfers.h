@@ -187,6 +187,9 @@ public:
     void forgetRetrySegments(const QString &id);
     // Forgets every task's transfer state (another user's queue); the session stays.
     void clear();
+    // Fails each running task whose partial file is gone (deleted, or its folder with it) while
+    // its requests write into it, instead of letting them fill a file no one will see.
+    void failLostPartialFiles();
 
     // ---- queries
 
@@ -228,6 +231,9 @@ private:
     // for a failed write).
     void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
     void closeWriter(const QString &key);
+    // Any segment of the task holds bytes (counted live or stored).
+    bool hasWrittenBytes(const QString &id) const;
+    QStringList tasksWithLostPartialFiles() const;
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
     // A segment's answers kept ending short until its tries were used up: the task fails as one

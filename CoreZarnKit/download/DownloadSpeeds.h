@@ -35,7 +35,8 @@ public:
         virtual const DownloadTaskBook &book() const = 0;
         // The running segment requests by key.
         virtual const QHash<QString, std::shared_ptr<DownloadSegmentRequest>> &requests() const = 0;
-        // Runs after each measurement: the segment flows are looked at.
+        // Runs after each measurement: the segment flows and the partial files written into
+        // are looked at.
         virtual void checkSegmentFlows() = 0;
         virtual void announceSpeeds() = 0;
         virtual void announceTotalSpeed() = 0;

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "platform/async/ThreadContext.h"
 
 #include <utility>
 
@@ -10,7 +11,8 @@ namespace czk {
 DownloadTaskBook::DownloadTaskBook(Hooks hooks, const QString &storeDirectory, const DownloadEngineDefaults &defaults,
                                    std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
     : m_hooks(std::move(hooks)), m_clock(std::move(clock)), m_lifetime(std::move(lifetime)),
-      m_self(std::make_shared<DownloadTaskBook *>(this)), m_store(std::make_unique<TransferStore>(storeDirectory)),
+      m_self(std::make_shared<DownloadTaskBook *>(this)),
+      m_store(std::make_unique<TransferStore>(storeDirectory, systemBootId(), saveObserver())),
       m_partSyncs(std::make_shared<PartFileSyncs>(defaults.syncPartFile))
 {
 }
@@ -222,8 +224,19 @@ void DownloadTaskBook::voidPendingSave()
 
 void DownloadTaskBook::replaceStore(const QString &directory)
 {
-    m_store = std::make_unique<TransferStore>(directory);
+    m_store = std::make_unique<TransferStore>(directory, systemBootId(), saveObserver());
     m_partSyncs->forgetAll();
+}
+
+TransferStore::SaveObserver DownloadTaskBook::saveObserver() const
+{
+    return [self = std::weak_ptr<DownloadTaskBook *>(m_self), context = platform::currentThreadContext()](
+               const std::optional<TransferStore::SaveFailure> &failure) {
+        platform::postTo(context, [self, failure] {
+            if (const auto book = self.lock(); book && (*book)->m_hooks.saved)
+                (*book)->m_hooks.saved(failure);
+        });
+    };
 }
 
 } // namespace czk

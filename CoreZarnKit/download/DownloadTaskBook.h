@@ -46,6 +46,9 @@ public:
         std::function<void()> changed;
         // Before a debounced save hands the list over: the live byte counts folded in.
         std::function<void()> beforeSave;
+        // What a write of the list in the store came to (nothing: written), on the main
+        // thread after the write.
+        std::function<void(const std::optional<TransferStore::SaveFailure> &failure)> saved;
     };
 
     // The debounce of the store saves, and so the longest time progress waits for the store.
@@ -142,6 +145,8 @@ private:
     }
     void endRebuild() { m_runningTotal = m_recountRunning; }
 
+    // Tells the hook `saved` on the book's thread while the book is there.
+    TransferStore::SaveObserver saveObserver() const;
     static QCoro::Task<void> persistAfterDelay(std::weak_ptr<DownloadTaskBook *> self, qint64 generation,
                                                quint64 ticket, std::shared_ptr<platform::Clock> clock,
                                                platform::CancelToken lifetime);

@@ -1,5 +1,7 @@
 #include "CoreZarnKit/download/DownloadTaskState.h"
 
+#include "CoreZarnKit/download/DownloadPaths.h"
+
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/StrictJson.h"
 
@@ -21,6 +23,11 @@ std::optional<DownloadTaskState::Status> DownloadTaskState::statusFromRaw(const 
 bool DownloadTaskState::isFolderPlaceholder() const
 {
     return id.startsWith(kFolderPlaceholderPrefix) && groupId.has_value() && !relativePath.has_value();
+}
+
+QString DownloadTaskState::partialFilePath() const
+{
+    return partialPath.value_or(DownloadPaths::partialPath(destinationPath));
 }
 
 double DownloadTaskState::progress() const
@@ -65,6 +72,7 @@ nlohmann::json DownloadTaskState::toJson() const
     putText("expectedSHA1", expectedSHA1);
     if (subtitleSource)
         json["subtitleSource"] = subtitleSource->toJson();
+    putText("partialPath", partialPath);
     if (startedAt)
         json["startedAt"] = startedAt->seconds;
     if (completedAt)
@@ -110,6 +118,7 @@ DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
     task.expectedSHA1 = optionalString(value, "expectedSHA1");
     if (const auto *source = optionalMember(value, "subtitleSource"))
         task.subtitleSource = SubtitleDownloadSource::decode(*source);
+    task.partialPath = optionalString(value, "partialPath");
     // Kept only by later versions: a value out of range reads as none.
     const auto optionalDate = [&value](const char *key) -> std::optional<ReferenceDate> {
         const auto seconds = optionalNumber(value, key);

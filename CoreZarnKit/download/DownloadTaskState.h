@@ -51,8 +51,8 @@ struct DownloadTaskState {
     qint64 totalBytes = 0;
     qint64 receivedBytes = 0;
     Status status = Status::waiting;
-    // Where the finished file goes (a placeholder: the local folder). The data is written to
-    // this path with ".part" appended until the download finishes.
+    // Where the finished file goes (a placeholder: the local folder). Until the download
+    // finishes its data is written to its partial file (partialFilePath).
     QString destinationPath;
     // Why the task failed, worded when it is read (a task stored by an older version keeps the
     // text it was stored with).
@@ -69,6 +69,11 @@ struct DownloadTaskState {
     bool needsNameResolution = false;
     std::optional<QString> expectedSHA1;
     std::optional<SubtitleDownloadSource> subtitleSource;
+    // The task's own partial file, which no other unfinished task of the list shares: the
+    // destination path with ".part" appended, or with ".1.part", ".2.part" ... while another
+    // task's partial file holds the plain form. Absent in tasks stored before it was kept,
+    // whose partial file is the plain form.
+    std::optional<QString> partialPath;
 
     // When the task first moved data and when it finished: its average speed. Absent in tasks
     // stored before they were kept, and for a task that never ran.
@@ -82,6 +87,8 @@ struct DownloadTaskState {
 
     // The id begins with the placeholder prefix, a group is set and no relative path.
     bool isFolderPlaceholder() const;
+    // Where the task's bytes go until it is finished.
+    QString partialFilePath() const;
     // receivedBytes / totalBytes; 0 while totalBytes is 0 or less.
     double progress() const;
     // totalBytes over the time from startedAt to completedAt; nothing without both or when no

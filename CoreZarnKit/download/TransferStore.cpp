@@ -1,7 +1,6 @@
 #include "CoreZarnKit/download/TransferStore.h"
 
 #include "CoreZarnKit/download/DownloadPartWriter.h"
-#include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 
@@ -83,12 +82,24 @@ const TaskStoreNames TransferStore::kNames{QStringLiteral("downloads.sqlite3"), 
                                            /*fullRewriteEmptiesTable=*/true, /*orderStepErrorFailsRead=*/true,
                                            /*syncEveryCommit=*/false};
 
-TransferStore::TransferStore(const QString &directory, QString bootId)
-    : m_core(directory, {kNames, &storeQueue(), KitLog::downloadStore(), QStringLiteral("读取下载状态失败：%{public}s"),
-                         QStringLiteral("保存下载状态失败：%{public}s"),
-                         logSyncAfterCommits(QDir(directory).filePath(kNames.databaseFile) + QStringLiteral("-wal"))}),
+TransferStore::TransferStore(const QString &directory, QString bootId, SaveObserver observer)
+    : m_core(directory,
+             {kNames, &storeQueue(), KitLog::downloadStore(), QStringLiteral("读取下载状态失败：%{public}s"),
+              QStringLiteral("保存下载状态失败：%{public}s"),
+              [syncLog = logSyncAfterCommits(QDir(directory).filePath(kNames.databaseFile) + QStringLiteral("-wal")),
+               observer] {
+                  syncLog();
+                  if (observer)
+                      observer(std::nullopt);
+              }}),
       m_bootId(std::move(bootId)), m_latest(std::make_shared<Latest>())
 {
+    if (observer) {
+        m_core.setWriteFailed([observer](const std::exception &error) {
+            const auto *store = dynamic_cast<const TaskStoreError *>(&error);
+            observer(SaveFailure{store && store->isDiskFull()});
+        });
+    }
 }
 
 TransferStore::LoadResult TransferStore::load()
@@ -234,7 +245,7 @@ void PartFileSyncs::seed(const DownloadTaskState &task, const DownloadTaskState 
     }
     if (Counts::of(task) == Counts::of(syncedCounts))
         return;
-    const QByteArray partial = QFile::encodeName(DownloadPaths::partialPath(task.destinationPath));
+    const QByteArray partial = QFile::encodeName(task.partialFilePath());
     const int fd = ::open(partial.constData(), O_WRONLY | O_CLOEXEC);
     if (fd >= 0)
         note(task.id, std::make_shared<DownloadPartWriter>(fd));
@@ -351,7 +362,7 @@ DownloadTaskState PartFileSyncs::recordOf(const DownloadTaskState &task, const Q
     // The synced counts hold for this file only (the same task at the same path), and a
     // segment's for a segment of the same place: its first bytes were synced whatever its end
     // is now.
-    const bool sameFile = synced && synced->addedAt == task.addedAt && synced->destinationPath == task.destinationPath;
+    const bool sameFile = synced && synced->addedAt == task.addedAt && synced->partialPath == task.partialFilePath();
     DownloadSyncedProgress progress;
     progress.bootId = bootId;
     if (sameFile && segments.isEmpty() && synced->segments.isEmpty())

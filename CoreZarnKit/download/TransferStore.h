@@ -66,13 +66,13 @@ private:
     };
     struct Counts {
         ReferenceDate addedAt;
-        QString destinationPath;
+        QString partialPath;
         qint64 receivedBytes = 0;
         QList<DownloadSegment> segments;
         bool operator==(const Counts &) const = default;
         static Counts of(const DownloadTaskState &task)
         {
-            return {task.addedAt, task.destinationPath, task.receivedBytes, task.segments.value_or(QList<DownloadSegment>())};
+            return {task.addedAt, task.partialFilePath(), task.receivedBytes, task.segments.value_or(QList<DownloadSegment>())};
         }
     };
     struct Request {
@@ -120,12 +120,21 @@ public:
         QList<DownloadTaskState> syncedCounts;
     };
 
+    // Why a write did not reach the database.
+    struct SaveFailure {
+        // The disk (or the user's quota) is full.
+        bool diskFull = false;
+        bool operator==(const SaveFailure &) const = default;
+    };
+    // Told on the store's queue after every write of a list: nothing when it was written.
+    using SaveObserver = std::function<void(const std::optional<SaveFailure> &)>;
+
     static inline const QString kQueueLabel = QStringLiteral("quorvel.transfer.store");
     static const TaskStoreNames kNames;
 
     // Creates the directory (a failure shows at the first database operation). `bootId` is
     // the boot a loaded record's unsynced counts must come from to be kept.
-    explicit TransferStore(const QString &directory, QString bootId = systemBootId());
+    explicit TransferStore(const QString &directory, QString bootId = systemBootId(), SaveObserver observer = {});
     TransferStore(const TransferStore &) = delete;
     TransferStore &operator=(const TransferStore &) = delete;
 

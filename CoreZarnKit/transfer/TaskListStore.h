@@ -81,6 +81,10 @@ public:
     TaskListStore(const TaskListStore &) = delete;
     TaskListStore &operator=(const TaskListStore &) = delete;
 
+    // Run on the queue after every write that failed (and was logged), with its error; set
+    // before the first list is handed over.
+    void setWriteFailed(std::function<void(const std::exception &)> failed) { m_state->failed = std::move(failed); }
+
     const QString &directory() const { return m_state->directory; }
     const QString &databasePath() const { return m_state->databasePath; }
     const QString &legacyPath() const { return m_state->legacyPath; }
@@ -137,6 +141,7 @@ private:
         explicit State(Config c) : config(std::move(c)) {}
 
         Config config;
+        std::function<void(const std::exception &)> failed;
         QString directory;
         QString databasePath;
         QString legacyPath;
@@ -372,6 +377,8 @@ private:
                 // Read again, and spare those rows again, at the next write.
                 if (readHere)
                     cacheInitialized = false;
+                if (failed)
+                    failed(e);
             }
         }
     };

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace czk {
@@ -59,7 +61,12 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    [[noreturn]] void fail() const { throw TaskStoreError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    [[noreturn]] void fail() const
+    {
+        const int system = sqlite3_system_errno(m_db);
+        const bool full = sqlite3_errcode(m_db) == SQLITE_FULL || system == ENOSPC || system == EDQUOT;
+        throw TaskStoreError(QString::fromUtf8(sqlite3_errmsg(m_db)), full);
+    }
 
     void execute(const QByteArray &sql)
     {

@@ -36,11 +36,17 @@ struct TaskStoreNames {
 // when no connection could be opened. Also the text of an "order" value that does not read.
 class TaskStoreError : public std::runtime_error {
 public:
-    explicit TaskStoreError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit TaskStoreError(const QString &message, bool diskFull = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_diskFull(diskFull)
+    {
+    }
     const QString &message() const { return m_message; }
+    // SQLite or the system said the disk (or the user's quota) is full.
+    bool isDiskFull() const { return m_diskFull; }
 
 private:
     QString m_message;
+    bool m_diskFull = false;
 };
 
 // The SQLite side of a task store. A connection is opened read-write (created when missing,

@@ -1,6 +1,7 @@
 #include "Quorvel/shell/mainwindow/MainWindowModel.h"
 
 #include "CoreZarnKit/api/ClientInfo.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/AppEnvironment.h"
@@ -93,6 +94,16 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
         if (self)
             self->m_toast->show(std::move(text), isError);
     };
+    // The download list cannot be written (a full disk): told once for each run of failed
+    // saves, also for one that began before the window was made.
+    const auto tellStoreProblem = [self] {
+        if (!self)
+            return;
+        if (const auto problem = self->m_env.downloadEngine().storeSaveProblem())
+            self->m_toast->show(UiText::composed([problem = *problem] { return problem.worded(); }), true);
+    };
+    connect(&m_env.downloadEngine(), &czk::DownloadEngine::storeSaveFailed, this, tellStoreProblem);
+    tellStoreProblem();
     {
         MainWindowScreens::Dependencies screens;
         screens.clock = clock;

@@ -18,6 +18,9 @@
 #include "Quorvel/foundation/ui/AppEvents.h"
 #include "Quorvel/features/watch/WatchShelfViewModel.h"
 
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/TransferStore.h"
+
 #include <QScopeGuard>
 
 namespace quorvel::test {
@@ -243,6 +246,37 @@ TEST_F(MainWindowTest, ReactsToTheApplicationsEvents)
     emit env().events().userLoggedOut();
     EXPECT_FALSE(w.audioPlayer()->hasModel());
     EXPECT_FALSE(w.videoPlayer()->isOpen());
+}
+
+// A download list whose saves fail (a folder in the database's place) is told in the window's
+// toast once for the run of failed saves, not at every save.
+TEST_F(MainWindowTest, ADownloadListThatCannotBeSavedIsToldOnceInTheWindow)
+{
+    MainWindowModel &w = makeWindow();
+    czk::DownloadEngine &engine = env().downloadEngine();
+    engine.setMaxConcurrent(0);
+    const QString database = QDir(engine.storeDirectory()).filePath(czk::TransferStore::kNames.databaseFile);
+    QFile::rename(database, database + QStringLiteral(".aside"));
+    ASSERT_TRUE(QDir().mkpath(database));
+    int shown = 0;
+    QObject::connect(&w, &MainWindowModel::toastChanged, [&] { shown += w.toastText().isEmpty() ? 0 : 1; });
+    // A change and its debounced save, until the save's outcome is back.
+    const auto changeAndSave = [&](const QString &id) {
+        engine.addFile(id, QStringLiteral("f.bin"), 10, m_downloads);
+        m_transferClock->advance(czk::DownloadTaskBook::kPersistDebounce);
+        settle();
+        czk::TransferStore(QDir(m_folder.path()).filePath(QStringLiteral("barrier"))).load();
+        settle();
+    };
+    changeAndSave(QStringLiteral("t1"));
+    EXPECT_EQ(w.toastText(), QStringLiteral("下载列表无法保存，退出后下载进度可能丢失"));
+    EXPECT_TRUE(w.toastIsError());
+    advance(5);
+    EXPECT_TRUE(w.toastText().isEmpty());
+    changeAndSave(QStringLiteral("t2"));
+    EXPECT_TRUE(w.toastText().isEmpty()) << "told once";
+    EXPECT_EQ(shown, 1);
+    QDir(database).removeRecursively();
 }
 
 // The features' requests reach the window through the environment's events, from the features'

@@ -405,6 +405,8 @@ TEST_F(DownloadEngineTest, StoredTasksComeBackPausedAndGroupsAreCounted)
     member.relativePath = QStringLiteral("g/m");
     auto member2 = member;
     member2.id = QStringLiteral("m2");
+    member2.destinationPath = folder + QStringLiteral("/g/m2");
+    member2.relativePath = QStringLiteral("g/m2");
     member2.status = Status::failed;
     member2.errorMessage = czk::UserText(QStringLiteral("坏了"));
     seedStore(path(QStringLiteral("seeded")),

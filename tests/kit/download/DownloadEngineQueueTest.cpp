@@ -2,6 +2,7 @@
 // recovery, removal, the store switch, the debounced save and termination.
 #include "tests/kit/download/DownloadEngineFixture.h"
 
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "platform/net/UrlError.h"
 
 using namespace enginetest;
@@ -170,6 +171,63 @@ TEST_F(DownloadEngineTest, ServiceNamesStayInsideTheirFolderAndStalePartialFiles
     m_engine->addFolderPlaceholder(QStringLiteral("g"), QStringLiteral(".."), folder);
     m_engine->sealGroup(QStringLiteral("g"));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/_")).isDir());
+}
+
+// However the tasks come (one by one, several in one call, replacing a failed one), no two
+// unfinished tasks share a partial file, and adding one never touches a file another task
+// holds; a file that no task holds is an earlier download's, which a new task never continues.
+TEST_F(DownloadEngineTest, EveryUnfinishedTaskOfANameAndFolderHasAPartialFileOfItsOwn)
+{
+    const QString folder = path(QStringLiteral("dl"));
+    QDir().mkpath(folder);
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto read = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString twin = folder + QStringLiteral("/twin.bin");
+    // A paused task stored before each task kept its own file (its bytes at the plain name), a
+    // failed one of another name and what an earlier download left.
+    write(twin + QStringLiteral(".part"), "held bytes");
+    write(folder + QStringLiteral("/other.bin.part"), "failed bytes");
+    write(twin + QStringLiteral(".1.part"), "stale");
+    seedStore(path(QStringLiteral("seeded")),
+              {storedTask(QStringLiteral("held"), Status::paused, twin, 100, 10),
+               storedTask(QStringLiteral("failed"), Status::failed, folder + QStringLiteral("/other.bin"), 100, 12)});
+    m_engine = makeEngine(path(QStringLiteral("seeded")));
+    m_engine->setMaxConcurrent(0);
+
+    m_engine->addFile(QStringLiteral("a"), QStringLiteral("twin.bin"), 100, folder);
+    DownloadRequest b = request(QStringLiteral("b"), folder);
+    b.fileName = QStringLiteral("twin.bin");
+    DownloadRequest c = b;
+    c.pickCode = QStringLiteral("c");
+    m_engine->addRequests({b, c}, std::nullopt, std::nullopt, true);
+    m_engine->addFile(QStringLiteral("failed"), QStringLiteral("other.bin"), 100, folder);
+
+    const auto partial = [&](const char *id) { return m_engine->task(QString::fromLatin1(id))->partialFilePath(); };
+    EXPECT_EQ(partial("held"), twin + QStringLiteral(".part"));
+    EXPECT_EQ(read(twin + QStringLiteral(".part")), "held bytes") << "another task's bytes are not touched";
+    EXPECT_EQ(partial("a"), twin + QStringLiteral(".1.part"));
+    EXPECT_FALSE(QFile::exists(twin + QStringLiteral(".1.part"))) << "an earlier download's file is not continued";
+    EXPECT_EQ(partial("b"), twin + QStringLiteral(".2.part"));
+    EXPECT_EQ(partial("c"), twin + QStringLiteral(".3.part"));
+    for (const char *id : {"a", "b", "c"})
+        EXPECT_EQ(m_engine->task(QString::fromLatin1(id))->destinationPath, twin) << "the final name is chosen at the end";
+    EXPECT_EQ(partial("failed"), folder + QStringLiteral("/other.bin.part"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/other.bin.part"))) << "the replaced task's file went with it";
+
+    // The partial file is stored with the task.
+    advance(czk::DownloadTaskBook::kPersistDebounce);
+    const QList<DownloadTaskState> stored = readStore(path(QStringLiteral("seeded")));
+    const auto storedC = std::find_if(stored.cbegin(), stored.cend(), [](const auto &t) { return t.id == u"c"; });
+    ASSERT_NE(storedC, stored.cend());
+    EXPECT_EQ(storedC->partialPath, twin + QStringLiteral(".3.part"));
+    EXPECT_EQ(m_engine->task(QStringLiteral("held"))->receivedBytes, 10) << "a task of its own keeps its bytes";
 }
 
 TEST_F(DownloadEngineTest, SubtitleTracksAreAddedByPickCodeOrDownloadKey)
@@ -466,6 +524,43 @@ TEST_F(DownloadEngineTest, ABurstOfChangesIsSavedOnceASecondAfterItsFirstChange)
     EXPECT_TRUE(readStore(path(QStringLiteral("store"))).isEmpty());
     advance(0.05);
     EXPECT_EQ(readStore(path(QStringLiteral("store"))).size(), 10);
+}
+
+// Saves of the task list that fail (a folder in the database's place cannot be opened) are told
+// once for each run of them; a save that is written again ends the run and brings the whole
+// list.
+TEST_F(DownloadEngineTest, ASaveThatFailsIsToldOnceUntilOneIsWrittenAgain)
+{
+    const QString store = path(QStringLiteral("failing"));
+    const QString database = QDir(store).filePath(czk::TransferStore::kNames.databaseFile);
+    QDir().mkpath(database);
+    m_engine = makeEngine(store);
+    m_engine->setMaxConcurrent(0);
+    int told = 0;
+    QObject::connect(m_engine.get(), &DownloadEngine::storeSaveFailed, [&] { ++told; });
+    int added = 0;
+    // A change, its debounced save, and the save's outcome back on this thread.
+    const auto changeAndSave = [&] {
+        m_engine->addFile(QStringLiteral("t%1").arg(++added), QStringLiteral("f.bin"), 10, path(QStringLiteral("dl")));
+        advance(czk::DownloadTaskBook::kPersistDebounce);
+        readStore(path(QStringLiteral("barrier")));
+        settle();
+    };
+    changeAndSave();
+    changeAndSave();
+    EXPECT_EQ(told, 1) << "once for the run of failed saves";
+    EXPECT_EQ(czk::UserText::worded(m_engine->storeSaveProblem()), QStringLiteral("下载列表无法保存，退出后下载进度可能丢失"));
+    quorvel::test::expectWordedInEveryLanguage(m_engine->storeSaveProblem(), "store save");
+
+    QDir(database).removeRecursively();
+    changeAndSave();
+    EXPECT_FALSE(m_engine->storeSaveProblem());
+    EXPECT_EQ(readStore(store).size(), added) << "the list is whole once a save is written again";
+    // The database set aside, a folder in its place.
+    ASSERT_TRUE(QFile::rename(database, database + QStringLiteral(".aside")));
+    QDir().mkpath(database);
+    changeAndSave();
+    EXPECT_EQ(told, 2) << "a new run of failed saves is told again";
 }
 
 TEST_F(DownloadEngineTest, TerminationPausesWhatRunsAndWaitsForTheWrite)

@@ -336,6 +336,35 @@ TEST_F(DownloadEngineTest, PreparationResolvesNamesChecksumsAndLostPartialFiles)
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/lost.bin.part")).size(), 100);
 }
 
+// Two downloads named as they start (web downloads, a folder's files) whose addresses give them
+// one name in one folder each take a partial file of their own.
+TEST_F(DownloadEngineTest, TasksNamedAsTheyStartTakePartialFilesOfTheirOwn)
+{
+    const QString folder = path(QStringLiteral("dl"));
+    QList<DownloadTaskState> stored;
+    for (const char *id : {"w1", "w2"}) {
+        auto task = storedTask(QString::fromLatin1(id), Status::paused, folder + u'/' + QString::fromLatin1(id), 0);
+        task.needsNameResolution = true;
+        stored << task;
+    }
+    seedStore(path(QStringLiteral("seeded")), stored);
+    m_engine = makeEngine(path(QStringLiteral("seeded")));
+    holdTransfers();
+    for (const char *id : {"w1", "w2"})
+        m_engine->addResolvedFile(answering(finalAddress(QStringLiteral("same.txt"), 100)), QString::fromLatin1(id),
+                                  QStringLiteral("x"), 0, folder);
+    m_engine->resume(QStringList{QStringLiteral("w1"), QStringLiteral("w2")});
+    settle();
+    QSet<QString> partials;
+    for (const char *id : {"w1", "w2"}) {
+        const auto task = *m_engine->task(QString::fromLatin1(id));
+        EXPECT_EQ(task.destinationPath, folder + QStringLiteral("/same.txt"));
+        EXPECT_EQ(QFileInfo(task.partialFilePath()).size(), 100);
+        partials.insert(task.partialFilePath());
+    }
+    EXPECT_EQ(partials, (QSet<QString>{folder + QStringLiteral("/same.txt.part"), folder + QStringLiteral("/same.txt.1.part")}));
+}
+
 TEST_F(DownloadEngineTest, AnAddressThatArrivesForAPausedTaskIsNotUsed)
 {
     m_engine->addResolvedFile(answering(finalAddress(QStringLiteral("p"), 10, QStringLiteral("uc=64"))), QStringLiteral("p"),

@@ -227,6 +227,83 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
     }
 }
 
+// Two different files of one name downloaded into one folder: both under way at once, the second
+// added while the first runs, or one after the other. Each task writes into a partial file of
+// its own, and both files arrive whole with their own bytes, fetched once, the second under the
+// free name its completion takes. While a file must be under way as the other is added, the
+// proxy sends each answer 64 KiB a tick, and ticks only while the answers wait for it.
+TEST_F(DownloadFaultTableTest, TwoFilesOfOneNameEachArriveWithTheirOwnBytes)
+{
+    enum class When { together, whileTheFirstRuns, afterTheFirst };
+    struct Row {
+        const char *name;
+        When when;
+    };
+    const Row rows[] = {
+        {"two tasks of one name at once", When::together},
+        {"a second one added while the first runs", When::whileTheFirstRuns},
+        {"one after the other", When::afterTheFirst},
+    };
+    const QString folder = path(QStringLiteral("downloads"));
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString stem = QStringLiteral("twin%1").arg(++n);
+        const QString ids[] = {stem + u'a', stem + u'b'};
+        TableFile files[] = {tableFile(ids[0]), tableFile(ids[1])};
+        for (TableFile &file : files)
+            file.info.fileName = stem + QStringLiteral(".bin");
+        ASSERT_NE(files[0].info.expectedSHA1, files[1].info.expectedSHA1);
+        const auto writing = [&](const QString &id) { return DownloadEngineProbe::receivedNow(*m_engine, id) > 0; };
+        // Ticks the paced answers on until `done`.
+        const auto tickUntil = [&](const std::function<bool()> &done) {
+            const auto waitsForATick = [&] {
+                const auto log = m_proxy->log();
+                return std::any_of(log.cbegin(), log.cend(), [](const auto &entry) { return entry.open && entry.paced; });
+            };
+            while (!done()) {
+                if (!waitUntil([&] { return done() || waitsForATick(); }))
+                    return false;
+                if (!done())
+                    m_proxy->tick();
+            }
+            return true;
+        };
+        const bool overlap = row.when != When::afterTheFirst;
+        if (overlap)
+            m_proxy->pace(64 * 1024);
+        download(ids[0], files[0].info);
+        if (row.when == When::whileTheFirstRuns)
+            ASSERT_TRUE(tickUntil([&] { return writing(ids[0]); }));
+        if (row.when == When::afterTheFirst)
+            ASSERT_TRUE(waitUntil([&] { return ended(ids[0]); }, 60'000));
+        download(ids[1], files[1].info);
+        if (overlap) {
+            ASSERT_TRUE(tickUntil([&] { return writing(ids[0]) && writing(ids[1]); }));
+            EXPECT_NE(m_engine->task(ids[0])->partialFilePath(), m_engine->task(ids[1])->partialFilePath());
+            m_proxy->pace(0);
+            m_proxy->tick();
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended(ids[0]) && ended(ids[1]); }, 60'000));
+        QSet<QString> destinations;
+        qint64 sentAll = 0;
+        for (int i = 0; i < 2; ++i) {
+            const DownloadTaskState task = *m_engine->task(ids[i]);
+            ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+            EXPECT_EQ(fileSHA1(task.destinationPath), files[i].info.expectedSHA1) << "its own bytes";
+            EXPECT_EQ(fetched(files[i]).second, kSize) << "fetched once";
+            destinations.insert(task.destinationPath);
+            sentAll += fetched(files[i]).second;
+        }
+        EXPECT_EQ(destinations, (QSet<QString>{QDir(folder).filePath(stem + QStringLiteral(".bin")),
+                                               QDir(folder).filePath(stem + QStringLiteral("(1).bin"))}));
+        EXPECT_EQ(QDir(folder).entryList(QStringList{stem + u'*'}, QDir::Files).size(), 2) << "no partial file is left";
+        std::printf("download twins %-40s completed  fetched %8lld B of %8lld B\n", row.name,
+                    static_cast<long long>(sentAll), static_cast<long long>(2 * kSize));
+        m_proxy->reset();
+    }
+}
+
 // One bad connection of four does not hold the file: a request that stalls for good after some
 // bytes, or one segment told to come back in two minutes, while the other connections are served.
 // The file comes over its other connections in about the time of a clean run. Time is the

@@ -44,6 +44,7 @@ DownloadTaskState fullRecord()
     task.expectedSHA1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
     task.subtitleSource = czk::SubtitleDownloadSource{QStringLiteral("pcvideo"), track};
     task.synced = czk::DownloadSyncedProgress{QStringLiteral("0f4e-boot"), 1000, {1000, 0}};
+    task.partialPath = QStringLiteral("/home/u/下载/报告.pdf.1.part");
     return task;
 }
 
@@ -58,7 +59,8 @@ TEST(DownloadTaskState, RequiredKeysAloneDecodeWithEverythingElseAbsent)
     EXPECT_EQ(task.addedAt, kReferenceDate);
     EXPECT_FALSE(task.needsNameResolution);
     EXPECT_FALSE(task.errorMessage || task.segments || task.groupId || task.groupName || task.relativePath
-                 || task.expectedSHA1 || task.subtitleSource);
+                 || task.expectedSHA1 || task.subtitleSource || task.partialPath);
+    EXPECT_EQ(task.partialFilePath(), QStringLiteral("/d/f.part")) << "a record stored before its own file was kept";
 }
 
 TEST(DownloadTaskState, MalformedRecordsFailWhole)

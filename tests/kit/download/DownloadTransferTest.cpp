@@ -1,6 +1,7 @@
 // The download engine's transfers over real HTTP: generated resources of the stand-in's CDN
 // host, its scripted faults and request log, waits on the engine's manual clock.
 #include "tests/kit/download/DownloadEngineFixture.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/support/FileDigest.h"
 
 #include "CoreZarnKit/download/DownloadPartWriter.h"
@@ -500,8 +501,9 @@ TEST_F(DownloadTransferTest, TheConnectionsAreReadOnWhileTheDisksWriteBackWaits)
 
 TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)
 {
-    // What a run that ended between the rename and the save leaves: the task planned with
-    // progress, no partial file, and a file under the final name.
+    // What a run that ended between the rename and the save leaves (abruptly, or with saves
+    // that failed since the task was added): the task without partial file (planned with
+    // progress, or as it was added) and the file under the final name or the free one it took.
     struct Case {
         const char *name;
         bool announceSHA1;
@@ -509,18 +511,26 @@ TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartial
         qint64 sizeChange;
         bool planned;
         bool taken;
+        // The file is older than the task: someone else's, however alike.
+        bool older = false;
+        // The final name holds the finished file of another task of the name (other bytes of
+        // the same size), and the bytes are under the next name.
+        bool twin = false;
     };
     const Case cases[] = {
         {"checked", true, true, 0, true, true},
         {"unannounced", false, true, 0, true, true},
         {"otherbytes", true, false, 0, true, false},
         {"othersize", false, true, -1, true, false},
-        // Never started: a file of the same name is someone else's, however alike.
-        {"unplanned", true, true, 0, false, false},
+        {"unplanned", true, true, 0, false, true},
+        {"unplanned, unannounced", false, true, 0, false, false},
+        {"older", true, true, 0, false, false, true},
+        {"twin", true, true, 0, true, true, false, true},
+        {"unplanned twin", true, true, 0, false, true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Resource r = resource(QString::fromLatin1(c.name), 300'000);
+        const Resource r = resource(QString::fromLatin1(c.name).remove(u' ').remove(u','), 300'000);
         DownloadInfo info = address(r);
         if (!c.announceSHA1)
             info.expectedSHA1.reset();
@@ -530,15 +540,33 @@ TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartial
             bytes[1000] = char(bytes[1000] ^ 0x55);
         bytes.resize(bytes.size() + c.sizeChange);
         const QString file = QDir(folder()).filePath(r.name + QStringLiteral(".bin"));
-        QDir().mkpath(folder());
-        QFile final(file);
-        ASSERT_TRUE(final.open(QIODevice::WriteOnly));
-        final.write(bytes);
-        final.close();
+        const QString numbered = QDir(folder()).filePath(r.name + QStringLiteral("(1).bin"));
+        const auto write = [&](const QString &at, QByteArray content) {
+            QDir().mkpath(folder());
+            QFile final(at);
+            ASSERT_TRUE(final.open(QIODevice::WriteOnly));
+            final.write(content);
+            final.flush();
+            if (c.older)
+                final.setFileTime(QDateTime::fromSecsSinceEpoch(1'500'000'000, Qt::UTC), QFileDevice::FileModificationTime);
+            final.close();
+        };
+        QList<DownloadTaskState> stored;
         DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, c.planned ? 200'000 : 0);
         if (c.planned)
             task.segments = QList<czk::DownloadSegment>{{0, 0, 149'999, 150'000}, {1, 150'000, 299'999, 50'000}};
-        seedStore(path(r.name), {task});
+        stored << task;
+        if (c.twin) {
+            QByteArray other = bytes;
+            other[0] = char(other[0] ^ 0x55);
+            write(file, other);
+            write(numbered, bytes);
+            stored << storedTask(r.name + QStringLiteral("-twin"), Status::completed, file, r.size, r.size);
+        } else {
+            write(file, bytes);
+        }
+        const QString finished = c.twin ? numbered : file;
+        seedStore(path(r.name), stored);
         const size_t requestsBefore = cdnLog(r.name).size();
         m_engine = makeEngine(path(r.name));
         int completions = 0;
@@ -550,11 +578,13 @@ TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartial
         const auto done = *m_engine->task(r.name);
         EXPECT_EQ(done.receivedBytes, r.size);
         EXPECT_EQ(cdnLog(r.name).size() == requestsBefore, c.taken);
+        const QStringList files
+            = QDir(folder()).entryList(QStringList{r.name + QStringLiteral(".bin*"), r.name + QStringLiteral("(*")}, QDir::Files);
         if (c.taken) {
-            EXPECT_EQ(done.destinationPath, file);
-            EXPECT_EQ(QDir(folder()).entryList(QStringList{r.name + u'*'}, QDir::Files), QStringList{r.name + QStringLiteral(".bin")});
+            EXPECT_EQ(done.destinationPath, finished);
+            EXPECT_EQ(files.size(), c.twin ? 2 : 1) << files.join(u' ').toStdString();
         } else {
-            EXPECT_EQ(done.destinationPath, QDir(folder()).filePath(r.name + QStringLiteral("(1).bin")));
+            EXPECT_EQ(done.destinationPath, numbered);
             EXPECT_EQ(fileSHA1(done.destinationPath), r.sha1);
         }
         EXPECT_TRUE(waitUntil([&] {
@@ -562,6 +592,94 @@ TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartial
             return !tasks.isEmpty() && tasks.first().status == Status::completed;
         }));
     }
+}
+
+// A partial file that goes while its task runs (deleted, or its folder with it) fails the task at
+// the next look with the text that says which went, in the language shown, instead of letting
+// its requests fill a file no one sees; resumed, the task fetches the file again whole.
+TEST_F(DownloadTransferTest, APartialFileOrItsFolderThatGoesWhileItsTaskRunsIsToldAndAResumeBringsTheFile)
+{
+    struct Row {
+        const char *name;
+        bool folder;
+        const char *told;
+    };
+    const Row rows[] = {
+        {"partial", false, "下载中的文件已被删除，请重试"},
+        {"folder", true, "下载文件夹已不存在，请重试"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Resource r = resource(QStringLiteral("gone%1").arg(QString::fromLatin1(row.name)), 1 << 20);
+        holdAfterFirstBytes(r.name);
+        const QString into = QDir(folder()).filePath(r.name);
+        m_engine->addResolvedFile(addresses({address(r)}), r.name, r.name + QStringLiteral(".bin"), r.size, into);
+        ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, r.name) > 0; }));
+        const QString partial = m_engine->task(r.name)->partialFilePath();
+        ASSERT_TRUE(QFile::exists(partial));
+        if (row.folder)
+            ASSERT_TRUE(QDir(into).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(partial));
+        advance(kSpeedTickWait);
+        ASSERT_TRUE(waitFor(r.name, Status::failed));
+        const auto failed = *m_engine->task(r.name);
+        EXPECT_EQ(czk::UserText::worded(failed.errorMessage), QString::fromUtf8(row.told));
+        quorvel::test::expectWordedInEveryLanguage(failed.errorMessage, row.name);
+        EXPECT_EQ(m_engine->activeRequestCount(r.name), 0) << "its requests stop";
+
+        release(r.name);
+        m_engine->resume(r.name);
+        ASSERT_TRUE(waitFor(r.name, Status::completed));
+        EXPECT_EQ(fileSHA1(m_engine->task(r.name)->destinationPath), r.sha1);
+    }
+}
+
+// Tasks stored before each task kept a partial file of its own, two of one name in one folder
+// that wrote into one file: what it holds is no one's, so it goes and each task starts again
+// from nothing in a file of its own, without failing, and both files arrive whole.
+TEST_F(DownloadTransferTest, TwoStoredTasksThatSharedAPartialFileStartAgainEachInItsOwn)
+{
+    const Resource resources[] = {resource(QStringLiteral("shareda"), 300'000), resource(QStringLiteral("sharedb"), 300'000)};
+    const QString file = QDir(folder()).filePath(QStringLiteral("shared.bin"));
+    QDir().mkpath(folder());
+    {
+        QFile part(DownloadPaths::partialPath(file));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(fetch(address(resources[0]), "bytes=0-149999"));
+        part.write(fetch(address(resources[1]), "bytes=150000-299999"));
+    }
+    QList<DownloadTaskState> stored;
+    for (const Resource &r : resources) {
+        DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 150'000);
+        task.segments = QList<czk::DownloadSegment>{{0, 0, 149'999, 150'000}, {1, 150'000, 299'999, 0}};
+        stored << task;
+    }
+    seedStore(path(QStringLiteral("shared")), stored);
+    m_engine = makeEngine(path(QStringLiteral("shared")));
+
+    EXPECT_FALSE(QFile::exists(DownloadPaths::partialPath(file))) << "the mixed bytes go";
+    QSet<QString> partials;
+    for (const Resource &r : resources) {
+        const auto task = *m_engine->task(r.name);
+        EXPECT_EQ(task.status, Status::paused);
+        EXPECT_FALSE(task.segments);
+        EXPECT_EQ(task.receivedBytes, 0);
+        partials.insert(task.partialFilePath());
+    }
+    EXPECT_EQ(partials.size(), 2);
+
+    for (const Resource &r : resources)
+        m_engine->addResolvedFile(answering(address(r)), r.name, {}, 0, folder());
+    m_engine->resume(QStringList{resources[0].name, resources[1].name});
+    QSet<QString> destinations;
+    for (const Resource &r : resources) {
+        ASSERT_TRUE(waitFor(r.name, Status::completed));
+        const auto task = *m_engine->task(r.name);
+        EXPECT_EQ(fileSHA1(task.destinationPath), r.sha1);
+        destinations.insert(task.destinationPath);
+    }
+    EXPECT_EQ(destinations, (QSet<QString>{file, QDir(folder()).filePath(QStringLiteral("shared(1).bin"))}));
 }
 
 // The program's exit waits for the thread pool, so a SHA-1 check of a large finished file must
