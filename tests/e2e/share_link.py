@@ -61,3 +61,26 @@ def test_a_file_is_shared_and_its_link_copied(session):
     ends = (datetime.datetime.now() + datetime.timedelta(days=7)).strftime("%Y-%m-%d")
     if not wait_for(lambda: ends in session.tree()):
         session.fail("the link page shows no end on %s" % ends)
+
+
+def test_the_rules_banners_agreement_link_is_reached_by_the_keys(session):
+    # The ready dialog's rules banner: its agreement name is a link of its own on the bus, where
+    # it is drawn (find checks its place), and a stop of the keys; Return and Space open the
+    # agreement's page, Esc closes it.
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    x, y = session.find("table row", PDF).centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "分享").press()
+    session.find("push button", "同意并分享", timeout=20).press()
+    session.find("push button", "复制链接及访问码", timeout=20)
+    # Qt 6.4 tells a button of ours as a push button, whatever the role it declares.
+    session.find("push button", "《Quorvel用户分享服务协议》")
+    for key in ("Return", "space"):
+        session.press_until_keys_on("Tab", "《Quorvel用户分享服务协议》", 40)
+        session.key(key)
+        session.find("heading", "分享服务协议", timeout=20)
+        session.key("Escape")
+        if not wait_for(lambda: not session.find_all("heading", "分享服务协议")):
+            session.fail("Esc left the agreement's page open (opened by %s)" % key)
+        session.find("push button", "复制链接及访问码")

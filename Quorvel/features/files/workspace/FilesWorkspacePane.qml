@@ -32,8 +32,9 @@ Item {
     }
     // The pane's list or grid takes the keys (Tab made it the active pane).
     function takeKeysToBody() {
-        if (screenLoader.item)
-            screenLoader.item.takeKeysToBody();
+        const screen = screenLoader.item as FilesView;
+        if (screen)
+            screen.takeKeysToBody();
     }
     // qmllint disable unqualified
     Loader {

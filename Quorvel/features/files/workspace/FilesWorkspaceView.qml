@@ -72,15 +72,11 @@ Rectangle {
         return null;
     }
     // Tab moved the active pane: the keys go with it, to its list (they stayed on the row of the
-    // pane left behind).
-    Connections {
-        target: root.model
-        function onActivePaneCycled() {
-            keysToLayoutButton.stop();
-            const pane = panes.itemAt(root.model.activePane);
-            if (pane)
-                pane.takeKeysToBody();
-        }
+    // pane left behind). `content` is the pane's content as made (it may offer takeKeysToBody).
+    function keysToBody(content) {
+        keysToLayoutButton.stop();
+        if (content && content.takeKeysToBody)
+            content.takeKeysToBody();
     }
     // While it runs, the keys go to the active pane's layout button as it shows.
     Timer {
@@ -116,9 +112,12 @@ Rectangle {
                 color: Colors.windowBackground
                 clip: true
 
-                function takeKeysToBody() {
-                    if (content.item && content.item.takeKeysToBody)
-                        content.item.takeKeysToBody();
+                Connections {
+                    target: root.model
+                    function onActivePaneCycled() {
+                        if (pane.index === root.model.activePane)
+                            root.keysToBody(content.item);
+                    }
                 }
 
                 Loader {
