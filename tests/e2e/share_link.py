@@ -22,12 +22,17 @@ def _clipboard():
     return done.stdout.decode("utf-8", "replace")
 
 
-def test_a_file_is_shared_and_its_link_copied(session):
+def _share_the_pdf(session):
+    """Signed in, the PDF's row menu "分享": the share dialog opens on the agreement."""
     session.sign_in_as_demo()
     session.open_folder("文档")
     x, y = session.find("table row", PDF).centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
     session.find("menu item", "分享").press()
+
+
+def test_a_file_is_shared_and_its_link_copied(session):
+    _share_the_pdf(session)
 
     session.find("heading", "Quorvel用户分享服务协议", timeout=20)
     session.find("push button", "同意并分享").press()
@@ -67,11 +72,7 @@ def test_the_rules_banners_agreement_link_is_reached_by_the_keys(session):
     # The ready dialog's rules banner: its agreement name is a link of its own on the bus, where
     # it is drawn (find checks its place), and a stop of the keys; Return and Space open the
     # agreement's page, Esc closes it.
-    session.sign_in_as_demo()
-    session.open_folder("文档")
-    x, y = session.find("table row", PDF).centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
-    session.find("menu item", "分享").press()
+    _share_the_pdf(session)
     session.find("push button", "同意并分享", timeout=20).press()
     session.find("push button", "复制链接及访问码", timeout=20)
     # Qt 6.4 tells a button of ours as a push button, whatever the role it declares.

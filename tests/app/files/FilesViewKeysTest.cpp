@@ -742,13 +742,28 @@ FilesWorkspaceView {
     button = shownIn(0, QStringLiteral("paneLayoutButton"));
     ASSERT_EQ(keys(), button);
 
-    h.key(Qt::Key_Tab);
-    EXPECT_NE(keys(), button) << "Tab goes on to the next control";
-    EXPECT_EQ(keys(), button->nextItemInFocusChain(true));
-    EXPECT_EQ(workspace.activePane(), 0);
-    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(keys(), button) << "Shift+Tab comes back";
-    EXPECT_EQ(workspace.activePane(), 0);
+    // Tab goes through the pane's stops to its list (the header's checkbox, no control of Qt
+    // Quick's, among them), the active pane staying; Shift+Tab from the last stop before the list
+    // comes back the same way.
+    QQuickItem *list = shownIn(0, QStringLiteral("listFlickable"));
+    QList<QQuickItem *> walked{button};
+    while (keys() != list && walked.size() < 20) {
+        h.key(Qt::Key_Tab);
+        EXPECT_EQ(keys(), walked.last()->nextItemInFocusChain(true)) << "Tab goes on to the next stop";
+        EXPECT_EQ(workspace.activePane(), 0);
+        walked << keys();
+    }
+    ASSERT_EQ(keys(), list);
+    EXPECT_GT(walked.size(), 3);
+    walked.removeLast();
+    walked.last()->forceActiveFocus(Qt::TabFocusReason);
+    while (walked.size() > 1) {
+        walked.removeLast();
+        h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(keys(), walked.last()) << "Shift+Tab comes back";
+        EXPECT_EQ(workspace.activePane(), 0);
+    }
+    ASSERT_EQ(keys(), button);
 
     h.key(Qt::Key_Down);
     EXPECT_EQ(keys(), shownIn(0, QStringLiteral("listFlickable"))) << "the arrows go to the list";

@@ -891,7 +891,7 @@ TEST_F(VideoPlayerWindowTest, AMessageOverThePictureReadsOverAWhiteFrame)
         const QColor glyph(lit(under.red()), lit(under.green()), lit(under.blue()));
         EXPECT_TRUE(readsOn(glyph, under)) << under.name().toStdString() << " " << contrastRatio(glyph, under);
         h.writeVariants(QStringLiteral("VideoPlayerStatus-overWhite-") + QString::fromLatin1(m.name), {},
-                        {QStringLiteral("zh-Hans")});
+                        {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")});
     }
 }
 

@@ -53,9 +53,8 @@ bool isArrowOrEdgeKey(int key)
 }
 
 // A control the keyboard brought the focus to (its focus mark shows): Return, Enter and Space
-// press it, the arrows and Home and End move it (a combo box, a slider), and Tab and Shift+Tab
-// go on from it to the next or the previous control, as on any desktop. A control the pointer
-// last pressed keeps no claim, so after a click the keys are the list's.
+// press it, the arrows and Home and End move it (a combo box, a slider), as on any desktop.
+// A control the pointer last pressed keeps no claim, so after a click the keys are the list's.
 bool keyOfFocusedControl(QQuickItem *item, int key)
 {
     if (!item || !item->inherits("QQuickControl") || !item->property("visualFocus").toBool())
@@ -64,12 +63,18 @@ bool keyOfFocusedControl(QQuickItem *item, int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
         return true;
     default:
         return isArrowOrEdgeKey(key);
     }
+}
+
+// Tab and Shift+Tab on a stop of the Tab chain go on to the next or the previous stop; only on a
+// pane's list or grid (which says `tabMovesThePane`), or where no stop has the keys, do they move
+// the active pane.
+bool tabGoesOnFrom(const QQuickItem *item)
+{
+    return item && item->activeFocusOnTab() && !item->property("tabMovesThePane").toBool();
 }
 
 bool isInside(const QQuickItem *item, const QQuickItem *scope)
@@ -319,6 +324,8 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
     const bool listsKeyOnButton = isArrowOrEdgeKey(key) && focusItem && focusItem->inherits("QQuickAbstractButton") &&
                                   m_keyScope && isInside(focusItem, m_keyScope);
     if (!listsKeyOnButton && keyOfFocusedControl(focusItem, key))
+        return false;
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && tabGoesOnFrom(focusItem))
         return false;
     if (listsKeyOnButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
         const bool used = handleListKey(key, modifiers == Qt::ShiftModifier);
