@@ -765,8 +765,13 @@ FilesWorkspaceView {
     }
     ASSERT_EQ(keys(), button);
 
+    // Right, of no use to a list, takes the keys to it all the same; Down moves its selection.
+    h.key(Qt::Key_Right);
+    EXPECT_EQ(keys(), list) << "the arrows go to the list";
+    EXPECT_TRUE(m_pane->selection().isEmpty());
+    button->forceActiveFocus(Qt::TabFocusReason);
     h.key(Qt::Key_Down);
-    EXPECT_EQ(keys(), shownIn(0, QStringLiteral("listFlickable"))) << "the arrows go to the list";
+    EXPECT_EQ(keys(), list) << "the arrows go to the list";
     ASSERT_EQ(m_pane->selectedItems().size(), 1);
     EXPECT_EQ(m_pane->selectedItems().first().id, m_pane->items().first().id);
     EXPECT_TRUE(other->selection().isEmpty());

@@ -320,7 +320,8 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         return true;
     }
     // A button of the screen (the toolbar's, the layout button) has no use for the arrows, Home
-    // and End: they are the list's, which takes the keys with them.
+    // and End: they are the list's, which takes the keys with them (and moves its selection by
+    // those it uses).
     const bool listsKeyOnButton = isArrowOrEdgeKey(key) && focusItem && focusItem->inherits("QQuickAbstractButton") &&
                                   m_keyScope && isInside(focusItem, m_keyScope);
     if (!listsKeyOnButton && keyOfFocusedControl(focusItem, key))
@@ -328,10 +329,9 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && tabGoesOnFrom(focusItem))
         return false;
     if (listsKeyOnButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
-        const bool used = handleListKey(key, modifiers == Qt::ShiftModifier);
-        if (used)
-            emit keysToBodyRequested();
-        return used;
+        handleListKey(key, modifiers == Qt::ShiftModifier);
+        emit keysToBodyRequested();
+        return true;
     }
 
     if (modifiers == Qt::ControlModifier) {
