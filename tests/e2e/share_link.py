@@ -2,7 +2,8 @@
 agreement; "同意并分享" creates the link, and "复制链接及访问码" puts the link with its
 "?password=" on the clipboard (xclip reads it back) without the program offering to open its own
 copy; "我的分享" leaves the dialog for the share-link route, whose row ends the link on the day
-the dialog chose (7 days on).
+the dialog chose (7 days on). The ready dialog's rules banner names the agreement as a control of
+its own, where it is drawn, which Tab reaches and Return and Space open.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_share_link, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
