@@ -70,8 +70,9 @@ public:
     void moveSelection(int rows, int columns, bool extending);
     // The cells in the top row of the grid as laid out; at least 1.
     int gridColumnCount() const;
-    // Tab: moves the active pane of the workspace by +1 or -1; whether it did. Unset: the
-    // workspace the pane sits in (none: nothing).
+    // Tab on the list or grid (or where no stop of the Tab chain has the keys): moves the active
+    // pane of the workspace by +1 or -1; whether it did. Unset: the workspace the pane sits in
+    // (none: nothing).
     std::function<bool(int)> onCycleActivePane;
     bool cycleActivePane(int step);
     // Whether a sheet, dialog or other modal popup is open over the window.

@@ -7,7 +7,8 @@ import Quorvel
 // in the accent colour. Each pane shows `paneContent`, which is given `workspace`, `paneIndex`,
 // `paneModel` (its FilesViewModel) and `handlesGlobalCommands` (whether it is the active pane).
 // A layout chosen in a pane's layout popover (`chooseLayout`) makes the panes anew: the keys go
-// to the active pane's layout button, as they go back to a menu's trigger.
+// to the active pane's layout button, as they go back to a menu's trigger. Tab that moves the
+// active pane takes the keys to that pane's list.
 Rectangle {
     id: root
 
