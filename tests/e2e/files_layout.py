@@ -1,6 +1,8 @@
 """The pane-layout popover end to end: from a single pane's toolbar, the popover's twelve
 arrangements all lie inside the window and can be pointed at; choosing four columns makes four
-panes, and a narrow pane's popover brings them back to one.
+panes, and a narrow pane's popover brings them back to one. By the keys alone, two columns
+chosen in the popover leave the keys on the layout button, from where they go on to the next
+control, back, and to the list, and from the list to the other pane's.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_files, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -9,6 +11,8 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_files
 import time
 
 import pyatspi
+
+from harness import wait_for
 
 LAYOUTS = ["四宫格", "左右两栏", "左一右二", "左二右一", "上下两栏", "上一下二", "上二下一", "单窗格",
            "左右三栏", "左右四栏", "上下三栏", "上下四栏"]
@@ -52,3 +56,56 @@ def test_the_layout_popover_offers_all_twelve_arrangements_inside_the_window(ses
     session.find("table row", "文档")
     if len(session.find_all(None, "窗格布局")) != 1:
         session.fail("still several panes after choosing a single pane")
+
+
+def _box(accessible):
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (extents.x, extents.y, extents.width, extents.height)
+
+
+def test_the_keys_go_on_from_a_layout_chosen_by_them(session):
+    # From the toolbar, by the keys alone: the layout button opens its popover on the layout in
+    # use, the arrows reach 左右两栏 and Return chooses it. The keys are on the layout button
+    # then, and go on from it: Tab to the next control and Shift+Tab back, Down to the list.
+    session.sign_in_as_demo()
+    session.find("table row", "文档")
+    session.press_until_keys_on("Tab", "窗格布局", 40)
+    session.key("space")
+    session.find(None, "单窗格")
+    session.press_until_keys_on("Left", "左右两栏", 12)
+    session.key("Return")
+    if not wait_for(lambda: len(session.find_all(None, "窗格布局")) == 2):
+        session.fail("no two panes after choosing 左右两栏 by the keys")
+    button = session.keys_on()
+    if button is None or button.name != "窗格布局":
+        session.fail("after the choice the keys are on %r, not the layout button" % (button and button.name,))
+    placed = _box(button)
+
+    session.key("Tab")
+    after = session.keys_on()
+    if after is None or after.name == "窗格布局":
+        session.fail("Tab left the keys on %r" % (after and after.name,))
+    session.key("shift+Tab")
+    back = session.keys_on()
+    if back is None or back.name != "窗格布局" or _box(back) != placed:
+        session.fail("Shift+Tab from %r went to %r, not back to the layout button" % (after.name, back and back.name))
+
+    # Down: the list has the keys (its current row reads as focused), its first row chosen.
+    session.key("Down")
+    listed = session.keys_on()
+    if listed is None or listed.getRoleName() != "table row":
+        session.fail("Down on the layout button left the keys on %r, not the list" % (listed and listed.name,))
+    if not wait_for(lambda: listed.getState().contains(pyatspi.STATE_SELECTED)):
+        session.fail("Down did not choose the list's row %r" % listed.name)
+    left_list = _box(listed)
+
+    # From the list Tab makes the other pane the active one, and the keys go to its list.
+    session.key("Tab")
+    other = session.keys_on()
+    if other is None or other.getRoleName() not in ("table", "table row") or _box(other)[0] <= left_list[0]:
+        session.fail("Tab from the list went to %r at %r, not the second pane's list"
+                     % (other and other.name, other and _box(other)))
+    session.key("shift+Tab")
+    again = session.keys_on()
+    if again is None or again.getRoleName() != "table row" or _box(again) != left_list:
+        session.fail("Shift+Tab from the second pane's list went to %r" % (again and again.name,))

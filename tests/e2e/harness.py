@@ -714,6 +714,46 @@ class Session:
                                           showing))
         return "\n".join(lines)
 
+    def keys_on(self):
+        """The control that has the keys: the deepest focused accessible (the focus scopes that
+        hold it read as focused too), once the keys have settled on one (read twice alike)."""
+        def deepest():
+            best = None
+            for accessible, depth in self._walk(self.application):
+                try:
+                    if accessible.getState().contains(pyatspi.STATE_FOCUSED) and (best is None or depth >= best[0]):
+                        best = (depth, accessible)
+                except Exception:
+                    continue
+            return best and best[1]
+
+        def place(accessible):
+            extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (accessible.name, extents.x, extents.y, extents.width, extents.height)
+        last = None
+        for _ in range(25):
+            now = deepest()
+            try:
+                if now is not None and last is not None and place(now) == place(last):
+                    return now
+            except Exception:
+                pass
+            last = now
+            time.sleep(0.2)
+        return last
+
+    def press_until_keys_on(self, key, name, limit):
+        """Presses the key until the control named `name` has the keys, and answers it; fails
+        with the way the keys went."""
+        seen = []
+        for _ in range(limit):
+            self.key(key)
+            now = self.keys_on()
+            seen.append(now.name if now is not None else None)
+            if now is not None and now.name == name:
+                return now
+        self.fail("%s did not bring the keys to %r; they went through %r" % (key, name, seen))
+
     def sign_in_as_demo(self):
         """From a fresh start to the main window: introduction, account login as the demo user,
         consent, and the sidebar's all-files entry shown."""

@@ -2,7 +2,8 @@
 agreement; "同意并分享" creates the link, and "复制链接及访问码" puts the link with its
 "?password=" on the clipboard (xclip reads it back) without the program offering to open its own
 copy; "我的分享" leaves the dialog for the share-link route, whose row ends the link on the day
-the dialog chose (7 days on).
+the dialog chose (7 days on). The ready dialog's rules banner names the agreement as a control of
+its own, where it is drawn, which Tab reaches and Return and Space open.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_share_link, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -22,12 +23,17 @@ def _clipboard():
     return done.stdout.decode("utf-8", "replace")
 
 
-def test_a_file_is_shared_and_its_link_copied(session):
+def _share_the_pdf(session):
+    """Signed in, the PDF's row menu "分享": the share dialog opens on the agreement."""
     session.sign_in_as_demo()
     session.open_folder("文档")
     x, y = session.find("table row", PDF).centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
     session.find("menu item", "分享").press()
+
+
+def test_a_file_is_shared_and_its_link_copied(session):
+    _share_the_pdf(session)
 
     session.find("heading", "Quorvel用户分享服务协议", timeout=20)
     session.find("push button", "同意并分享").press()
@@ -61,3 +67,22 @@ def test_a_file_is_shared_and_its_link_copied(session):
     ends = (datetime.datetime.now() + datetime.timedelta(days=7)).strftime("%Y-%m-%d")
     if not wait_for(lambda: ends in session.tree()):
         session.fail("the link page shows no end on %s" % ends)
+
+
+def test_the_rules_banners_agreement_link_is_reached_by_the_keys(session):
+    # The ready dialog's rules banner: its agreement name is a link of its own on the bus, where
+    # it is drawn (find checks its place), and a stop of the keys; Return and Space open the
+    # agreement's page, Esc closes it.
+    _share_the_pdf(session)
+    session.find("push button", "同意并分享", timeout=20).press()
+    session.find("push button", "复制链接及访问码", timeout=20)
+    # Qt 6.4 tells a button of ours as a push button, whatever the role it declares.
+    session.find("push button", "《Quorvel用户分享服务协议》")
+    for key in ("Return", "space"):
+        session.press_until_keys_on("Tab", "《Quorvel用户分享服务协议》", 40)
+        session.key(key)
+        session.find("heading", "分享服务协议", timeout=20)
+        session.key("Escape")
+        if not wait_for(lambda: not session.find_all("heading", "分享服务协议")):
+            session.fail("Esc left the agreement's page open (opened by %s)" % key)
+        session.find("push button", "复制链接及访问码")

@@ -340,7 +340,7 @@ Item {
             totalPages: root.model.totalPages
             pageSize: root.model.pageSize
             totalCount: root.screen.filteredCount
-            unit: qsTr("个共享")
+            unit: "个共享"
             showCount: true
             pageSizeOptions: [20, 50, 100]
             onPageChosen: (page) => root.screen.choosePage(page)

@@ -554,7 +554,7 @@ Item {
             currentPage: root.model.currentPage
             totalPages: root.model.totalPages
             pageSize: root.model.pageSize
-            unit: qsTr("个文件")
+            unit: "个文件"
             showCount: false
             trailing: root.model.summaryText
             pageSizeOptions: [20, 50, 100]

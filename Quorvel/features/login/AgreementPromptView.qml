@@ -100,37 +100,6 @@ FocusScope {
         Text {
             id: consentText
 
-            // Where each link of the text is drawn (its first run of the line it starts on):
-            // { href, title, x, y, width, height } in the text's coordinates, read back from the
-            // laid-out text, since a wrapped paragraph tells no link's place of its own.
-            property var linkStops: []
-
-            function placeLinks() {
-                const titles = {}
-                const anchor = /<a href="([^"]*)">([^<]*)<\/a>/g
-                let found
-                while ((found = anchor.exec(consentText.text)) !== null)
-                    titles[found[1]] = found[2].replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, "\"").replace(/&amp;/g, "&")
-                const stops = []
-                const lineHeight = consentText.lineCount > 0 ? (consentText.contentHeight / consentText.lineCount) : 0
-                for (let line = 0; line < consentText.lineCount; ++line) {
-                    const y = consentText.topPadding + line * lineHeight
-                    let runHref = ""
-                    let runStart = 0
-                    for (let x = 0; x <= consentText.width + 1; x += 1) {
-                        const href = x <= consentText.width ? consentText.linkAt(x, y + lineHeight / 2) : ""
-                        if (href === runHref)
-                            continue
-                        if (runHref !== "" && !stops.some(stop => stop.href === runHref))
-                            stops.push({ "href": runHref, "title": titles[runHref] || runHref, "x": runStart, "y": y,
-                                         "width": x - runStart, "height": lineHeight })
-                        runHref = href
-                        runStart = x
-                    }
-                }
-                consentText.linkStops = stops
-            }
-
             objectName: "agreementPromptText"
             x: 20
             topPadding: 16
@@ -143,65 +112,23 @@ FocusScope {
             lineHeightMode: Text.FixedHeight
             lineHeight: AppFontScale.scaledSize(13, AppFontScale.level) * 1.4 + 6
             FontScaled.size: 13
-            // Told by the label below and the link stops: the text's own links would stand on the
-            // bus beside them, with no action and a line above where they are drawn.
+            // Told by the label and the link stops below.
             Accessible.ignored: true
             onLinkActivated: link => root.openPage(link)
-            // Read once the text is laid out anew.
-            onContentHeightChanged: linkPlacing.restart()
-            onWidthChanged: linkPlacing.restart()
-            onTextChanged: linkPlacing.restart()
-            Component.onCompleted: linkPlacing.restart()
-
-            Timer {
-                id: linkPlacing
-                interval: 0
-                onTriggered: consentText.placeLinks()
-            }
 
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
 
-            Item {
-                objectName: "agreementPromptSpoken"
-                anchors.fill: parent
-                Accessible.role: Accessible.StaticText
-                Accessible.name: root.model.consent.consentSpokenText
-            }
-
             // The links as the keys and screen readers reach them: a stop over each, between the
             // close button and the card's buttons; Return or Space opens its page.
-            // qmllint disable unqualified
-            Repeater {
-                model: consentText.linkStops
-
-                AbstractButton {
-                    id: linkStop
-
-                    required property var modelData
-
-                    objectName: "agreementPromptLink"
-                    x: linkStop.modelData.x
-                    y: linkStop.modelData.y
-                    width: linkStop.modelData.width
-                    height: linkStop.modelData.height
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Link
-                    Accessible.name: linkStop.modelData.title
-                    onClicked: root.openPage(linkStop.modelData.href)
-                    Keys.onReturnPressed: linkStop.clicked()
-                    Keys.onEnterPressed: linkStop.clicked()
-
-                    background: Rectangle {
-                        radius: 3
-                        color: "transparent"
-                        border.width: linkStop.visualFocus ? 1.5 : 0
-                        border.color: Colors.accent
-                    }
-                }
+            TextLinkStops {
+                textItem: consentText
+                spoken: root.model.consent.consentSpokenText
+                spokenObjectName: "agreementPromptSpoken"
+                stopObjectName: "agreementPromptLink"
+                onActivated: (link) => root.openPage(link)
             }
-            // qmllint enable unqualified
         }
         Row {
             x: 20

@@ -339,7 +339,7 @@ Item {
             totalPages: root.bin.totalPages
             pageSize: root.bin.pageSize
             totalCount: root.bin.shownCount
-            unit: qsTr("项")
+            unit: "项"
             showCount: true
             pageSizeOptions: root.bin.pageSizeOptions
             trailingContent: Row {

@@ -2,7 +2,7 @@ import QtQuick
 import Quorvel
 
 // The rules above a ready link's options: a warning sign and the fixed rules text, whose
-// agreement name is a link to the agreement page.
+// agreement name is a link to the agreement page, a stop of the keys of its own.
 Rectangle {
     id: root
 
@@ -34,7 +34,21 @@ Rectangle {
         linkColor: Colors.accentText
         FontScaled.size: 11
         onLinkActivated: (link) => root.model.openLink(link)
-        Accessible.role: Accessible.StaticText
-        Accessible.name: qsTr(root.rules)
+        // Told by the label and the link's stop below.
+        Accessible.ignored: true
+
+        HoverHandler {
+            cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+
+        // The agreement's name as the keys and screen readers reach it: a stop where it is drawn,
+        // between the dialog's header and its options; Return or Space opens the agreement.
+        TextLinkStops {
+            textItem: rulesText
+            spoken: qsTr(root.rules)
+            spokenObjectName: "rulesBannerSpoken"
+            stopObjectName: "rulesAgreementLink"
+            onActivated: (link) => root.model.openLink(link)
+        }
     }
 }

@@ -16,7 +16,7 @@ SharePagerBar {
     totalPages: root.screen.model.totalPages
     pageSize: root.screen.pageSize
     totalCount: root.screen.pagerTotalCount
-    unit: qsTr("个")
+    unit: "个"
     showCount: true
     trailing: root.screen.pagerTrailing
     pageSizeOptions: root.screen.pageSizeOptions

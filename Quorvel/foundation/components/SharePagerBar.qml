@@ -15,6 +15,7 @@ Item {
     property int totalPages: 1
     property int pageSize: 200
     property real totalCount: 0
+    // What is counted, as a key of the string tables ("个"), read for the count ("1 item").
     property string unit: ""
     property bool showCount: true
     property string trailing: ""
@@ -228,7 +229,7 @@ Item {
             objectName: "pagerCount"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.showCount
-            text: qsTr("共 %lld %@").replace("%lld", root.totalCount).replace("%@", root.unit)
+            text: qsTr("共 %lld %@").replace("%lld", root.totalCount).replace("%@", qsTr(root.unit, "", root.totalCount))
             color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText

@@ -5,7 +5,8 @@
 namespace quorvel {
 
 // Answers qsTr() through the application's text lookup (LanguageForwardingBundle): the source
-// text is the key, a text without an entry stays as it is. Safe from any thread, as the lookup is.
+// text is the key, a text without an entry stays as it is; a count given to qsTr picks the
+// table's form for one, where it has one. Safe from any thread, as the lookup is.
 class AppTranslator : public QTranslator {
     Q_OBJECT
 public:

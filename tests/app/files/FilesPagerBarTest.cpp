@@ -67,6 +67,46 @@ TEST(SharePager, TheJumpFieldKeepsSevenDigitsAndBringsTheTypedPageIntoRange)
         EXPECT_EQ(SharePager::jumpTarget(QString::fromUtf8(c.text), c.totalPages), c.page) << c.text << " of " << c.totalPages;
 }
 
+// The pagers' total names what it counts in the count's form: "1 item", not "1 items", for each
+// unit the pagers count in, and again once the language changes.
+TEST(SharePagerBar, ATotalOfOneNamesWhatItCountsInTheSingular)
+{
+    struct Case {
+        const char *unit;
+        const char *one;
+        const char *two;
+    };
+    const Case cases[] = {
+        {"个", "1 item in total", "2 items in total"},
+        {"项", "1 item in total", "2 items in total"},
+        {"个文件", "1 file in total", "2 files in total"},
+        {"个共享", "1 shared folder in total", "2 shared folders in total"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.unit);
+        ScreenHarness h;
+        ASSERT_NE(h.loadQml(R"qml(
+import QtQuick
+import Quorvel
+SharePagerBar {
+    required property string counted
+    width: 900
+    unit: counted
+    totalCount: 1
+}
+)qml",
+                            {{QStringLiteral("counted"), QString::fromUtf8(c.unit)}}),
+                  nullptr);
+        QQuickItem *count = h.require(QStringLiteral("pagerCount"));
+        EXPECT_EQ(count->property("text").toString(), QStringLiteral("共 1 ") + QString::fromUtf8(c.unit));
+        h.setLanguage(QStringLiteral("en"));
+        EXPECT_EQ(count->property("text").toString(), QString::fromUtf8(c.one));
+        h.root()->setProperty("totalCount", 2);
+        EXPECT_EQ(count->property("text").toString(), QString::fromUtf8(c.two));
+        h.setLanguage(QStringLiteral("zh-Hans"));
+    }
+}
+
 TEST(FilesPagerBar, PageContentsSplitFilesAndFolders)
 {
     EXPECT_EQ(FilesPagerBarModel::pageContentsText(10, 2), QStringLiteral("本页 12 个（文件 10 个，文件夹 2 个）"));

@@ -683,5 +683,109 @@ TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
     m_h.reset();
 }
 
+// Two columns chosen in the layout popover by the keys leave the keys on the layout button, and
+// the keys go on from there: Tab to the next control and Shift+Tab back, the arrows to the list,
+// whose selection they move. From the list, Tab moves the active pane as ever, and the keys go
+// with it to that pane's list and back (they stayed on the row of the pane left behind).
+TEST_F(FilesViewKeysTest, AfterALayoutChosenByTheKeysTheKeysGoOnFromTheLayoutButton)
+{
+    m_pane = paneShowing(makeFolder(kDocs, QStringLiteral("left"), 2), 2);
+    auto other = paneShowing(makeFolder(kDocs, QStringLiteral("right"), 2), 2);
+    WorkspacePaneOwner owner;
+    FilesWorkspaceModel workspace({m_pane.get(), other.get()}, owner.activePane(), env().defaults());
+    owner.follow(workspace);
+    workspace.setLayout(QStringLiteral("single"));
+    m_h = std::make_unique<ScreenHarness>();
+    ASSERT_NE(m_h->loadQml(R"qml(
+import QtQuick
+import Quorvel
+FilesWorkspaceView {
+    implicitWidth: 1400
+    implicitHeight: 640
+    paneContent: FilesWorkspacePane {}
+}
+)qml",
+                           {{QStringLiteral("model"), QVariant::fromValue(&workspace)}}),
+              nullptr);
+    ScreenHarness &h = *m_h;
+    h.settle();
+    QQuickWindow *window = h.window();
+    // The shown item of a name inside pane `index`.
+    const auto shownIn = [&](int index, const QString &name) {
+        QQuickItem *holder = h.item(QStringLiteral("pane%1").arg(index));
+        return holder ? ScreenHarness::findItem(window, [&](QQuickItem *item) {
+            if (item->objectName() != name || !item->isVisible())
+                return false;
+            for (QQuickItem *up = item; up; up = up->parentItem()) {
+                if (up == holder)
+                    return true;
+            }
+            return false;
+        })
+                      : nullptr;
+    };
+    const auto keys = [&] { return window->activeFocusItem(); };
+
+    QQuickItem *button = shownIn(0, QStringLiteral("paneLayoutButton"));
+    ASSERT_NE(button, nullptr);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Space);
+    h.settle();
+    QQuickItem *choice = ScreenHarness::findItem(window, [](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("layoutChoice_columns2") && item->isVisible();
+    });
+    ASSERT_NE(choice, nullptr);
+    choice->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(h.settleUntil([&] { return shownIn(1, QStringLiteral("listFlickable")) != nullptr; }));
+    h.settle();
+    button = shownIn(0, QStringLiteral("paneLayoutButton"));
+    ASSERT_EQ(keys(), button);
+
+    // Tab goes through the pane's stops to its list (the header's checkbox, no control of Qt
+    // Quick's, among them), the active pane staying; Shift+Tab from the last stop before the list
+    // comes back the same way.
+    QQuickItem *list = shownIn(0, QStringLiteral("listFlickable"));
+    QList<QQuickItem *> walked{button};
+    while (keys() != list && walked.size() < 20) {
+        h.key(Qt::Key_Tab);
+        EXPECT_EQ(keys(), walked.last()->nextItemInFocusChain(true)) << "Tab goes on to the next stop";
+        EXPECT_EQ(workspace.activePane(), 0);
+        walked << keys();
+    }
+    ASSERT_EQ(keys(), list);
+    EXPECT_GT(walked.size(), 3);
+    walked.removeLast();
+    walked.last()->forceActiveFocus(Qt::TabFocusReason);
+    while (walked.size() > 1) {
+        walked.removeLast();
+        h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(keys(), walked.last()) << "Shift+Tab comes back";
+        EXPECT_EQ(workspace.activePane(), 0);
+    }
+    ASSERT_EQ(keys(), button);
+
+    // Right, of no use to a list, takes the keys to it all the same; Down moves its selection.
+    h.key(Qt::Key_Right);
+    EXPECT_EQ(keys(), list) << "the arrows go to the list";
+    EXPECT_TRUE(m_pane->selection().isEmpty());
+    button->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(keys(), list) << "the arrows go to the list";
+    ASSERT_EQ(m_pane->selectedItems().size(), 1);
+    EXPECT_EQ(m_pane->selectedItems().first().id, m_pane->items().first().id);
+    EXPECT_TRUE(other->selection().isEmpty());
+
+    h.key(Qt::Key_Tab);
+    EXPECT_EQ(workspace.activePane(), 1);
+    EXPECT_EQ(keys(), shownIn(1, QStringLiteral("listFlickable"))) << "the keys go with the active pane";
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(other->selectedItems().size(), 1);
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(workspace.activePane(), 0);
+    EXPECT_EQ(keys(), shownIn(0, QStringLiteral("listFlickable")));
+    m_h.reset();
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -200,8 +200,8 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     const auto document = run(pane->createBlankDocument(czk::BlankDocType::word));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->ext, QStringLiteral("docx"));
-    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已新建「新建文档」"));
-    EXPECT_TRUE(names(*pane).contains(QStringLiteral("新建文档"))) << "the listing was reloaded before the toast";
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已新建「新建文档.docx」")) << "the name the service gave";
+    EXPECT_TRUE(names(*pane).contains(QStringLiteral("新建文档.docx"))) << "the listing was reloaded before the toast";
     EXPECT_EQ(forms(QStringLiteral("/files/blank_document")).back().value("pid"), kVideos);
 
     // Copies go folder by folder in ascending id order, each confirmed.

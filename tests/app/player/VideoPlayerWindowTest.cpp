@@ -15,6 +15,7 @@
 #include "Quorvel/features/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/features/player/window/VideoPlayerWindowState.h"
 #include "Quorvel/foundation/ui/AppEvents.h"
+#include "Quorvel/foundation/ui/Palette.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowKind.h"
 
@@ -855,6 +856,43 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
     keys.key(Qt::Key_Tab);
     keys.key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(origins.size(), 1);
+}
+
+// Why nothing plays is told over the picture: over a white frame its light text still reads,
+// on a dark plate that holds the whole message, in the full and the mini player.
+TEST_F(VideoPlayerWindowTest, AMessageOverThePictureReadsOverAWhiteFrame)
+{
+    struct Message {
+        const char *name;
+        QByteArray qml;
+        const char *text;
+        const char *plate;
+        QSize size;
+    };
+    const Message messages[] = {
+        {"failure", "VideoCentreStatus { anchors.fill: parent; kind: \"failure\"; message: \"网络连接中断，请重试\" }",
+         "failureHint", "failureBacking", QSize(640, 400)},
+        {"idle", "VideoCentreStatus { anchors.fill: parent; kind: \"idle\"; message: \"原文件播放需要年费 VIP\" }",
+         "idleMessage", "idleBacking", QSize(640, 400)},
+        {"mini", "MiniVideoStatus { anchors.fill: parent; kind: \"message\"; message: \"网络连接中断，请重试\" }",
+         "miniMessage", "miniMessageBacking", QSize(480, 270)},
+    };
+    for (const Message &m : messages) {
+        SCOPED_TRACE(m.name);
+        ScreenHarness &h = showPart("Rectangle { anchors.fill: parent; color: Colors.white }\n " + m.qml, m.size);
+        h.settle();
+        QQuickItem *text = h.require(QString::fromLatin1(m.text));
+        QQuickItem *plate = h.require(QString::fromLatin1(m.plate));
+        ASSERT_TRUE(plate->isVisible());
+        EXPECT_TRUE(h.sceneRect(plate).contains(h.sceneRect(text)));
+        // Beside the glyphs, inside the plate's padding: the text is white at 85 % over it.
+        const QColor under = h.pixel(plate, QPointF(8, plate->height() / 2));
+        const auto lit = [&](int channel) { return int(std::lround(0.85 * 255 + 0.15 * channel)); };
+        const QColor glyph(lit(under.red()), lit(under.green()), lit(under.blue()));
+        EXPECT_TRUE(readsOn(glyph, under)) << under.name().toStdString() << " " << contrastRatio(glyph, under);
+        h.writeVariants(QStringLiteral("VideoPlayerStatus-overWhite-") + QString::fromLatin1(m.name), {},
+                        {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")});
+    }
 }
 
 // ---- Controller

@@ -268,19 +268,53 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
 }
 
 // The rules banner links the agreement's name in every language it is shown in: a translated
-// text names the agreement in its own words.
-TEST_F(ShareDialogViewTest, TheRulesBannerLinksTheAgreementInEveryLanguage)
+// text names the agreement in its own words. The link is a stop of the keys of its own, named by
+// the agreement's name where it is drawn, next after the dialog's close button; Return and Space
+// open the agreement. The banner's text is one label beside it, without markup.
+TEST_F(ShareDialogViewTest, TheRulesBannerLinksTheAgreementInEveryLanguageAndTheKeysReachIt)
 {
     ScreenHarness &h = ready();
-    const QString href = QStringLiteral("<a href=\"") + m_model->agreementPageUrl().toString(QUrl::FullyEncoded);
+    QSignalSpy opened(m_model.get(), &ShareDialogModel::agreementPageRequested);
+    const QString page = m_model->agreementPageUrl().toString(QUrl::FullyEncoded);
+    const QString href = QStringLiteral("<a href=\"") + page;
     for (const QString &language : {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
+        SCOPED_TRACE(language.toStdString());
         h.setLanguage(language);
+        h.settle();
         const QString html = text(QStringLiteral("rulesBanner"));
-        const QString name =
-            czk::AppLanguageBundle::localized(QStringLiteral("《Quorvel用户分享服务协议》")).toHtmlEscaped();
-        EXPECT_TRUE(html.contains(href)) << qPrintable(language) << ": " << qPrintable(html);
-        EXPECT_TRUE(html.contains(QStringLiteral("\">") + name + QStringLiteral("</a>")))
-            << qPrintable(language) << ": " << qPrintable(html);
+        const QString name = czk::AppLanguageBundle::localized(QStringLiteral("《Quorvel用户分享服务协议》"));
+        EXPECT_TRUE(html.contains(href)) << qPrintable(html);
+        EXPECT_TRUE(html.contains(QStringLiteral("\">") + name.toHtmlEscaped() + QStringLiteral("</a>"))) << qPrintable(html);
+        const QString spoken = h.accessibleName(h.require(QStringLiteral("rulesBannerSpoken")));
+        EXPECT_TRUE(spoken.contains(name)) << qPrintable(spoken);
+        EXPECT_FALSE(spoken.contains(QStringLiteral("<"))) << qPrintable(spoken);
+
+        QQuickItem *link = h.require(QStringLiteral("rulesAgreementLink"));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(h.accessibleName(link), name);
+        // Drawn under the stop: the text's link at the stop's centre is the agreement's.
+        QQuickItem *banner = h.require(QStringLiteral("rulesBanner"));
+        const QPointF centre = link->mapToItem(banner, QPointF(link->width() / 2, link->height() / 2));
+        QString at;
+        QMetaObject::invokeMethod(banner, "linkAt", Q_RETURN_ARG(QString, at), Q_ARG(qreal, centre.x()), Q_ARG(qreal, centre.y()));
+        EXPECT_EQ(at, page);
+        EXPECT_GT(link->width(), 20);
+
+        QQuickItem *close = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("shareDialogClose") && item->isVisible();
+        });
+        ASSERT_NE(close, nullptr);
+        close->forceActiveFocus(Qt::TabFocusReason);
+        const QList<QQuickItem *> chain = tabChain(h);
+        ASSERT_TRUE(chain.contains(close) && chain.contains(link)) << qPrintable(namesOf(chain).join(u' '));
+        EXPECT_EQ(chain.indexOf(link), (chain.indexOf(close) + 1) % chain.size())
+            << "Tab from the close button: " << qPrintable(namesOf(chain).join(u' '));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            link->forceActiveFocus(Qt::TabFocusReason);
+            const qsizetype before = opened.size();
+            h.key(key);
+            EXPECT_EQ(opened.size(), before + 1) << key;
+        }
     }
     h.setLanguage(QStringLiteral("zh-Hans"));
 }

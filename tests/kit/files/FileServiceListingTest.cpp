@@ -344,12 +344,32 @@ TEST_F(FileListingTest, HistoryListsAndDeletion)
 
 TEST_F(FileListingTest, BlankDocumentsAndPerform)
 {
-    const auto created = run(m_files->createBlankDocument(kDocuments, "新文档.docx", czk::BlankDocType::word));
-    EXPECT_FALSE(created.fileId.isEmpty());
-    EXPECT_FALSE(created.pickCode.isEmpty());
-    EXPECT_EQ(created.fileName, QStringLiteral("新文档.docx"));
-    EXPECT_EQ(item(formOf(requests("/files/blank_document")[0]), "type"), QStringLiteral("1"));
-    EXPECT_TRUE(names(list(kDocuments).items).contains(QStringLiteral("新文档.docx")));
+    // The program sends a bare name; the service names the document with its kind's extension
+    // (a name that has it keeps it), and lists it under that name and of that type.
+    struct Blank {
+        const char *name;
+        czk::BlankDocType kind;
+        const char *type;
+        const char *named;
+    };
+    const Blank blanks[] = {
+        {"新建文档", czk::BlankDocType::word, "1", "新建文档.docx"},
+        {"新建表格", czk::BlankDocType::excel, "2", "新建表格.xlsx"},
+        {"新建演示", czk::BlankDocType::ppt, "3", "新建演示.pptx"},
+        {"新文档.docx", czk::BlankDocType::word, "1", "新文档.docx"},
+    };
+    for (const Blank &blank : blanks) {
+        const auto created = run(m_files->createBlankDocument(kDocuments, blank.name, blank.kind));
+        EXPECT_FALSE(created.fileId.isEmpty()) << blank.name;
+        EXPECT_FALSE(created.pickCode.isEmpty()) << blank.name;
+        EXPECT_EQ(created.fileName, QString::fromUtf8(blank.named));
+        EXPECT_EQ(item(formOf(requests("/files/blank_document").back()), "type"), QString::fromUtf8(blank.type));
+        const auto listed = list(kDocuments).items;
+        const auto it = std::find_if(listed.begin(), listed.end(), [&](const auto &i) { return i.id == created.fileId; });
+        ASSERT_NE(it, listed.end()) << blank.name;
+        EXPECT_EQ(it->name, QString::fromUtf8(blank.named));
+        EXPECT_EQ(it->ext, QString::fromUtf8(blank.named).section(QLatin1Char('.'), -1));
+    }
 
     script("/files/blank_document", R"({"state":true,"data":{"file_id":"5"}})");
     EXPECT_EQ(*failure<APIError>(m_files->createBlankDocument("0", "x", czk::BlankDocType::ppt)),

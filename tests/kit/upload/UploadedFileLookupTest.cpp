@@ -177,48 +177,64 @@ TEST_F(UploadSettledByDriveTest, ATwinOfTheSameContentIsNotTakenForAnUploadWhose
 // The owner of a shared folder uploads into it, as its screen queues the owner's files: into the
 // folder shown, with no share id, so that the upload addresses the folder of the owner's drive
 // that the shared folder is. The shared folder's listing then shows the file, at its top and in
-// a subfolder made in it.
+// a subfolder made in it: for one made in the program and for the demo account's ready-made
+// "我的共享", which is a folder of its drive too.
 TEST_F(UploadSettledByDriveTest, AnOwnersUploadsIntoTheirSharedFolderAreInItsListing)
 {
     czk::FileService files(*m_client);
     czk::FamilyShareService shares(*m_client);
-    const QString top = run(files.createFolder(QStringLiteral("0"), QStringLiteral("我的共享")));
-    const QString shareId = run(shares.createShare(top, 1, true));
-    ASSERT_FALSE(shareId.isEmpty());
-    const QString sub = run(shares.addFolder(top, shareId, QStringLiteral("相册")));
-    ASSERT_FALSE(sub.isEmpty());
-
-    struct Upload {
-        QString folder;
+    struct Share {
+        const char *made;
         QString name;
+        QString top;
         QString id;
     };
-    Upload uploads[] = {{top, QStringLiteral("家.txt"), {}}, {sub, QStringLiteral("照片.jpg"), {}}};
+    Share made[] = {{"in the program", QStringLiteral("家人共享"), {}, {}},
+                    {"ready-made", QStringLiteral("我的共享"), QStringLiteral("820001"), QStringLiteral("800002")}};
+    made[0].top = run(files.createFolder(QStringLiteral("0"), made[0].name));
+    made[0].id = run(shares.createShare(made[0].top, 1, true));
     int seed = 80;
-    for (Upload &upload : uploads) {
-        upload.id = enqueueFile(writeFile(upload.name, pattern(20 * 1024, ++seed)), upload.folder);
-        ASSERT_TRUE(waitForStatus(upload.id, UploadStatus::completed)) << text(taskOf(upload.id).errorMessage).toStdString();
-        EXPECT_EQ(value(initForm(initRequests().back()), QStringLiteral("target")), QStringLiteral("U_1_") + upload.folder);
-    }
+    for (const Share &share : made) {
+        SCOPED_TRACE(share.made);
+        const QString &top = share.top;
+        const QString &shareId = share.id;
+        ASSERT_FALSE(shareId.isEmpty());
+        const QString sub = run(shares.addFolder(top, shareId, QStringLiteral("相册")));
+        ASSERT_FALSE(sub.isEmpty());
 
-    const czk::ShareFileListPage atTop = run(shares.fetchFiles(top, shareId, 0, 40, true, QStringLiteral("file_name"), 0));
-    const czk::ShareFileListPage inSub = run(shares.fetchFiles(sub, shareId, 0, 40, true, QStringLiteral("file_name"), 0));
-    const auto entry = [](const czk::ShareFileListPage &page, const QString &name) -> std::optional<czk::ShareDetailFile> {
-        for (const auto &file : page.files) {
-            if (file.name == name)
-                return file;
+        struct Upload {
+            QString folder;
+            QString name;
+            QString id;
+        };
+        Upload uploads[] = {{top, QStringLiteral("家.txt"), {}}, {sub, QStringLiteral("照片.jpg"), {}}};
+        for (Upload &upload : uploads) {
+            upload.id = enqueueFile(writeFile(upload.name, pattern(20 * 1024, ++seed)), upload.folder);
+            ASSERT_TRUE(waitForStatus(upload.id, UploadStatus::completed)) << text(taskOf(upload.id).errorMessage).toStdString();
+            EXPECT_EQ(value(initForm(initRequests().back()), QStringLiteral("target")), QStringLiteral("U_1_") + upload.folder);
         }
-        return std::nullopt;
-    };
-    ASSERT_EQ(atTop.files.size(), 2);
-    ASSERT_TRUE(entry(atTop, QStringLiteral("相册")));
-    EXPECT_TRUE(entry(atTop, QStringLiteral("相册"))->isFolder);
-    ASSERT_TRUE(entry(atTop, uploads[0].name));
-    EXPECT_EQ(entry(atTop, uploads[0].name)->pickCode, taskOf(uploads[0].id).pickCode);
-    ASSERT_EQ(inSub.files.size(), 1);
-    EXPECT_EQ(inSub.files.first().name, uploads[1].name);
-    EXPECT_EQ(inSub.files.first().pickCode, taskOf(uploads[1].id).pickCode);
-    EXPECT_EQ(inSub.path, (QList<czk::ShareCrumb>{{top, QStringLiteral("我的共享")}, {sub, QStringLiteral("相册")}}));
+
+        const czk::ShareFileListPage atTop = run(shares.fetchFiles(top, shareId, 0, 40, true, QStringLiteral("file_name"), 0));
+        const czk::ShareFileListPage inSub = run(shares.fetchFiles(sub, shareId, 0, 40, true, QStringLiteral("file_name"), 0));
+        const auto entry = [](const czk::ShareFileListPage &page, const QString &name) -> std::optional<czk::ShareDetailFile> {
+            for (const auto &file : page.files) {
+                if (file.name == name)
+                    return file;
+            }
+            return std::nullopt;
+        };
+        ASSERT_EQ(atTop.files.size(), 2);
+        ASSERT_TRUE(entry(atTop, QStringLiteral("相册")));
+        EXPECT_TRUE(entry(atTop, QStringLiteral("相册"))->isFolder);
+        ASSERT_TRUE(entry(atTop, uploads[0].name));
+        EXPECT_EQ(entry(atTop, uploads[0].name)->pickCode, taskOf(uploads[0].id).pickCode);
+        ASSERT_EQ(inSub.files.size(), 1);
+        EXPECT_EQ(inSub.files.first().name, uploads[1].name);
+        EXPECT_EQ(inSub.files.first().pickCode, taskOf(uploads[1].id).pickCode);
+        EXPECT_EQ(inSub.path, (QList<czk::ShareCrumb>{{top, share.name}, {sub, QStringLiteral("相册")}}));
+    }
+    // The drive tells the ready-made folder as the share it is.
+    EXPECT_EQ(run(shares.fetchShareInfo(std::nullopt, QStringLiteral("820001"))).shareId, QStringLiteral("800002"));
 }
 
 } // namespace

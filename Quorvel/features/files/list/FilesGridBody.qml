@@ -52,6 +52,8 @@ Item {
     Flickable {
         id: flick
         objectName: "gridFlickable"
+        // With several panes Tab moves the active pane from here (the screen's commands read it).
+        readonly property bool tabMovesThePane: true
         anchors.fill: parent
         clip: true
         contentWidth: width

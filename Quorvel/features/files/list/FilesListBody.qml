@@ -61,6 +61,8 @@ Item {
     Flickable {
         id: flick
         objectName: "listFlickable"
+        // With several panes Tab moves the active pane from here (the screen's commands read it).
+        readonly property bool tabMovesThePane: true
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -15,7 +15,7 @@ SharePagerBar {
     totalPages: root.model.totalPages
     pageSize: root.model.pageSize
     totalCount: root.model.totalCount
-    unit: qsTr("个")
+    unit: "个"
     showCount: true
     pageSizeOptions: root.model.pageSizeOptions
     onPageChosen: (page) => root.model.goToPage(page)

@@ -46,6 +46,12 @@ bool isTextInput(QQuickItem *item)
     return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
 }
 
+bool isArrowOrEdgeKey(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+           key == Qt::Key_Home || key == Qt::Key_End;
+}
+
 // A control the keyboard brought the focus to (its focus mark shows): Return, Enter and Space
 // press it, the arrows and Home and End move it (a combo box, a slider), as on any desktop.
 // A control the pointer last pressed keeps no claim, so after a click the keys are the list's.
@@ -57,16 +63,26 @@ bool keyOfFocusedControl(QQuickItem *item, int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
         return true;
     default:
-        return false;
+        return isArrowOrEdgeKey(key);
     }
+}
+
+// Tab and Shift+Tab on a stop of the Tab chain go on to the next or the previous stop; only on a
+// pane's list or grid (which says `tabMovesThePane`), or where no stop has the keys, do they move
+// the active pane.
+bool tabGoesOnFrom(const QQuickItem *item)
+{
+    return item && item->activeFocusOnTab() && !item->property("tabMovesThePane").toBool();
+}
+
+bool isInside(const QQuickItem *item, const QQuickItem *scope)
+{
+    for (; item; item = item->parentItem())
+        if (item == scope)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -106,6 +122,12 @@ void FilesCommands::removeKeyHook()
 {
     if (m_removeKeyMonitor)
         std::exchange(m_removeKeyMonitor, nullptr)();
+}
+
+void FilesCommands::setKeyScope(QQuickItem *scope)
+{
+    if (setIfChanged(m_keyScope, scope))
+        emit keyScopeChanged();
 }
 
 void FilesCommands::setKeyWindow(QQuickWindow *window)
@@ -297,8 +319,20 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         runMenuAction(FilesMenuAction::goUp);
         return true;
     }
-    if (keyOfFocusedControl(focusItem, key))
+    // A button of the screen (the toolbar's, the layout button) has no use for the arrows, Home
+    // and End: they are the list's, which takes the keys with them (and moves its selection by
+    // those it uses).
+    const bool listsKeyOnButton = isArrowOrEdgeKey(key) && focusItem && focusItem->inherits("QQuickAbstractButton") &&
+                                  m_keyScope && isInside(focusItem, m_keyScope);
+    if (!listsKeyOnButton && keyOfFocusedControl(focusItem, key))
         return false;
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && tabGoesOnFrom(focusItem))
+        return false;
+    if (listsKeyOnButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        handleListKey(key, modifiers == Qt::ShiftModifier);
+        emit keysToBodyRequested();
+        return true;
+    }
 
     if (modifiers == Qt::ControlModifier) {
         switch (key) {
@@ -344,15 +378,23 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         return true;
     case Qt::Key_Escape:
         return escapeOneLayer();
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        selectEdgeItem(key == Qt::Key_End);
-        return true;
     case Qt::Key_F2:
         if (selected.size() == 1)
             m_target.beginRename(selected.first());
         else if (selected.size() > 1)
             m_target.beginBatchRename(selected);
+        return true;
+    default:
+        return handleListKey(key, shift);
+    }
+}
+
+bool FilesCommands::handleListKey(int key, bool shift)
+{
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        selectEdgeItem(key == Qt::Key_End);
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:

@@ -5,6 +5,7 @@
 #include "Quorvel/features/files/screen/FilesScreenPart.h"
 
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <functional>
@@ -35,6 +36,8 @@ class FilesCommands : public quorvel::FilesScreenPart {
     // The window the screen is shown in; while no one else installed the keyboard hook, the
     // screen reads its keys there.
     Q_PROPERTY(QQuickWindow *keyWindow READ keyWindow WRITE setKeyWindow NOTIFY keyWindowChanged FINAL)
+    // The screen's own items: the arrows, Home and End on one of its buttons are the list's.
+    Q_PROPERTY(QQuickItem *keyScope READ keyScope WRITE setKeyScope NOTIFY keyScopeChanged FINAL)
 public:
     FilesCommands(FilesCommandTarget &target, const FilesGridFrames &grid, const ShortcutStore &shortcuts,
                   QObject *parent = nullptr);
@@ -42,6 +45,8 @@ public:
 
     QQuickWindow *keyWindow() const { return m_keyWindow; }
     void setKeyWindow(QQuickWindow *window);
+    QQuickItem *keyScope() const { return m_keyScope; }
+    void setKeyScope(QQuickItem *scope);
     // Installs the keyboard hook and the menu-command observer, or removes both.
     void setListening(bool listening);
 
@@ -65,8 +70,9 @@ public:
     void moveSelection(int rows, int columns, bool extending);
     // The cells in the top row of the grid as laid out; at least 1.
     int gridColumnCount() const;
-    // Tab: moves the active pane of the workspace by +1 or -1; whether it did. Unset: the
-    // workspace the pane sits in (none: nothing).
+    // Tab on the list or grid (or where no stop of the Tab chain has the keys): moves the active
+    // pane of the workspace by +1 or -1; whether it did. Unset: the workspace the pane sits in
+    // (none: nothing).
     std::function<bool(int)> onCycleActivePane;
     bool cycleActivePane(int step);
     // Whether a sheet, dialog or other modal popup is open over the window.
@@ -78,6 +84,10 @@ public:
 
 signals:
     void keyWindowChanged();
+    void keyScopeChanged();
+    // The list (or the grid) is to take the keys: an arrow pressed on a button of the screen
+    // moved its selection.
+    void keysToBodyRequested();
     void menuActionHandled(quorvel::FilesMenuAction action);
 
 private:
@@ -94,6 +104,8 @@ private:
     bool escapeOneLayer();
     // Home and End: the first or last shown item, selected and brought into view.
     void selectEdgeItem(bool last);
+    // The arrows, Home and End on the list; whether the key was used.
+    bool handleListKey(int key, bool shift);
     std::function<void()> installWindowKeyFilter();
 
     FilesCommandTarget &m_target;
@@ -101,6 +113,7 @@ private:
     const ShortcutStore &m_shortcuts;
     bool m_listening = false;
     QPointer<QQuickWindow> m_keyWindow;
+    QPointer<QQuickItem> m_keyScope;
     bool m_keyHookIsWindowFilter = false;
     std::function<void()> m_removeKeyMonitor;
     QMetaObject::Connection m_menuActionObserver;

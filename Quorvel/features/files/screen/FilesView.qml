@@ -40,6 +40,31 @@ Item {
         onOpenCloudDownloadRequested: root.openCloudDownload()
         // The keyboard commands are read from the screen's window.
         commands.keyWindow: root.Window.window
+        commands.keyScope: root
+    }
+    // The list or the grid shown takes the keys, with its ring: after an arrow on a button of the
+    // screen, and when Tab makes this pane the active one.
+    function takeKeysToBody() {
+        const body = root.shownBody(root);
+        if (body)
+            body.forceActiveFocus(Qt.TabFocusReason);
+    }
+    function shownBody(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (!child.visible)
+                continue;
+            if (child.objectName === "listFlickable" || child.objectName === "gridFlickable")
+                return child;
+            const found = root.shownBody(child);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+    Connections {
+        target: screen.commands
+        function onKeysToBodyRequested() { root.takeKeysToBody() }
     }
     Component.onCompleted: screen.paneDidAppear()
     Component.onDestruction: screen.paneDidDisappear()

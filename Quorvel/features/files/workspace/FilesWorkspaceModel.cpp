@@ -90,6 +90,7 @@ bool FilesWorkspaceModel::cycleActivePane(int step)
     if (n <= 1)
         return false;
     setActivePane(((activePane() + step) % n + n) % n);
+    emit activePaneCycled();
     return true;
 }
 

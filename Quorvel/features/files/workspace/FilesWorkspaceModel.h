@@ -76,6 +76,8 @@ public:
 signals:
     void layoutChanged();
     void activePaneChanged();
+    // The keys moved the active pane (cycleActivePane): they go to that pane.
+    void activePaneCycled();
     void detailSidebarChanged();
 
 private:

@@ -30,8 +30,15 @@ Item {
         function onDetailSidebarChanged() { root.readSidebar() }
         function onLayoutChanged() { root.readSidebar() }
     }
+    // The pane's list or grid takes the keys (Tab made it the active pane).
+    function takeKeysToBody() {
+        const screen = screenLoader.item as FilesView;
+        if (screen)
+            screen.takeKeysToBody();
+    }
     // qmllint disable unqualified
     Loader {
+        id: screenLoader
         anchors.fill: parent
         active: root.paneModel !== null
         sourceComponent: FilesView {

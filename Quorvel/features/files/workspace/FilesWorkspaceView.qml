@@ -7,7 +7,8 @@ import Quorvel
 // in the accent colour. Each pane shows `paneContent`, which is given `workspace`, `paneIndex`,
 // `paneModel` (its FilesViewModel) and `handlesGlobalCommands` (whether it is the active pane).
 // A layout chosen in a pane's layout popover (`chooseLayout`) makes the panes anew: the keys go
-// to the active pane's layout button, as they go back to a menu's trigger.
+// to the active pane's layout button, as they go back to a menu's trigger. Tab that moves the
+// active pane takes the keys to that pane's list.
 Rectangle {
     id: root
 
@@ -20,6 +21,7 @@ Rectangle {
 
     function chooseLayout(raw, byKeys) {
         keysToLayoutButton.marked = byKeys;
+        keysToLayoutButton.given = false;
         keysToLayoutButton.running = true;
         root.model.setLayout(raw);
         afterLayout.restart();
@@ -36,10 +38,18 @@ Rectangle {
         if (!found || !found.visible || !pane || !root.holds(pane, found))
             return;
         const now = root.Window.activeFocusItem;
-        // Unless the keys are on it already, or were taken to a control outside the pane.
-        if (now === found || (now && now.visible && now.activeFocusOnTab && !root.holds(pane, now)))
+        if (now === found)
             return;
+        // Keys on another control were taken there: outside the pane, or anywhere once the
+        // button had them (Tab went on from it). Only a button that went away with the keys
+        // hands them on.
+        if (now && now.visible && now.activeFocusOnTab && now.objectName !== "paneLayoutButton"
+                && (keysToLayoutButton.given || !root.holds(pane, now))) {
+            keysToLayoutButton.stop();
+            return;
+        }
         found.forceActiveFocus(keysToLayoutButton.marked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        keysToLayoutButton.given = true;
     }
     function holds(outer, item) {
         for (let at = item; at; at = at.parent) {
@@ -62,10 +72,19 @@ Rectangle {
         }
         return null;
     }
+    // Tab moved the active pane: the keys go with it, to its list (they stayed on the row of the
+    // pane left behind). `content` is the pane's content as made (it may offer takeKeysToBody).
+    function keysToBody(content) {
+        keysToLayoutButton.stop();
+        if (content && content.takeKeysToBody)
+            content.takeKeysToBody();
+    }
     // While it runs, the keys go to the active pane's layout button as it shows.
     Timer {
         id: keysToLayoutButton
         property bool marked: false
+        // The keys reached a layout button of the new layout.
+        property bool given: false
         interval: 2000
     }
     // The next turn after a layout is set: its panes stand then.
@@ -93,6 +112,14 @@ Rectangle {
                 objectName: "pane" + pane.index
                 color: Colors.windowBackground
                 clip: true
+
+                Connections {
+                    target: root.model
+                    function onActivePaneCycled() {
+                        if (pane.index === root.model.activePane)
+                            root.keysToBody(content.item);
+                    }
+                }
 
                 Loader {
                     id: content

@@ -4,7 +4,7 @@ import Quorvel
 
 // `MiniVideoStatus`: the mini player's status in the middle of the picture: the way back to the
 // full player while the transcode panel would show ("back"), a spinner while loading or
-// buffering ("spinner"), or the message ("message").
+// buffering ("spinner"), or the message ("message") on its dark plate.
 Item {
     id: root
 
@@ -48,11 +48,16 @@ Item {
         palette.dark: Colors.white
         Accessible.ignored: true
     }
+    PlayerMessageBacking {
+        objectName: "miniMessageBacking"
+        message: miniMessage
+    }
     Text {
+        id: miniMessage
         objectName: "miniMessage"
         visible: root.kind === "message"
         anchors.centerIn: parent
-        width: parent.width - 48
+        width: Math.min(parent.width - 48, implicitWidth)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 3

@@ -4,7 +4,8 @@ import Quorvel
 
 // `VideoCentreStatus`: what the player waits for or why nothing plays, in the middle of the
 // picture: the disc-structure hint, the opening and buffering hint, the failure or the idle
-// message (`kind`: "disc", "buffering", "failure", "idle" or empty). The texts are given.
+// message (`kind`: "disc", "buffering", "failure", "idle" or empty), the last two on a dark plate
+// that keeps them readable over a bright picture. The texts are given.
 Item {
     id: root
 
@@ -144,7 +145,12 @@ Item {
         }
     }
 
+    PlayerMessageBacking {
+        objectName: "failureBacking"
+        message: failureHint
+    }
     Column {
+        id: failureHint
         objectName: "failureHint"
         visible: root.kind === "failure"
         anchors.centerIn: parent
@@ -170,7 +176,12 @@ Item {
         }
     }
 
+    PlayerMessageBacking {
+        objectName: "idleBacking"
+        message: idleMessage
+    }
     Text {
+        id: idleMessage
         objectName: "idleMessage"
         visible: root.kind === "idle"
         anchors.centerIn: parent

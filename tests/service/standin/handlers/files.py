@@ -619,17 +619,27 @@ async def delete_history(request: web.Request, drive: Drive) -> web.StreamRespon
     return _ok([])
 
 
+# The extension of a new blank document by its "type": Word, Excel, PowerPoint.
+BLANK_DOCUMENT_EXTENSIONS = {"1": "docx", "2": "xlsx", "3": "pptx"}
+
+
 @route(hosts.WEBAPI, "POST", "/files/blank_document")
 @_signed_in()
 async def blank_document(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     kind = form.get("type")
     pid = int(form.get("pid", "0"))
-    if kind not in ("1", "2", "3"):
+    if kind not in BLANK_DOCUMENT_EXTENSIONS:
         return web.json_response({"state": False, "message": "不支持的文档类型"})
     if pid != 0 and pid not in drive.nodes:
         return web.json_response({"state": False, "error": "目录不存在"})
-    node = _add_file(drive, pid, form.get("file_name", ""))
+    # The service names the document with its kind's extension: the client sends the bare name
+    # ("新建演示") and lists the file by the name answered.
+    name = form.get("file_name", "")
+    extension = BLANK_DOCUMENT_EXTENSIONS[kind]
+    if _ext(name).lower() != extension:
+        name = f"{name}.{extension}"
+    node = _add_file(drive, pid, name)
     _touch(drive, pid)
     return web.json_response({"state": True, "data": {"file_id": node.id, "pick_code": node.pick_code, "file_name": node.name}})
 

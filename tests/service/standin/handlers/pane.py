@@ -55,6 +55,9 @@ _next_share = [700001]
 @on_reset
 def _reset(settings):
     _shares.clear()
+    # The shared folders seeded with the drives are shares of their creators' folders too.
+    for uid, fid, share_id in sharedfolders.ready_made():
+        _shares.setdefault(uid, {})[fid] = share_id
     _texts.clear()
     _tokens.clear()
     _next_share[0] = 700001

@@ -5,7 +5,8 @@ At every reset the second account "Lin Yue" (uid 2000002) owns the shared folder
 "家庭相册", which the demo account joined with privileges "1,4" beside "Chen" (2000003, "1,2");
 it holds the folder "2024" (cid 810010, with "beach.jpg" and "clip.mp4"), and files of every
 opening type by different uploaders (review values 9, -1 and -11 on three of them). The demo
-account's own shared folder 800002 "我的共享" has only its creator.
+account's own shared folder 800002 "我的共享" has only its creator. Both are folders of their
+creator's drive (810001 with its "2024", 820001), hidden at its root.
 
 Calls (signed in; enveloped answers {"state", "code", "message", "data"} unless "plain"):
   GET  /usershare/list       offset, limit, type: the user's shared folders ("share_type"
@@ -119,6 +120,23 @@ def _reset(settings) -> None:
             "members": {demo: _member(demo, 1, "1,2,4,8", 1700000000)}, "files": {}, "actions": []}
     _shares.update({"800001": family, "800002": mine})
     _act(family, demo, "加入了共享文件夹")
+    # Each is a folder of its creator's drive, as a shared folder made in the program is: the
+    # creator's uploads address it there. Hidden at the drive's root, so that the drive's own
+    # listings read as they did before; "2024" too, for uploads into it.
+    _back_in_drive(family, 810001, 0, "家庭相册", 1690000000)
+    _back_in_drive(family, 810010, 810001, "2024", 1690000000)
+    _back_in_drive(mine, 820001, 0, "我的共享", 1700000000)
+
+
+def _back_in_drive(share: dict, fid: int, parent: int, name: str, ptime: int) -> None:
+    drive = files._drive(share["uid"])
+    drive.nodes[fid] = files.Node(id=fid, parent=parent, name=name, is_folder=True, ptime=ptime, utime=ptime,
+                                  hidden=parent == 0, shared=fid == int(share["fid"]))
+
+
+def ready_made() -> List[tuple]:
+    """(creator, folder id, share id) of each shared folder seeded at the reset."""
+    return [(s["uid"], int(s["fid"]), s["share_id"]) for s in _shares.values()]
 
 
 def share_own(share_id: str, uid: int, fid: str, name: str) -> None:
