@@ -9,6 +9,32 @@ Item {
     id: root
 
     required property BatchRenameViewModel model
+    // Where the keys go once the rules have changed: a card whose control had them went or hid
+    // (Qt Quick leaves them on a hidden control, and a card built anew has none of them).
+    property var keysFor: null
+
+    // After the cards have followed the change: this view hears the rules before their cards'
+    // model does.
+    function giveKeys() {
+        const keys = root.keysFor
+        root.keysFor = null
+        const card = keys ? cards.itemAt(Math.min(keys.index, cards.count - 1)) as RuleCardView : null
+        if (card)
+            card.keysTo(keys.control, keys.reason)
+    }
+
+    Connections {
+        target: root.model.rules
+        function onChanged() {
+            if (root.keysFor)
+                keysLater.restart()
+        }
+    }
+    Timer {
+        id: keysLater
+        interval: 0
+        onTriggered: root.giveKeys()
+    }
 
     Loader {
         anchors.fill: parent
@@ -43,11 +69,13 @@ Item {
                 model: root.model
             }
             Repeater {
+                id: cards
                 model: root.model.rules.listModel
                 // qmllint disable unqualified
                 delegate: RuleCardView {
                     width: column.width
                     model: root.model
+                    onKeysMove: (index, control, reason) => root.keysFor = { index: index, control: control, reason: reason }
                 }
                 // qmllint enable unqualified
             }

@@ -437,6 +437,55 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     })) << "the card shows the token composer";
 }
 
+// The keys stay with the rules as their cards change: the card that takes a control's place
+// (the new last card's add button, a card built anew for a new kind, the card after a deleted
+// one) has them, never a hidden button or a card that went (where Down went nowhere, or on to
+// the list of another rule).
+TEST_F(BatchRenameDialogScreenTest, TheCardInAChangedCardsPlaceTakesItsKeys)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    show({380, 900}, "BatchRenameRulesPanel");
+    const auto shownNamed = [&](const char *name) {
+        QList<QQuickItem *> found;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                found << item;
+            return false;
+        });
+        return found;
+    };
+    const auto keysOn = [&](const char *name) {
+        QQuickItem *keys = h->window()->activeFocusItem();
+        return keys && keys->isVisible() && shownNamed(name).contains(keys) ? keys : nullptr;
+    };
+
+    h->click(shownNamed("addRuleButton").value(0));
+    h->settle();
+    ASSERT_EQ(model->rules()->count(), 2);
+    ASSERT_EQ(shownNamed("addRuleButton").size(), 1);
+    EXPECT_EQ(keysOn("addRuleButton"), shownNamed("addRuleButton").value(0)) << "the new last card's button has them";
+
+    // A new kind picked by the keys: the first card is built anew, its picker keeps the keys and
+    // goes on taking the arrows.
+    shownNamed("kindPicker").value(0)->forceActiveFocus(Qt::TabFocusReason);
+    for (const RenameRuleType kind : {RenameRuleType::addParent, RenameRuleType::csv}) {
+        h->key(Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([&] { return model->rules()->all()[0].type == kind; })) << int(kind);
+        h->settle();
+        QQuickItem *keys = keysOn("kindPicker");
+        ASSERT_TRUE(keys) << "the keys went to " << h->window()->activeFocusItem();
+        EXPECT_EQ(keys, shownNamed("kindPicker").value(0)) << "the first rule's, not the second's";
+        EXPECT_TRUE(keys->property("visualFocus").toBool()) << "with the mark the keyboard gave";
+    }
+    EXPECT_EQ(model->rules()->all()[1].type, RenameRuleType::findAndReplace);
+
+    h->click(shownNamed("deleteRuleButton").value(0));
+    h->click(shownNamed("confirmDeleteRule").value(0));
+    ASSERT_TRUE(waitUntil([&] { return model->rules()->count() == 1; }));
+    h->settle();
+    EXPECT_EQ(keysOn("kindPicker"), shownNamed("kindPicker").value(0)) << "the card now first has them";
+}
+
 // The kind picker's list draws "&" as itself ("添加日期&时间", "Add Date & Time"), in every
 // variant of the sweep.
 TEST_F(BatchRenameDialogScreenTest, TheKindPickersListDrawsItsAmpersands)
