@@ -19,6 +19,8 @@ Item {
         const keys = root.keysFor
         root.keysFor = null
         const card = keys ? cards.itemAt(Math.min(keys.index, cards.count - 1)) as RuleCardView : null
+        // Laid out first, so that the view scrolls to where the control now stands (FocusReveal).
+        column.forceLayout()
         if (card)
             card.keysTo(keys.control, keys.reason)
     }

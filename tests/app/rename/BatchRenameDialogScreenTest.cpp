@@ -444,7 +444,11 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
 TEST_F(BatchRenameDialogScreenTest, TheCardInAChangedCardsPlaceTakesItsKeys)
 {
     makeModel({fileItem(kFile2, "file2.txt")});
-    show({380, 900}, "BatchRenameRulesPanel");
+    show({380, 640}, "BatchRenameRulesPanel");
+    const auto inSight = [&](QQuickItem *item) {
+        QQuickItem *scroll = h->require("rulesScroll");
+        return item && scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height())).contains(h->sceneRect(item));
+    };
     const auto shownNamed = [&](const char *name) {
         QList<QQuickItem *> found;
         ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
@@ -464,6 +468,7 @@ TEST_F(BatchRenameDialogScreenTest, TheCardInAChangedCardsPlaceTakesItsKeys)
     ASSERT_EQ(model->rules()->count(), 2);
     ASSERT_EQ(shownNamed("addRuleButton").size(), 1);
     EXPECT_EQ(keysOn("addRuleButton"), shownNamed("addRuleButton").value(0)) << "the new last card's button has them";
+    EXPECT_TRUE(inSight(keysOn("addRuleButton"))) << "the rules scrolled to it";
 
     // A new kind picked by the keys: the first card is built anew, its picker keeps the keys and
     // goes on taking the arrows.
