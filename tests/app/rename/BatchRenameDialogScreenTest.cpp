@@ -572,6 +572,46 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000));
 }
 
+// A rule's list open over the sheet takes Esc first, whether the sheet is a popup over the window
+// or a window of its own: the list closes and the dialog stays; the next Esc closes the dialog.
+TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesAnOpenRuleListFirst)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    h = std::make_unique<ScreenHarness>();
+    ASSERT_NE(h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
+                         "color: Colors.windowBackground }"),
+              nullptr);
+    quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
+    for (const auto presentation : {quorvel::SheetHost::Presentation::automatic, quorvel::SheetHost::Presentation::childWindow}) {
+        const bool ownWindow = presentation == quorvel::SheetHost::Presentation::childWindow;
+        SCOPED_TRACE(ownWindow ? "in a window of its own" : "over the window");
+        quorvel::test::Pending<std::optional<QVariant>> sheet(host->present(
+            QUrl("qrc:/Quorvel/features/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}, {},
+            presentation));
+        h->settle();
+        QQuickWindow *window = ownWindow ? host->currentSheetWindow() : h->window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible() && window->isExposed(); }, 2000));
+        QQuickItem *picker = ScreenHarness::findItem(window, [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("kindPicker") && item->isVisible();
+        });
+        ASSERT_NE(picker, nullptr);
+        const QPointer<QObject> list = picker->property("popup").value<QObject *>();
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 2000)) << "the rule's list opens";
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        h->settle();
+        ASSERT_FALSE(sheet.done()) << "Esc left the dialog";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->property("visible").toBool(); }, 2000)) << "and closed the list";
+        EXPECT_EQ(model->rules()->all()[0].type, RenameRuleType::findAndReplace) << "with its rule unchanged";
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000)) << "the next Esc closes the dialog";
+    }
+}
+
 // A combination saved in Chinese names its rule kind in the language shown; the name the user
 // edits in English goes back with the kind as its key, the user's words as typed.
 TEST_F(BatchRenameDialogScreenTest, ACombinationNamesItsRuleKindsInTheLanguageShown)
