@@ -19,10 +19,22 @@ Item {
         const keys = root.keysFor
         root.keysFor = null
         const card = keys ? cards.itemAt(Math.min(keys.index, cards.count - 1)) as RuleCardView : null
-        // Laid out first, so that the view scrolls to where the control now stands (FocusReveal).
-        column.forceLayout()
+        // Laid out first, a new card's rows and forms as well as the cards, so that the view
+        // scrolls to where the control now stands (FocusReveal): the cards' rows are laid out
+        // with the next frame, which may come after this.
+        root.layOut(column)
         if (card)
             card.keysTo(keys.control, keys.reason)
+    }
+
+    // Every row and column below `item`, the innermost first (each takes its size from those
+    // inside it).
+    function layOut(item: Item) {
+        for (let i = 0; i < item.children.length; ++i)
+            root.layOut(item.children[i])
+        const positioner = item as Positioner
+        if (positioner)
+            positioner.forceLayout()
     }
 
     Connections {
