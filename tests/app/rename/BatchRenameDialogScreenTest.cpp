@@ -75,6 +75,16 @@ protected:
         h->setFontLevel(4);
         h->settle();
     }
+    // A window of the rename dialog's size whose sheet host shows the dialog, on a model of one file.
+    quorvel::SheetHost *hostOverAWindow()
+    {
+        makeModel({fileItem(kFile2, "file2.txt")});
+        h = std::make_unique<ScreenHarness>();
+        if (!h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
+                        "color: Colors.windowBackground }"))
+            return nullptr;
+        return quorvel::SheetHost::of(h->window());
+    }
     // Opens the session and lets the first preview run.
     void startAndPreview(RenameRule rule)
     {
@@ -551,12 +561,8 @@ TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
 
 TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
 {
-    makeModel({fileItem(kFile2, "file2.txt")});
-    h = std::make_unique<ScreenHarness>();
-    ASSERT_NE(h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
-                         "color: Colors.windowBackground }"),
-              nullptr);
-    quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
+    quorvel::SheetHost *host = hostOverAWindow();
+    ASSERT_NE(host, nullptr);
     quorvel::test::Pending<std::optional<QVariant>> sheet(
         host->present(QUrl("qrc:/Quorvel/features/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
     h->settle();
@@ -576,12 +582,8 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
 // or a window of its own: the list closes and the dialog stays; the next Esc closes the dialog.
 TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesAnOpenRuleListFirst)
 {
-    makeModel({fileItem(kFile2, "file2.txt")});
-    h = std::make_unique<ScreenHarness>();
-    ASSERT_NE(h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
-                         "color: Colors.windowBackground }"),
-              nullptr);
-    quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
+    quorvel::SheetHost *host = hostOverAWindow();
+    ASSERT_NE(host, nullptr);
     for (const auto presentation : {quorvel::SheetHost::Presentation::automatic, quorvel::SheetHost::Presentation::childWindow}) {
         const bool ownWindow = presentation == quorvel::SheetHost::Presentation::childWindow;
         SCOPED_TRACE(ownWindow ? "in a window of its own" : "over the window");
