@@ -10,6 +10,8 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_renam
 
 import os
 
+import pyatspi
+
 from harness import NameAnnouncements, drive_tree, wait_for
 
 DOCS_ID = "9007199254740993"
@@ -28,7 +30,7 @@ def _choose(session, names):
             session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "keydown", "ctrl", "click", "1",
                             "keyup", "ctrl")
     session.key("F2")
-    session.find("heading", "批量重命名")
+    session.find("heading", session.says("批量重命名"))
 
 
 def _names(session):
@@ -119,3 +121,36 @@ def test_a_csv_row_onto_a_name_the_folder_holds_is_marked_and_not_sent(session):
         session.fail("the stand-in's names changed: %r" % _names(session))
     if any(e["path"] == "/files/batch_rename" for e in session.request_log()):
         session.fail("the clashing name was sent")
+
+
+def _english_dark_and_large(session):
+    session.choose_language("en")
+    session.seed_defaults({"appearance": "dark", "appFontScale": 4})
+
+
+def test_the_new_rules_add_button_is_scrolled_into_sight_with_the_keys(session):
+    """In English at the largest text size, "Add Rule" pressed while the first rule's field has
+    the keys: the new last card's "Add Rule" has them, and the rules have scrolled so that it
+    shows inside the dialog (the new card is laid out with a frame that comes after the keys
+    moved)."""
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    _choose(session, OLD)
+    session.find("text", session.says("输入替换后的内容（留空则删除）")).press()
+    session.type("g")
+    session.find("push button", session.says("添加规则")).press()
+    dialog = session.find("dialog", session.says("批量重命名"))
+    _, top, _, height = dialog.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def shown_with_the_keys():
+        for button in session.find_all("push button", session.says("添加规则")):
+            _, y, _, h = button.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            state = button.accessible.getState()
+            if state.contains(pyatspi.STATE_FOCUSED) and top <= y and y + h <= top + height:
+                return True
+        return False
+    if not wait_for(shown_with_the_keys):
+        session.fail("the new \"Add Rule\" is not in sight with the keys")
+
+
+test_the_new_rules_add_button_is_scrolled_into_sight_with_the_keys.before_launch = _english_dark_and_large

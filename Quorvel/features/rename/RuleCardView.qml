@@ -14,14 +14,37 @@ Rectangle {
 
     readonly property bool isLast: root.index === root.model.rules.count - 1
 
+    // The keys are on a control of this card that goes, or hides, with a change of the rules: the
+    // card the panel shows in its place takes them on its control of that name (`keysTo`).
+    signal keysMove(int index, string control, int reason)
+
     // A change that takes this card away runs after the control that asked for it is done.
-    function removeLater() {
+    // `fromConfirm`: asked from the card's delete confirmation, whose keys lie in its own popup.
+    function removeLater(fromConfirm) {
         const model = root.model, index = root.index
+        root.handKeys(Math.max(0, Math.min(index, model.rules.count - 2)), "kindPicker", fromConfirm)
         Qt.callLater(() => model.rules.remove(index))
     }
     function changeTypeLater(kind) {
         const model = root.model, index = root.index
+        root.handKeys(index, "kindPicker", false)
         Qt.callLater(() => model.rules.changeType(index, kind))
+    }
+    // Only when the keys are in this card now (or `always`); with the focus mark where the keyboard
+    // brought them.
+    function handKeys(index, control, always) {
+        const focused = root.Window.activeFocusItem
+        let inside = always && !!focused
+        for (let item = focused; item && !inside; item = item.parent)
+            inside = item === root
+        if (inside)
+            root.keysMove(index, control, focused.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    // Gives the keys to the card's control of that name, if it shows.
+    function keysTo(control, reason) {
+        const target = control === "addRuleButton" ? addButton : kindPicker
+        if (target.visible && target.enabled)
+            target.forceActiveFocus(reason)
     }
 
     implicitHeight: column.implicitHeight + 2 * 16
@@ -127,8 +150,8 @@ Rectangle {
                                 kind: "prominent"
                                 tint: Colors.danger
                                 onClicked: {
+                                    root.removeLater(true)
                                     confirm.close()
-                                    root.removeLater()
                                 }
                             }
                         }
@@ -140,6 +163,7 @@ Rectangle {
             width: parent.width
             label: "规则类型"
             RulePicker {
+                id: kindPicker
                 objectName: "kindPicker"
                 width: parent.width
                 options: root.model.rules.kinds()
@@ -180,7 +204,11 @@ Rectangle {
                 border.width: addButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
-            onClicked: root.model.rules.add()
+            // The button hides as the new last card shows its own, which takes the keys.
+            onClicked: {
+                root.handKeys(root.model.rules.count, "addRuleButton", false)
+                root.model.rules.add()
+            }
         }
     }
 

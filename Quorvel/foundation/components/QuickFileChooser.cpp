@@ -526,7 +526,8 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::chooseInWindow(FileCho
     const QPointer<PopupRequests> guardedRequests(requests);
 
     Answer<QList<QUrl>> answer;
-    QObject::connect(dialog, &QObject::destroyed, [answer] { answer.give(std::nullopt); });
+    const QMetaObject::Connection dialogGone =
+        QObject::connect(dialog, &QObject::destroyed, [answer] { answer.give(std::nullopt); });
     const char *chosen = folder ? "selectedFolder" : (request.mode == FileChooserRequest::Mode::openFiles ? "selectedFiles" : "selectedFile");
     SignalRelay::connect(dialog, "accepted()", dialog, [answer, dialog, chosen](const QVariant &) {
         const QList<QUrl> urls = urlsOf(dialog->property(chosen));
@@ -551,7 +552,9 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::chooseInWindow(FileCho
     const std::optional<QList<QUrl>> result = co_await answer;
     registration.reset();
     if (guard) {
-        QObject::disconnect(guard.data(), &QObject::destroyed, nullptr, nullptr);
+        // This wait's own watch only: whoever else watches the dialog's end (Qt's accessibility
+        // cache among them) still hears it.
+        QObject::disconnect(dialogGone);
         if (guardedRequests)
             emit guardedRequests->closeRequested();
         guard->deleteLater();

@@ -1,6 +1,7 @@
 #include "Quorvel/foundation/ui/ModalKeys.h"
 
 #include "Quorvel/foundation/ui/ButtonReturnKey.h"
+#include "Quorvel/foundation/ui/EscapeLayers.h"
 #include "Quorvel/foundation/ui/ItemTypes.h"
 #include "Quorvel/foundation/ui/QuickUi.h"
 
@@ -82,6 +83,32 @@ void pressButton(QQuickItem *button)
         QCoreApplication::sendEvent(guarded, &release);
 }
 
+// Popup.ClosePolicy's flag for Esc.
+constexpr int kCloseOnEscape = 0x10;
+
+bool isEscape(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_Escape && !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+// The popup that Esc closes first, before the sheet under it: one that Esc closes, not modal,
+// shown above the top modal popup (or in a sheet's own window) while the keys stay with a control
+// of the sheet (a ComboBox keeps them while its list shows, and the sheet's own Esc, or Qt's for
+// its frame, would close the sheet instead). Null when there is none.
+QObject *popupOverSheet(QQuickItem *focused)
+{
+    QQuickWindow *window = focused ? focused->window() : nullptr;
+    QObject *popup = window ? EscapeLayers::topPopup(window) : nullptr;
+    if (!popup || popup->property("modal").toBool() || !(popup->property("closePolicy").toInt() & kCloseOnEscape))
+        return nullptr;
+    QQuickItem *holder = owningPopupItem(focused);
+    if (QQuickItem *top = ModalKeys::topModalPopupItem(window))
+        return holder == top ? popup : nullptr;
+    auto *sheet = qvariant_cast<QQuickItem *>(window->property("sheet"));
+    return !holder && sheet && (sheet == focused || sheet->isAncestorOf(focused)) ? popup : nullptr;
+}
+
 } // namespace
 
 void ModalKeys::install()
@@ -159,13 +186,27 @@ bool ModalKeys::eventFilter(QObject *watched, QEvent *event)
             noteFocusIn(item, static_cast<QFocusEvent *>(event)->reason());
         return false;
     case QEvent::ShortcutOverride:
-        if (QQuickItem *item = ItemTypes::item(watched))
+        if (QQuickItem *item = ItemTypes::item(watched)) {
             keepKeysInside(item->window());
+            // Esc for a popup over the sheet is a key press for it, at no shortcut, nor at a view
+            // around the control that holds the keys.
+            if (isEscape(event) && popupOverSheet(focusedItem(item->window()))) {
+                event->accept();
+                return true;
+            }
+        }
         return false;
     case QEvent::KeyPress:
         if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
             keepKeysInside(window);
             return false;
+        }
+        if (QQuickItem *item = ItemTypes::item(watched); item && isEscape(event)) {
+            if (QQuickWindow *window = item->window(); window && popupOverSheet(focusedItem(window))) {
+                EscapeLayers::closeTopPopup(window);
+                event->accept();
+                return true;
+            }
         }
         return pressDefault(watched, event);
     default:

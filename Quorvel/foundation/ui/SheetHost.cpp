@@ -50,6 +50,10 @@ struct SheetHost::Request {
     // had brought it there (its mark showed): it has the keyboard back when the sheet ends.
     QPointer<QQuickItem> focusBefore;
     bool focusBeforeMarked = false;
+    // The host's own connections to the view's and the frame's signals, cut as the sheet ends:
+    // only these (the frame's other connections, Qt's own such as the accessibility cache's
+    // watch of its end, and those of whoever else watches it, stay until it goes).
+    std::vector<QMetaObject::Connection> relays;
 };
 
 SheetHost::SheetHost(QQuickWindow *window) : QObject(window), m_window(window)
@@ -235,12 +239,15 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     }
     m_shown.push_back(request);
 
-    SignalRelay::connect(item, "answered(QVariant)", frame, [this, request](const QVariant &answer) {
-        finish(request, answer.isNull() ? std::nullopt : std::optional(answer));
-    });
     auto cancelled = [this, request](const QVariant &) { finish(request, std::nullopt); };
-    SignalRelay::connect(item, "cancelled()", frame, cancelled);
-    SignalRelay::connect(frame, "closed()", frame, cancelled);
+    request->relays = {
+        SignalRelay::connect(item, "answered(QVariant)", frame,
+                             [this, request](const QVariant &answer) {
+                                 finish(request, answer.isNull() ? std::nullopt : std::optional(answer));
+                             }),
+        SignalRelay::connect(item, "cancelled()", frame, cancelled),
+        SignalRelay::connect(frame, "closed()", frame, cancelled),
+    };
     if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
         Colors::setScheme(sheetWindow, scheme);
         frame->setProperty("sheet", QVariant::fromValue(item));
@@ -318,8 +325,10 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     std::erase_if(m_heldRequests, [&request](const HeldRequest &entry) { return entry.request == request; });
     // The caller goes on once the sheet's view is gone, so that what it gave the view (its
     // model) may go with the caller's coroutine.
+    // Cut, not deleted: the relay whose handler runs now may be one of them.
+    for (const QMetaObject::Connection &relay : std::exchange(request->relays, {}))
+        QObject::disconnect(relay);
     if (QObject *frame = request->frame.data()) {
-        QObject::disconnect(frame, nullptr, nullptr, nullptr);
         connect(frame, &QObject::destroyed, [answer = request->answer, value = std::move(answer)] { answer.give(value); });
         if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame))
             sheetWindow->close();

@@ -4,20 +4,19 @@
 
 namespace quorvel {
 
-bool SignalRelay::connect(QObject *sender, const char *signature, QObject *owner, Handler handler)
+QMetaObject::Connection SignalRelay::connect(QObject *sender, const char *signature, QObject *owner, Handler handler)
 {
     const int signal = sender->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signature).constData());
     if (signal < 0)
-        return false;
+        return {};
     const QMetaMethod method = sender->metaObject()->method(signal);
     auto *relay = new SignalRelay(std::move(handler), owner);
     const char *slot = method.parameterCount() == 0 ? "fired()" : "firedWith(QVariant)";
     const QMetaMethod target = relay->metaObject()->method(relay->metaObject()->indexOfSlot(slot));
-    if (!QObject::connect(sender, method, relay, target)) {
+    QMetaObject::Connection connection = QObject::connect(sender, method, relay, target);
+    if (!connection)
         delete relay;
-        return false;
-    }
-    return true;
+    return connection;
 }
 
 void SignalRelay::fired()

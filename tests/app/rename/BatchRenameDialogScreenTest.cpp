@@ -75,6 +75,16 @@ protected:
         h->setFontLevel(4);
         h->settle();
     }
+    // A window of the rename dialog's size whose sheet host shows the dialog, on a model of one file.
+    quorvel::SheetHost *hostOverAWindow()
+    {
+        makeModel({fileItem(kFile2, "file2.txt")});
+        h = std::make_unique<ScreenHarness>();
+        if (!h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
+                        "color: Colors.windowBackground }"))
+            return nullptr;
+        return quorvel::SheetHost::of(h->window());
+    }
     // Opens the session and lets the first preview run.
     void startAndPreview(RenameRule rule)
     {
@@ -437,6 +447,60 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     })) << "the card shows the token composer";
 }
 
+// The keys stay with the rules as their cards change: the card that takes a control's place
+// (the new last card's add button, a card built anew for a new kind, the card after a deleted
+// one) has them, never a hidden button or a card that went (where Down went nowhere, or on to
+// the list of another rule).
+TEST_F(BatchRenameDialogScreenTest, TheCardInAChangedCardsPlaceTakesItsKeys)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    show({380, 640}, "BatchRenameRulesPanel");
+    const auto inSight = [&](QQuickItem *item) {
+        QQuickItem *scroll = h->require("rulesScroll");
+        return item && scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height())).contains(h->sceneRect(item));
+    };
+    const auto shownNamed = [&](const char *name) {
+        QList<QQuickItem *> found;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                found << item;
+            return false;
+        });
+        return found;
+    };
+    const auto keysOn = [&](const char *name) {
+        QQuickItem *keys = h->window()->activeFocusItem();
+        return keys && keys->isVisible() && shownNamed(name).contains(keys) ? keys : nullptr;
+    };
+
+    h->click(shownNamed("addRuleButton").value(0));
+    h->settle();
+    ASSERT_EQ(model->rules()->count(), 2);
+    ASSERT_EQ(shownNamed("addRuleButton").size(), 1);
+    EXPECT_EQ(keysOn("addRuleButton"), shownNamed("addRuleButton").value(0)) << "the new last card's button has them";
+    EXPECT_TRUE(inSight(keysOn("addRuleButton"))) << "the rules scrolled to it";
+
+    // A new kind picked by the keys: the first card is built anew, its picker keeps the keys and
+    // goes on taking the arrows.
+    shownNamed("kindPicker").value(0)->forceActiveFocus(Qt::TabFocusReason);
+    for (const RenameRuleType kind : {RenameRuleType::addParent, RenameRuleType::csv}) {
+        h->key(Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([&] { return model->rules()->all()[0].type == kind; })) << int(kind);
+        h->settle();
+        QQuickItem *keys = keysOn("kindPicker");
+        ASSERT_TRUE(keys) << "the keys went to " << h->window()->activeFocusItem();
+        EXPECT_EQ(keys, shownNamed("kindPicker").value(0)) << "the first rule's, not the second's";
+        EXPECT_TRUE(keys->property("visualFocus").toBool()) << "with the mark the keyboard gave";
+    }
+    EXPECT_EQ(model->rules()->all()[1].type, RenameRuleType::findAndReplace);
+
+    h->click(shownNamed("deleteRuleButton").value(0));
+    h->click(shownNamed("confirmDeleteRule").value(0));
+    ASSERT_TRUE(waitUntil([&] { return model->rules()->count() == 1; }));
+    h->settle();
+    EXPECT_EQ(keysOn("kindPicker"), shownNamed("kindPicker").value(0)) << "the card now first has them";
+}
+
 // The kind picker's list draws "&" as itself ("添加日期&时间", "Add Date & Time"), in every
 // variant of the sweep.
 TEST_F(BatchRenameDialogScreenTest, TheKindPickersListDrawsItsAmpersands)
@@ -497,12 +561,8 @@ TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
 
 TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
 {
-    makeModel({fileItem(kFile2, "file2.txt")});
-    h = std::make_unique<ScreenHarness>();
-    ASSERT_NE(h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
-                         "color: Colors.windowBackground }"),
-              nullptr);
-    quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
+    quorvel::SheetHost *host = hostOverAWindow();
+    ASSERT_NE(host, nullptr);
     quorvel::test::Pending<std::optional<QVariant>> sheet(
         host->present(QUrl("qrc:/Quorvel/features/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
     h->settle();
@@ -516,6 +576,42 @@ TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
     EXPECT_FALSE(sheet.done()) << "Esc went to the overlay";
     h->key(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000));
+}
+
+// A rule's list open over the sheet takes Esc first, whether the sheet is a popup over the window
+// or a window of its own: the list closes and the dialog stays; the next Esc closes the dialog.
+TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesAnOpenRuleListFirst)
+{
+    quorvel::SheetHost *host = hostOverAWindow();
+    ASSERT_NE(host, nullptr);
+    for (const auto presentation : {quorvel::SheetHost::Presentation::automatic, quorvel::SheetHost::Presentation::childWindow}) {
+        const bool ownWindow = presentation == quorvel::SheetHost::Presentation::childWindow;
+        SCOPED_TRACE(ownWindow ? "in a window of its own" : "over the window");
+        quorvel::test::Pending<std::optional<QVariant>> sheet(host->present(
+            QUrl("qrc:/Quorvel/features/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}, {},
+            presentation));
+        h->settle();
+        QQuickWindow *window = ownWindow ? host->currentSheetWindow() : h->window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible() && window->isExposed(); }, 2000));
+        QQuickItem *picker = ScreenHarness::findItem(window, [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("kindPicker") && item->isVisible();
+        });
+        ASSERT_NE(picker, nullptr);
+        const QPointer<QObject> list = picker->property("popup").value<QObject *>();
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 2000)) << "the rule's list opens";
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        h->settle();
+        ASSERT_FALSE(sheet.done()) << "Esc left the dialog";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->property("visible").toBool(); }, 2000)) << "and closed the list";
+        EXPECT_EQ(model->rules()->all()[0].type, RenameRuleType::findAndReplace) << "with its rule unchanged";
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000)) << "the next Esc closes the dialog";
+    }
 }
 
 // A combination saved in Chinese names its rule kind in the language shown; the name the user

@@ -96,8 +96,14 @@ TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
 TEST_F(FileChooserTest, RejectingCancellingOrClosingTheWindowAnswersNothing)
 {
     auto rejected = open({FileChooserRequest::Mode::openFolder, QStringLiteral("选择文件夹"), {}, {}, {}});
+    // The chooser's end cuts its own watch of the dialog alone: whoever else watches it hears it go.
+    QPointer<QObject> shown(dialog());
+    bool heard = false;
+    QObject::connect(shown, &QObject::destroyed, [&heard] { heard = true; });
     QMetaObject::invokeMethod(dialog(), "reject");
     EXPECT_EQ(finished(*rejected), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 2000));
+    EXPECT_TRUE(heard);
     h.settle();
 
     platform::CancelToken token;

@@ -7,6 +7,7 @@
 #include "Quorvel/foundation/ui/Colors.h"
 #include "Quorvel/foundation/ui/SheetHost.h"
 
+#include <QAccessible>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -227,6 +228,36 @@ TEST_F(SheetHostTest, ASheetThatAsksForItOrDoesNotFitGetsAChildWindowOfItsOwnSiz
     ASSERT_TRUE(waitUntil([&] { return own.done(); }));
     EXPECT_EQ(own.value(), QVariant(QStringLiteral("mkv")));
     EXPECT_TRUE(waitUntil([&] { return gone.isNull(); })) << "the window goes with the sheet";
+}
+
+// A sheet that ends cuts only the host's own links to its frame: whoever else watches the frame
+// (Qt's accessibility cache, a list of windows) hears it go, and the bus is left with no object
+// of a deleted window.
+TEST_F(SheetHostTest, AnEndedSheetsFrameTellsWhoeverWatchesItThatItWent)
+{
+    SuffixFilterDialogModel model(QStringLiteral("mp4"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/foundation/components/SuffixFilterDialog.qml"));
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
+    for (const auto presentation : {SheetHost::Presentation::automatic, SheetHost::Presentation::childWindow}) {
+        const bool ownWindow = presentation == SheetHost::Presentation::childWindow;
+        SCOPED_TRACE(ownWindow ? "in a window of its own" : "in the window");
+        Pending<std::optional<QVariant>> sheet(host->present(view, properties, {}, presentation));
+        h.settle();
+        ASSERT_NE(host->currentSheet(), nullptr);
+        QPointer<QObject> frame = host->currentSheet()->parent();
+        ASSERT_EQ(frame.data() == host->currentSheetWindow(), ownWindow);
+        bool heard = false;
+        QObject::connect(frame, &QObject::destroyed, [&heard] { heard = true; });
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(frame);
+        ASSERT_EQ(shown != nullptr, ownWindow) << "a window is on the bus (a popup is by its item)";
+        const QAccessible::Id id = shown ? QAccessible::uniqueId(shown) : 0;
+
+        model.cancel();
+        ASSERT_TRUE(waitUntil([&] { return sheet.done() && frame.isNull(); }));
+        EXPECT_TRUE(heard);
+        if (id)
+            EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the window's interface went with it";
+    }
 }
 
 // A dark window whose sheets are light (the player's): the sheet takes a window of its own in
