@@ -3,15 +3,13 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadEngineLinks.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/HashEntries.h"
 #include "platform/defaults/UserDefaults.h"
 
-#include <QFile>
 #include <QRandomGenerator>
-
-#include <map>
 
 namespace czk {
 
@@ -89,7 +87,7 @@ void DownloadEngine::shutdown()
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
     TransferStore::LoadResult loaded = m_book.store().load();
-    const QSet<QString> separated = separateSharedPartialFiles(loaded.tasks);
+    const QSet<QString> separated = DownloadPartialFiles::separateShared(loaded.tasks);
     m_restoredIds.clear();
     QHash<QString, qsizetype> positions;
     positions.reserve(loaded.tasks.size());
@@ -110,36 +108,6 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
         m_records.recordInterruptedPreparations(loaded.interruptedFolderPreparations, m_book.runningTotal(), now());
     m_book.store().scheduleSave(loaded.tasks, m_book.partSyncsShared());
     return loaded.tasks;
-}
-
-QSet<QString> DownloadEngine::separateSharedPartialFiles(QList<DownloadTaskState> &tasks)
-{
-    std::map<QString, QList<qsizetype>> holders;
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        if (tasks[i].status != Status::completed && !tasks[i].isFolderPlaceholder())
-            holders[tasks[i].partialFilePath()] << i;
-    }
-    QSet<QString> claimed;
-    for (const auto &[partial, positions] : holders) {
-        if (positions.size() == 1)
-            claimed.insert(partial);
-    }
-    QSet<QString> separated;
-    for (const auto &[partial, positions] : holders) {
-        if (positions.size() < 2)
-            continue;
-        QFile::remove(partial);
-        DownloadCommon::engineLog().info(QStringLiteral("%ld 个下载任务共用一个临时文件，各自从头下载：%{public}s"),
-                                         qint64(positions.size()), partial);
-        for (const qsizetype i : positions) {
-            DownloadTaskState &task = tasks[i];
-            task.segments.reset();
-            task.receivedBytes = 0;
-            takeOwnPartialFile(task, claimed);
-            separated.insert(task.id);
-        }
-    }
-    return separated;
 }
 
 // ---- retry state

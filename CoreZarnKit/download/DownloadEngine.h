@@ -323,17 +323,11 @@ private:
     DownloadTaskState newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
                               const std::optional<QString> &groupId, const std::optional<QString> &groupName,
                               QSet<QString> &claimed);
-    // The partial files the list's tasks hold (all but the completed tasks': a failed task
-    // resumes from its file), but the task `except`'s.
-    QSet<QString> claimedPartialFiles(const QString &except = {}) const;
-    // The task takes the first free partial file of its destination's series.
+    // The task takes the first free partial file of its destination's series
+    // (DownloadPartialFiles::takeOwn), with nothing synced of it yet.
     void takeOwnPartialFile(DownloadTaskState &task, QSet<QString> &claimed);
     // A failed task about to be replaced by a new one of its id lets its partial file go.
     void dropReplacedPartialFile(const QString &id, QSet<QString> &claimed);
-    // Tasks stored before each kept a partial file of its own that share one: what is in it is
-    // no one's, so it goes, and each of them starts again from nothing in a file of its own.
-    // Answers their ids.
-    QSet<QString> separateSharedPartialFiles(QList<DownloadTaskState> &tasks);
     // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
     // the single-stream fall-back, the link's connection limit, the plan resets and when it
     // started.

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadLinkLimits.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/WithException.h"
@@ -79,25 +80,10 @@ void DownloadEngine::insertTask(DownloadTaskState task)
     m_book.putAtFront({std::move(task)});
 }
 
-QSet<QString> DownloadEngine::claimedPartialFiles(const QString &except) const
-{
-    QSet<QString> claimed;
-    claimed.reserve(m_book.tasks().size());
-    for (const DownloadTaskState &task : m_book.tasks()) {
-        // A failed task resumes from its partial file; a placeholder has none.
-        if (task.status != Status::completed && !task.isFolderPlaceholder() && task.id != except)
-            claimed.insert(task.partialFilePath());
-    }
-    return claimed;
-}
-
 void DownloadEngine::takeOwnPartialFile(DownloadTaskState &task, QSet<QString> &claimed)
 {
-    task.partialPath = DownloadPaths::freePartialPath(task.destinationPath, claimed);
-    // No task of the list holds the file there: it is what an earlier download left, which a
-    // new task never continues.
+    DownloadPartialFiles::takeOwn(task, claimed);
     m_book.partSyncs().reset(task.id);
-    QFile::remove(*task.partialPath);
 }
 
 void DownloadEngine::dropReplacedPartialFile(const QString &id, QSet<QString> &claimed)
@@ -140,7 +126,7 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
     if (keepsExistingTask(id))
         return;
     const DownloadRequest request{id, fileName, totalBytes, destinationDirectory, relativePath, expectedSHA1, false};
-    QSet<QString> claimed = claimedPartialFiles();
+    QSet<QString> claimed = DownloadPartialFiles::claimed(m_book.tasks());
     dropReplacedPartialFile(id, claimed);
     DownloadTaskState task = newTask(request, now(), groupId, groupName, claimed);
     task.subtitleSource = subtitleSource;
@@ -193,7 +179,7 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     QSet<QString> replaced;
     QList<DownloadTaskState> created;
     // The requests of one call may share a name and folder too.
-    QSet<QString> claimed = claimedPartialFiles();
+    QSet<QString> claimed = DownloadPartialFiles::claimed(m_book.tasks());
     for (const DownloadRequest &request : requests) {
         const qsizetype before = present.size();
         present.insert(request.pickCode);
@@ -534,7 +520,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
     if (const auto sha1 = DownloadCommon::usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
         m_book.setExpectedSHA1(id, sha1);
     if (current.needsNameResolution && !info.fileName.isEmpty()) {
-        QSet<QString> claimed = claimedPartialFiles(id);
+        QSet<QString> claimed = DownloadPartialFiles::claimed(m_book.tasks(), id);
         m_book.updateTask(id, [&](DownloadTaskState &task) {
             const QString partial = task.partialFilePath();
             task.fileName = info.fileName;

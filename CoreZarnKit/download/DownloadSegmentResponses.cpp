@@ -83,36 +83,6 @@ bool isDiskFull(const std::exception &error)
 
 // ---- responses and data
 
-std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const QString &key, const QString &path,
-                                                                         bool truncate)
-{
-    const QByteArray native = QFile::encodeName(path);
-    if (!QFile::exists(path)) {
-        // Made again, the file would hold this request's bytes alone: those written before
-        // went with the file.
-        if (const auto parsed = DownloadCommon::parseSegmentKey(key); parsed && hasWrittenBytes(parsed->taskId))
-            throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + path.toStdString());
-        QDir().mkpath(DownloadPaths::folderOf(path));
-        const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (created < 0)
-            throw std::system_error(errno, std::generic_category(), "create " + path.toStdString());
-        ::close(created);
-    }
-    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
-    if (truncate) {
-        if (const auto parsed = DownloadCommon::parseSegmentKey(key))
-            m_host.resetPartSync(parsed->taskId);
-        if (::ftruncate(fd, 0) != 0) {
-            // Bytes past what is written again stay; the finished file is cut to its size.
-        }
-    }
-    auto writer = std::make_shared<DownloadPartWriter>(fd);
-    m_writers.insert(key, writer);
-    return writer;
-}
-
 std::optional<DownloadSession::Acceptance>
 DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const DownloadSession::Response &response)
 {
@@ -151,7 +121,10 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         noteSegmentAccepted(id, index);
         std::optional<DownloadSession::Acceptance> acceptance;
         try {
-            acceptance = DownloadSession::Acceptance{openWriter(key, partial, truncate), offset, limit};
+            auto writer = m_writers.open(key, partial, truncate, hasWrittenBytes(id));
+            if (truncate)
+                m_host.resetPartSync(id);
+            acceptance = DownloadSession::Acceptance{std::move(writer), offset, limit};
         } catch (const std::exception &error) {
             failWrite(id, error, std::nullopt);
             return std::nullopt;
@@ -345,31 +318,15 @@ bool DownloadSegmentTransfers::hasWrittenBytes(const QString &id) const
     });
 }
 
-QStringList DownloadSegmentTransfers::tasksWithLostPartialFiles() const
-{
-    QSet<QString> lost;
-    for (auto it = m_writers.cbegin(); it != m_writers.cend(); ++it) {
-        const auto parsed = DownloadCommon::parseSegmentKey(it.key());
-        if (!parsed || lost.contains(parsed->taskId))
-            continue;
-        const auto task = m_host.book().task(parsed->taskId);
-        if (!task || task->status != Status::running)
-            continue;
-        // The file written into has no name any more, or its name is another file's now.
-        struct stat written {};
-        struct stat named {};
-        if (::fstat(it.value()->fd(), &written) != 0)
-            continue;
-        if (written.st_nlink == 0 || ::stat(QFile::encodeName(task->partialFilePath()).constData(), &named) != 0
-            || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
-            lost.insert(parsed->taskId);
-    }
-    return QStringList(lost.cbegin(), lost.cend());
-}
-
 void DownloadSegmentTransfers::failLostPartialFiles()
 {
-    for (const QString &id : tasksWithLostPartialFiles())
+    const QSet<QString> lost = m_writers.tasksWithLostFiles([this](const QString &id) -> std::optional<QString> {
+        const auto task = m_host.book().task(id);
+        if (!task || task->status != Status::running)
+            return std::nullopt;
+        return task->partialFilePath();
+    });
+    for (const QString &id : lost)
         failWrite(id, std::system_error(ENOENT, std::generic_category(), "partial file gone"), std::nullopt);
 }
 

@@ -455,8 +455,7 @@ void DownloadSegmentTransfers::dropSegmentStarts(const QString &taskId)
 
 void DownloadSegmentTransfers::closeWriter(const QString &key)
 {
-    // The transfer thread may still hold the file; it closes with the last holder.
-    m_writers.remove(key);
+    m_writers.close(key);
 }
 
 void DownloadSegmentTransfers::stopTransfers(const QString &id)

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadFailures.h"
 #include "CoreZarnKit/download/DownloadPartContext.h"
+#include "CoreZarnKit/download/DownloadPartWriters.h"
 #include "CoreZarnKit/download/DownloadSegment.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/DownloadSession.h"
@@ -222,7 +223,6 @@ private:
     void pruneSegmentStarts();
     void startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
                              const QUrl &url, const std::map<QString, QString> &cookies);
-    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, bool truncate);
     std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
                                                                      const DownloadSession::Response &response);
     void noteSegmentAccepted(const QString &id, qint64 index);
@@ -233,7 +233,6 @@ private:
     void closeWriter(const QString &key);
     // Any segment of the task holds bytes (counted live or stored).
     bool hasWrittenBytes(const QString &id) const;
-    QStringList tasksWithLostPartialFiles() const;
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
     // A segment's answers kept ending short until its tries were used up: the task fails as one
@@ -250,7 +249,7 @@ private:
     QList<PendingSegmentStart> m_pendingSegmentStarts;
     QSet<QString> m_pendingSegmentKeys;
     QSet<QString> m_closingSegmentKeys;
-    QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
+    DownloadPartWriters m_writers;
     QHash<QString, QDateTime> m_segmentRequestStartedAt;
     QHash<QString, double> m_responseLatency;
     // Requests whose block was cut while they ran.

@@ -1,0 +1,65 @@
+#include "CoreZarnKit/download/DownloadPartWriters.h"
+
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadPaths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace czk {
+
+std::shared_ptr<DownloadPartWriter> DownloadPartWriters::open(const QString &key, const QString &path, bool truncate,
+                                                              bool taskHasWrittenBytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (!QFile::exists(path)) {
+        if (taskHasWrittenBytes)
+            throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + path.toStdString());
+        QDir().mkpath(DownloadPaths::folderOf(path));
+        const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (created < 0)
+            throw std::system_error(errno, std::generic_category(), "create " + path.toStdString());
+        ::close(created);
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        // Bytes past what is written again stay; the finished file is cut to its size.
+    }
+    auto writer = std::make_shared<DownloadPartWriter>(fd);
+    m_writers.insert(key, writer);
+    return writer;
+}
+
+QSet<QString> DownloadPartWriters::tasksWithLostFiles(
+    const std::function<std::optional<QString>(const QString &taskId)> &partialPathOfRunning) const
+{
+    QSet<QString> lost;
+    for (auto it = m_writers.cbegin(); it != m_writers.cend(); ++it) {
+        const auto parsed = DownloadCommon::parseSegmentKey(it.key());
+        if (!parsed || lost.contains(parsed->taskId))
+            continue;
+        const std::optional<QString> partial = partialPathOfRunning(parsed->taskId);
+        if (!partial)
+            continue;
+        // The file written into has no name any more, or its name is another file's now.
+        struct stat written {};
+        struct stat named {};
+        if (::fstat(it.value()->fd(), &written) != 0)
+            continue;
+        if (written.st_nlink == 0 || ::stat(QFile::encodeName(*partial).constData(), &named) != 0
+            || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+            lost.insert(parsed->taskId);
+    }
+    return lost;
+}
+
+} // namespace czk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CoreZarnKit/download/DownloadPartWriter.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace czk {
+
+// The open partial files of the running requests, one writer per request key (a task's
+// segment). Main thread.
+class DownloadPartWriters {
+public:
+    // Opens the partial file at `path` for the request `key` (made when it is not there, and
+    // emptied with `truncate`). A file that is not there although the task has written bytes
+    // into it before went with those bytes: made again it would hold this request's alone, so
+    // that fails with ENOENT instead. Throws std::system_error.
+    std::shared_ptr<DownloadPartWriter> open(const QString &key, const QString &path, bool truncate,
+                                             bool taskHasWrittenBytes);
+    bool contains(const QString &key) const { return m_writers.contains(key); }
+    std::shared_ptr<DownloadPartWriter> value(const QString &key) const { return m_writers.value(key); }
+    // The transfer thread may still hold the file; it closes with the last holder.
+    void close(const QString &key) { m_writers.remove(key); }
+
+    // The tasks whose written file no longer has its name (deleted, its folder with it, or
+    // another file in its place). `partialPathOfRunning` gives a running task's partial file,
+    // nothing for a task that is not running.
+    QSet<QString> tasksWithLostFiles(
+        const std::function<std::optional<QString>(const QString &taskId)> &partialPathOfRunning) const;
+
+private:
+    QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
+};
+
+} // namespace czk
