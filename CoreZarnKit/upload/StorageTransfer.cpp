@@ -376,6 +376,40 @@ std::shared_ptr<StorageRequestBody> StorageRequestBody::fromBytes(QByteArray byt
     return body;
 }
 
+void StorageRequestBody::verifyDigest(QByteArray sha1)
+{
+    std::lock_guard lock(m_lock);
+    m_expectedDigest = std::move(sha1);
+    m_digest = std::make_unique<platform::Sha1>();
+    m_hashed = 0;
+}
+
+bool StorageRequestBody::digestHolds(const char *data, qint64 n)
+{
+    if (!m_digest)
+        return true;
+    // A body sent again from the start (or from a later byte) is hashed again from its start:
+    // the bytes before the read position are read once more.
+    if (m_hashed > m_position) {
+        m_digest = std::make_unique<platform::Sha1>();
+        m_hashed = 0;
+    }
+    char gap[64 * 1024];
+    while (m_hashed < m_position) {
+        const ssize_t got = ::pread(m_fd, gap, size_t(std::min<qint64>(sizeof gap, m_position - m_hashed)),
+                                    off_t(m_offset + m_hashed));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        m_digest->update(gap, got);
+        m_hashed += got;
+    }
+    m_digest->update(data, n);
+    m_hashed += n;
+    return m_hashed < m_size || m_digest->finish() == m_expectedDigest;
+}
+
 StorageRequestBody::~StorageRequestBody()
 {
     finish();
@@ -402,7 +436,7 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
             continue;
         // curl ends the request as aborted by its callback, which tells nothing of why: the
         // sender asks wasCutShort().
-        if (n <= 0 || (m_position + n == m_size && m_stillTheSource && !m_stillTheSource())) {
+        if (n <= 0 || !digestHolds(data, n) || (m_position + n == m_size && m_stillTheSource && !m_stillTheSource())) {
             m_cutShort.store(true);
             return -1;
         }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/upload/UploadThrottleTask.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
+#include "platform/crypto/Sha1.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QByteArray>
@@ -31,6 +32,11 @@ public:
     static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length,
                                                         std::function<bool()> stillTheSource = {});
     static std::shared_ptr<StorageRequestBody> fromBytes(QByteArray bytes);
+    // For a file body read from its first byte: the SHA-1 (20 bytes) its bytes must have. The
+    // bytes are hashed as they are read, and a body whose digest differs fails its last read as
+    // a file cut short: what goes is what was hashed, or nothing whole. Set before the body is
+    // sent.
+    void verifyDigest(QByteArray sha1);
     ~StorageRequestBody() override;
     StorageRequestBody(const StorageRequestBody &) = delete;
     StorageRequestBody &operator=(const StorageRequestBody &) = delete;
@@ -70,6 +76,10 @@ public:
 
 private:
     StorageRequestBody() = default;
+    // Hashes the n bytes just read at the read position (the lock held); false once the
+    // digest of the whole body, reached with them, is not the expected one, or when the bytes
+    // before them cannot be read again.
+    bool digestHolds(const char *data, qint64 n);
 
     std::mutex m_lock;
     int m_fd = -1;
@@ -78,6 +88,10 @@ private:
     qint64 m_offset = 0;
     qint64 m_position = 0;
     std::function<bool()> m_stillTheSource;
+    // The digest the bytes must have, and the running one over the first m_hashed bytes.
+    QByteArray m_expectedDigest;
+    std::unique_ptr<platform::Sha1> m_digest;
+    qint64 m_hashed = 0;
     std::atomic<bool> m_cutShort{false};
     std::atomic<bool> m_readWhole{false};
     std::atomic<bool> m_held{false};

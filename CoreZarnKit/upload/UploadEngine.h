@@ -327,17 +327,17 @@ public:
     // ---- seams of the object-storage transfer (UploadObjectStorage)
 
     QCoro::Task<bool> startMultipart(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                     QString sha1, platform::CancelToken token)
+                                     OSSUploader::Source source, platform::CancelToken token)
     {
         return m_objectStorage.startMultipart(std::move(taskId), std::move(filePath), std::move(destination),
-                                              std::move(sha1), std::move(token));
+                                              std::move(source), std::move(token));
     }
     QCoro::Task<bool> runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                    bool listExisting, bool allowRestart, std::optional<OSSCredentials> credentials,
-                                   std::optional<QString> sha1, platform::CancelToken token)
+                                   OSSUploader::Source source, platform::CancelToken token)
     {
         return m_objectStorage.runMultipart(std::move(taskId), std::move(filePath), std::move(resume), listExisting,
-                                            allowRestart, std::move(credentials), std::move(sha1), std::move(token));
+                                            allowRestart, std::move(credentials), std::move(source), std::move(token));
     }
     QString storageRegion() const { return m_objectStorage.storageRegion(); }
     std::function<void(qint64)> bytesSentReporter(const QString &taskId, qint64 base)

@@ -8,7 +8,9 @@
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "platform/async/Sleep.h"
 #include "platform/text/Format.h"
 
@@ -170,12 +172,11 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
     std::exception_ptr failure;
     try {
         const QString path = resolveSourceURL(snapshot);
-        qint64 fileSize = snapshot.totalBytes;
-        if (const QFileInfo info(path); info.exists()) {
-            fileSize = info.size();
-            if (fileSize != snapshot.totalBytes)
-                engine.setTotalBytes(fileSize, taskId);
-        }
+        // Only a regular file goes on: a pipe, socket or device fails here, before it is opened.
+        UploadSourceWatch::Identity source = UploadSourceWatch::sourceAt(path);
+        const qint64 fileSize = source.size;
+        if (fileSize != snapshot.totalBytes)
+            engine.setTotalBytes(fileSize, taskId);
         // Paused and resumed while the last run's completion (or whole-file PUT whose body has
         // gone) is in flight: its answer comes first, and may have completed the task.
         if (const auto completing = storage.completion(taskId)) {
@@ -204,7 +205,8 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
             const MultipartResumeState resume = *book.tasks()[*current].resume;
             engine.setStatus(Status::running, taskId);
             failures.setUploadPhase(taskId, QStringLiteral("oss"));
-            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt, std::nullopt, token);
+            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt,
+                                                            OSSUploader::Source{source, std::nullopt}, token);
             if (self && done)
                 finishCompletedTask(taskId);
             co_return;
@@ -216,7 +218,23 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
             co_return;
         if (!book.hasStatus(taskId, Status::hashing))
             co_return;
+        // The digest is of the file as it stood throughout: one rewritten or replaced while it
+        // was read is of no one content.
+        if (UploadSourceWatch::sourceAt(path) != source)
+            throw UploadSourceFileError(UploadSourceWatch::changedText());
         engine.setStatus(Status::running, taskId);
+        // A request of an earlier run may have made the file after all: the drive is asked
+        // before a fast upload or a new transfer could make it a second time.
+        if (const auto current = book.indexOfTask(taskId); current && book.tasks()[*current].answerLost) {
+            failures.setUploadPhase(taskId, QStringLiteral("oss"));
+            const bool filed = co_await storage.settleLostAnswer(taskId, path, fileSize, sha1, token);
+            if (!self || !book.hasStatus(taskId, Status::running))
+                co_return;
+            if (filed) {
+                finishCompletedTask(taskId);
+                co_return;
+            }
+        }
         const Placement placement = placementOf(snapshot);
         failures.setUploadPhase(taskId, QStringLiteral("init"));
         using Initialised = std::pair<InitUploadResult, std::optional<QString>>;
@@ -243,9 +261,10 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
         const InitUploadResult::NeedUpload destination = *result.needUpload();
         failures.setUploadPhase(taskId, QStringLiteral("oss"));
         engine.setPickCode(destination.pickCode, taskId);
+        const OSSUploader::Source hashed{source, sha1};
         const bool done = fileSize >= engine.multipartThreshold
-            ? co_await storage.startMultipart(taskId, path, destination, sha1, token)
-            : co_await storage.putWholeFile(taskId, path, destination, sha1, token);
+            ? co_await storage.startMultipart(taskId, path, destination, hashed, token)
+            : co_await storage.putWholeFile(taskId, path, destination, hashed, token);
         if (self && done)
             finishCompletedTask(taskId);
         co_return;

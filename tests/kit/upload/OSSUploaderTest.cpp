@@ -10,7 +10,10 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 using czk::APIError;
 using czk::OSSCredentials;
@@ -450,14 +453,31 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
 }
 
 // A file body read in pieces while its source changes under it: its last bytes are handed over
-// only while the path still names the file it was opened on, of its size; a source removed,
-// replaced by a copy of itself, grown or cut is never read whole.
+// only while the path still names the file it was opened on, as it was; a source removed,
+// replaced by a copy of itself, grown, cut or rewritten in place is never read whole. A body
+// that checks its bytes against the digest hashed before is not either when they changed with
+// every time of the file put back.
 TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
 {
+    // In place, at the same size; with `keepTimes` the file's modification time is put back.
+    const auto rewrite = [](const QString &path, bool keepTimes) {
+        struct stat before {};
+        ::stat(QFile::encodeName(path).constData(), &before);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(8000);
+        file.write("changed");
+        file.close();
+        if (keepTimes) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        }
+    };
     struct Case {
         const char *name;
         std::function<void(const QString &path)> change;
         bool readWhole;
+        bool checksDigest = false; // instead of the path
     };
     const Case cases[] = {
         {"unchanged", [](const QString &) {}, true},
@@ -470,16 +490,28 @@ TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
          false},
         {"grown by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 + 1); }, false},
         {"cut by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 - 1); }, false},
+        {"rewritten in place", [&](const QString &path) { rewrite(path, false); }, false},
+        {"unchanged, its digest checked", [](const QString &) {}, true, true},
+        {"rewritten in place, its time put back, its digest checked", [&](const QString &path) { rewrite(path, true); },
+         false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = writeFile(QStringLiteral("body"), pattern(10 * 1024));
+        const QByteArray bytes = pattern(10 * 1024);
+        const QString path = writeFile(QStringLiteral("body"), bytes);
+        // An hour old, so that any write moves its modification time.
+        const timespec anHourAgo{::time(nullptr) - 3600, 0};
+        const timespec times[2] = {anHourAgo, anHourAgo};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         czk::LocalFileReader reader(path);
         const auto identity = czk::UploadSourceWatch::identityOf(reader.descriptor());
         ASSERT_TRUE(identity);
-        const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, identity->size, [path, identity] {
-            return czk::UploadSourceWatch::stillNames(path, *identity);
-        });
+        std::function<bool()> stillTheSource;
+        if (!c.checksDigest)
+            stillTheSource = [path, identity] { return czk::UploadSourceWatch::stillNames(path, *identity); };
+        const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, identity->size, stillTheSource);
+        if (c.checksDigest)
+            body->verifyDigest(platform::Sha1::of(bytes));
         QByteArray buffer(4096, '\0');
         ASSERT_EQ(body->read(buffer.data(), buffer.size()), 4096);
         c.change(path);
@@ -495,33 +527,43 @@ TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
     }
 }
 
-// A source that opens but cannot be read (a folder) ends a PUT and a part as a changed source
-// does, never as a cancellation (what curl reports for a body its callback could not give).
-TEST_F(OSSUploaderTest, ASourceThatCannotBeReadFailsInTheSourceText)
+// A source that is no regular file (a folder, a named pipe with no writer, a link to a device
+// that gives bytes for ever) fails a PUT and a part at once, before anything is sent, in the
+// program's words: never waiting for a writer or reading on, never as a cancellation (what
+// curl reports for a body its callback could not give).
+TEST_F(OSSUploaderTest, ASourceThatIsNoRegularFileFailsAtOnce)
 {
     const QString folder = m_dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(QStringLiteral("folder/inside"), pattern(10));
     ASSERT_GT(QFileInfo(folder).size(), 0) << "a folder's size is its entries'";
-    const std::function<QCoro::Task<void>()> sends[] = {
-        [&]() -> QCoro::Task<void> {
-            co_await m_uploader->putObject(folder, kBucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion);
-        },
-        [&]() -> QCoro::Task<void> {
-            co_await m_uploader->uploadPart(folder, 0, 1, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"),
-                                            m_credentials, kRegion);
-        },
-    };
-    for (const auto &send : sends) {
-        try {
-            run(send());
-            ADD_FAILURE() << "a folder was sent";
-        } catch (const czk::UploadSourceFileError &error) {
-            EXPECT_EQ(error.text().worded(), QStringLiteral("源文件已被修改或无法读取"));
-        } catch (const std::exception &error) {
-            ADD_FAILURE() << error.what();
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = m_dir.filePath(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString &source : {folder, pipe, device}) {
+        SCOPED_TRACE(source.toStdString());
+        const std::function<QCoro::Task<void>()> sends[] = {
+            [&]() -> QCoro::Task<void> {
+                co_await m_uploader->putObject(source, kBucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion);
+            },
+            [&]() -> QCoro::Task<void> {
+                co_await m_uploader->uploadPart(source, 0, 1, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"),
+                                                m_credentials, kRegion);
+            },
+        };
+        for (const auto &send : sends) {
+            try {
+                run(send());
+                ADD_FAILURE() << "sent";
+            } catch (const czk::UploadSourceFileError &error) {
+                EXPECT_EQ(error.text().worded(), QStringLiteral("不是可上传的文件：") + source.section(u'/', -1));
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << error.what();
+            }
         }
     }
+    EXPECT_TRUE(storageRequests().empty()) << "nothing was sent";
 }
 
 // The idle time-out runs on the throttle's clock here, which each hold moves on by up to a second
