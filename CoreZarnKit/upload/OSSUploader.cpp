@@ -97,8 +97,10 @@ StreamedFile openStreamedFile(const QString &path, qint64 offset, std::optional<
 // Sends a streamed body while its source is watched: a source that changes before all of the
 // body has been read ends the request (its own token, a child of the caller's) and fails it
 // with UploadSourceFileError, as does a body cut short or whose bytes are not what was hashed.
-// From the last read on what goes is settled, and the request runs on.
-QCoro::Task<platform::HttpResponse> sendWatched(QString path, StreamedFile file,
+// From the last read on what goes is settled, and the request runs on; unless `toTheAnswer`
+// (a part, after which other parts of the same file follow: a change dooms the upload, so the
+// part ends at once rather than when it is answered).
+QCoro::Task<platform::HttpResponse> sendWatched(QString path, StreamedFile file, bool toTheAnswer,
                                                 std::function<QCoro::Task<platform::HttpResponse>(
                                                     std::shared_ptr<StorageRequestBody>, platform::CancelToken)>
                                                     exchange,
@@ -109,9 +111,9 @@ QCoro::Task<platform::HttpResponse> sendWatched(QString path, StreamedFile file,
     const std::weak_ptr<StorageRequestBody> weak = file.body;
     const UploadSourceWatch watch(
         path, file.identity,
-        [weak] {
+        [weak, toTheAnswer] {
             const auto body = weak.lock();
-            return body && !body->wasReadWhole() && !body->isFinished();
+            return body && !body->isFinished() && (toTheAnswer || !body->wasReadWhole());
         },
         [changed, sending] {
             changed->store(true);
@@ -397,7 +399,7 @@ QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QSt
     // initialisation named: the request ends (sendWatched). Once its last bytes have been read
     // and checked, the drive checks the content's SHA-1 before it files it.
     const platform::HttpResponse response = co_await sendWatched(
-        filePath, std::move(file),
+        filePath, std::move(file), false,
         [this, request = std::move(request), onBytesSent = std::move(onBytesSent),
          onAnswer](std::shared_ptr<StorageRequestBody> body, platform::CancelToken sending) mutable {
             return exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(sending), onAnswer);
@@ -439,7 +441,7 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
     const Operation operation{"PUT", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
     const platform::HttpResponse response = co_await sendWatched(
-        filePath, std::move(file),
+        filePath, std::move(file), true,
         [this, request = std::move(request), onBytesSent = std::move(onBytesSent)](
             std::shared_ptr<StorageRequestBody> body, platform::CancelToken sending) mutable {
             return exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(sending), {},

@@ -44,7 +44,7 @@ protected:
         return numbers;
     }
     // The kind of each storage request so far: "initiate", "list", "part<n>", "complete", "put",
-    // "head".
+    // "head", "abort".
     QStringList storageKinds() const
     {
         QStringList kinds;
@@ -56,6 +56,8 @@ protected:
                 kinds << QStringLiteral("list");
             else if (request.method == "HEAD")
                 kinds << QStringLiteral("head");
+            else if (request.method == "DELETE")
+                kinds << QStringLiteral("abort");
             else if (query.hasQueryItem(QStringLiteral("partNumber")))
                 kinds << QStringLiteral("part") + query.queryItemValue(QStringLiteral("partNumber"));
             else
@@ -665,6 +667,41 @@ protected:
         return run;
     }
 
+    // What becomes of a source file once the proxy holds its request mid-body: nothing, cut to
+    // half, removed, rewritten in place at its size (as an editor saves; other bytes near its
+    // end), or replaced by another file of its size renamed over it.
+    enum class SourceChange { kept, truncated, removed, rewritten, replaced };
+    static void changeSource(const QString &path, SourceChange how, const QByteArray &bytes)
+    {
+        switch (how) {
+        case SourceChange::kept:
+            break;
+        case SourceChange::truncated:
+            EXPECT_TRUE(QFile::resize(path, bytes.size() / 2));
+            break;
+        case SourceChange::removed:
+            EXPECT_TRUE(QFile::remove(path));
+            break;
+        case SourceChange::rewritten: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(bytes.size() - 100);
+            file.write(QByteArray(100, 'x'));
+            break;
+        }
+        case SourceChange::replaced: {
+            QByteArray other = bytes;
+            other.fill('y', 100);
+            QFile file(path + QStringLiteral(".new"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(other);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        }
+        }
+    }
+
     std::unique_ptr<FaultProxy> m_proxy;
     std::shared_ptr<platform::ManualClock> m_idleClock = std::make_shared<platform::ManualClock>();
 };
@@ -681,8 +718,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     // number and a quoted 32-digit ETag, the closing tag.
     constexpr qint64 kCompletionBody = 309;
     enum Request { put, part, completion };
-    // What becomes of the source file once the proxy holds the request mid-body.
-    enum class Source { kept, truncated, removed };
+    using Source = SourceChange;
     struct Row {
         const char *name;
         Request request;
@@ -698,8 +734,9 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         // with "callback_fails" keeps the object without a drive file: only the drive can tell,
         // and a resume makes the file once.
         nlohmann::json storageFault = nullptr;
-        // A source cut to half its size, or removed, while its PUT is held mid-body: the request
-        // is cancelled within moments, not left to its idle time-out, and never sent again.
+        // A source cut to half its size, removed, rewritten or replaced while its PUT or part is
+        // held mid-body: the request is cancelled within moments, not left to its idle time-out,
+        // never sent again, and nothing of it is left at the storage.
         Source source = Source::kept;
     };
     const char *const interrupted = "网络连接中断，请重试";
@@ -714,6 +751,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     const nlohmann::json reset = rule({{"fault", "reset"}}, midBody);
     const nlohmann::json close = rule({{"fault", "close"}}, midBody);
     const nlohmann::json partReset{{"fault", "reset"}, {"request_after", 16 * 1024}};
+    const nlohmann::json partStall{{"fault", "stall"}, {"request_after", 16 * 1024}};
     const nlohmann::json always{{"times", -1}};
     const nlohmann::json putCallbackFails{{"op", "put"}, {"callback_fails", true}};
     const nlohmann::json completionCallbackFails{{"op", "complete"}, {"callback_fails", true}};
@@ -745,6 +783,14 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
          nullptr, Source::truncated},
         {"put source removed mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0, kLargePut, false,
          nullptr, Source::removed},
+        {"put source rewritten in place mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0, kLargePut,
+         false, nullptr, Source::rewritten},
+        {"put source replaced at its size mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0,
+         kLargePut, false, nullptr, Source::replaced},
+        {"part source rewritten in place mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
+         Source::rewritten},
+        {"part source replaced at its size mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
+         Source::replaced},
         {"part reset", part, partReset},
         {"part early close", part, {{"fault", "close"}}},
         {"part stall once before the answer", part, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
@@ -821,6 +867,8 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         const size_t filesBefore = createdFiles().size();
         const qsizetype storageBefore = storageRequests().size();
         const size_t listingsBefore = driveListings();
+        const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
+        const size_t objectsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size();
         const QString source = writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes);
         const QString id = enqueueFile(source);
         // The task's retry trace goes with its success: its back-offs are counted on the way.
@@ -840,10 +888,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
                 if (row.source != Source::kept) {
                     if (held > 0 && !sourceChangedYet) {
                         sourceChangedYet = true;
-                        if (row.source == Source::removed)
-                            EXPECT_TRUE(QFile::remove(source));
-                        else
-                            EXPECT_TRUE(QFile::resize(source, bytes.size() / 2));
+                        changeSource(source, row.source, bytes);
                     }
                 } else if (held > retries) {
                     m_idleClock->advance(double(czk::OSSUploader::kIdleTimeout.count()) + 1);
@@ -886,6 +931,15 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         if (row.source != Source::kept) {
             EXPECT_TRUE(sourceChangedYet);
             EXPECT_EQ(requests, 1) << "a changed source is not sent again";
+            EXPECT_FALSE(kinds.contains(QStringLiteral("complete")));
+            EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
+                << "no upload is left open at the storage";
+            EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size(), objectsBefore)
+                << "no object is left at the storage";
+            if (multipart) {
+                EXPECT_EQ(kinds.last(), QStringLiteral("abort")) << kinds.join(u',').toStdString();
+                EXPECT_FALSE(task.resume) << "a retry starts over";
+            }
         }
         if (row.answerLost) {
             EXPECT_EQ(requests, 1);
