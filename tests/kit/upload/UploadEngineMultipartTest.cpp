@@ -970,8 +970,9 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
 // A lost answer whose object the storage holds, while the drive cannot be asked (its listing's
 // connection is reset): the task fails as the lost answer does, in the program's words
 // and marked for the network's return, never completed, though the drive holds the file. A
-// multipart upload's resume then finds the upload gone, the object and the drive's file, and
-// completes with that file's pick code without making it again.
+// retry of the single PUT asks the drive first, and a multipart upload's resume finds the
+// upload gone, the object and the drive's file: both complete with that file's pick code
+// without making it again.
 TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLostAnswerDoes)
 {
     m_clock->setAutoAdvance(true);
@@ -979,11 +980,25 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         const char *name;
         bool multipart;
         nlohmann::json lost; // the proxy's rule on the PUT or the completion
+        nlohmann::json listing; // how the drive's listing fails
+        const char *retryFailure = nullptr; // the text of a retry while it still fails (a single PUT)
     };
+    const nlohmann::json put{{"host", ".objectstore.example"}, {"method", "PUT"}, {"fault", "reset"}, {"after", 0}};
+    const nlohmann::json reset{{"fault", "reset"}, {"after", 0}};
+    const nlohmann::json status500{{"fault", "status"}, {"status", 500}};
     const Row rows[] = {
-        {"put", false, {{"host", ".objectstore.example"}, {"method", "PUT"}, {"fault", "reset"}, {"after", 0}}},
+        {"put, the listing reset", false, put, reset, "网络异常：网络连接中断，请重试"},
+        {"put, the listing answering 500", false, put, status500, "服务暂不可用（HTTP 500）"},
         {"completion", true,
-         {{"host", ".objectstore.example"}, {"method", "POST"}, {"query", "uploadId"}, {"fault", "cut"}, {"after", 0}}},
+         {{"host", ".objectstore.example"}, {"method", "POST"}, {"query", "uploadId"}, {"fault", "cut"}, {"after", 0}},
+         reset},
+    };
+    // The drive's listings asked through the proxy, those it answered itself included.
+    const auto asks = [this] {
+        size_t count = 0;
+        for (const auto &entry : m_proxy->log())
+            count += entry.host == QStringLiteral("webapi.zarn.example") && entry.path == QStringLiteral("/files");
+        return count;
     };
     int seed = 500;
     for (const Row &row : rows) {
@@ -993,10 +1008,11 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         else
             engine().multipartThreshold = 32 * 1024 * 1024;
         m_proxy->addRules(QByteArray::fromStdString(row.lost.dump()));
-        m_proxy->addRules(R"({"host": "webapi.zarn.example", "method": "GET", "path": "/files", "fault": "reset", "after": 0,
-                              "times": -1})");
+        nlohmann::json listing = row.listing;
+        listing.update({{"host", "webapi.zarn.example"}, {"method", "GET"}, {"path", "/files"}, {"times", -1}});
+        m_proxy->addRules(QByteArray::fromStdString(listing.dump()));
         const size_t filesBefore = createdFiles().size();
-        const size_t listingsBefore = driveListings();
+        const size_t listingsBefore = asks();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
         const QString id = enqueueFile(writeFile(QStringLiteral("unasked%1.bin").arg(seed), bytes));
         ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
@@ -1004,10 +1020,31 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("网络连接中断，请重试"));
         EXPECT_TRUE(engine().networkInterruptedIds().contains(id));
         EXPECT_EQ(createdFiles().size(), filesBefore + 1) << "the drive holds the file all the same";
-        EXPECT_GT(driveListings(), listingsBefore) << "the drive was asked";
-        m_proxy->reset();
-        if (!row.multipart)
+        EXPECT_GT(asks(), listingsBefore) << "the drive was asked";
+        if (!row.multipart) {
+            // The user's retry asks the drive before anything is sent: while it still cannot be
+            // asked the task fails again, sending nothing; once it answers, its file completes the
+            // task and no second copy is made.
+            ASSERT_TRUE(taskOf(id).answerLost) << "the mark stays";
+            const qsizetype storageBefore = storageKinds().size();
+            const size_t initsBefore = initRequests().size();
+            const size_t asked = asks();
+            engine().resume(id);
+            ASSERT_TRUE(waitUntil([&] { return asks() > asked && hasEnded(id); }, std::chrono::seconds(30)));
+            EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+            // Now in the words of the drive's listing, which is what failed.
+            EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QString::fromUtf8(row.retryFailure));
+            EXPECT_TRUE(taskOf(id).answerLost);
+            m_proxy->reset();
+            engine().resume(id);
+            ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
+            EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+            EXPECT_FALSE(taskOf(id).answerLost);
+            EXPECT_EQ(storageKinds().size(), storageBefore) << "nothing went to the storage again";
+            EXPECT_EQ(initRequests().size(), initsBefore) << "no initialisation, so no fast upload of a second copy";
             continue;
+        }
+        m_proxy->reset();
         ASSERT_TRUE(taskOf(id).resume && taskOf(id).resume->completionSent) << "the mark stays";
         const qsizetype before = storageKinds().size();
         engine().resume(id);
