@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,27 @@
 #include <unistd.h>
 
 namespace czk {
+
+namespace {
+
+ssize_t systemRead(int fd, void *buffer, size_t length, off_t offset)
+{
+    return offset < 0 ? ::read(fd, buffer, length) : ::pread(fd, buffer, length, offset);
+}
+
+std::atomic<LocalFileReader::ReadFunction> g_read{&systemRead};
+
+} // namespace
+
+void LocalFileReader::setReadFunction(ReadFunction read)
+{
+    g_read.store(read ? read : &systemRead);
+}
+
+ssize_t LocalFileReader::readAt(int fd, void *buffer, size_t length, off_t offset)
+{
+    return g_read.load()(fd, buffer, length, offset);
+}
 
 LocalFileReader::LocalFileReader(const QString &path) : m_path(path)
 {
@@ -38,7 +60,7 @@ void LocalFileReader::seek(qint64 offset)
 qint64 LocalFileReader::read(char *buffer, qint64 length)
 {
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, size_t(length));
+        const ssize_t n = readAt(m_fd, buffer, size_t(length), -1);
         if (n >= 0)
             return n;
         if (errno != EINTR)

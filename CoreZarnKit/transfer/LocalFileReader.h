@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace czk {
 
 // A local file opened for reading, closed when the reader goes (an error while closing is
@@ -24,6 +26,15 @@ public:
 
     // The size of the file at the path, in bytes.
     static qint64 fileSize(const QString &path);
+
+    // Every read of a local file that the transfers make goes through one function: read(2)
+    // at the descriptor's position for an offset below 0, pread(2) at the offset otherwise. A
+    // read of a file on a stuck network mount may block in the kernel for good, and nothing
+    // interrupts it; a test puts in a function that blocks to stand for one (nullptr puts the
+    // system's back). Any thread.
+    using ReadFunction = ssize_t (*)(int fd, void *buffer, size_t length, off_t offset);
+    static void setReadFunction(ReadFunction read);
+    static ssize_t readAt(int fd, void *buffer, size_t length, off_t offset);
 
 private:
     [[noreturn]] void fail(const char *operation) const;

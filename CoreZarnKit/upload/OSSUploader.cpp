@@ -70,7 +70,8 @@ QString base64(const QString &text)
 // (UploadSourceWatch::openSource; a file no longer that one fails as changed before anything is
 // sent). The last look at the path comes as the last bytes go, so that a change between two
 // looks of the watch is not sent whole; and with `sha1` (the whole file's, as hashed) the
-// bytes read are checked against it there too.
+// bytes read are checked against it there too. A file whose reads give nothing for
+// UploadSourceWatch::kSilenceLimit on `sourceClock` fails the body as cut short.
 struct StreamedFile {
     std::shared_ptr<StorageRequestBody> body;
     UploadSourceWatch::Identity identity;
@@ -78,7 +79,7 @@ struct StreamedFile {
 
 StreamedFile openStreamedFile(const QString &path, qint64 offset, std::optional<qint64> length,
                               const std::optional<UploadSourceWatch::Identity> &expected,
-                              const std::optional<QString> &sha1)
+                              const std::optional<QString> &sha1, std::shared_ptr<platform::Clock> sourceClock)
 {
     const int fd = UploadSourceWatch::openSource(path, expected);
     const auto identity = UploadSourceWatch::identityOf(fd);
@@ -91,6 +92,7 @@ StreamedFile openStreamedFile(const QString &path, qint64 offset, std::optional<
     auto body = StorageRequestBody::fromFile(fd, offset, size, stillTheSource);
     if (sha1)
         body->verifyDigest(QByteArray::fromHex(sha1->toLatin1()));
+    body->setSilenceLimit(std::move(sourceClock), UploadSourceWatch::kSilenceLimit);
     return {std::move(body), *identity};
 }
 
@@ -391,7 +393,7 @@ QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QSt
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
     if (progress)
         progress(0.0);
-    StreamedFile file = openStreamedFile(filePath, 0, std::nullopt, source.identity, source.sha1);
+    StreamedFile file = openStreamedFile(filePath, 0, std::nullopt, source.identity, source.sha1, m_sourceClock);
     std::function<void()> onAnswer;
     if (progress)
         onAnswer = [progress] { progress(1.0); };
@@ -435,7 +437,7 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
     // The part streams from the file that was hashed; a file that no longer holds it all, or
     // is no longer that file, stops the part before anything is sent, and one that changes
     // while the part is read fails it the same way.
-    StreamedFile file = openStreamedFile(filePath, offset, length, source.identity, std::nullopt);
+    StreamedFile file = openStreamedFile(filePath, offset, length, source.identity, std::nullopt, m_sourceClock);
     token.throwIfCancelled();
     const QString query = QStringLiteral("partNumber=%1&uploadId=%2").arg(partNumber).arg(uploadId);
     const Operation operation{"PUT", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};

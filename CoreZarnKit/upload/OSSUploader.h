@@ -68,6 +68,10 @@ public:
     // What the idle time-out of the requests made from now on is measured by: the system's
     // monotonic clock unless set (a test moves a manual one past it to make a stall time out).
     void setIdleClock(std::shared_ptr<platform::Clock> clock) { m_idleClock = std::move(clock); }
+    // What the silence of a file body's reads is timed by (UploadSourceWatch::kSilenceLimit:
+    // a body whose file gives nothing for that long fails as a source that cannot be read):
+    // the system's monotonic clock unless set.
+    void setSourceClock(std::shared_ptr<platform::Clock> clock) { m_sourceClock = std::move(clock); }
 
     // The source of a body as its upload knows it: the file that was hashed, when known (the
     // body is read only from that file), and for a whole-file body its SHA-1 (the bytes read are
@@ -218,6 +222,7 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     std::chrono::milliseconds m_idleTimeout = kIdleTimeout;
     std::shared_ptr<platform::Clock> m_idleClock = platform::SystemClock::shared();
+    std::shared_ptr<platform::Clock> m_sourceClock = platform::SystemClock::shared();
     std::shared_ptr<UploadThrottle> m_throttle;
     // The authorities the requests trust, read at the first request.
     std::optional<QByteArray> m_authorities;

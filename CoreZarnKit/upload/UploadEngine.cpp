@@ -23,8 +23,8 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
       m_objectStorage(*this, uploadService),
       m_workers(*this)
 {
-    computeSHA1 = [](const QString &path, const platform::CancelToken &token) {
-        return FileSHA1::hash(path, FileSHA1::kChunkSize, token);
+    computeSHA1 = [](const QString &path, const platform::CancelToken &token, const HashProgress &hashed) {
+        return FileSHA1::hash(path, FileSHA1::kChunkSize, token, hashed);
     };
     m_book.reset(UploadTaskList(m_saving.load()));
     m_book.rebuildDerivedState();
@@ -124,6 +124,12 @@ void UploadEngine::setProgress(qint64 totalBytes, qint64 sentBytes, const QStrin
 void UploadEngine::setResume(const std::optional<MultipartResumeState> &resume, const QString &id)
 {
     updateTask(id, [&resume](UploadTaskState &task) { task.resume = resume; });
+}
+
+void UploadEngine::setSourceClock(std::shared_ptr<platform::Clock> clock)
+{
+    m_sourceClock = clock;
+    m_objectStorage.oss()->setSourceClock(std::move(clock));
 }
 
 void UploadEngine::resetForRestart(const QString &id)

@@ -73,8 +73,12 @@ class UploadEngine final : public QObject, public UploadEngineInterface {
 public:
     using Status = UploadTaskState::Status;
     // The SHA-1 of a file as 40 upper-case hexadecimal characters; runs off the main thread
-    // and throws when the file cannot be read or the token is cancelled.
-    using SHA1Function = std::function<QString(const QString &path, const platform::CancelToken &token)>;
+    // and throws when the file cannot be read or the token is cancelled. `hashed` is told the
+    // bytes hashed so far as they grow (a hash that tells nothing for
+    // UploadSourceWatch::kSilenceLimit fails its task as a source that cannot be read).
+    using HashProgress = std::function<void(qint64 hashed)>;
+    using SHA1Function =
+        std::function<QString(const QString &path, const platform::CancelToken &token, const HashProgress &hashed)>;
 
     // One file handed to the engine.
     struct UploadItem {
@@ -262,6 +266,11 @@ public:
     UploadObjectStorage &objectStorage() { return m_objectStorage; }
     UploadService &uploadService() const { return m_uploadService; }
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
+    // What the silence of a source's reads is timed by (UploadSourceWatch::kSilenceLimit), for
+    // the hash and the request bodies: the system's clock unless set (a test moves a manual one
+    // past the limit while a read blocks).
+    void setSourceClock(std::shared_ptr<platform::Clock> clock);
+    const std::shared_ptr<platform::Clock> &sourceClock() const { return m_sourceClock; }
     // Cancelled when the engine goes: ends its timers and delayed work.
     const platform::CancelToken &lifetime() const { return m_lifetime; }
     QDateTime now() const { return m_clock->now(); }
@@ -359,6 +368,7 @@ private:
 
     UploadService &m_uploadService;
     std::shared_ptr<platform::Clock> m_clock;
+    std::shared_ptr<platform::Clock> m_sourceClock = platform::SystemClock::shared();
     platform::CancelToken m_lifetime;
     qint64 m_maxConcurrent = UploadEngineDefaults{}.maxConcurrent;
     qint64 m_speedLimitBytesPerSec = UploadEngineDefaults{}.speedLimitBytesPerSec;

@@ -334,8 +334,7 @@ QCoro::Task<DriveFile> lookUpDriveFile(QPointer<UploadEngine> self, QString task
         if (!task)
             throw APIError::cancelled();
         if (!sha1) {
-            const UploadEngine::SHA1Function hash = self->computeSHA1;
-            sha1 = co_await runOnThreadPool([hash, filePath, token] { return hash(filePath, token); });
+            sha1 = co_await self->workers().hashSource(filePath, token);
             if (!self)
                 throw APIError::cancelled();
         }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ class UploadSourceWatch {
 public:
     // Seconds between two looks at the path.
     static constexpr double kInterval = 0.25;
+    // How long the reads of a source may give nothing before its upload fails as a source that
+    // cannot be read (changedText): a file on a stuck network mount blocks its reads in the
+    // kernel, where nothing interrupts them. Both the hash and a request's body are bound by it.
+    static constexpr std::chrono::seconds kSilenceLimit{45};
 
     // What names a file as it stands: its device and inode, its size, and its modification
     // and change times (in nanoseconds), which a rewrite in place moves.

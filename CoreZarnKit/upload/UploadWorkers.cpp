@@ -3,7 +3,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
@@ -16,12 +15,19 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 // One run of an upload task: source, size, hash, initialisation with retries, fast upload or
 // the object-storage transfer, completion and failure.
 
 namespace czk {
 
 namespace {
+
+// Seconds between two looks of the wait for a hash at how far it got.
+constexpr double kHashLookInterval = 1.0;
 
 // The upload placement of the initialisation, chosen from the task as its run found it.
 struct Placement {
@@ -51,6 +57,79 @@ QString UploadWorkers::resolveSourceURL(const UploadTaskState &task)
     if (!task.sourcePath.isEmpty() && QFileInfo::exists(task.sourcePath))
         return task.sourcePath;
     throw UploadSourceFileError(UserText::of(QStringLiteral("源文件不存在或已被移动：%@"), task.sourcePath));
+}
+
+// ---- the hash
+
+QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelToken token)
+{
+    // What the hash's thread and the wait share.
+    struct Hashing {
+        std::mutex lock;
+        bool done = false;
+        std::optional<QString> digest;
+        std::exception_ptr failure;
+        // The wait's current sleep, ended when the hash is done.
+        std::optional<platform::CancelToken> nap;
+        std::atomic<qint64> hashed{0};
+    };
+    const auto state = std::make_shared<Hashing>();
+    // Cancelled with the run, and when the hash is given up on: a read that comes back after
+    // all ends the hash at its next chunk, and what it found is dropped.
+    const platform::CancelToken hashing = token.child();
+    // A thread of its own, not one of the pool's, which the transfers share: a read that never
+    // returns keeps its thread for good.
+    std::thread([state, hash = m_engine.computeSHA1, path, hashing] {
+        std::optional<QString> digest;
+        std::exception_ptr failure;
+        try {
+            digest = hash(path, hashing, [state](qint64 hashed) { state->hashed.store(hashed); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard guard(state->lock);
+        state->done = true;
+        state->digest = std::move(digest);
+        state->failure = failure;
+        if (state->nap)
+            state->nap->cancel();
+    }).detach();
+
+    const std::shared_ptr<platform::Clock> clock = m_engine.sourceClock();
+    qint64 seen = 0;
+    std::chrono::nanoseconds movedAt = clock->monotonic();
+    for (;;) {
+        const platform::CancelToken nap = token.child();
+        {
+            std::lock_guard guard(state->lock);
+            if (state->done)
+                break;
+            state->nap = nap;
+        }
+        try {
+            co_await clock->sleep(kHashLookInterval, nap);
+        } catch (const platform::CancellationError &) {
+        }
+        token.throwIfCancelled();
+        {
+            std::lock_guard guard(state->lock);
+            if (state->done)
+                break;
+        }
+        if (const qint64 hashed = state->hashed.load(); hashed != seen) {
+            seen = hashed;
+            movedAt = clock->monotonic();
+        } else if (clock->monotonic() - movedAt >= UploadSourceWatch::kSilenceLimit) {
+            hashing.cancel();
+            KitLog::uploadEngine().error(QStringLiteral("源文件的读取%ld秒无进展，放弃计算哈希（已读 %ld 字节）"),
+                                         qint64(UploadSourceWatch::kSilenceLimit.count()), seen);
+            throw UploadSourceFileError(UploadSourceWatch::changedText());
+        }
+    }
+    std::lock_guard guard(state->lock);
+    if (state->failure)
+        std::rethrow_exception(state->failure);
+    co_return *state->digest;
 }
 
 // ---- the workers
@@ -212,8 +291,7 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
             co_return;
         }
         failures.setUploadPhase(taskId, QStringLiteral("hash"));
-        const UploadEngine::SHA1Function hash = engine.computeSHA1;
-        const QString sha1 = co_await runOnThreadPool([hash, path, token] { return hash(path, token); });
+        const QString sha1 = co_await hashSource(path, token);
         if (!self)
             co_return;
         if (!book.hasStatus(taskId, Status::hashing))

@@ -41,6 +41,11 @@ public:
     // The source file's path: the bookmark's, else sourcePath while a file is there; else
     // throws UploadSourceFileError "源文件不存在或已被移动：<path>".
     static QString resolveSourceURL(const UploadTaskState &task);
+    // The source's SHA-1 (the engine's computeSHA1), worked out on a thread of its own. A hash
+    // that gets no further for UploadSourceWatch::kSilenceLimit on the engine's source clock
+    // (its reads give nothing: a stuck network mount) is given up on, its late result dropped,
+    // and fails with UploadSourceFileError "源文件已被修改或无法读取"; else as the hash does.
+    QCoro::Task<QString> hashSource(QString path, platform::CancelToken token);
     // Called with a failed attempt's error; rethrows it when it does not pass or was the last
     // attempt, else logs, traces and waits, and throws APIError::cancelled when the task is
     // no longer running afterwards.

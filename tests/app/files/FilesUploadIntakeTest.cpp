@@ -652,10 +652,11 @@ TEST_F(UploadIntakeTest, AFailedFirstFileFailsTheFedFiles)
     file(QStringLiteral("失败 Fails/sub/b.txt"), "bb");
     file(QStringLiteral("失败 Fails/c.txt"), "ccc");
     const auto hash = engine().computeSHA1;
-    engine().computeSHA1 = [hash, first](const QString &path, const platform::CancelToken &token) {
+    engine().computeSHA1 = [hash, first](
+            const QString &path, const platform::CancelToken &token, const auto &progress) {
         if (path == first)
             throw std::runtime_error("unreadable");
-        return hash(path, token);
+        return hash(path, token, progress);
     };
     startFolder(root);
     ASSERT_TRUE(drive([&] { return m_done; })) << toastLog();

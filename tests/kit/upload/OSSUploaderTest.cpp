@@ -5,6 +5,8 @@
 #include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "CoreZarnKit/upload/UploadSourceWatch.h"
+#include "platform/crypto/Sha1.h"
+#include "tests/kit/transfer/StuckReads.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -456,16 +458,18 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
 // only while the path still names the file it was opened on, as it was; a source removed,
 // replaced by a copy of itself, grown, cut or rewritten in place is never read whole. A body
 // that checks its bytes against the digest hashed before is not either when they changed with
-// every time of the file put back.
+// every time of the file put back. The body is larger than what its reader reads ahead, and the
+// change comes near its end, past what the reader can have read by then.
 TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
 {
+    constexpr qint64 kSize = 4 * czk::StorageRequestBody::kReadAhead;
     // In place, at the same size; with `keepTimes` the file's modification time is put back.
     const auto rewrite = [](const QString &path, bool keepTimes) {
         struct stat before {};
         ::stat(QFile::encodeName(path).constData(), &before);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(8000);
+        file.seek(kSize - 8000);
         file.write("changed");
         file.close();
         if (keepTimes) {
@@ -488,8 +492,8 @@ TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
              ::rename(QFile::encodeName(path + QStringLiteral(".copy")).constData(), QFile::encodeName(path).constData());
          },
          false},
-        {"grown by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 + 1); }, false},
-        {"cut by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 - 1); }, false},
+        {"grown by a byte", [](const QString &path) { QFile::resize(path, kSize + 1); }, false},
+        {"cut by a byte", [](const QString &path) { QFile::resize(path, kSize - 1); }, false},
         {"rewritten in place", [&](const QString &path) { rewrite(path, false); }, false},
         {"unchanged, its digest checked", [](const QString &) {}, true, true},
         {"rewritten in place, its time put back, its digest checked", [&](const QString &path) { rewrite(path, true); },
@@ -497,7 +501,7 @@ TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = pattern(10 * 1024);
+        const QByteArray bytes = pattern(kSize);
         const QString path = writeFile(QStringLiteral("body"), bytes);
         // An hour old, so that any write moves its modification time.
         const timespec anHourAgo{::time(nullptr) - 3600, 0};
@@ -513,18 +517,77 @@ TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
         if (c.checksDigest)
             body->verifyDigest(platform::Sha1::of(bytes));
         QByteArray buffer(4096, '\0');
-        ASSERT_EQ(body->read(buffer.data(), buffer.size()), 4096);
+        const auto next = [&] {
+            qint64 n = 0;
+            while ((n = body->read(buffer.data(), buffer.size())) == czk::StorageRequestBody::kWaiting)
+                body->awaitReader(std::chrono::milliseconds(100));
+            return n;
+        };
+        ASSERT_EQ(next(), 4096);
         c.change(path);
         qint64 n = 0;
         qint64 read = 4096;
-        while ((n = body->read(buffer.data(), buffer.size())) > 0)
+        QByteArray sent = buffer;
+        while ((n = next()) > 0) {
             read += n;
+            sent += buffer.left(n);
+        }
         EXPECT_EQ(n, c.readWhole ? 0 : -1);
         EXPECT_EQ(body->wasReadWhole(), c.readWhole);
         EXPECT_EQ(body->wasCutShort(), !c.readWhole);
-        EXPECT_EQ(read == 10 * 1024, c.readWhole) << read;
+        EXPECT_EQ(read == kSize, c.readWhole) << read;
+        if (c.readWhole)
+            EXPECT_TRUE(sent == bytes) << "the bytes go in order, each once";
         QFile::remove(path);
     }
+}
+
+// A file body whose reads block, as those of a file on a stuck network mount do: the sender
+// waits for the body's reader without being held in the read, a reader that brings bytes however
+// slowly keeps the body going, and one that brings nothing for the body's silence limit (on its
+// clock) fails it as cut short. Finishing the body does not wait for the blocked read.
+TEST_F(OSSUploaderTest, AFileBodyWhoseReadsGiveNothingForItsSilenceLimitIsCutShort)
+{
+    const QByteArray bytes = pattern(3 * czk::StorageRequestBody::kReadAhead);
+    const QString path = writeFile(QStringLiteral("stuck"), bytes);
+    quorvel::test::StuckReads stuck(path);
+    const auto clock = std::make_shared<platform::ManualClock>();
+    czk::LocalFileReader reader(path);
+    const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, bytes.size());
+    body->setSilenceLimit(clock, std::chrono::seconds(45));
+    QByteArray buffer(16 * 1024, '\0');
+    EXPECT_EQ(body->read(buffer.data(), buffer.size()), czk::StorageRequestBody::kWaiting);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return stuck.blocked() == 1; }, std::chrono::seconds(10)));
+    // One read let through every 40 s: what it brought is handed over, and the body goes on.
+    QByteArray sent;
+    for (int i = 0; i < 3; ++i) {
+        clock->advance(40);
+        EXPECT_EQ(body->read(buffer.data(), buffer.size()), czk::StorageRequestBody::kWaiting);
+        const qsizetype before = sent.size();
+        stuck.pass(1);
+        qint64 n = 0;
+        while ((n = body->read(buffer.data(), buffer.size())) != czk::StorageRequestBody::kWaiting
+               || sent.size() == before) {
+            if (n == czk::StorageRequestBody::kWaiting) {
+                body->awaitReader(std::chrono::milliseconds(100));
+                continue;
+            }
+            ASSERT_GT(n, 0);
+            sent += buffer.left(n);
+        }
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return stuck.blocked() == 1; }, std::chrono::seconds(10)));
+    }
+    EXPECT_TRUE(sent == bytes.left(sent.size()));
+    EXPECT_FALSE(body->wasCutShort());
+    // Then nothing for the limit.
+    clock->advance(44);
+    EXPECT_EQ(body->read(buffer.data(), buffer.size()), czk::StorageRequestBody::kWaiting);
+    clock->advance(1);
+    EXPECT_EQ(body->read(buffer.data(), buffer.size()), -1);
+    EXPECT_TRUE(body->wasCutShort());
+    EXPECT_FALSE(body->wasReadWhole());
+    body->finish();
+    EXPECT_EQ(stuck.blocked(), 1) << "the read is still blocked";
 }
 
 // A source that is no regular file (a folder, a named pipe with no writer, a link to a device

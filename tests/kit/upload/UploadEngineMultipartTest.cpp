@@ -4,9 +4,11 @@
 #include "tests/kit/upload/UploadEngineFixture.h"
 #include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/kit/transfer/SpeedLimitPlan.h"
+#include "tests/kit/transfer/StuckReads.h"
 #include "tests/support/FaultProxy.h"
 
 #include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -1050,6 +1052,106 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         engine().resume(id);
         ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         EXPECT_EQ(storageKinds().mid(before), (QStringList{QStringLiteral("list"), QStringLiteral("head")}));
+        EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+    }
+}
+
+// A source whose reads hang, as those of a file on a stuck network mount do (blocked in the
+// kernel, where nothing interrupts them): in its hash, in a single PUT's body or in a part's.
+// While they hang, another upload on the same engine goes on and completes. Once they have given
+// nothing for the silence limit (on the engine's source clock, which only the test moves) the
+// task fails in the program's words, its request ended and nothing of it left at the storage, and
+// the batch ends; the read that comes back after all changes nothing, and a retry completes.
+TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
+{
+    using Which = StuckReads::Which;
+    const auto sourceClock = std::make_shared<platform::ManualClock>();
+    engine().setSourceClock(sourceClock);
+    struct Row {
+        const char *name;
+        bool multipart;
+        // The hash reads on from the descriptor's position; a request body reads at offsets.
+        Which which;
+        const char *stuckRequest; // the storage request the reads hang in; none in the hash
+    };
+    const Row rows[] = {
+        {"the hash", false, Which::all, nullptr},
+        {"a single PUT's body", false, Which::atOffsets, "put"},
+        {"a part's body", true, Which::atOffsets, "part1"},
+    };
+    int seed = 800;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.multipart)
+            useSmallParts();
+        else
+            engine().multipartThreshold = 32 * 1024 * 1024;
+        const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
+        const QByteArray otherBytes = pattern(40 * 1024, ++seed);
+        const QString path = writeFile(QStringLiteral("stuck%1.bin").arg(seed), bytes);
+        const QString otherPath = writeFile(QStringLiteral("other%1.bin").arg(seed), otherBytes);
+        const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
+        const size_t objectsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size();
+        const qsizetype storageBefore = storageKinds().size();
+        m_proxy->reset();
+        // The storage's PUTs (whole files and parts) so far that no answer came to.
+        const auto unanswered = [this] {
+            std::vector<ProxiedRequest> found;
+            for (const auto &entry : m_proxy->log()) {
+                if (entry.host.endsWith(QStringLiteral(".objectstore.example")) && entry.method == "PUT" && entry.status == 0)
+                    found.push_back(entry);
+            }
+            return found;
+        };
+        StuckReads stuck(path, row.which);
+        const QString id = enqueueFile(path);
+        const QString other = enqueueFile(otherPath);
+        ASSERT_TRUE(waitUntil([&] { return stuck.blocked() > 0 && hasEnded(other); }, std::chrono::seconds(30)));
+        ASSERT_EQ(taskOf(other).status, UploadStatus::completed)
+            << czk::UserText::worded(taskOf(other).errorMessage).toStdString();
+        expectStoredOnce(otherBytes);
+        settleEvents();
+        EXPECT_FALSE(hasEnded(id)) << "the reads hang: nothing has ended the task yet";
+        // The request is on its way, and its body has given nothing.
+        if (row.stuckRequest)
+            EXPECT_EQ(unanswered().size(), 1u);
+
+        sourceClock->advance(double(czk::UploadSourceWatch::kSilenceLimit.count()) + 1);
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+        const auto task = taskOf(id);
+        EXPECT_EQ(task.status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(task.errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+        expectWordedInEveryLanguage(task.errorMessage, row.name);
+        EXPECT_EQ(stuck.blocked(), 1) << "the task ended while its read still hangs";
+        const QStringList kinds = storageKinds().mid(storageBefore);
+        if (row.stuckRequest) {
+            // Ended, not sent again: its one try read no byte of the body.
+            ASSERT_TRUE(waitUntil([&] { return unanswered().size() == 1 && !unanswered()[0].open; },
+                                  std::chrono::seconds(10)));
+            EXPECT_EQ(unanswered()[0].requestBytes, 0);
+            EXPECT_EQ(unanswered()[0].part.has_value(), row.multipart);
+        } else {
+            EXPECT_TRUE(unanswered().empty());
+            EXPECT_FALSE(kinds.contains(QStringLiteral("initiate")));
+            EXPECT_EQ(kinds.count(QStringLiteral("put")), 1) << "the other upload's alone";
+        }
+        if (row.multipart) {
+            EXPECT_EQ(kinds.last(), QStringLiteral("abort")) << kinds.join(u',').toStdString();
+            EXPECT_FALSE(task.resume) << "a retry starts over";
+        }
+        EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
+            << "no upload is left open at the storage";
+        EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size(), objectsBefore + 1)
+            << "only the other upload's object is at the storage";
+
+        // The read comes back: what it brings is dropped.
+        stuck.release();
+        ASSERT_TRUE(waitUntil([&] { return stuck.blocked() == 0; }, std::chrono::seconds(10)));
+        settleEvents();
+        EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+        engine().resume(id);
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
     }
 }

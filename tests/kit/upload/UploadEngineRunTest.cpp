@@ -129,9 +129,10 @@ TEST_F(UploadEngineRunTest, APauseWhileHashingSendsNothing)
 TEST_F(UploadEngineRunTest, OnlyARegularFileIsUploaded)
 {
     const auto hashed = std::make_shared<QStringList>();
-    engine().computeSHA1 = [hash = engine().computeSHA1, hashed](const QString &path, const platform::CancelToken &token) {
+    engine().computeSHA1 = [hash = engine().computeSHA1, hashed](
+            const QString &path, const platform::CancelToken &token, const auto &progress) {
         *hashed << path;
-        return hash(path, token);
+        return hash(path, token, progress);
     };
     // Named in digits, which every language's text may carry.
     const QString pipe = m_dir.filePath(QStringLiteral("0001"));
@@ -176,8 +177,9 @@ TEST_F(UploadEngineRunTest, ASourceChangedWhileItIsHashedFailsBeforeItIsInitiali
     const timespec anHourAgo{::time(nullptr) - 3600, 0};
     const timespec times[2] = {anHourAgo, anHourAgo};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    engine().computeSHA1 = [hash = engine().computeSHA1](const QString &source, const platform::CancelToken &token) {
-        const QString digest = hash(source, token);
+    engine().computeSHA1 = [hash = engine().computeSHA1](
+            const QString &source, const platform::CancelToken &token, const auto &progress) {
+        const QString digest = hash(source, token, progress);
         QFile file(source);
         if (file.open(QIODevice::ReadWrite)) {
             file.seek(100);
@@ -197,7 +199,7 @@ TEST_F(UploadEngineRunTest, ACancellationNobodyAskedForFailsTheTask)
     // A step of the run that ends as cancelled though neither the user nor the engine cancelled
     // it (as a transfer library reports a request it aborted itself) ends the task, in the
     // program's words, rather than leaving it running with no run behind it.
-    engine().computeSHA1 = [](const QString &, const platform::CancelToken &) -> QString {
+    engine().computeSHA1 = [](const QString &, const platform::CancelToken &, const auto &) -> QString {
         throw platform::CancellationError();
     };
     const QString id = enqueueFile(writeFile(QStringLiteral("aborted.bin"), pattern(1000, 6)));
