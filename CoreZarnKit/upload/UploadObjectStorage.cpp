@@ -479,10 +479,23 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     }
 }
 
+// Tells the storage to drop a multipart upload given up on and the parts it holds; a try that
+// fails leaves them to the storage's own expiry, as a crash would.
+QCoro::Task<void> abortAtStorage(std::shared_ptr<OSSUploader> oss, OSSCredentials credentials,
+                                 MultipartResumeState resume, QString region)
+{
+    try {
+        co_await oss->abortMultipartUpload(resume.uploadId, resume.bucket, resume.object, credentials, region);
+    } catch (...) {
+        KitLog::uploadEngine().error(QStringLiteral("结束分片上传失败：%{public}s"),
+                                     withException(std::current_exception(),
+                                                   [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+    }
+}
+
 // A multipart upload whose source changed under it: its parts are of no one file. The storage
-// is told to drop them (a try that fails leaves them to the storage's own expiry, as a crash
-// would), and the task forgets the upload, so that a retry hashes the file anew and starts
-// another. The task's failure is the caller's.
+// is told to drop them, and the task forgets the upload, so that a retry hashes the file anew
+// and starts another. The task's failure is the caller's.
 QCoro::Task<void> endChangedUpload(QPointer<UploadEngine> self, QString taskId, std::shared_ptr<OSSUploader> oss,
                                    OSSCredentials credentials, MultipartResumeState resume, QString region)
 {
@@ -492,13 +505,7 @@ QCoro::Task<void> endChangedUpload(QPointer<UploadEngine> self, QString taskId, 
         task.resume.reset();
         task.sentBytes = 0;
     });
-    try {
-        co_await oss->abortMultipartUpload(resume.uploadId, resume.bucket, resume.object, credentials, region);
-    } catch (...) {
-        KitLog::uploadEngine().error(QStringLiteral("结束分片上传失败：%{public}s"),
-                                     withException(std::current_exception(),
-                                                   [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
-    }
+    co_await abortAtStorage(std::move(oss), std::move(credentials), std::move(resume), std::move(region));
 }
 
 } // namespace
@@ -647,6 +654,7 @@ QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString fi
     resume.callbackVar = destination.callbackVar;
     resume.partSize = m_engine.partSize;
     resume.fileSize = source.identity ? source.identity->size : measuredSize(filePath);
+    resume.source = source.identity;
     m_engine.setResume(resume, taskId);
     // The upload is in the store before its first part goes: a run that ends before the
     // debounced save would otherwise start a second multipart upload of the same file.
@@ -674,12 +682,23 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
     if (!self || !isRunning(m_engine, taskId))
         co_return false;
 
-    // A changed file, or a stored state that cannot be cut into parts, starts over.
+    // A changed file (of another size, or no longer the one its hash found), or a stored state
+    // that cannot be cut into parts, starts over from the file as it is now: the upload is
+    // dropped at the storage, rather than sent on from another file and refused at its
+    // completion.
     const qint64 fileSize = source.identity ? source.identity->size : measuredSize(filePath);
-    if (fileSize != resume.fileSize || resume.partSize <= 0) {
+    const bool replaced = resume.source && source.identity && *resume.source != *source.identity;
+    if (fileSize != resume.fileSize || resume.partSize <= 0 || replaced) {
+        KitLog::uploadEngine().info(QStringLiteral("上传任务%{public}s的源文件已改变或续传状态不可用，重新开始"), taskId);
+        co_await abortAtStorage(oss, call.credentials, resume, storageRegion());
+        if (!self || !isRunning(m_engine, taskId))
+            co_return false;
         m_engine.resetForRestart(taskId);
         co_return false;
     }
+    // The parts are read from the file the upload was planned for.
+    if (resume.source)
+        source.identity = resume.source;
     const qint64 partCount = std::max<qint64>(1, (fileSize + resume.partSize - 1) / resume.partSize);
     const QString region = storageRegion();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/support/UserText.h"
+#include "CoreZarnKit/upload/UploadSourceIdentity.h"
 #include "platform/async/SerialQueue.h"
 
 #include <QString>
@@ -31,16 +32,7 @@ public:
     // kernel, where nothing interrupts them. Both the hash and a request's body are bound by it.
     static constexpr std::chrono::seconds kSilenceLimit{45};
 
-    // What names a file as it stands: its device and inode, its size, and its modification
-    // and change times (in nanoseconds), which a rewrite in place moves.
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0;
-        qint64 changed = 0;
-        bool operator==(const Identity &) const = default;
-    };
+    using Identity = UploadSourceIdentity;
     // The file open on the descriptor; nothing when the system cannot say.
     static std::optional<Identity> identityOf(int fd);
     // Whether the path names that file now, as it was.

@@ -331,12 +331,18 @@ TEST_F(UploadEngineMultipartTest, ALostCompletionThatMadeNoObjectFailsAndItsResu
     expectStoredOnce(bytes);
 }
 
+// A resume whose file is no longer the one its upload was planned for (grown, rewritten in place
+// at its size, or another of its size renamed over it), or whose stored state cannot be cut into
+// parts, drops the upload at the storage and starts over from the file as it is now: no part of
+// the old file and the new goes into one object. A state stored before the file was kept in it
+// goes on from a file of its size as it did.
 TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithoutAFailure)
 {
     useSmallParts();
     struct Case {
         const char *name;
         std::function<void(czk::MultipartResumeState &, const QString &path)> spoil;
+        bool startsOver = true;
     };
     const std::vector<Case> cases{
         {"file grew", [](czk::MultipartResumeState &, const QString &path) {
@@ -344,6 +350,25 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("more");
          }},
+        {"rewritten in place at its size", [](czk::MultipartResumeState &, const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(150 * 1024);
+             file.write(QByteArray(100, 'x'));
+         }},
+        {"another of its size renamed over it", [](czk::MultipartResumeState &, const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QByteArray other = file.readAll();
+             other.replace(0, 100, QByteArray(100, 'y'));
+             QFile replacement(path + QStringLiteral(".new"));
+             ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+             replacement.write(other);
+             replacement.close();
+             ASSERT_EQ(::rename(QFile::encodeName(replacement.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+        {"stored before the file was kept, unchanged",
+         [](czk::MultipartResumeState &r, const QString &) { r.source.reset(); }, false},
         {"no part size", [](czk::MultipartResumeState &r, const QString &) { r.partSize = 0; }},
         {"no file size", [](czk::MultipartResumeState &r, const QString &) { r.fileSize = -1; }},
     };
@@ -352,6 +377,7 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
         SCOPED_TRACE(c.name);
         const size_t partsBefore = sentParts().size();
         const qsizetype initiatesBefore = storageKinds().count(QStringLiteral("initiate"));
+        const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
         fault({{"op", "part"}, {"part", 2}, {"hold", 30}});
         const QString path = writeFile(QStringLiteral("changing.bin"), pattern(3 * 64 * 1024, ++seed));
         const QString id = enqueueFile(path);
@@ -359,6 +385,7 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
         engine().pause(id);
         auto resume = taskOf(id).resume;
         ASSERT_TRUE(resume);
+        ASSERT_TRUE(resume->source) << "the file is kept with the upload";
         c.spoil(*resume, path);
         engine().setResume(resume, id);
         bool sawRestart = false;
@@ -366,12 +393,21 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
             const auto t = taskOf(id);
             sawRestart = sawRestart || (t.status == UploadStatus::waiting && !t.resume && t.sentBytes == 0);
         });
+        const qsizetype requestsBefore = storageKinds().size();
         engine().resume(id);
         ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         QObject::disconnect(connection);
-        EXPECT_TRUE(sawRestart);
+        EXPECT_EQ(sawRestart, c.startsOver);
         EXPECT_FALSE(engine().pendingFailure(id));
-        EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")) - initiatesBefore, 2);
+        EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")) - initiatesBefore, c.startsOver ? 2 : 1);
+        const QStringList kinds = storageKinds().mid(requestsBefore);
+        if (c.startsOver)
+            EXPECT_EQ(kinds.mid(0, 2), (QStringList{QStringLiteral("abort"), QStringLiteral("initiate")}))
+                << kinds.join(u',').toStdString();
+        else
+            EXPECT_EQ(kinds.first(), QStringLiteral("list")) << "it goes on";
+        EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
+            << "no upload is left open at the storage";
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expectStoredOnce(file.readAll());
@@ -693,7 +729,7 @@ protected:
         }
         case SourceChange::replaced: {
             QByteArray other = bytes;
-            other.fill('y', 100);
+            other.replace(0, 100, QByteArray(100, 'y'));
             QFile file(path + QStringLiteral(".new"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(other);

@@ -353,6 +353,10 @@ async def put(request: web.Request) -> web.StreamResponse:
             in_order = found.running is not None and number == found.hashed + 1 and number not in found.parts
             running = found.running.copy() if in_order else hashlib.sha1()
             size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True, sha1=running)
+            if _uploads.get(query.get("uploadId")) is not found:
+                # Aborted or completed while the part came in: the part is dropped.
+                os.unlink(path)
+                _upload(query.get("uploadId"), bucket, key)
             etag = f'"{md5}"'
             old = found.parts.get(number)
             if old:
