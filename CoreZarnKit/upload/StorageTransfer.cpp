@@ -598,9 +598,16 @@ qint64 StorageRequestBody::readFeed(char *data, qint64 max)
     }
     if (!ready) {
         if (!f.started) {
+            // Never an exception through curl's callback: a reader that cannot be started
+            // fails the body.
+            try {
+                f.ring.reset(new char[size_t(kReadAhead)]);
+                std::thread([feed = m_feed] { Feed::run(feed); }).detach();
+            } catch (...) {
+                f.failed = true;
+                return cutShort();
+            }
             f.started = true;
-            f.ring.reset(new char[size_t(kReadAhead)]);
-            std::thread([feed = m_feed] { Feed::run(feed); }).detach();
         }
         if (m_silenceClock && m_silenceLimit.count() > 0) {
             const auto now = m_silenceClock->monotonic();

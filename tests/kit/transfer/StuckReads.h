@@ -28,6 +28,7 @@ public:
         struct stat status {};
         ::stat(QFile::encodeName(path).constData(), &status);
         std::lock_guard guard(state().lock);
+        ++state().generation;
         state().passes = 0;
         state().device = status.st_dev;
         state().inode = status.st_ino;
@@ -78,6 +79,8 @@ private:
         bool active = false;
         int blocked = 0;
         int passes = 0;
+        // Each instance's own: a read an earlier one blocked and let go never waits for this one.
+        quint64 generation = 0;
     };
     static State &state()
     {
@@ -94,9 +97,10 @@ private:
             std::unique_lock guard(s.lock);
             if (ofTheFile && s.active && status.st_dev == s.device && status.st_ino == s.inode
                 && (s.which == Which::all || offset >= 0)) {
+                const quint64 generation = s.generation;
                 ++s.blocked;
-                s.changed.wait(guard, [&s] { return !s.active || s.passes > 0; });
-                if (s.active)
+                s.changed.wait(guard, [&] { return !s.active || s.generation != generation || s.passes > 0; });
+                if (s.active && s.generation == generation)
                     --s.passes;
                 --s.blocked;
             }

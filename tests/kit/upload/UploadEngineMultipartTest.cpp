@@ -31,6 +31,14 @@ protected:
         engine().partSize = 64 * 1024;
         engine().multipartThreshold = 100 * 1024;
     }
+    // Small parts for a case of a multipart upload; else every file of the cases in one PUT.
+    void useSmallPartsOrOnePut(bool multipart)
+    {
+        if (multipart)
+            useSmallParts();
+        else
+            engine().multipartThreshold = 32 * 1024 * 1024;
+    }
     void fault(const nlohmann::json &fault) { control("POST", kUploadHost, QStringLiteral("/__test/oss/faults"), fault); }
     // Ends the storage's holds.
     void release() { control("POST", kUploadHost, QStringLiteral("/__test/oss/release")); }
@@ -584,10 +592,7 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
             fault["part"] = 2;
         fault["times"] = row.times;
         this->fault(fault);
-        if (row.multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(row.multipart);
         const qsizetype requestsBefore = storageRequests().size();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
         m_clock->clearSleepLog();
@@ -881,10 +886,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
                 fault["part"] = 2;
             m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         }
-        if (multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(multipart);
         const bool callbackFails = !row.storageFault.is_null() && row.storageFault.value("callback_fails", false);
         if (!row.storageFault.is_null())
             this->fault(row.storageFault);
@@ -1041,10 +1043,7 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
     int seed = 500;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(row.multipart);
         m_proxy->addRules(QByteArray::fromStdString(row.lost.dump()));
         nlohmann::json listing = row.listing;
         listing.update({{"host", "webapi.zarn.example"}, {"method", "GET"}, {"path", "/files"}, {"times", -1}});
@@ -1108,20 +1107,16 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
         bool multipart;
         // The hash reads on from the descriptor's position; a request body reads at offsets.
         Which which;
-        const char *stuckRequest; // the storage request the reads hang in; none in the hash
     };
     const Row rows[] = {
-        {"the hash", false, Which::all, nullptr},
-        {"a single PUT's body", false, Which::atOffsets, "put"},
-        {"a part's body", true, Which::atOffsets, "part1"},
+        {"the hash", false, Which::all},
+        {"a single PUT's body", false, Which::atOffsets},
+        {"a part's body", true, Which::atOffsets},
     };
     int seed = 800;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(row.multipart);
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
         const QByteArray otherBytes = pattern(40 * 1024, ++seed);
         const QString path = writeFile(QStringLiteral("stuck%1.bin").arg(seed), bytes);
@@ -1140,6 +1135,7 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
             return found;
         };
         StuckReads stuck(path, row.which);
+        const bool inABody = row.which == Which::atOffsets;
         const QString id = enqueueFile(path);
         const QString other = enqueueFile(otherPath);
         ASSERT_TRUE(waitUntil([&] { return stuck.blocked() > 0 && hasEnded(other); }, std::chrono::seconds(30)));
@@ -1149,7 +1145,7 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
         settleEvents();
         EXPECT_FALSE(hasEnded(id)) << "the reads hang: nothing has ended the task yet";
         // The request is on its way, and its body has given nothing.
-        if (row.stuckRequest)
+        if (inABody)
             EXPECT_EQ(unanswered().size(), 1u);
 
         sourceClock->advance(double(czk::UploadSourceWatch::kSilenceLimit.count()) + 1);
@@ -1160,7 +1156,7 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
         expectWordedInEveryLanguage(task.errorMessage, row.name);
         EXPECT_EQ(stuck.blocked(), 1) << "the task ended while its read still hangs";
         const QStringList kinds = storageKinds().mid(storageBefore);
-        if (row.stuckRequest) {
+        if (inABody) {
             // Ended, not sent again: its one try read no byte of the body.
             ASSERT_TRUE(waitUntil([&] { return unanswered().size() == 1 && !unanswered()[0].open; },
                                   std::chrono::seconds(10)));
