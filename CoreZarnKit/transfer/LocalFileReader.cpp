@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace czk {
@@ -20,6 +23,20 @@ ssize_t systemRead(int fd, void *buffer, size_t length, off_t offset)
 
 std::atomic<LocalFileReader::ReadFunction> g_read{&systemRead};
 
+// How many detached threads are at work. Never destroyed: a thread may end its work while the
+// process exits.
+struct Working {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+Working &working()
+{
+    static Working *threads = new Working;
+    return *threads;
+}
+
 } // namespace
 
 void LocalFileReader::setReadFunction(ReadFunction read)
@@ -30,6 +47,32 @@ void LocalFileReader::setReadFunction(ReadFunction read)
 ssize_t LocalFileReader::readAt(int fd, void *buffer, size_t length, off_t offset)
 {
     return g_read.load()(fd, buffer, length, offset);
+}
+
+void LocalFileReader::runDetached(std::function<void()> work)
+{
+    std::thread(std::move(work)).detach();
+}
+
+LocalFileReader::AtWork::AtWork()
+{
+    std::lock_guard guard(working().lock);
+    ++working().count;
+}
+
+LocalFileReader::AtWork::~AtWork()
+{
+    Working &threads = working();
+    std::lock_guard guard(threads.lock);
+    if (--threads.count == 0)
+        threads.ended.notify_all();
+}
+
+bool LocalFileReader::waitWhileAtWork(std::chrono::milliseconds limit)
+{
+    Working &threads = working();
+    std::unique_lock guard(threads.lock);
+    return threads.ended.wait_for(guard, limit, [&threads] { return threads.count == 0; });
 }
 
 LocalFileReader::LocalFileReader(const QString &path) : m_path(path)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 #include <sys/types.h>
 
 namespace czk {
@@ -35,6 +38,23 @@ public:
     using ReadFunction = ssize_t (*)(int fd, void *buffer, size_t length, off_t offset);
     static void setReadFunction(ReadFunction read);
     static ssize_t readAt(int fd, void *buffer, size_t length, off_t offset);
+
+    // Runs `work`, which reads local files, on a thread of its own that nothing joins: a read
+    // blocked for good keeps its thread, and no caller waits for it. Throws std::system_error
+    // when no thread can be started.
+    static void runDetached(std::function<void()> work);
+    // Marks a stretch of such a thread's work (reading, hashing) while alive.
+    class AtWork {
+    public:
+        AtWork();
+        ~AtWork();
+        AtWork(const AtWork &) = delete;
+        AtWork &operator=(const AtWork &) = delete;
+    };
+    // Waits at most `limit` until no such thread is at work: for a caller about to quit, since
+    // the process's end would pull the libraries from under a thread still hashing (one blocked
+    // in a read is left to it). True when none is.
+    static bool waitWhileAtWork(std::chrono::milliseconds limit);
 
 private:
     [[noreturn]] void fail(const char *operation) const;

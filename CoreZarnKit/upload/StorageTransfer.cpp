@@ -460,7 +460,11 @@ void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
         const quint64 generation = f.generation;
         if (f.lookWanted && !f.lookAnswered) {
             guard.unlock();
-            const bool held = f.stillTheSource();
+            bool held = false;
+            {
+                const LocalFileReader::AtWork atWork;
+                held = f.stillTheSource();
+            }
             guard.lock();
             ++f.fed;
             if (generation == f.generation) {
@@ -479,15 +483,18 @@ void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
         char *const into = f.ring.get() + (f.head + f.buffered) % kReadAhead;
         guard.unlock();
         ssize_t n = 0;
-        do {
-            n = LocalFileReader::readAt(f.fd, into, size_t(length), off_t(f.offset + at));
-        } while (n < 0 && errno == EINTR);
         std::optional<bool> whole;
-        if (n > 0 && f.checksDigest && at <= f.hashed && f.hashed < at + n) {
-            f.sha->update(into + (f.hashed - at), at + n - f.hashed);
-            f.hashed = at + n;
-            if (f.hashed == f.size)
-                whole = f.sha->finish() == f.expectedDigest;
+        {
+            const LocalFileReader::AtWork atWork;
+            do {
+                n = LocalFileReader::readAt(f.fd, into, size_t(length), off_t(f.offset + at));
+            } while (n < 0 && errno == EINTR);
+            if (n > 0 && f.checksDigest && at <= f.hashed && f.hashed < at + n) {
+                f.sha->update(into + (f.hashed - at), at + n - f.hashed);
+                f.hashed = at + n;
+                if (f.hashed == f.size)
+                    whole = f.sha->finish() == f.expectedDigest;
+            }
         }
         guard.lock();
         ++f.fed;
@@ -602,7 +609,7 @@ qint64 StorageRequestBody::readFeed(char *data, qint64 max)
             // fails the body.
             try {
                 f.ring.reset(new char[size_t(kReadAhead)]);
-                std::thread([feed = m_feed] { Feed::run(feed); }).detach();
+                LocalFileReader::runDetached([feed = m_feed] { Feed::run(feed); });
             } catch (...) {
                 f.failed = true;
                 return cutShort();

@@ -1,12 +1,21 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 
 // The upload engine's construction and teardown, its settings, the one path a task changes
 // through with the task mutators over it, and the pump.
 
 namespace czk {
+
+namespace {
+
+// The longest the engine's end waits for the hashes and file bodies to stop reading.
+constexpr std::chrono::seconds kDetachedReadersWait{2};
+
+} // namespace
 
 UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDirectory,
                            std::shared_ptr<platform::Clock> clock, QObject *parent)
@@ -31,11 +40,6 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
     m_speedMeter.start();
 }
 
-UploadEngine::~UploadEngine()
-{
-    shutdown();
-}
-
 UploadTaskBook::Hooks UploadEngine::bookHooks()
 {
     UploadTaskBook::Hooks hooks;
@@ -55,6 +59,15 @@ void UploadEngine::shutdown()
     m_workers.cancelAll();
     m_settle.cancelAll();
     m_groups.cancelPreparations();
+}
+
+UploadEngine::~UploadEngine()
+{
+    shutdown();
+    // The hashes and file bodies, cancelled, stop at their next chunk; one still reading or
+    // hashing as the program quits is waited for a moment (a read blocked for good is left).
+    if (!LocalFileReader::waitWhileAtWork(kDetachedReadersWait))
+        KitLog::uploadEngine().info(QStringLiteral("上传引擎结束时仍有文件读取未返回"));
 }
 
 // ---- settings and queries

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
@@ -17,7 +18,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 // One run of an upload task: source, size, hash, initialisation with retries, fast upload or
 // the object-storage transfer, completion and failure.
@@ -79,13 +79,16 @@ QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelTok
     const platform::CancelToken hashing = token.child();
     // A thread of its own, not one of the pool's, which the transfers share: a read that never
     // returns keeps its thread for good.
-    std::thread([state, hash = m_engine.computeSHA1, path, hashing] {
+    LocalFileReader::runDetached([state, hash = m_engine.computeSHA1, path, hashing] {
         std::optional<QString> digest;
         std::exception_ptr failure;
-        try {
-            digest = hash(path, hashing, [state](qint64 hashed) { state->hashed.store(hashed); });
-        } catch (...) {
-            failure = std::current_exception();
+        {
+            const LocalFileReader::AtWork atWork;
+            try {
+                digest = hash(path, hashing, [state](qint64 hashed) { state->hashed.store(hashed); });
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
         std::lock_guard guard(state->lock);
         state->done = true;
@@ -93,7 +96,7 @@ QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelTok
         state->failure = failure;
         if (state->nap)
             state->nap->cancel();
-    }).detach();
+    });
 
     const std::shared_ptr<platform::Clock> clock = m_engine.sourceClock();
     qint64 seen = 0;
