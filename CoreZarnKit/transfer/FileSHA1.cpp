@@ -144,7 +144,7 @@ QString hash(const QString &path, qint64 chunkSize, const platform::CancelToken 
     return digestText(sha.finish());
 }
 
-QString hash(const QString &path, const QString &range)
+QString hash(const QString &path, const QString &range, const std::function<void(qint64)> &hashed)
 {
     QList<QStringView> pieces;
     for (QStringView piece : QStringView(range).split(QLatin1Char('-'), Qt::SkipEmptyParts))
@@ -173,6 +173,8 @@ QString hash(const QString &path, const QString &range)
             break;
         sha.update(buffer.get(), n);
         remaining -= quint64(n);
+        if (hashed)
+            hashed(qint64(quint64(*end - *start) + 1 - remaining));
     }
     return digestText(sha.finish());
 }

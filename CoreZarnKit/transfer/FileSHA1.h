@@ -34,7 +34,8 @@ QString hash(const QString &path, qint64 chunkSize = kChunkSize, const platform:
 // 区间：" + text) before the file is opened. A range running past the end of the file hashes
 // the bytes up to the end (none when it starts past the end). The range is read at most
 // 1 MiB at a time and only up to the end of the file: its size never sizes an allocation.
-QString hash(const QString &path, const QString &range);
+// `hashed`, when given, gets the count of bytes hashed so far after each read.
+QString hash(const QString &path, const QString &range, const std::function<void(qint64)> &hashed = {});
 
 // A 20-byte digest as 40 upper-case hexadecimal characters.
 QString digestText(const QByteArray &digest);

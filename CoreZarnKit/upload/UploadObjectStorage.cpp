@@ -1,6 +1,8 @@
 #include "CoreZarnKit/upload/UploadObjectStorage.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
@@ -431,16 +433,32 @@ QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
 }
 
 // The ETag the storage gives an object stored by one PUT of the file: the quoted MD5 of its
-// bytes; nothing when the file cannot be read. Read on the thread pool.
-QCoro::Task<std::optional<QString>> contentETag(QString filePath)
+// bytes; nothing when the file cannot be read, also when its reads give nothing for the
+// silence limit on `sourceClock` (UploadWorkers::readSource).
+QCoro::Task<std::optional<QString>> contentETag(QString filePath, std::shared_ptr<platform::Clock> sourceClock,
+                                                platform::CancelToken token)
 {
-    co_return co_await runOnThreadPool([filePath]() -> std::optional<QString> {
-        QFile file(filePath);
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        if (!file.open(QIODevice::ReadOnly) || !md5.addData(&file))
-            return std::nullopt;
-        return QStringLiteral("\"%1\"").arg(QString::fromLatin1(md5.result().toHex().toUpper()));
-    });
+    try {
+        co_return co_await UploadWorkers::readSource(
+            std::move(sourceClock),
+            [filePath](const platform::CancelToken &reading, const std::function<void(qint64)> &read) {
+                LocalFileReader file(filePath);
+                QCryptographicHash md5(QCryptographicHash::Md5);
+                const auto buffer = std::make_unique<char[]>(size_t(FileSHA1::kChunkSize));
+                qint64 total = 0;
+                while (const qint64 n = file.read(buffer.get(), FileSHA1::kChunkSize)) {
+                    md5.addData(QByteArrayView(buffer.get(), n));
+                    read(total += n);
+                    reading.throwIfCancelled();
+                }
+                return QStringLiteral("\"%1\"").arg(QString::fromLatin1(md5.result().toHex().toUpper()));
+            },
+            token);
+    } catch (...) {
+        if (token.isCancelled())
+            throw;
+    }
+    co_return std::nullopt;
 }
 
 // The single PUT as a whole, settled as a completion is (settledCompletion) once its body went
@@ -450,9 +468,9 @@ QCoro::Task<std::optional<QString>> contentETag(QString filePath)
 // object and the drive the file (anything but the program's own verdict that neither does).
 QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
-    InitUploadResult::NeedUpload destination, QString region, QString filePath, qint64 bodySize,
-    std::shared_ptr<std::atomic<bool>> bodyWent, DriveCheck askDrive, std::shared_ptr<bool> unsettled,
-    platform::CancelToken token)
+    InitUploadResult::NeedUpload destination, QString region, QString filePath,
+    std::shared_ptr<platform::Clock> sourceClock, qint64 bodySize, std::shared_ptr<std::atomic<bool>> bodyWent,
+    DriveCheck askDrive, std::shared_ptr<bool> unsettled, platform::CancelToken token)
 {
     std::exception_ptr refused;
     try {
@@ -466,7 +484,7 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     try {
         if (callbackFailed)
             co_return co_await filedByDrive(askDrive, nullptr);
-        const std::optional<QString> etag = co_await contentETag(filePath);
+        const std::optional<QString> etag = co_await contentETag(filePath, sourceClock, token);
         const StoredObjectCheck check = co_await checkStoredObject(oss, call->credentials, destination.bucket,
                                                                    destination.object, region, bodySize, etag, token);
         co_return co_await settledByStorage(check, askDrive, refused);
@@ -585,7 +603,7 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
                                                         {}, reporter, token, source);
                               },
                               token, [bodyWent](std::exception_ptr) { return resendWhen(!bodyWent->load()); }),
-                          oss, &call, destination, region, filePath, bodySize, bodyWent,
+                          oss, &call, destination, region, filePath, m_engine.sourceClock(), bodySize, bodyWent,
                           driveCheck(self, taskId, filePath, bodySize, source.sha1, token), unsettled, token));
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
@@ -63,6 +64,16 @@ QString UploadWorkers::resolveSourceURL(const UploadTaskState &task)
 
 QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelToken token)
 {
+    return readSource(
+        m_engine.sourceClock(),
+        [hash = m_engine.computeSHA1, path](const platform::CancelToken &hashing,
+                                            const std::function<void(qint64)> &read) { return hash(path, hashing, read); },
+        std::move(token));
+}
+
+QCoro::Task<QString> UploadWorkers::readSource(std::shared_ptr<platform::Clock> clock, SourceRead work,
+                                               platform::CancelToken token)
+{
     // What the hash's thread and the wait share.
     struct Hashing {
         std::mutex lock;
@@ -79,13 +90,13 @@ QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelTok
     const platform::CancelToken hashing = token.child();
     // A thread of its own, not one of the pool's, which the transfers share: a read that never
     // returns keeps its thread for good.
-    LocalFileReader::runDetached([state, hash = m_engine.computeSHA1, path, hashing] {
+    LocalFileReader::runDetached([state, work = std::move(work), hashing] {
         std::optional<QString> digest;
         std::exception_ptr failure;
         {
             const LocalFileReader::AtWork atWork;
             try {
-                digest = hash(path, hashing, [state](qint64 hashed) { state->hashed.store(hashed); });
+                digest = work(hashing, [state](qint64 hashed) { state->hashed.store(hashed); });
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -98,7 +109,6 @@ QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelTok
             state->nap->cancel();
     });
 
-    const std::shared_ptr<platform::Clock> clock = m_engine.sourceClock();
     qint64 seen = 0;
     std::chrono::nanoseconds movedAt = clock->monotonic();
     for (;;) {
@@ -124,7 +134,7 @@ QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelTok
             movedAt = clock->monotonic();
         } else if (clock->monotonic() - movedAt >= UploadSourceWatch::kSilenceLimit) {
             hashing.cancel();
-            KitLog::uploadEngine().error(QStringLiteral("源文件的读取%ld秒无进展，放弃计算哈希（已读 %ld 字节）"),
+            KitLog::uploadEngine().error(QStringLiteral("源文件的读取%ld秒无进展，放弃读取（已读 %ld 字节）"),
                                          qint64(UploadSourceWatch::kSilenceLimit.count()), seen);
             throw UploadSourceFileError(UploadSourceWatch::changedText());
         }
@@ -322,9 +332,18 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
         UploadService *service = &engine.uploadService();
         const Initialised initialised = co_await engine.withTransientRetry<Initialised>(
             taskId, QStringLiteral("init"),
-            [service, path, snapshot, placement, sha1, token] {
+            [service, path, snapshot, placement, sha1, token, clock = engine.sourceClock()] {
+                // The service's second check reads the file again: bound as the hash is.
+                const auto rangeDigest = [path, token, clock](QString range) {
+                    return readSource(
+                        clock,
+                        [path, range](const platform::CancelToken &, const std::function<void(qint64)> &read) {
+                            return FileSHA1::hash(path, range, read);
+                        },
+                        token);
+                };
                 return service->initUpload(path, snapshot.fileName, placement.directoryId, sha1, placement.topupload,
-                                           placement.path, snapshot.shareId, token);
+                                           placement.path, snapshot.shareId, token, rangeDigest);
             },
             token);
         if (!self)

@@ -1092,11 +1092,14 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
 }
 
 // A source whose reads hang, as those of a file on a stuck network mount do (blocked in the
-// kernel, where nothing interrupts them): in its hash, in a single PUT's body or in a part's.
-// While they hang, another upload on the same engine goes on and completes. Once they have given
+// kernel, where nothing interrupts them): in its hash, in a single PUT's body, in a part's, in
+// the range the service's second check asks for, or in the MD5 that settles a PUT whose answer
+// was lost. Another upload on the same engine started while they hang goes on and completes
+// (but for the second check, which holds the initialisations' turn until it ends). Once they have given
 // nothing for the silence limit (on the engine's source clock, which only the test moves) the
-// task fails in the program's words, its request ended and nothing of it left at the storage, and
-// the batch ends; the read that comes back after all changes nothing, and a retry completes.
+// task fails in the program's words, its request ended and nothing of it left at the storage,
+// and the batch ends; a lost answer is settled without the MD5, by the drive. The read that
+// comes back after all changes nothing, and a retry completes.
 TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
 {
     using Which = StuckReads::Which;
@@ -1107,11 +1110,21 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
         bool multipart;
         // The hash reads on from the descriptor's position; a request body reads at offsets.
         Which which;
+        // Reads of the file let through before they hang: the hash's two (the file, then its
+        // end), and the single PUT's body's one.
+        int passes = 0;
+        // The drive holds the file's content already and asks for a range of it.
+        bool secondCheck = false;
+        // The PUT's body goes whole and its answer is lost: the drive, asked, holds the file.
+        bool answerLost = false;
+        const char *phase = "oss"; // the task's step when it hangs
     };
     const Row rows[] = {
-        {"the hash", false, Which::all},
+        {"the hash", false, Which::all, 0, false, false, "hash"},
         {"a single PUT's body", false, Which::atOffsets},
         {"a part's body", true, Which::atOffsets},
+        {"the second check's range", false, Which::all, 2, true, false, "init"},
+        {"the MD5 of a PUT whose answer was lost", false, Which::all, 3, false, true},
     };
     int seed = 800;
     for (const Row &row : rows) {
@@ -1119,12 +1132,20 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
         useSmallPartsOrOnePut(row.multipart);
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
         const QByteArray otherBytes = pattern(40 * 1024, ++seed);
+        if (row.secondCheck) {
+            const QString first = enqueueFile(writeFile(QStringLiteral("held%1.bin").arg(seed), bytes));
+            ASSERT_TRUE(waitForStatus(first, UploadStatus::completed));
+            setUploadSettings({{"second_check", "1000-2999"}});
+        }
         const QString path = writeFile(QStringLiteral("stuck%1.bin").arg(seed), bytes);
         const QString otherPath = writeFile(QStringLiteral("other%1.bin").arg(seed), otherBytes);
         const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
         const size_t objectsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size();
+        const size_t filesBefore = createdFiles().size();
         const qsizetype storageBefore = storageKinds().size();
         m_proxy->reset();
+        if (row.answerLost)
+            m_proxy->addRules(R"({"host": ".objectstore.example", "method": "PUT", "fault": "reset", "after": 0})");
         // The storage's PUTs (whole files and parts) so far that no answer came to.
         const auto unanswered = [this] {
             std::vector<ProxiedRequest> found;
@@ -1135,27 +1156,46 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
             return found;
         };
         StuckReads stuck(path, row.which);
+        stuck.pass(row.passes);
         const bool inABody = row.which == Which::atOffsets;
         const QString id = enqueueFile(path);
+        ASSERT_TRUE(waitUntil([&] { return stuck.blocked() > 0; }, std::chrono::seconds(30)));
         const QString other = enqueueFile(otherPath);
-        ASSERT_TRUE(waitUntil([&] { return stuck.blocked() > 0 && hasEnded(other); }, std::chrono::seconds(30)));
-        ASSERT_EQ(taskOf(other).status, UploadStatus::completed)
-            << czk::UserText::worded(taskOf(other).errorMessage).toStdString();
-        expectStoredOnce(otherBytes);
+        // Hashed and at its initialisation's turn, or done (the source clock is moved only then:
+        // a hash still at work as it jumps would look silent).
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return row.secondCheck ? engine().failures().uploadPhase(other) == QStringLiteral("init") : hasEnded(other);
+            },
+            std::chrono::seconds(30)));
         settleEvents();
         EXPECT_FALSE(hasEnded(id)) << "the reads hang: nothing has ended the task yet";
+        EXPECT_EQ(engine().failures().uploadPhase(id).value_or(QString()), QString::fromLatin1(row.phase));
         // The request is on its way, and its body has given nothing.
         if (inABody)
             EXPECT_EQ(unanswered().size(), 1u);
+        // Stored, its answer lost, and the storage not yet asked.
+        if (row.answerLost)
+            EXPECT_EQ(storageKinds().mid(storageBefore).count(QStringLiteral("put")), 2);
 
         sourceClock->advance(double(czk::UploadSourceWatch::kSilenceLimit.count()) + 1);
-        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id) && hasEnded(other); }, std::chrono::seconds(30)));
+        ASSERT_EQ(taskOf(other).status, UploadStatus::completed)
+            << czk::UserText::worded(taskOf(other).errorMessage).toStdString();
+        expectStoredOnce(otherBytes);
+        EXPECT_EQ(stuck.blocked(), 1) << "the task ended while its read still hangs";
         const auto task = taskOf(id);
+        const QStringList kinds = storageKinds().mid(storageBefore);
+        if (row.answerLost) {
+            ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+            EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
+            EXPECT_EQ(kinds.count(QStringLiteral("put")), 2) << "no PUT went twice";
+            EXPECT_TRUE(kinds.contains(QStringLiteral("head"))) << "the storage was asked, without the MD5";
+            continue;
+        }
         EXPECT_EQ(task.status, UploadStatus::failed);
         EXPECT_EQ(czk::UserText::worded(task.errorMessage), QStringLiteral("源文件已被修改或无法读取"));
         expectWordedInEveryLanguage(task.errorMessage, row.name);
-        EXPECT_EQ(stuck.blocked(), 1) << "the task ended while its read still hangs";
-        const QStringList kinds = storageKinds().mid(storageBefore);
         if (inABody) {
             // Ended, not sent again: its one try read no byte of the body.
             ASSERT_TRUE(waitUntil([&] { return unanswered().size() == 1 && !unanswered()[0].open; },
@@ -1175,6 +1215,7 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
             << "no upload is left open at the storage";
         EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size(), objectsBefore + 1)
             << "only the other upload's object is at the storage";
+        EXPECT_EQ(createdFiles().size(), filesBefore + 1) << "only the other upload's file is in the drive";
 
         // The read comes back: what it brings is dropped.
         stuck.release();
@@ -1184,7 +1225,10 @@ TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
         EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
         engine().resume(id);
         ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
-        EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+        if (row.secondCheck)
+            setUploadSettings({{"second_check", nullptr}});
+        else
+            EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
     }
 }
 
