@@ -7,7 +7,6 @@
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/support/KitDefaults.h"
-#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
@@ -18,7 +17,6 @@
 #include "platform/net/UrlError.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 
