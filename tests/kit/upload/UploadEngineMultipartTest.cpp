@@ -75,6 +75,46 @@ protected:
         }
         return kinds;
     }
+    // What becomes of a source file (`bytes` as it was) while its upload goes: nothing, cut to
+    // half, removed, rewritten in place at its size (as an editor saves; other bytes near its
+    // end), or replaced by another file of its size renamed over it.
+    enum class SourceChange { kept, truncated, removed, rewritten, replaced };
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    static void changeSource(const QString &path, SourceChange how, const QByteArray &bytes)
+    {
+        switch (how) {
+        case SourceChange::kept:
+            break;
+        case SourceChange::truncated:
+            EXPECT_TRUE(QFile::resize(path, bytes.size() / 2));
+            break;
+        case SourceChange::removed:
+            EXPECT_TRUE(QFile::remove(path));
+            break;
+        case SourceChange::rewritten: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(bytes.size() - 100);
+            file.write(QByteArray(100, 'x'));
+            break;
+        }
+        case SourceChange::replaced: {
+            QByteArray other = bytes;
+            other.replace(0, 100, QByteArray(100, 'y'));
+            QFile file(path + QStringLiteral(".new"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(other);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        }
+        }
+    }
     int tokenRequests() const { return int(service().requestsTo(kTokenPath).size()); }
     // Exactly one drive file holds these bytes; its pick code.
     QString expectStoredOnce(const QByteArray &bytes)
@@ -358,22 +398,13 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("more");
          }},
-        {"rewritten in place at its size", [](czk::MultipartResumeState &, const QString &path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.seek(150 * 1024);
-             file.write(QByteArray(100, 'x'));
+        {"rewritten in place at its size",
+         [](czk::MultipartResumeState &, const QString &path) {
+             changeSource(path, SourceChange::rewritten, bytesOf(path));
          }},
-        {"another of its size renamed over it", [](czk::MultipartResumeState &, const QString &path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-             QByteArray other = file.readAll();
-             other.replace(0, 100, QByteArray(100, 'y'));
-             QFile replacement(path + QStringLiteral(".new"));
-             ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
-             replacement.write(other);
-             replacement.close();
-             ASSERT_EQ(::rename(QFile::encodeName(replacement.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+        {"another of its size renamed over it",
+         [](czk::MultipartResumeState &, const QString &path) {
+             changeSource(path, SourceChange::replaced, bytesOf(path));
          }},
         {"stored before the file was kept, unchanged",
          [](czk::MultipartResumeState &r, const QString &) { r.source.reset(); }, false},
@@ -416,9 +447,7 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
             EXPECT_EQ(kinds.first(), QStringLiteral("list")) << "it goes on";
         EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
             << "no upload is left open at the storage";
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        expectStoredOnce(file.readAll());
+        expectStoredOnce(bytesOf(path));
         engine().remove(id);
     }
 }
@@ -708,41 +737,6 @@ protected:
         }
         run.samples.push_back({elapsed(), throttle.snapshot().admitted - before});
         return run;
-    }
-
-    // What becomes of a source file once the proxy holds its request mid-body: nothing, cut to
-    // half, removed, rewritten in place at its size (as an editor saves; other bytes near its
-    // end), or replaced by another file of its size renamed over it.
-    enum class SourceChange { kept, truncated, removed, rewritten, replaced };
-    static void changeSource(const QString &path, SourceChange how, const QByteArray &bytes)
-    {
-        switch (how) {
-        case SourceChange::kept:
-            break;
-        case SourceChange::truncated:
-            EXPECT_TRUE(QFile::resize(path, bytes.size() / 2));
-            break;
-        case SourceChange::removed:
-            EXPECT_TRUE(QFile::remove(path));
-            break;
-        case SourceChange::rewritten: {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            file.seek(bytes.size() - 100);
-            file.write(QByteArray(100, 'x'));
-            break;
-        }
-        case SourceChange::replaced: {
-            QByteArray other = bytes;
-            other.replace(0, 100, QByteArray(100, 'y'));
-            QFile file(path + QStringLiteral(".new"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(other);
-            file.close();
-            ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()), 0);
-            break;
-        }
-        }
     }
 
     std::unique_ptr<FaultProxy> m_proxy;
