@@ -385,6 +385,9 @@ struct StorageRequestBody::Feed {
     static void run(const std::shared_ptr<Feed> &feed);
     // The reader's next piece of work is there (the lock held).
     bool hasWork() const;
+    // The room the reader waits for before it reads on: a whole chunk, or what is left of the
+    // body, so that it reads in chunks rather than waking for every piece the sender takes.
+    qint64 roomToReadOn() const { return std::min(kChunk, size - (position + buffered)); }
     qint64 contiguousRoom() const
     {
         if (buffered == kReadAhead)
@@ -439,7 +442,7 @@ bool StorageRequestBody::Feed::hasWork() const
     const qint64 end = position + buffered;
     if (checksDigest && hashed < end)
         return contiguousRoom() > 0;
-    return end < size && contiguousRoom() > 0;
+    return end < size && kReadAhead - buffered >= roomToReadOn();
 }
 
 void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
@@ -630,12 +633,15 @@ qint64 StorageRequestBody::readFeed(char *data, qint64 max)
     const qint64 first = std::min(want, kReadAhead - f.head);
     std::memcpy(data, f.ring.get() + f.head, size_t(first));
     std::memcpy(data + first, f.ring.get(), size_t(want - first));
+    // The reader is woken once there is room for it to read on.
+    const bool roomBefore = kReadAhead - f.buffered >= f.roomToReadOn();
     f.head = (f.head + want) % kReadAhead;
     f.buffered -= want;
     f.position += want;
     if (f.position == m_size)
         m_readWhole.store(true);
-    f.changed.notify_all();
+    if (!roomBefore && kReadAhead - f.buffered >= f.roomToReadOn())
+        f.changed.notify_all();
     return want;
 }
 
