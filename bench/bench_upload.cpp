@@ -215,7 +215,7 @@ double engineUpload(quorvel::test::StandInService &service, const QString &path,
     UploadSetup setup = signedIn(service);
     QTemporaryDir store(QString::fromStdString((g_folder / "quorvel-bench-store-XXXXXX").string()));
     czk::UploadEngine engine(*setup.upload, store.path());
-    engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &) { return sha1; };
+    engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &, const auto &) { return sha1; };
     const auto start = Clock::now();
     engine.enqueueUngrouped({czk::UploadEngine::makeItem(QUrl::fromLocalFile(path), QStringLiteral("0"), std::nullopt)});
     const QString id = engine.tasks().constFirst().id;

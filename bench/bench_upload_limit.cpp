@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     czk::UploadEngine engine(*setup.upload, store.path());
     engine.partSize = partSize;
     engine.multipartThreshold = 2 * partSize;
-    engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &) { return sha1; };
+    engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &, const auto &) { return sha1; };
     engine.setSpeedLimitBytesPerSec(qEnvironmentVariableIsSet("BENCH_LIMIT") ? qEnvironmentVariable("BENCH_LIMIT").toLongLong()
                                                                               : 1048576);
     const czk::UploadThrottle &throttle = engine.objectStorage().oss()->throttle();

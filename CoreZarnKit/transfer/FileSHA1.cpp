@@ -27,8 +27,10 @@ constexpr qint64 kRangeReadSize = 1'048'576;
 // two buffers while this one hashes the other, so that copying the file's pages costs no time
 // beside the digest. At most one read is in flight when hashing stops (its end, a read error,
 // cancellation), and the reader is joined before this returns.
-void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha, const platform::CancelToken &token)
+void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha, const platform::CancelToken &token,
+                      const std::function<void(qint64)> &hashed)
 {
+    qint64 total = 0;
     struct Slot {
         std::unique_ptr<char[]> data;
         qint64 length = 0;
@@ -94,6 +96,9 @@ void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha,
         if (buffers[i].length == 0)
             return;
         sha.update(buffers[i].data.get(), buffers[i].length);
+        total += buffers[i].length;
+        if (hashed)
+            hashed(total);
         {
             std::lock_guard guard(lock);
             buffers[i].full = false;
@@ -110,7 +115,8 @@ QString digestText(const QByteArray &digest)
     return QString::fromLatin1(digest.toHex().toUpper());
 }
 
-QString hash(const QString &path, qint64 chunkSize, const platform::CancelToken &token)
+QString hash(const QString &path, qint64 chunkSize, const platform::CancelToken &token,
+             const std::function<void(qint64)> &hashed)
 {
     LocalFileReader handle(path);
     ::posix_fadvise(handle.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -119,22 +125,26 @@ QString hash(const QString &path, qint64 chunkSize, const platform::CancelToken 
     const qint64 size = std::max<qint64>(chunkSize, 1);
     struct stat status {};
     if (::fstat(handle.descriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
-        hashReadingAhead(handle, size, sha, token);
+        hashReadingAhead(handle, size, sha, token, hashed);
         return digestText(sha.finish());
     }
     // Anything but a regular file (a pipe) may block a read for good: one chunk at a time.
     std::unique_ptr<char[]> buffer(new char[size_t(size)]);
+    qint64 total = 0;
     for (;;) {
         const qint64 n = handle.read(buffer.get(), size);
         if (n == 0)
             break;
         sha.update(buffer.get(), n);
+        total += n;
+        if (hashed)
+            hashed(total);
         token.throwIfCancelled();
     }
     return digestText(sha.finish());
 }
 
-QString hash(const QString &path, const QString &range)
+QString hash(const QString &path, const QString &range, const std::function<void(qint64)> &hashed)
 {
     QList<QStringView> pieces;
     for (QStringView piece : QStringView(range).split(QLatin1Char('-'), Qt::SkipEmptyParts))
@@ -163,6 +173,8 @@ QString hash(const QString &path, const QString &range)
             break;
         sha.update(buffer.get(), n);
         remaining -= quint64(n);
+        if (hashed)
+            hashed(qint64(quint64(*end - *start) + 1 - remaining));
     }
     return digestText(sha.finish());
 }

@@ -4,6 +4,19 @@
 
 namespace czk {
 
+namespace {
+
+// The device and inode go as the signed 64-bit numbers of their bits.
+nlohmann::json sourceJson(const std::optional<UploadSourceIdentity> &source)
+{
+    if (!source)
+        return nullptr;
+    return {{"device", qint64(source->device)}, {"inode", qint64(source->inode)}, {"size", source->size},
+            {"modified", source->modified}, {"changed", source->changed}};
+}
+
+} // namespace
+
 nlohmann::json MultipartResumeState::CompletedPart::toJson() const
 {
     return {{"partNumber", partNumber}, {"etag", etag.toStdString()}};
@@ -25,7 +38,7 @@ nlohmann::json MultipartResumeState::toJson() const
             {"object", object.toStdString()},     {"callback", callback.toStdString()},
             {"callbackVar", callbackVar.toStdString()}, {"partSize", partSize},
             {"parts", std::move(list)},           {"fileSize", fileSize},
-            {"completionSent", completionSent}};
+            {"completionSent", completionSent},   {"source", sourceJson(source)}};
 }
 
 MultipartResumeState MultipartResumeState::decode(const nlohmann::json &value)
@@ -43,6 +56,12 @@ MultipartResumeState MultipartResumeState::decode(const nlohmann::json &value)
         state.parts.append(CompletedPart::decode(part));
     state.fileSize = optionalInteger(value, "fileSize").value_or(-1);
     state.completionSent = optionalBool(value, "completionSent").value_or(false);
+    if (const nlohmann::json *source = optionalMember(value, "source"); source) {
+        requireObject(*source, "resume source");
+        state.source = UploadSourceIdentity{dev_t(requiredInteger(*source, "device")),
+                                            ino_t(requiredInteger(*source, "inode")), requiredInteger(*source, "size"),
+                                            requiredInteger(*source, "modified"), requiredInteger(*source, "changed")};
+    }
     return state;
 }
 

@@ -66,29 +66,68 @@ QString base64(const QString &text)
     return QString::fromLatin1(text.toUtf8().toBase64());
 }
 
-// The text of an upload whose source file changed, shrank or went while it was sent.
-UserText sourceChangedText()
-{
-    return UserText::of(QStringLiteral("源文件已被修改或无法读取"));
-}
-
-// The file the single upload streams, as it was when opened; opened with the file system's
-// error on failure.
+// A stretch of a source file streamed as a request body, opened as the file `expected` names
+// (UploadSourceWatch::openSource; a file no longer that one fails as changed before anything is
+// sent). The last look at the path comes as the last bytes go, so that a change between two
+// looks of the watch is not sent whole; and with `sha1` (the whole file's, as hashed) the
+// bytes read are checked against it there too. A file whose reads give nothing for
+// UploadSourceWatch::kSilenceLimit on `sourceClock` fails the body as cut short.
 struct StreamedFile {
     std::shared_ptr<StorageRequestBody> body;
-    std::optional<UploadSourceWatch::Identity> identity;
+    UploadSourceWatch::Identity identity;
 };
 
-StreamedFile openStreamedFile(const QString &path)
+StreamedFile openStreamedFile(const QString &path, qint64 offset, std::optional<qint64> length,
+                              const std::optional<UploadSourceWatch::Identity> &expected,
+                              const std::optional<QString> &sha1, std::shared_ptr<platform::Clock> sourceClock)
 {
-    LocalFileReader reader(path);
-    const auto identity = UploadSourceWatch::identityOf(reader.descriptor());
-    if (!identity)
-        return {StorageRequestBody::fromFile(reader.release(), 0, LocalFileReader::fileSize(path)), identity};
-    // The last look, as the last bytes go: a change between two looks of the watch is not
-    // sent whole.
+    const int fd = UploadSourceWatch::openSource(path, expected);
+    const auto identity = UploadSourceWatch::identityOf(fd);
+    const qint64 size = length.value_or(identity ? identity->size - offset : 0);
+    if (!identity || offset < 0 || size < 0 || identity->size - offset < size) {
+        ::close(fd);
+        throw UploadSourceFileError(UploadSourceWatch::changedText());
+    }
     const auto stillTheSource = [path, identity = *identity] { return UploadSourceWatch::stillNames(path, identity); };
-    return {StorageRequestBody::fromFile(reader.release(), 0, identity->size, stillTheSource), identity};
+    auto body = StorageRequestBody::fromFile(fd, offset, size, stillTheSource);
+    if (sha1)
+        body->verifyDigest(QByteArray::fromHex(sha1->toLatin1()));
+    body->setSilenceLimit(std::move(sourceClock), UploadSourceWatch::kSilenceLimit);
+    return {std::move(body), *identity};
+}
+
+// Sends a streamed body while its source is watched: a source that changes before all of the
+// body has been read ends the request (its own token, a child of the caller's) and fails it
+// with UploadSourceFileError, as does a body cut short or whose bytes are not what was hashed.
+// From the last read on what goes is settled, and the request runs on; unless `toTheAnswer`
+// (a part, after which other parts of the same file follow: a change dooms the upload, so the
+// part ends at once rather than when it is answered).
+QCoro::Task<platform::HttpResponse> sendWatched(QString path, StreamedFile file, bool toTheAnswer,
+                                                std::function<QCoro::Task<platform::HttpResponse>(
+                                                    std::shared_ptr<StorageRequestBody>, platform::CancelToken)>
+                                                    exchange,
+                                                platform::CancelToken token)
+{
+    const platform::CancelToken sending = token.child();
+    const auto changed = std::make_shared<std::atomic<bool>>(false);
+    const std::weak_ptr<StorageRequestBody> weak = file.body;
+    const UploadSourceWatch watch(
+        path, file.identity,
+        [weak, toTheAnswer] {
+            const auto body = weak.lock();
+            return body && !body->isFinished() && (toTheAnswer || !body->wasReadWhole());
+        },
+        [changed, sending] {
+            changed->store(true);
+            sending.cancel();
+        });
+    try {
+        co_return co_await exchange(file.body, sending);
+    } catch (...) {
+        if (!token.isCancelled() && (changed->load() || file.body->wasCutShort()))
+            throw UploadSourceFileError(UploadSourceWatch::changedText());
+        throw;
+    }
 }
 
 } // namespace
@@ -348,45 +387,26 @@ QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QSt
                                                            QString callback, QString callbackVar,
                                                            OSSCredentials credentials, QString region,
                                                            Progress progress, BytesSent onBytesSent,
-                                                           platform::CancelToken token)
+                                                           platform::CancelToken token, Source source)
 {
     const Operation operation{"PUT", kOctetStream, {}, {}, callbackHeaders(callback, callbackVar, credentials)};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
     if (progress)
         progress(0.0);
-    const StreamedFile file = openStreamedFile(filePath);
+    StreamedFile file = openStreamedFile(filePath, 0, std::nullopt, source.identity, source.sha1, m_sourceClock);
     std::function<void()> onAnswer;
     if (progress)
         onAnswer = [progress] { progress(1.0); };
-    // A source that shrinks, grows or goes while its bytes are read ends the request (its own
-    // token, a child of the caller's) and the upload: what is left of it is no longer the file
-    // the initialisation named. The watch looks at it while the bytes are read, and the body
-    // once more before its last bytes go; from then on what goes is settled, and the request
-    // runs on (the drive checks the content's SHA-1 before it files it).
-    const platform::CancelToken sending = token.child();
-    const auto changed = std::make_shared<std::atomic<bool>>(false);
-    std::optional<UploadSourceWatch> watch;
-    if (file.identity) {
-        const std::weak_ptr<StorageRequestBody> weak = file.body;
-        watch.emplace(
-            filePath, *file.identity,
-            [weak] {
-                const auto body = weak.lock();
-                return body && !body->wasReadWhole() && !body->isFinished();
-            },
-            [changed, sending] {
-                changed->store(true);
-                sending.cancel();
-            });
-    }
-    platform::HttpResponse response;
-    try {
-        response = co_await exchange(std::move(request), file.body, std::move(onBytesSent), sending, onAnswer);
-    } catch (...) {
-        if (!token.isCancelled() && (changed->load() || file.body->wasCutShort()))
-            throw UploadSourceFileError(sourceChangedText());
-        throw;
-    }
+    // What is left of a source that changes while its bytes are read is no longer the file the
+    // initialisation named: the request ends (sendWatched). Once its last bytes have been read
+    // and checked, the drive checks the content's SHA-1 before it files it.
+    const platform::HttpResponse response = co_await sendWatched(
+        filePath, std::move(file), false,
+        [this, request = std::move(request), onBytesSent = std::move(onBytesSent),
+         onAnswer](std::shared_ptr<StorageRequestBody> body, platform::CancelToken sending) mutable {
+            return exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(sending), onAnswer);
+        },
+        std::move(token));
     co_return callbackAnswer(response);
 }
 
@@ -412,37 +432,42 @@ QCoro::Task<QString> OSSUploader::initiateMultipartUpload(QString bucket, QStrin
 QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qint64 length, qint64 partNumber,
                                              QString uploadId, QString bucket, QString object,
                                              OSSCredentials credentials, QString region, BytesSent onBytesSent,
-                                             platform::CancelToken token)
+                                             platform::CancelToken token, Source source)
 {
-    // The part streams from the file; a file that no longer holds it all stops the part
-    // before anything is sent, and one cut short while it is sent fails it the same way.
-    const UserText cutShort = sourceChangedText();
-    std::shared_ptr<StorageRequestBody> body;
-    {
-        LocalFileReader reader(filePath);
-        reader.seek(offset);
-        struct stat status {};
-        if (length < 0 || ::fstat(reader.descriptor(), &status) != 0 || status.st_size - offset < length)
-            throw UploadSourceFileError(cutShort);
-        body = StorageRequestBody::fromFile(reader.release(), offset, length);
-    }
+    // The part streams from the file that was hashed; a file that no longer holds it all, or
+    // is no longer that file, stops the part before anything is sent, and one that changes
+    // while the part is read fails it the same way.
+    StreamedFile file = openStreamedFile(filePath, offset, length, source.identity, std::nullopt, m_sourceClock);
     token.throwIfCancelled();
     const QString query = QStringLiteral("partNumber=%1&uploadId=%2").arg(partNumber).arg(uploadId);
     const Operation operation{"PUT", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
-    platform::HttpResponse response;
-    try {
-        response = co_await exchange(std::move(request), body, std::move(onBytesSent), std::move(token), {},
-                                     StorageConnection::kept);
-    } catch (...) {
-        if (body->wasCutShort())
-            throw UploadSourceFileError(cutShort);
-        throw;
-    }
+    const platform::HttpResponse response = co_await sendWatched(
+        filePath, std::move(file), true,
+        [this, request = std::move(request), onBytesSent = std::move(onBytesSent)](
+            std::shared_ptr<StorageRequestBody> body, platform::CancelToken sending) mutable {
+            return exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(sending), {},
+                            StorageConnection::kept);
+        },
+        std::move(token));
     const QByteArray etag = response.header("ETag");
     if (etag.isEmpty())
         throw APIError::decoding(QStringLiteral("UploadPart 响应缺少 ETag"));
     co_return QString::fromUtf8(etag);
+}
+
+QCoro::Task<void> OSSUploader::abortMultipartUpload(QString uploadId, QString bucket, QString object,
+                                                    OSSCredentials credentials, QString region,
+                                                    platform::CancelToken token)
+{
+    const QString query = QStringLiteral("uploadId=") + uploadId;
+    const Operation operation{"DELETE", QString(), query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
+    try {
+        co_await send(makeRequest(operation, bucket, object, credentials, region), {}, std::move(token));
+    } catch (const APIError &error) {
+        if (!isStorageRefusal(error) || !error.text().contains(QLatin1String("NoSuchUpload")))
+            throw;
+    }
 }
 
 OSSUploader::PartList OSSUploader::parseParts(const QString &text)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/upload/MultipartResumeState.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
 #include "CoreZarnKit/upload/StorageTransfer.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "CoreZarnKit/upload/UploadThrottle.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -67,28 +68,47 @@ public:
     // What the idle time-out of the requests made from now on is measured by: the system's
     // monotonic clock unless set (a test moves a manual one past it to make a stall time out).
     void setIdleClock(std::shared_ptr<platform::Clock> clock) { m_idleClock = std::move(clock); }
+    // What the silence of a file body's reads is timed by (UploadSourceWatch::kSilenceLimit:
+    // a body whose file gives nothing for that long fails as a source that cannot be read):
+    // the system's monotonic clock unless set.
+    void setSourceClock(std::shared_ptr<platform::Clock> clock) { m_sourceClock = std::move(clock); }
+
+    // The source of a body as its upload knows it: the file that was hashed, when known (the
+    // body is read only from that file), and for a whole-file body its SHA-1 (the bytes read are
+    // checked against it before the last of them go).
+    struct Source {
+        std::optional<UploadSourceWatch::Identity> identity;
+        std::optional<QString> sha1;
+    };
 
     // The whole file in one signed PUT with the storage callback; the file is streamed from
     // disk. `progress` gets 0.0 before and 1.0 once an answer arrived (also a refusal); only
     // with `onBytesSent` is the transfer reported per byte and throttled. The result is the
-    // callback's pick code, or nothing. A file that shrinks, grows, is removed or replaced
-    // before all of its bytes have been read cancels the request and fails it with
-    // UploadSourceFileError "源文件已被修改或无法读取" (UploadSourceWatch).
+    // callback's pick code, or nothing. Only a regular file is sent (else UploadSourceFileError
+    // "不是可上传的文件：<name>"). A file that is not `source`'s, or that shrinks, grows, is
+    // rewritten, removed or replaced before all of its bytes have been read, or whose bytes are
+    // not those hashed, cancels the request and fails it with UploadSourceFileError
+    // "源文件已被修改或无法读取" (UploadSourceWatch).
     QCoro::Task<std::optional<QString>> putObject(QString filePath, QString bucket, QString object, QString callback,
                                                   QString callbackVar, OSSCredentials credentials, QString region,
                                                   Progress progress = {}, BytesSent onBytesSent = {},
-                                                  platform::CancelToken token = {});
+                                                  platform::CancelToken token = {}, Source source = {});
 
     // ---- Multipart upload
 
     QCoro::Task<QString> initiateMultipartUpload(QString bucket, QString object, OSSCredentials credentials,
                                                  QString region, platform::CancelToken token = {});
     // Streams the part from the file (failing with UploadSourceFileError "源文件已被修改或无法读取"
-    // before anything is sent when the file no longer holds it all, and when it is cut short
-    // while the part is sent); the result is its ETag as received.
+    // before anything is sent when the file no longer holds it all or is not `source`'s, and
+    // when it changes as putObject's does while the part is read); the result is its ETag as
+    // received.
     QCoro::Task<QString> uploadPart(QString filePath, qint64 offset, qint64 length, qint64 partNumber, QString uploadId,
                                     QString bucket, QString object, OSSCredentials credentials, QString region,
-                                    BytesSent onBytesSent = {}, platform::CancelToken token = {});
+                                    BytesSent onBytesSent = {}, platform::CancelToken token = {}, Source source = {});
+    // Ends a multipart upload at the storage, which drops the parts it holds; an upload it no
+    // longer knows counts as ended.
+    QCoro::Task<void> abortMultipartUpload(QString uploadId, QString bucket, QString object, OSSCredentials credentials,
+                                           QString region, platform::CancelToken token = {});
     // Every part the service holds, page by page (at most kMaxListPages pages).
     QCoro::Task<PartList> listParts(QString uploadId, QString bucket, QString object, OSSCredentials credentials,
                                     QString region, platform::CancelToken token = {});
@@ -202,6 +222,7 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     std::chrono::milliseconds m_idleTimeout = kIdleTimeout;
     std::shared_ptr<platform::Clock> m_idleClock = platform::SystemClock::shared();
+    std::shared_ptr<platform::Clock> m_sourceClock = platform::SystemClock::shared();
     std::shared_ptr<UploadThrottle> m_throttle;
     // The authorities the requests trust, read at the first request.
     std::optional<QByteArray> m_authorities;

@@ -3,8 +3,10 @@
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/UploadThrottle.h"
 #include "platform/async/ThreadContext.h"
+#include "platform/crypto/Sha1.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QNetworkRequest>
@@ -12,7 +14,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <chrono>
 #include <mutex>
@@ -179,7 +183,15 @@ struct Callbacks {
         const qint64 wanted = e.body->nextReadSize(qint64(size * count));
         if (wanted > 0 && !admitted(e, wanted))
             return CURL_READFUNC_ABORT;
-        const qint64 n = e.body->read(buffer, wanted > 0 ? wanted : qint64(size * count));
+        // The file's reader is waited for as a hold is, the request's cancellation looked at
+        // between two looks; a reader that brings nothing for the body's silence limit fails
+        // the read.
+        qint64 n = 0;
+        while ((n = e.body->read(buffer, wanted > 0 ? wanted : qint64(size * count))) == StorageRequestBody::kWaiting) {
+            if (e.cancelled.load())
+                return CURL_READFUNC_ABORT;
+            e.body->awaitReader(kHeldPoll);
+        }
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     }
 
@@ -357,14 +369,160 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 
 // ---- body
 
+struct StorageRequestBody::Feed {
+    // The most one read of the file asks for.
+    static constexpr qint64 kChunk = 128 * 1024;
+    enum class Digest { unknown, held, broken };
+
+    Feed(int fd, qint64 offset, qint64 size, std::function<bool()> stillTheSource)
+        : fd(fd), offset(offset), size(size), stillTheSource(std::move(stillTheSource))
+    {
+    }
+
+    // The reader: reads on (into the free space after the buffered bytes, without the lock)
+    // while there is room and something left, and answers the last look when asked, until it
+    // is stopped; then closes the file.
+    static void run(const std::shared_ptr<Feed> &feed);
+    // The reader's next piece of work is there (the lock held).
+    bool hasWork() const;
+    // The room the reader waits for before it reads on: a whole chunk, or what is left of the
+    // body, so that it reads in chunks rather than waking for every piece the sender takes.
+    qint64 roomToReadOn() const { return std::min(kChunk, size - (position + buffered)); }
+    qint64 contiguousRoom() const
+    {
+        if (buffered == kReadAhead)
+            return 0;
+        const qint64 tail = (head + buffered) % kReadAhead;
+        return tail >= head ? kReadAhead - tail : head - tail;
+    }
+
+    const int fd;
+    const qint64 offset;
+    const qint64 size;
+    const std::function<bool()> stillTheSource;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false;
+    bool stop = false;
+    // The reader met a read error, or the file's end before the body's.
+    bool failed = false;
+    // Counts what the reader brought (a read, an answer): a waiting sender tells silence by it.
+    quint64 fed = 0;
+    // The buffered bytes: `buffered` of them from the ring's `head` on, the body's bytes from
+    // `position` on. A seek starts a new generation; what the reader was reading for an older
+    // one is dropped.
+    std::unique_ptr<char[]> ring;
+    qint64 head = 0;
+    qint64 buffered = 0;
+    qint64 position = 0;
+    quint64 generation = 0;
+    // The last look at the path, asked for as the last bytes are to go.
+    bool lookWanted = false;
+    bool lookAnswered = false;
+    bool lookHeld = false;
+    // The digest check: the reader's own running digest over the body's first `hashed` bytes
+    // (read in order, the bytes before a seek's position read for it alone), reset when the
+    // body is sent again from an earlier byte (`resetDigest`, the reader's to carry out).
+    bool checksDigest = false;
+    QByteArray expectedDigest;
+    Digest digest = Digest::unknown;
+    bool resetDigest = false;
+    // The reader's alone.
+    std::unique_ptr<platform::Sha1> sha;
+    qint64 hashed = 0;
+};
+
+bool StorageRequestBody::Feed::hasWork() const
+{
+    if (failed)
+        return false;
+    if (lookWanted && !lookAnswered)
+        return true;
+    const qint64 end = position + buffered;
+    if (checksDigest && hashed < end)
+        return contiguousRoom() > 0;
+    return end < size && kReadAhead - buffered >= roomToReadOn();
+}
+
+void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
+{
+    Feed &f = *feed;
+    std::unique_lock guard(f.lock);
+    for (;;) {
+        f.changed.wait(guard, [&f] { return f.stop || f.resetDigest || f.hasWork(); });
+        if (f.stop)
+            break;
+        if (f.resetDigest) {
+            f.resetDigest = false;
+            f.sha = std::make_unique<platform::Sha1>();
+            f.hashed = 0;
+            f.digest = Digest::unknown;
+            continue;
+        }
+        const quint64 generation = f.generation;
+        if (f.lookWanted && !f.lookAnswered) {
+            guard.unlock();
+            bool held = false;
+            {
+                const LocalFileReader::AtWork atWork;
+                held = f.stillTheSource();
+            }
+            guard.lock();
+            ++f.fed;
+            if (generation == f.generation) {
+                f.lookAnswered = true;
+                f.lookHeld = held;
+            }
+            f.changed.notify_all();
+            continue;
+        }
+        // The bytes before the buffered ones' end that the digest has not taken yet are read for
+        // it alone; else the next bytes after them.
+        const qint64 end = f.position + f.buffered;
+        const bool forDigest = f.checksDigest && f.hashed < end;
+        const qint64 at = forDigest ? f.hashed : end;
+        const qint64 length = std::min({kChunk, f.contiguousRoom(), (forDigest ? end : f.size) - at});
+        char *const into = f.ring.get() + (f.head + f.buffered) % kReadAhead;
+        guard.unlock();
+        ssize_t n = 0;
+        std::optional<bool> whole;
+        {
+            const LocalFileReader::AtWork atWork;
+            do {
+                n = LocalFileReader::readAt(f.fd, into, size_t(length), off_t(f.offset + at));
+            } while (n < 0 && errno == EINTR);
+            if (n > 0 && f.checksDigest && at <= f.hashed && f.hashed < at + n) {
+                f.sha->update(into + (f.hashed - at), at + n - f.hashed);
+                f.hashed = at + n;
+                if (f.hashed == f.size)
+                    whole = f.sha->finish() == f.expectedDigest;
+            }
+        }
+        guard.lock();
+        ++f.fed;
+        if (f.stop)
+            break;
+        if (n <= 0) {
+            f.failed = true;
+        } else {
+            if (whole && !f.resetDigest)
+                f.digest = *whole ? Digest::held : Digest::broken;
+            if (!forDigest && generation == f.generation && at == f.position + f.buffered)
+                f.buffered += n;
+        }
+        f.changed.notify_all();
+    }
+    guard.unlock();
+    ::close(f.fd);
+}
+
 std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length,
                                                               std::function<bool()> stillTheSource)
 {
     std::shared_ptr<StorageRequestBody> body(new StorageRequestBody);
-    body->m_fd = fd;
-    body->m_stillTheSource = std::move(stillTheSource);
-    body->m_offset = std::max<qint64>(offset, 0);
     body->m_size = std::max<qint64>(length, 0);
+    body->m_feed = std::make_shared<Feed>(fd, std::max<qint64>(offset, 0), body->m_size, std::move(stillTheSource));
     return body;
 }
 
@@ -376,6 +534,23 @@ std::shared_ptr<StorageRequestBody> StorageRequestBody::fromBytes(QByteArray byt
     return body;
 }
 
+void StorageRequestBody::verifyDigest(QByteArray sha1)
+{
+    if (!m_feed)
+        return;
+    std::lock_guard lock(m_feed->lock);
+    m_feed->checksDigest = true;
+    m_feed->expectedDigest = std::move(sha1);
+    m_feed->sha = std::make_unique<platform::Sha1>();
+    m_feed->hashed = 0;
+}
+
+void StorageRequestBody::setSilenceLimit(std::shared_ptr<platform::Clock> clock, std::chrono::nanoseconds limit)
+{
+    m_silenceClock = std::move(clock);
+    m_silenceLimit = limit;
+}
+
 StorageRequestBody::~StorageRequestBody()
 {
     finish();
@@ -383,59 +558,156 @@ StorageRequestBody::~StorageRequestBody()
 
 qint64 StorageRequestBody::read(char *data, qint64 max)
 {
+    if (m_feed)
+        return readFeed(data, max);
     std::lock_guard lock(m_lock);
     const qint64 want = std::min(max, m_size - m_position);
     if (m_position == m_size)
         m_readWhole.store(true);
     if (want <= 0 || m_finished.load())
         return 0;
-    if (m_fd < 0) {
-        std::memcpy(data, m_bytes.constData() + m_position, size_t(want));
-        m_position += want;
-        if (m_position == m_size)
-            m_readWhole.store(true);
-        return want;
+    std::memcpy(data, m_bytes.constData() + m_position, size_t(want));
+    m_position += want;
+    if (m_position == m_size)
+        m_readWhole.store(true);
+    return want;
+}
+
+qint64 StorageRequestBody::readFeed(char *data, qint64 max)
+{
+    Feed &f = *m_feed;
+    std::unique_lock guard(f.lock);
+    const qint64 want = std::min({max, kReadAhead, m_size - f.position});
+    if (f.position == m_size)
+        m_readWhole.store(true);
+    if (want <= 0 || f.stop)
+        return 0;
+    // curl ends the request as aborted by its callback, which tells nothing of why: the
+    // sender asks wasCutShort().
+    const auto cutShort = [this] {
+        m_cutShort.store(true);
+        return qint64(-1);
+    };
+    if (f.failed)
+        return cutShort();
+    bool ready = f.buffered >= want;
+    const bool last = f.position + want == m_size;
+    if (ready && last && f.checksDigest) {
+        if (f.digest == Feed::Digest::broken)
+            return cutShort();
+        ready = f.digest == Feed::Digest::held;
     }
-    for (;;) {
-        const ssize_t n = ::pread(m_fd, data, size_t(want), off_t(m_offset + m_position));
-        if (n < 0 && errno == EINTR)
-            continue;
-        // curl ends the request as aborted by its callback, which tells nothing of why: the
-        // sender asks wasCutShort().
-        if (n <= 0 || (m_position + n == m_size && m_stillTheSource && !m_stillTheSource())) {
-            m_cutShort.store(true);
-            return -1;
+    if (ready && last && f.stillTheSource) {
+        if (!f.lookWanted) {
+            f.lookWanted = true;
+            f.changed.notify_all();
         }
-        m_position += n;
-        if (m_position == m_size)
-            m_readWhole.store(true);
-        return n;
+        if (f.lookAnswered && !f.lookHeld)
+            return cutShort();
+        ready = f.lookAnswered;
     }
+    if (!ready) {
+        if (!f.started) {
+            // Never an exception through curl's callback: a reader that cannot be started
+            // fails the body.
+            try {
+                f.ring.reset(new char[size_t(kReadAhead)]);
+                LocalFileReader::runDetached([feed = m_feed] { Feed::run(feed); });
+            } catch (...) {
+                f.failed = true;
+                return cutShort();
+            }
+            f.started = true;
+        }
+        if (m_silenceClock && m_silenceLimit.count() > 0) {
+            const auto now = m_silenceClock->monotonic();
+            if (!m_waitingSince || f.fed != m_fedSeen)
+                m_waitingSince = now;
+            else if (now - *m_waitingSince >= m_silenceLimit)
+                return cutShort();
+        }
+        m_fedSeen = f.fed;
+        return kWaiting;
+    }
+    m_waitingSince.reset();
+    const qint64 first = std::min(want, kReadAhead - f.head);
+    std::memcpy(data, f.ring.get() + f.head, size_t(first));
+    std::memcpy(data + first, f.ring.get(), size_t(want - first));
+    // The reader is woken once there is room for it to read on.
+    const bool roomBefore = kReadAhead - f.buffered >= f.roomToReadOn();
+    f.head = (f.head + want) % kReadAhead;
+    f.buffered -= want;
+    f.position += want;
+    if (f.position == m_size)
+        m_readWhole.store(true);
+    if (!roomBefore && kReadAhead - f.buffered >= f.roomToReadOn())
+        f.changed.notify_all();
+    return want;
+}
+
+void StorageRequestBody::awaitReader(std::chrono::milliseconds time)
+{
+    if (!m_feed)
+        return;
+    Feed &f = *m_feed;
+    std::unique_lock guard(f.lock);
+    f.changed.wait_for(guard, time, [&] { return f.fed != m_fedSeen || f.stop; });
 }
 
 qint64 StorageRequestBody::nextReadSize(qint64 max)
 {
+    if (m_feed) {
+        std::lock_guard lock(m_feed->lock);
+        return m_feed->stop ? 0 : std::max<qint64>(0, std::min({max, kReadAhead, m_size - m_feed->position}));
+    }
     std::lock_guard lock(m_lock);
     return m_finished.load() ? 0 : std::max<qint64>(0, std::min(max, m_size - m_position));
 }
 
 bool StorageRequestBody::seek(qint64 position)
 {
-    std::lock_guard lock(m_lock);
     if (position < 0 || position > m_size || m_finished.load())
         return false;
-    m_position = position;
+    if (!m_feed) {
+        std::lock_guard lock(m_lock);
+        m_position = position;
+        return true;
+    }
+    Feed &f = *m_feed;
+    std::lock_guard lock(f.lock);
+    if (f.stop)
+        return false;
+    if (position == f.position)
+        return true;
+    // A body sent again from an earlier byte is hashed again from its start: the bytes are
+    // read once more.
+    if (f.checksDigest && position < f.position) {
+        f.resetDigest = true;
+        f.digest = Feed::Digest::unknown;
+    }
+    f.position = position;
+    f.head = 0;
+    f.buffered = 0;
+    ++f.generation;
+    f.lookWanted = false;
+    f.lookAnswered = false;
+    m_waitingSince.reset();
+    f.changed.notify_all();
     return true;
 }
 
 void StorageRequestBody::finish()
 {
-    std::lock_guard lock(m_lock);
     m_finished.store(true);
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_feed) {
+        std::lock_guard lock(m_feed->lock);
+        if (!m_feed->stop && !m_feed->started)
+            ::close(m_feed->fd);
+        m_feed->stop = true;
+        m_feed->changed.notify_all();
+        return;
     }
+    std::lock_guard lock(m_lock);
     m_bytes = QByteArray();
 }
 

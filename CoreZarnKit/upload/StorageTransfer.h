@@ -10,9 +10,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace czk {
 
@@ -21,26 +23,52 @@ class UploadThrottle;
 // The body of an object-storage request: a file streamed from its descriptor, or bytes in
 // memory. It is the transfer the upload throttle holds: while suspended, the sending thread
 // hands the HTTP client nothing. suspend(), resume() and finish() may be called from any
-// thread; read() and seek() are the sending thread's.
+// thread; read(), awaitReader() and seek() are the sending thread's.
+//
+// A file body is read ahead by a reader of its own, a thread that reads the file into a buffer
+// of at most kReadAhead bytes while the sending thread hands earlier bytes over: a read that
+// blocks in the kernel (a file on a stuck network mount, which nothing interrupts) holds the
+// reader alone, and neither the sending thread nor the request's end waits for it. A reader
+// stuck so goes when its read returns, if ever, and closes the file then.
 class StorageRequestBody final : public UploadThrottleTask {
 public:
-    // Takes the descriptor (closed by finish() or the destructor); sends `length` bytes from
-    // `offset` on. `stillTheSource`, when given, is asked on the sending thread once the last
-    // bytes are read, before they are handed over: false fails that read as a file cut short,
-    // so that no whole body goes of a source that is no longer the file it was made of.
+    // What read() gives while the reader has not yet brought what it waits for.
+    static constexpr qint64 kWaiting = -2;
+    // The most a file body holds read ahead of what it handed over.
+    static constexpr qint64 kReadAhead = 512 * 1024;
+
+    // Takes the descriptor (closed once the body and its reader are done with it); sends
+    // `length` bytes from `offset` on. `stillTheSource`, when given, is asked (by the reader)
+    // as the last bytes are to be handed over: false fails that read as a file cut short, so
+    // that no whole body goes of a source that is no longer the file it was made of.
     static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length,
                                                         std::function<bool()> stillTheSource = {});
     static std::shared_ptr<StorageRequestBody> fromBytes(QByteArray bytes);
+    // For a file body read from its first byte: the SHA-1 (20 bytes) its bytes must have. The
+    // bytes are hashed as they are read, and a body whose digest differs fails its last read as
+    // a file cut short: what goes is what was hashed, or nothing whole. Set before the body is
+    // sent.
+    void verifyDigest(QByteArray sha1);
+    // For a file body: how long read() may wait for the reader while it brings nothing (no
+    // byte, no answer of the last look) before the body fails as cut short, the file not
+    // readable; measured by `clock`'s monotonic time. No limit unless set. Set before the body
+    // is sent.
+    void setSilenceLimit(std::shared_ptr<platform::Clock> clock, std::chrono::nanoseconds limit);
     ~StorageRequestBody() override;
     StorageRequestBody(const StorageRequestBody &) = delete;
     StorageRequestBody &operator=(const StorageRequestBody &) = delete;
 
     qint64 size() const { return m_size; }
     bool isHeld() const { return m_held.load(); }
-    // The next bytes, at most `max`; 0 at the end, -1 when the file cannot be read or ends
-    // before the body does (then wasCutShort(): the body cannot be read whole).
+    // The next min(max, what is left) bytes: 0 at the end, -1 when the file cannot be read or
+    // ends before the body does (then wasCutShort(): the body cannot be read whole), kWaiting
+    // while a file body's reader has not yet brought them (or the last look's answer): then
+    // awaitReader() and read again.
     qint64 read(char *data, qint64 max);
-    // How many bytes read(max) asks for next: at most `max`, none at the end or once finished.
+    // Waits at most `time` for the reader to bring something after a read() that gave kWaiting.
+    void awaitReader(std::chrono::milliseconds time);
+    // How many bytes read(max) asks for next: at most `max` (and kReadAhead), none at the end
+    // or once finished.
     qint64 nextReadSize(qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
     // Whether every byte of the body has been read once: what the request sends is settled.
@@ -64,20 +92,27 @@ public:
     // limit). Set before the body is sent.
     void setThrottle(std::shared_ptr<UploadThrottle> throttle) { m_throttle = std::move(throttle); }
     const std::shared_ptr<UploadThrottle> &throttle() const { return m_throttle; }
-    // The request has ended: the file is closed, the bytes freed, although the throttle may
-    // hold the body a while longer.
+    // The request has ended: the file is let go (closed by the reader once its read is back),
+    // the bytes freed, although the throttle may hold the body a while longer.
     void finish();
+
+    // What a file body's reader and the sending thread share.
+    struct Feed;
 
 private:
     StorageRequestBody() = default;
+    qint64 readFeed(char *data, qint64 max);
 
     std::mutex m_lock;
-    int m_fd = -1;
     QByteArray m_bytes;
     qint64 m_size = 0;
-    qint64 m_offset = 0;
     qint64 m_position = 0;
-    std::function<bool()> m_stillTheSource;
+    std::shared_ptr<Feed> m_feed;
+    std::shared_ptr<platform::Clock> m_silenceClock;
+    std::chrono::nanoseconds m_silenceLimit{0};
+    // Since when read() has waited for the reader, and how far the reader had got then.
+    std::optional<std::chrono::nanoseconds> m_waitingSince;
+    quint64 m_fedSeen = 0;
     std::atomic<bool> m_cutShort{false};
     std::atomic<bool> m_readWhole{false};
     std::atomic<bool> m_held{false};

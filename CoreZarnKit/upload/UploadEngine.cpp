@@ -1,12 +1,21 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 
 // The upload engine's construction and teardown, its settings, the one path a task changes
 // through with the task mutators over it, and the pump.
 
 namespace czk {
+
+namespace {
+
+// The longest the engine's end waits for the hashes and file bodies to stop reading.
+constexpr std::chrono::seconds kDetachedReadersWait{2};
+
+} // namespace
 
 UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDirectory,
                            std::shared_ptr<platform::Clock> clock, QObject *parent)
@@ -23,17 +32,12 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
       m_objectStorage(*this, uploadService),
       m_workers(*this)
 {
-    computeSHA1 = [](const QString &path, const platform::CancelToken &token) {
-        return FileSHA1::hash(path, FileSHA1::kChunkSize, token);
+    computeSHA1 = [](const QString &path, const platform::CancelToken &token, const HashProgress &hashed) {
+        return FileSHA1::hash(path, FileSHA1::kChunkSize, token, hashed);
     };
     m_book.reset(UploadTaskList(m_saving.load()));
     m_book.rebuildDerivedState();
     m_speedMeter.start();
-}
-
-UploadEngine::~UploadEngine()
-{
-    shutdown();
 }
 
 UploadTaskBook::Hooks UploadEngine::bookHooks()
@@ -55,6 +59,15 @@ void UploadEngine::shutdown()
     m_workers.cancelAll();
     m_settle.cancelAll();
     m_groups.cancelPreparations();
+}
+
+UploadEngine::~UploadEngine()
+{
+    shutdown();
+    // The hashes and file bodies, cancelled, stop at their next chunk; one still reading or
+    // hashing as the program quits is waited for a moment (a read blocked for good is left).
+    if (!LocalFileReader::waitWhileAtWork(kDetachedReadersWait))
+        KitLog::uploadEngine().info(QStringLiteral("上传引擎结束时仍有文件读取未返回"));
 }
 
 // ---- settings and queries
@@ -124,6 +137,12 @@ void UploadEngine::setProgress(qint64 totalBytes, qint64 sentBytes, const QStrin
 void UploadEngine::setResume(const std::optional<MultipartResumeState> &resume, const QString &id)
 {
     updateTask(id, [&resume](UploadTaskState &task) { task.resume = resume; });
+}
+
+void UploadEngine::setSourceClock(std::shared_ptr<platform::Clock> clock)
+{
+    m_sourceClock = clock;
+    m_objectStorage.oss()->setSourceClock(std::move(clock));
 }
 
 void UploadEngine::resetForRestart(const QString &id)

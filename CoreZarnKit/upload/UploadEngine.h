@@ -73,8 +73,12 @@ class UploadEngine final : public QObject, public UploadEngineInterface {
 public:
     using Status = UploadTaskState::Status;
     // The SHA-1 of a file as 40 upper-case hexadecimal characters; runs off the main thread
-    // and throws when the file cannot be read or the token is cancelled.
-    using SHA1Function = std::function<QString(const QString &path, const platform::CancelToken &token)>;
+    // and throws when the file cannot be read or the token is cancelled. `hashed` is told the
+    // bytes hashed so far as they grow (a hash that tells nothing for
+    // UploadSourceWatch::kSilenceLimit fails its task as a source that cannot be read).
+    using HashProgress = std::function<void(qint64 hashed)>;
+    using SHA1Function =
+        std::function<QString(const QString &path, const platform::CancelToken &token, const HashProgress &hashed)>;
 
     // One file handed to the engine.
     struct UploadItem {
@@ -262,6 +266,11 @@ public:
     UploadObjectStorage &objectStorage() { return m_objectStorage; }
     UploadService &uploadService() const { return m_uploadService; }
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
+    // What the silence of a source's reads is timed by (UploadSourceWatch::kSilenceLimit), for
+    // the hash and the request bodies: the system's clock unless set (a test moves a manual one
+    // past the limit while a read blocks).
+    void setSourceClock(std::shared_ptr<platform::Clock> clock);
+    const std::shared_ptr<platform::Clock> &sourceClock() const { return m_sourceClock; }
     // Cancelled when the engine goes: ends its timers and delayed work.
     const platform::CancelToken &lifetime() const { return m_lifetime; }
     QDateTime now() const { return m_clock->now(); }
@@ -327,17 +336,17 @@ public:
     // ---- seams of the object-storage transfer (UploadObjectStorage)
 
     QCoro::Task<bool> startMultipart(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                     QString sha1, platform::CancelToken token)
+                                     OSSUploader::Source source, platform::CancelToken token)
     {
         return m_objectStorage.startMultipart(std::move(taskId), std::move(filePath), std::move(destination),
-                                              std::move(sha1), std::move(token));
+                                              std::move(source), std::move(token));
     }
     QCoro::Task<bool> runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                    bool listExisting, bool allowRestart, std::optional<OSSCredentials> credentials,
-                                   std::optional<QString> sha1, platform::CancelToken token)
+                                   OSSUploader::Source source, platform::CancelToken token)
     {
         return m_objectStorage.runMultipart(std::move(taskId), std::move(filePath), std::move(resume), listExisting,
-                                            allowRestart, std::move(credentials), std::move(sha1), std::move(token));
+                                            allowRestart, std::move(credentials), std::move(source), std::move(token));
     }
     QString storageRegion() const { return m_objectStorage.storageRegion(); }
     std::function<void(qint64)> bytesSentReporter(const QString &taskId, qint64 base)
@@ -359,6 +368,7 @@ private:
 
     UploadService &m_uploadService;
     std::shared_ptr<platform::Clock> m_clock;
+    std::shared_ptr<platform::Clock> m_sourceClock = platform::SystemClock::shared();
     platform::CancelToken m_lifetime;
     qint64 m_maxConcurrent = UploadEngineDefaults{}.maxConcurrent;
     qint64 m_speedLimitBytesPerSec = UploadEngineDefaults{}.speedLimitBytesPerSec;

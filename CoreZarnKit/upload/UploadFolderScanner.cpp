@@ -129,6 +129,10 @@ std::optional<ScanResult> scan(const QString &folder, const std::function<bool(c
                 stack.push_back({path, std::move(*items)});
             continue;
         }
+        if (item.examined && !S_ISREG(item.mode)) {
+            ++result.specialCount;
+            continue;
+        }
         if (skip && skip(pathText)) {
             ++result.filteredCount;
             continue;

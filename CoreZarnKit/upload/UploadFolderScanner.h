@@ -40,6 +40,9 @@ struct ScanResult {
     qint64 filteredCount = 0;
     // Symbolic links met, to files and folders alike; none is followed.
     qint64 symlinkCount = 0;
+    // Items that are neither folders, links nor regular files (named pipes, sockets, devices):
+    // nothing that can be uploaded, so none is listed.
+    qint64 specialCount = 0;
     // The most path components of a subfolder below the scanned folder; 0 without subfolders.
     qint64 maxDirDepth = 0;
     bool operator==(const ScanResult &) const = default;
@@ -48,9 +51,10 @@ struct ScanResult {
 // Walks the folder's tree once, depth first, each folder's entries in byte order of their
 // names. Items are examined without following links: a symbolic link is counted and never
 // entered or listed; every other folder is listed in `subdirs` and entered (hidden ones, whose
-// name begins with ".", too); anything else counts as a file, an item that cannot be examined
-// as one of size 0, and goes through `skip` (true leaves the file out and counts it as
-// filtered). Folders below that cannot be read are listed but contribute nothing.
+// name begins with ".", too); a named pipe, socket or device is counted in `specialCount` and
+// left out; a regular file, and an item that cannot be examined as one of size 0, goes
+// through `skip` (true leaves the file out and counts it as filtered). Folders below that
+// cannot be read are listed but contribute nothing.
 //
 // With stopAtFileCount the walk ends once `files` holds that many entries, so a caller that
 // refuses folders above a limit passes the limit + 1 and reads only the file count of a refused

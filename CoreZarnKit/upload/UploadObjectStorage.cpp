@@ -1,21 +1,22 @@
 #include "CoreZarnKit/upload/UploadObjectStorage.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/support/KitDefaults.h"
-#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "CoreZarnKit/upload/UploadedFileLookup.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 
@@ -333,8 +334,7 @@ QCoro::Task<DriveFile> lookUpDriveFile(QPointer<UploadEngine> self, QString task
         if (!task)
             throw APIError::cancelled();
         if (!sha1) {
-            const UploadEngine::SHA1Function hash = self->computeSHA1;
-            sha1 = co_await runOnThreadPool([hash, filePath, token] { return hash(filePath, token); });
+            sha1 = co_await self->workers().hashSource(filePath, token);
             if (!self)
                 throw APIError::cancelled();
         }
@@ -431,25 +431,44 @@ QCoro::Task<std::optional<std::optional<QString>>> settledCompletion(
 }
 
 // The ETag the storage gives an object stored by one PUT of the file: the quoted MD5 of its
-// bytes; nothing when the file cannot be read. Read on the thread pool.
-QCoro::Task<std::optional<QString>> contentETag(QString filePath)
+// bytes; nothing when the file cannot be read, also when its reads give nothing for the
+// silence limit on `sourceClock` (UploadWorkers::readSource).
+QCoro::Task<std::optional<QString>> contentETag(QString filePath, std::shared_ptr<platform::Clock> sourceClock,
+                                                platform::CancelToken token)
 {
-    co_return co_await runOnThreadPool([filePath]() -> std::optional<QString> {
-        QFile file(filePath);
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        if (!file.open(QIODevice::ReadOnly) || !md5.addData(&file))
-            return std::nullopt;
-        return QStringLiteral("\"%1\"").arg(QString::fromLatin1(md5.result().toHex().toUpper()));
-    });
+    try {
+        co_return co_await UploadWorkers::readSource(
+            std::move(sourceClock),
+            [filePath](const platform::CancelToken &reading, const std::function<void(qint64)> &read) {
+                LocalFileReader file(filePath);
+                QCryptographicHash md5(QCryptographicHash::Md5);
+                const auto buffer = std::make_unique<char[]>(size_t(FileSHA1::kChunkSize));
+                qint64 total = 0;
+                while (const qint64 n = file.read(buffer.get(), FileSHA1::kChunkSize)) {
+                    md5.addData(QByteArrayView(buffer.get(), n));
+                    read(total += n);
+                    reading.throwIfCancelled();
+                }
+                return QStringLiteral("\"%1\"").arg(QString::fromLatin1(md5.result().toHex().toUpper()));
+            },
+            token);
+    } catch (...) {
+        if (token.isCancelled())
+            throw;
+    }
+    co_return std::nullopt;
 }
 
 // The single PUT as a whole, settled as a completion is (settledCompletion) once its body went
 // whole and its answer was lost (an object of the file's size and MD5, then the drive's entry),
 // or its callback failed (the drive's entry).
+// `unsettled` is set when it fails with the drive's word still owed: the storage may hold the
+// object and the drive the file (anything but the program's own verdict that neither does).
 QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     QCoro::Task<std::optional<std::optional<QString>>> request, std::shared_ptr<OSSUploader> oss, StorageCall *call,
-    InitUploadResult::NeedUpload destination, QString region, QString filePath, qint64 bodySize,
-    std::shared_ptr<std::atomic<bool>> bodyWent, DriveCheck askDrive, platform::CancelToken token)
+    InitUploadResult::NeedUpload destination, QString region, QString filePath,
+    std::shared_ptr<platform::Clock> sourceClock, qint64 bodySize, std::shared_ptr<std::atomic<bool>> bodyWent,
+    DriveCheck askDrive, std::shared_ptr<bool> unsettled, platform::CancelToken token)
 {
     std::exception_ptr refused;
     try {
@@ -457,14 +476,52 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     } catch (...) {
         refused = std::current_exception();
     }
-    if (isCallbackFailure(refused))
-        co_return co_await filedByDrive(askDrive, nullptr);
-    if (!bodyWent->load() || !leftTheAnswerOpen(refused))
+    const bool callbackFailed = isCallbackFailure(refused);
+    if (!callbackFailed && (!bodyWent->load() || !leftTheAnswerOpen(refused)))
         std::rethrow_exception(refused);
-    const std::optional<QString> etag = co_await contentETag(filePath);
-    const StoredObjectCheck check = co_await checkStoredObject(oss, call->credentials, destination.bucket,
-                                                               destination.object, region, bodySize, etag, token);
-    co_return co_await settledByStorage(check, askDrive, refused);
+    try {
+        if (callbackFailed)
+            co_return co_await filedByDrive(askDrive, nullptr);
+        const std::optional<QString> etag = co_await contentETag(filePath, sourceClock, token);
+        const StoredObjectCheck check = co_await checkStoredObject(oss, call->credentials, destination.bucket,
+                                                                   destination.object, region, bodySize, etag, token);
+        co_return co_await settledByStorage(check, askDrive, refused);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        *unsettled = !withException(failure, [](const std::exception &e) {
+            return dynamic_cast<const UserTextError *>(&e) != nullptr;
+        });
+        throw;
+    }
+}
+
+// Tells the storage to drop a multipart upload given up on and the parts it holds; a try that
+// fails leaves them to the storage's own expiry, as a crash would.
+QCoro::Task<void> abortAtStorage(std::shared_ptr<OSSUploader> oss, OSSCredentials credentials,
+                                 MultipartResumeState resume, QString region)
+{
+    try {
+        co_await oss->abortMultipartUpload(resume.uploadId, resume.bucket, resume.object, credentials, region);
+    } catch (...) {
+        KitLog::uploadEngine().error(QStringLiteral("结束分片上传失败：%{public}s"),
+                                     withException(std::current_exception(),
+                                                   [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+    }
+}
+
+// A multipart upload whose source changed under it: its parts are of no one file. The storage
+// is told to drop them, and the task forgets the upload, so that a retry hashes the file anew
+// and starts another. The task's failure is the caller's.
+QCoro::Task<void> endChangedUpload(QPointer<UploadEngine> self, QString taskId, std::shared_ptr<OSSUploader> oss,
+                                   OSSCredentials credentials, MultipartResumeState resume, QString region)
+{
+    KitLog::uploadEngine().info(QStringLiteral("上传任务%{public}s的源文件在分片上传中改变，结束分片上传 %{public}s"), taskId,
+                                resume.uploadId.left(16));
+    self->updateTask(taskId, [](UploadTaskState &task) {
+        task.resume.reset();
+        task.sentBytes = 0;
+    });
+    co_await abortAtStorage(std::move(oss), std::move(credentials), std::move(resume), std::move(region));
 }
 
 } // namespace
@@ -502,8 +559,8 @@ qint64 UploadObjectStorage::recordedPartBytes(const MultipartResumeState &resume
 }
 
 QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString filePath,
-                                                    InitUploadResult::NeedUpload destination, QString sha1,
-                                                    platform::CancelToken token)
+                                                    InitUploadResult::NeedUpload destination,
+                                                    OSSUploader::Source source, platform::CancelToken token)
 {
     QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
@@ -520,11 +577,12 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
     // would make it a second time by fast upload.
     using Put = platform::SharedTask<std::optional<std::optional<QString>>>;
     const auto put = std::make_shared<std::optional<Put>>();
-    const qint64 bodySize = measuredSize(filePath);
+    const qint64 bodySize = source.identity ? source.identity->size : measuredSize(filePath);
     const auto progress = m_engine.liveProgress().bytesSentReporter(taskId, 0);
     // Set (on the sending thread) once the whole body went: a failure after that is not sent
     // again, since the storage may have made the file.
     const auto bodyWent = std::make_shared<std::atomic<bool>>(false);
+    const auto unsettled = std::make_shared<bool>(false);
     const auto reporter = [self, taskId, bodySize, put, progress, bodyWent](qint64 sent) {
         progress(sent);
         if (sent < bodySize || !self)
@@ -537,14 +595,14 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
     };
     *put = Put(settledPut(sendWithRecovery<std::optional<QString>>(
                               self, service, taskId, &call, QStringLiteral("sts-refresh:put"),
-                              [oss, filePath, destination, region, reporter, token](OSSCredentials creds) {
+                              [oss, filePath, destination, region, reporter, token, source](OSSCredentials creds) {
                                   return oss->putObject(filePath, destination.bucket, destination.object,
                                                         destination.callback, destination.callbackVar, creds, region,
-                                                        {}, reporter, token);
+                                                        {}, reporter, token, source);
                               },
                               token, [bodyWent](std::exception_ptr) { return resendWhen(!bodyWent->load()); }),
-                          oss, &call, destination, region, filePath, bodySize, bodyWent,
-                          driveCheck(self, taskId, filePath, bodySize, sha1, token), token));
+                          oss, &call, destination, region, filePath, m_engine.sourceClock(), bodySize, bodyWent,
+                          driveCheck(self, taskId, filePath, bodySize, source.sha1, token), unsettled, token));
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
     try {
@@ -555,8 +613,11 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
     if (!self)
         co_return false;
     m_completing.remove(taskId);
-    if (refused)
+    if (refused) {
+        if (*unsettled)
+            m_engine.updateTask(taskId, [](UploadTaskState &task) { task.answerLost = true; });
         std::rethrow_exception(refused);
+    }
     // Answered while paused: the drive holds the file, and the task is completed all the same.
     if (!pickCode || !m_engine.indexOfTask(taskId))
         co_return false;
@@ -564,9 +625,25 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
     co_return true;
 }
 
+QCoro::Task<bool> UploadObjectStorage::settleLostAnswer(QString taskId, QString filePath, qint64 size, QString sha1,
+                                                        platform::CancelToken token)
+{
+    QPointer<UploadEngine> self(&m_engine);
+    const DriveFile drive = co_await lookUpDriveFile(self, taskId, filePath, size, sha1, token);
+    if (!self || !isRunning(m_engine, taskId))
+        co_return false;
+    if (drive.check == DriveFile::Check::unknown)
+        std::rethrow_exception(drive.failure);
+    m_engine.updateTask(taskId, [](UploadTaskState &task) { task.answerLost = false; });
+    if (drive.check != DriveFile::Check::filed)
+        co_return false;
+    m_engine.markUploaded(drive.pickCode, taskId);
+    co_return true;
+}
+
 QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString filePath,
-                                                      InitUploadResult::NeedUpload destination, QString sha1,
-                                                      platform::CancelToken token)
+                                                      InitUploadResult::NeedUpload destination,
+                                                      OSSUploader::Source source, platform::CancelToken token)
 {
     QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
@@ -592,20 +669,21 @@ QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString fi
     resume.callback = destination.callback;
     resume.callbackVar = destination.callbackVar;
     resume.partSize = m_engine.partSize;
-    resume.fileSize = measuredSize(filePath);
+    resume.fileSize = source.identity ? source.identity->size : measuredSize(filePath);
+    resume.source = source.identity;
     m_engine.setResume(resume, taskId);
     // The upload is in the store before its first part goes: a run that ends before the
     // debounced save would otherwise start a second multipart upload of the same file.
     co_await m_engine.saving().saveAndWait();
     if (!self || !isRunning(m_engine, taskId))
         co_return false;
-    co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, sha1, token);
+    co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, source, token);
 }
 
 QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                                     bool listExisting, bool allowRestart,
                                                     std::optional<OSSCredentials> credentials,
-                                                    std::optional<QString> sha1, platform::CancelToken token)
+                                                    OSSUploader::Source source, platform::CancelToken token)
 {
     QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
@@ -620,12 +698,23 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
     if (!self || !isRunning(m_engine, taskId))
         co_return false;
 
-    // A changed file, or a stored state that cannot be cut into parts, starts over.
-    const qint64 fileSize = measuredSize(filePath);
-    if (fileSize != resume.fileSize || resume.partSize <= 0) {
+    // A changed file (of another size, or no longer the one its hash found), or a stored state
+    // that cannot be cut into parts, starts over from the file as it is now: the upload is
+    // dropped at the storage, rather than sent on from another file and refused at its
+    // completion.
+    const qint64 fileSize = source.identity ? source.identity->size : measuredSize(filePath);
+    const bool replaced = resume.source && source.identity && *resume.source != *source.identity;
+    if (fileSize != resume.fileSize || resume.partSize <= 0 || replaced) {
+        KitLog::uploadEngine().info(QStringLiteral("上传任务%{public}s的源文件已改变或续传状态不可用，重新开始"), taskId);
+        co_await abortAtStorage(oss, call.credentials, resume, storageRegion());
+        if (!self || !isRunning(m_engine, taskId))
+            co_return false;
         m_engine.resetForRestart(taskId);
         co_return false;
     }
+    // The parts are read from the file the upload was planned for.
+    if (resume.source)
+        source.identity = resume.source;
     const qint64 partCount = std::max<qint64>(1, (fileSize + resume.partSize - 1) / resume.partSize);
     const QString region = storageRegion();
 
@@ -661,7 +750,7 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
                 co_return false;
             std::optional<DriveFile> drive;
             if (check == StoredObjectCheck::made || check == StoredObjectCheck::unknown) {
-                drive = co_await lookUpDriveFile(self, taskId, filePath, fileSize, sha1, token);
+                drive = co_await lookUpDriveFile(self, taskId, filePath, fileSize, source.sha1, token);
                 if (!self || !isRunning(m_engine, taskId))
                     co_return false;
                 if (drive->check == DriveFile::Check::unknown)
@@ -707,13 +796,28 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
         const qint64 length = partLength(number, resume.partSize, fileSize);
         m_engine.setOSSContext(taskId, UploadFailures::OSSContext{resume.bucket, number, resume.uploadId});
         const auto reporter = m_engine.liveProgress().bytesSentReporter(taskId, sent);
-        const std::optional<QString> etag = co_await sendWithRecovery<QString>(
-            self, service, taskId, &call, QStringLiteral("sts-refresh:part") + QString::number(number),
-            [oss, filePath, offset, length, number, resume, region, reporter, token](OSSCredentials creds) {
-                return oss->uploadPart(filePath, offset, length, number, resume.uploadId, resume.bucket, resume.object,
-                                       creds, region, reporter, token);
-            },
-            token);
+        const OSSUploader::Source partSource{source.identity, std::nullopt};
+        std::optional<QString> etag;
+        std::exception_ptr partFailure;
+        try {
+            etag = co_await sendWithRecovery<QString>(
+                self, service, taskId, &call, QStringLiteral("sts-refresh:part") + QString::number(number),
+                [oss, filePath, offset, length, number, resume, region, reporter, token,
+                 partSource](OSSCredentials creds) {
+                    return oss->uploadPart(filePath, offset, length, number, resume.uploadId, resume.bucket,
+                                           resume.object, creds, region, reporter, token, partSource);
+                },
+                token);
+        } catch (...) {
+            partFailure = std::current_exception();
+        }
+        if (partFailure) {
+            if (self && withException(partFailure, [](const std::exception &e) {
+                    return dynamic_cast<const UploadSourceFileError *>(&e) != nullptr;
+                }))
+                co_await endChangedUpload(self, taskId, oss, call.credentials, resume, region);
+            std::rethrow_exception(partFailure);
+        }
         if (!self || !etag)
             co_return false;
         resume.parts.append({number, *etag});
@@ -755,7 +859,7 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
             token, [oss, callOfCompletion, resume, region, tries, token](std::exception_ptr failure) {
                 return completionMayGoAgain(oss, callOfCompletion, resume, region, tries, failure, token);
             }),
-        oss, &call, resume, region, fileSize, tries, driveCheck(self, taskId, filePath, fileSize, sha1, token), token));
+        oss, &call, resume, region, fileSize, tries, driveCheck(self, taskId, filePath, fileSize, source.sha1, token), token));
     m_completing.insert(taskId, completion);
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/upload/InitUploadResult.h"
 #include "CoreZarnKit/upload/MultipartResumeState.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
+#include "CoreZarnKit/upload/OSSUploader.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/SharedTask.h"
 
@@ -16,7 +17,6 @@
 
 namespace czk {
 
-class OSSUploader;
 class UploadEngine;
 class UploadService;
 
@@ -53,19 +53,31 @@ public:
     // task's folder (UploadedFileLookup): its pick code completes the task, and without one the
     // task fails with "上传未能完成，请重试"; when the drive cannot be asked it fails as the lost
     // answer did (or as the listing did), never completes.
+    // `source`: the file as hashed; the body is read only from it, and a source that changes
+    // while it is read fails the task with "源文件已被修改或无法读取".
     QCoro::Task<bool> putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                   QString sha1, platform::CancelToken token);
+                                   OSSUploader::Source source, platform::CancelToken token);
+    // Before anything of a task marked answerLost is sent again: asks the drive for the file of
+    // its SHA-1 and size in its folder (as a lost answer is settled). True when the drive holds
+    // it (its pick code and bytes written into the task; it is complete); false when it does not
+    // (the mark is cleared and the upload goes on), or the task stopped running. When the drive
+    // cannot be asked, fails as its listing did and the mark stays.
+    QCoro::Task<bool> settleLostAnswer(QString taskId, QString filePath, qint64 size, QString sha1,
+                                       platform::CancelToken token);
     // Initiates a multipart upload for a file from the threshold on and sends it; true when
     // the upload was completed at the service.
     QCoro::Task<bool> startMultipart(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                     QString sha1, platform::CancelToken token);
+                                     OSSUploader::Source source, platform::CancelToken token);
     // Continues a multipart upload from its resume state; true when it was completed at the
     // service, false when the task stopped running or was sent back to the queue. The
-    // completion is settled as putWholeFile's PUT is; `sha1` is worked out from the file when
-    // the drive must be asked and it is not given (a resumed upload).
+    // completion is settled as putWholeFile's PUT is; the source's SHA-1 is worked out from the
+    // file when the drive must be asked and it is not given (a resumed upload). Every part is
+    // read from the source's file (its identity); one that changes while the parts go fails the
+    // task with "源文件已被修改或无法读取", the upload ended at the storage and forgotten, so that a
+    // retry starts over.
     QCoro::Task<bool> runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                    bool listExisting, bool allowRestart, std::optional<OSSCredentials> credentials,
-                                   std::optional<QString> sha1, platform::CancelToken token);
+                                   OSSUploader::Source source, platform::CancelToken token);
 
 private:
     UploadEngine &m_engine;

@@ -304,7 +304,7 @@ std::optional<QString> UploadService::directoryId(const std::optional<QString> &
 QCoro::Task<UploadService::Initialisation>
 UploadService::initialise(QString filePath, QString fileName, qint64 fileSize, QString sha1, QString targetDirectoryId,
                           qint64 topupload, std::optional<QString> path, std::optional<QString> shareId,
-                          platform::CancelToken token)
+                          platform::CancelToken token, RangeDigest rangeDigest)
 {
     const qint64 userId = currentUserId();
     const QString key = co_await userKey();
@@ -322,8 +322,9 @@ UploadService::initialise(QString filePath, QString fileName, qint64 fileSize, Q
                                                        topupload, path, token);
     if (response.status == 7 && response.signKey && response.signCheck) {
         const QString range = *response.signCheck;
-        const QString answer =
-            co_await runOnThreadPool([filePath, range] { return FileSHA1::hash(filePath, range); });
+        const QString answer = rangeDigest
+            ? co_await rangeDigest(range)
+            : co_await runOnThreadPool([filePath, range] { return FileSHA1::hash(filePath, range); });
         response = co_await requestInitUpload(userId, fileName, fileSize, sha1, targetText, key, *response.signKey,
                                               answer, topupload, path, token);
     }
@@ -333,14 +334,14 @@ UploadService::initialise(QString filePath, QString fileName, qint64 fileSize, Q
 QCoro::Task<std::pair<InitUploadResult, std::optional<QString>>>
 UploadService::initUpload(QString filePath, QString fileName, QString targetDirectoryId, std::optional<QString> sha1,
                           qint64 topupload, std::optional<QString> path, std::optional<QString> shareId,
-                          platform::CancelToken token)
+                          platform::CancelToken token, RangeDigest rangeDigest)
 {
     const MeasuredFile file = co_await measure(filePath, sha1, token);
     // A caller that has gone (an upload engine destroyed while the file was hashed) cancelled
     // its token: nothing of this service is touched after that.
     token.throwIfCancelled();
     Initialisation done = co_await initialise(filePath, fileName, file.size, file.sha1, targetDirectoryId, topupload,
-                                              path, shareId, token);
+                                              path, shareId, token, std::move(rangeDigest));
     co_return std::pair{done.result, directoryId(done.target)};
 }
 

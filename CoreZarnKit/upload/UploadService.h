@@ -95,12 +95,16 @@ public:
 
     // ---- Upload key and initialisation
 
+    // How the digest of a byte range of the file that the service's second check names is
+    // worked out ("start-end", as FileSHA1::hash takes it), off the calling thread.
+    using RangeDigest = std::function<QCoro::Task<QString>(QString range)>;
     // Registers a local file with the service (hashing it when no SHA-1 is given): the
-    // outcome, and the directory id the final answer's target names.
+    // outcome, and the directory id the final answer's target names. The second check's range
+    // is hashed by `rangeDigest`, on the thread pool with FileSHA1::hash when none is given.
     QCoro::Task<std::pair<InitUploadResult, std::optional<QString>>>
     initUpload(QString filePath, QString fileName, QString targetDirectoryId, std::optional<QString> sha1,
                qint64 topupload, std::optional<QString> path, std::optional<QString> shareId,
-               platform::CancelToken token = {});
+               platform::CancelToken token = {}, RangeDigest rangeDigest = {});
     // The same without the directory id.
     QCoro::Task<InitUploadResult> initUploadResult(QString filePath, QString fileName, QString targetDirectoryId,
                                                    std::optional<QString> sha1, qint64 topupload,
@@ -153,7 +157,8 @@ private:
     // target, gate, first request, second check and evaluation.
     QCoro::Task<Initialisation> initialise(QString filePath, QString fileName, qint64 fileSize, QString sha1,
                                            QString targetDirectoryId, qint64 topupload, std::optional<QString> path,
-                                           std::optional<QString> shareId, platform::CancelToken token);
+                                           std::optional<QString> shareId, platform::CancelToken token,
+                                           RangeDigest rangeDigest = {});
     qint64 currentUserId() const;
     QString signature(qint64 userId, const QString &fileId, const QString &target, const QString &userKey) const;
 

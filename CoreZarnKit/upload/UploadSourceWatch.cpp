@@ -1,8 +1,14 @@
 #include "CoreZarnKit/upload/UploadSourceWatch.h"
 
+#include "CoreZarnKit/upload/UploadSourceFileError.h"
+
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace czk {
 
@@ -15,6 +21,23 @@ platform::SerialQueue &watchQueue()
     return *queue;
 }
 
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + qint64(time.tv_nsec);
+}
+
+UploadSourceWatch::Identity identityFrom(const struct stat &status)
+{
+    return {status.st_dev, status.st_ino, qint64(status.st_size), nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
+}
+
+[[noreturn]] void failWithErrno(const char *operation, const QString &path)
+{
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), std::string(operation) + " " + path.toStdString());
+}
+
 } // namespace
 
 std::optional<UploadSourceWatch::Identity> UploadSourceWatch::identityOf(int fd)
@@ -22,7 +45,7 @@ std::optional<UploadSourceWatch::Identity> UploadSourceWatch::identityOf(int fd)
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0)
         return std::nullopt;
-    return Identity{status.st_dev, status.st_ino, qint64(status.st_size)};
+    return identityFrom(status);
 }
 
 bool UploadSourceWatch::stillNames(const QString &path, const Identity &identity)
@@ -30,7 +53,43 @@ bool UploadSourceWatch::stillNames(const QString &path, const Identity &identity
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return false;
-    return Identity{status.st_dev, status.st_ino, qint64(status.st_size)} == identity;
+    return identityFrom(status) == identity;
+}
+
+UserText UploadSourceWatch::notUploadableText(const QString &path)
+{
+    return UserText::of(QStringLiteral("不是可上传的文件：%@"), path.section(QLatin1Char('/'), -1));
+}
+
+UserText UploadSourceWatch::changedText()
+{
+    return UserText::of(QStringLiteral("源文件已被修改或无法读取"));
+}
+
+UploadSourceWatch::Identity UploadSourceWatch::sourceAt(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        failWithErrno("stat", path);
+    if (!S_ISREG(status.st_mode))
+        throw UploadSourceFileError(notUploadableText(path));
+    return identityFrom(status);
+}
+
+int UploadSourceWatch::openSource(const QString &path, const std::optional<Identity> &expected)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        failWithErrno("open", path);
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular || (expected && identityFrom(status) != *expected)) {
+        ::close(fd);
+        throw UploadSourceFileError(expected ? changedText() : notUploadableText(path));
+    }
+    // Reads of a regular file block as they always do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 UploadSourceWatch::UploadSourceWatch(QString path, Identity identity, std::function<bool()> watching,

@@ -63,6 +63,8 @@ nlohmann::json UploadTaskState::toJson() const
     putText("uploadPath", uploadPath);
     putText("resultCid", resultCid);
     putText("shareId", shareId);
+    if (answerLost)
+        json["answerLost"] = true;
     if (startedAt)
         json["startedAt"] = startedAt->seconds;
     if (completedAt)
@@ -107,6 +109,7 @@ UploadTaskState UploadTaskState::decode(const nlohmann::json &value)
     task.uploadPath = optionalString(value, "uploadPath");
     task.resultCid = optionalString(value, "resultCid");
     task.shareId = optionalString(value, "shareId");
+    task.answerLost = optionalBool(value, "answerLost").value_or(false);
     // Kept only by later versions: a value out of range reads as none.
     const auto optionalDate = [&value](const char *key) -> std::optional<ReferenceDate> {
         const auto seconds = optionalNumber(value, key);

@@ -55,6 +55,11 @@ struct UploadTaskState {
     // The folder the service reported for an upload with an upload path.
     std::optional<QString> resultCid;
     std::optional<QString> shareId;
+    // A request of this task sent its whole body and lost its answer while the drive could not be
+    // asked whether it filed the file: the drive may hold it. The next run asks the drive (the
+    // task's folder, its name or clash name, its size and SHA-1) before anything is sent, so that
+    // a retry never makes a second copy. Stored as "answerLost" only when true.
+    bool answerLost = false;
 
     // When the task first moved data and when it finished: its average speed. Absent in tasks
     // stored before they were kept, and for a task that never ran.

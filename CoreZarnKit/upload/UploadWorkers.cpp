@@ -3,16 +3,22 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "platform/async/Sleep.h"
 #include "platform/text/Format.h"
 
 #include <QFileInfo>
+
+#include <atomic>
+#include <mutex>
 
 // One run of an upload task: source, size, hash, initialisation with retries, fast upload or
 // the object-storage transfer, completion and failure.
@@ -20,6 +26,9 @@
 namespace czk {
 
 namespace {
+
+// Seconds between two looks of the wait for a hash at how far it got.
+constexpr double kHashLookInterval = 1.0;
 
 // The upload placement of the initialisation, chosen from the task as its run found it.
 struct Placement {
@@ -49,6 +58,91 @@ QString UploadWorkers::resolveSourceURL(const UploadTaskState &task)
     if (!task.sourcePath.isEmpty() && QFileInfo::exists(task.sourcePath))
         return task.sourcePath;
     throw UploadSourceFileError(UserText::of(QStringLiteral("源文件不存在或已被移动：%@"), task.sourcePath));
+}
+
+// ---- the hash
+
+QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelToken token)
+{
+    return readSource(
+        m_engine.sourceClock(),
+        [hash = m_engine.computeSHA1, path](const platform::CancelToken &hashing,
+                                            const std::function<void(qint64)> &read) { return hash(path, hashing, read); },
+        std::move(token));
+}
+
+QCoro::Task<QString> UploadWorkers::readSource(std::shared_ptr<platform::Clock> clock, SourceRead work,
+                                               platform::CancelToken token)
+{
+    // What the hash's thread and the wait share.
+    struct Hashing {
+        std::mutex lock;
+        bool done = false;
+        std::optional<QString> digest;
+        std::exception_ptr failure;
+        // The wait's current sleep, ended when the hash is done.
+        std::optional<platform::CancelToken> nap;
+        std::atomic<qint64> hashed{0};
+    };
+    const auto state = std::make_shared<Hashing>();
+    // Cancelled with the run, and when the hash is given up on: a read that comes back after
+    // all ends the hash at its next chunk, and what it found is dropped.
+    const platform::CancelToken hashing = token.child();
+    // A thread of its own, not one of the pool's, which the transfers share: a read that never
+    // returns keeps its thread for good.
+    LocalFileReader::runDetached([state, work = std::move(work), hashing] {
+        std::optional<QString> digest;
+        std::exception_ptr failure;
+        {
+            const LocalFileReader::AtWork atWork;
+            try {
+                digest = work(hashing, [state](qint64 hashed) { state->hashed.store(hashed); });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        std::lock_guard guard(state->lock);
+        state->done = true;
+        state->digest = std::move(digest);
+        state->failure = failure;
+        if (state->nap)
+            state->nap->cancel();
+    });
+
+    qint64 seen = 0;
+    std::chrono::nanoseconds movedAt = clock->monotonic();
+    for (;;) {
+        const platform::CancelToken nap = token.child();
+        {
+            std::lock_guard guard(state->lock);
+            if (state->done)
+                break;
+            state->nap = nap;
+        }
+        try {
+            co_await clock->sleep(kHashLookInterval, nap);
+        } catch (const platform::CancellationError &) {
+        }
+        token.throwIfCancelled();
+        {
+            std::lock_guard guard(state->lock);
+            if (state->done)
+                break;
+        }
+        if (const qint64 hashed = state->hashed.load(); hashed != seen) {
+            seen = hashed;
+            movedAt = clock->monotonic();
+        } else if (clock->monotonic() - movedAt >= UploadSourceWatch::kSilenceLimit) {
+            hashing.cancel();
+            KitLog::uploadEngine().error(QStringLiteral("源文件的读取%ld秒无进展，放弃读取（已读 %ld 字节）"),
+                                         qint64(UploadSourceWatch::kSilenceLimit.count()), seen);
+            throw UploadSourceFileError(UploadSourceWatch::changedText());
+        }
+    }
+    std::lock_guard guard(state->lock);
+    if (state->failure)
+        std::rethrow_exception(state->failure);
+    co_return *state->digest;
 }
 
 // ---- the workers
@@ -170,12 +264,11 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
     std::exception_ptr failure;
     try {
         const QString path = resolveSourceURL(snapshot);
-        qint64 fileSize = snapshot.totalBytes;
-        if (const QFileInfo info(path); info.exists()) {
-            fileSize = info.size();
-            if (fileSize != snapshot.totalBytes)
-                engine.setTotalBytes(fileSize, taskId);
-        }
+        // Only a regular file goes on: a pipe, socket or device fails here, before it is opened.
+        UploadSourceWatch::Identity source = UploadSourceWatch::sourceAt(path);
+        const qint64 fileSize = source.size;
+        if (fileSize != snapshot.totalBytes)
+            engine.setTotalBytes(fileSize, taskId);
         // Paused and resumed while the last run's completion (or whole-file PUT whose body has
         // gone) is in flight: its answer comes first, and may have completed the task.
         if (const auto completing = storage.completion(taskId)) {
@@ -204,28 +297,53 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
             const MultipartResumeState resume = *book.tasks()[*current].resume;
             engine.setStatus(Status::running, taskId);
             failures.setUploadPhase(taskId, QStringLiteral("oss"));
-            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt, std::nullopt, token);
+            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt,
+                                                            OSSUploader::Source{source, std::nullopt}, token);
             if (self && done)
                 finishCompletedTask(taskId);
             co_return;
         }
         failures.setUploadPhase(taskId, QStringLiteral("hash"));
-        const UploadEngine::SHA1Function hash = engine.computeSHA1;
-        const QString sha1 = co_await runOnThreadPool([hash, path, token] { return hash(path, token); });
+        const QString sha1 = co_await hashSource(path, token);
         if (!self)
             co_return;
         if (!book.hasStatus(taskId, Status::hashing))
             co_return;
+        // The digest is of the file as it stood throughout: one rewritten or replaced while it
+        // was read is of no one content.
+        if (UploadSourceWatch::sourceAt(path) != source)
+            throw UploadSourceFileError(UploadSourceWatch::changedText());
         engine.setStatus(Status::running, taskId);
+        // A request of an earlier run may have made the file after all: the drive is asked
+        // before a fast upload or a new transfer could make it a second time.
+        if (const auto current = book.indexOfTask(taskId); current && book.tasks()[*current].answerLost) {
+            failures.setUploadPhase(taskId, QStringLiteral("oss"));
+            const bool filed = co_await storage.settleLostAnswer(taskId, path, fileSize, sha1, token);
+            if (!self || !book.hasStatus(taskId, Status::running))
+                co_return;
+            if (filed) {
+                finishCompletedTask(taskId);
+                co_return;
+            }
+        }
         const Placement placement = placementOf(snapshot);
         failures.setUploadPhase(taskId, QStringLiteral("init"));
         using Initialised = std::pair<InitUploadResult, std::optional<QString>>;
         UploadService *service = &engine.uploadService();
         const Initialised initialised = co_await engine.withTransientRetry<Initialised>(
             taskId, QStringLiteral("init"),
-            [service, path, snapshot, placement, sha1, token] {
+            [service, path, snapshot, placement, sha1, token, clock = engine.sourceClock()] {
+                // The service's second check reads the file again: bound as the hash is.
+                const auto rangeDigest = [path, token, clock](QString range) {
+                    return readSource(
+                        clock,
+                        [path, range](const platform::CancelToken &, const std::function<void(qint64)> &read) {
+                            return FileSHA1::hash(path, range, read);
+                        },
+                        token);
+                };
                 return service->initUpload(path, snapshot.fileName, placement.directoryId, sha1, placement.topupload,
-                                           placement.path, snapshot.shareId, token);
+                                           placement.path, snapshot.shareId, token, rangeDigest);
             },
             token);
         if (!self)
@@ -243,9 +361,10 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
         const InitUploadResult::NeedUpload destination = *result.needUpload();
         failures.setUploadPhase(taskId, QStringLiteral("oss"));
         engine.setPickCode(destination.pickCode, taskId);
+        const OSSUploader::Source hashed{source, sha1};
         const bool done = fileSize >= engine.multipartThreshold
-            ? co_await storage.startMultipart(taskId, path, destination, sha1, token)
-            : co_await storage.putWholeFile(taskId, path, destination, sha1, token);
+            ? co_await storage.startMultipart(taskId, path, destination, hashed, token)
+            : co_await storage.putWholeFile(taskId, path, destination, hashed, token);
         if (self && done)
             finishCompletedTask(taskId);
         co_return;

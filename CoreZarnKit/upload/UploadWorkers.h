@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
 
 #include <QHash>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
+#include <memory>
 
 namespace czk {
 
@@ -41,6 +44,18 @@ public:
     // The source file's path: the bookmark's, else sourcePath while a file is there; else
     // throws UploadSourceFileError "源文件不存在或已被移动：<path>".
     static QString resolveSourceURL(const UploadTaskState &task);
+    // Work that reads a source (a digest of it, told through `read` the bytes done so far as
+    // they grow), run on a thread of its own. Work that gets no further for
+    // UploadSourceWatch::kSilenceLimit on `clock` (its reads give nothing: a stuck network
+    // mount) is given up on, its late result dropped, and fails with UploadSourceFileError
+    // "源文件已被修改或无法读取"; else it ends as the work does.
+    using SourceRead =
+        std::function<QString(const platform::CancelToken &token, const std::function<void(qint64)> &read)>;
+    static QCoro::Task<QString> readSource(std::shared_ptr<platform::Clock> clock, SourceRead work,
+                                           platform::CancelToken token);
+    // The source's SHA-1 (the engine's computeSHA1) as readSource works it out, on the engine's
+    // source clock.
+    QCoro::Task<QString> hashSource(QString path, platform::CancelToken token);
     // Called with a failed attempt's error; rethrows it when it does not pass or was the last
     // attempt, else logs, traces and waits, and throws APIError::cancelled when the task is
     // no longer running afterwards.

@@ -101,10 +101,10 @@ TEST_F(UploadsTest, AnUploadCutByANetworkLossResumesWhenTheNetworkReturns)
     // The run waits in its hashing step until the network has gone.
     auto open = std::make_shared<std::atomic<bool>>(false);
     const auto hash = engine.computeSHA1;
-    engine.computeSHA1 = [open, hash](const QString &path, const platform::CancelToken &token) {
+    engine.computeSHA1 = [open, hash](const QString &path, const platform::CancelToken &token, const auto &progress) {
         while (!*open)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return hash(path, token);
+        return hash(path, token, progress);
     };
     env().enqueueExternalUploads({QUrl::fromLocalFile(handOver(m_folder, QStringLiteral("b.txt")))});
     ASSERT_TRUE(waitUntil([&] { return hasStatus(engine, 1, Status::hashing); }));

@@ -123,10 +123,10 @@ public:
         if (const qint64 rate = qgetenv("QUORVEL_RUNNER_RATE").toLongLong(); rate > 0)
             m_engine->setSpeedLimitBytesPerSec(rate);
         if (const int delay = qEnvironmentVariableIntValue("QUORVEL_RUNNER_HASH_DELAY_MS"); delay > 0) {
-            m_engine->computeSHA1 = [hash = m_engine->computeSHA1, delay](const QString &path,
-                                                                          const platform::CancelToken &token) {
+            m_engine->computeSHA1 = [hash = m_engine->computeSHA1, delay](
+                                        const QString &path, const platform::CancelToken &token, const auto &progress) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                return hash(path, token);
+                return hash(path, token, progress);
             };
         }
         QObject::connect(m_engine.get(), &czk::UploadEngine::changed, m_engine.get(), [this] { report(); },

@@ -177,7 +177,8 @@ protected:
             walk.next();
             const QFileInfo info = walk.fileInfo();
             const QString rel = name + QLatin1Char('/') + QDir(path).relativeFilePath(info.filePath());
-            if (info.isSymLink() || (!info.isDir() && matchesUploadFilter(rel, patterns)))
+            // Links and what is neither a folder nor a regular file (a named pipe) are not uploaded.
+            if (info.isSymLink() || (!info.isDir() && (!info.isFile() || matchesUploadFilter(rel, patterns))))
                 continue;
             if (info.isDir()) {
                 tree.folders << rel;
@@ -577,18 +578,20 @@ TEST_F(UploadIntakeTest, TheCloudTreeEqualsTheLocalOne)
     link(root + QStringLiteral("/readme.txt"), QStringLiteral("照片 Photos 2024/link-file"));
     link(root + QStringLiteral("/旅行 Trip"), QStringLiteral("照片 Photos 2024/link-folder"));
     link(QStringLiteral("/nowhere/at/all"), QStringLiteral("照片 Photos 2024/dangling"));
+    // A named pipe with no writer: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(local(QStringLiteral("照片 Photos 2024/旅行 Trip/管道"))).constData(), 0600), 0);
     // The drop is a link to the folder.
     link(root, QStringLiteral("dropped"));
 
     m_pane->uploadLocalItems({QUrl::fromLocalFile(local(QStringLiteral("dropped")))}, m_target);
-    ASSERT_TRUE(drive([&] { return allCompleted(5) && m_toasts.contains(QStringLiteral("已跳过 3 个符号链接")); }))
-        << toastLog();
+    const QString skippedSpecial = QStringLiteral("已跳过 1 个不是普通文件的项目（如命名管道、设备）");
+    ASSERT_TRUE(drive([&] { return allCompleted(5) && m_toasts.contains(skippedSpecial); })) << toastLog();
 
     EXPECT_EQ(remoteTree(m_target), expectedTree(root, {"Thumbs.db", "*.tmp"}));
     EXPECT_EQ(m_toasts,
               (QStringList{"正在读取「照片 Photos 2024」…", "正在创建「照片 Photos 2024」目录结构…",
                            "已添加 5 个文件上传到「照片 Photos 2024」", "已按过滤规则跳过 2 个文件",
-                           "已跳过 3 个符号链接"}));
+                           "已跳过 3 个符号链接", skippedSpecial}));
     const auto first = taskNamed(QStringLiteral("readme.txt"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->uploadPath, QStringLiteral("照片 Photos 2024")) << "the smallest file at the top goes first";
@@ -649,10 +652,11 @@ TEST_F(UploadIntakeTest, AFailedFirstFileFailsTheFedFiles)
     file(QStringLiteral("失败 Fails/sub/b.txt"), "bb");
     file(QStringLiteral("失败 Fails/c.txt"), "ccc");
     const auto hash = engine().computeSHA1;
-    engine().computeSHA1 = [hash, first](const QString &path, const platform::CancelToken &token) {
+    engine().computeSHA1 = [hash, first](
+            const QString &path, const platform::CancelToken &token, const auto &progress) {
         if (path == first)
             throw std::runtime_error("unreadable");
-        return hash(path, token);
+        return hash(path, token, progress);
     };
     startFolder(root);
     ASSERT_TRUE(drive([&] { return m_done; })) << toastLog();

@@ -5,12 +5,17 @@
 #include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "CoreZarnKit/upload/UploadSourceWatch.h"
+#include "platform/crypto/Sha1.h"
+#include "tests/kit/transfer/StuckReads.h"
 
 #include <QLocale>
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 using czk::APIError;
 using czk::OSSCredentials;
@@ -450,14 +455,33 @@ TEST_F(OSSUploaderTest, PartThatCannotBeReadWholeIsNeverSent)
 }
 
 // A file body read in pieces while its source changes under it: its last bytes are handed over
-// only while the path still names the file it was opened on, of its size; a source removed,
-// replaced by a copy of itself, grown or cut is never read whole.
+// only while the path still names the file it was opened on, as it was; a source removed,
+// replaced by a copy of itself, grown, cut or rewritten in place is never read whole. A body
+// that checks its bytes against the digest hashed before is not either when they changed with
+// every time of the file put back. The body is larger than what its reader reads ahead, and the
+// change comes near its end, past what the reader can have read by then.
 TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
 {
+    constexpr qint64 kSize = 4 * czk::StorageRequestBody::kReadAhead;
+    // In place, at the same size; with `keepTimes` the file's modification time is put back.
+    const auto rewrite = [](const QString &path, bool keepTimes) {
+        struct stat before {};
+        ::stat(QFile::encodeName(path).constData(), &before);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(kSize - 8000);
+        file.write("changed");
+        file.close();
+        if (keepTimes) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        }
+    };
     struct Case {
         const char *name;
         std::function<void(const QString &path)> change;
         bool readWhole;
+        bool checksDigest = false; // instead of the path
     };
     const Case cases[] = {
         {"unchanged", [](const QString &) {}, true},
@@ -468,60 +492,141 @@ TEST_F(OSSUploaderTest, AFileBodyOfASourceThatChangedIsNeverReadWhole)
              ::rename(QFile::encodeName(path + QStringLiteral(".copy")).constData(), QFile::encodeName(path).constData());
          },
          false},
-        {"grown by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 + 1); }, false},
-        {"cut by a byte", [](const QString &path) { QFile::resize(path, 10 * 1024 - 1); }, false},
+        {"grown by a byte", [](const QString &path) { QFile::resize(path, kSize + 1); }, false},
+        {"cut by a byte", [](const QString &path) { QFile::resize(path, kSize - 1); }, false},
+        {"rewritten in place", [&](const QString &path) { rewrite(path, false); }, false},
+        {"unchanged, its digest checked", [](const QString &) {}, true, true},
+        {"rewritten in place, its time put back, its digest checked", [&](const QString &path) { rewrite(path, true); },
+         false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = writeFile(QStringLiteral("body"), pattern(10 * 1024));
+        const QByteArray bytes = pattern(kSize);
+        const QString path = writeFile(QStringLiteral("body"), bytes);
+        // An hour old, so that any write moves its modification time.
+        const timespec anHourAgo{::time(nullptr) - 3600, 0};
+        const timespec times[2] = {anHourAgo, anHourAgo};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         czk::LocalFileReader reader(path);
         const auto identity = czk::UploadSourceWatch::identityOf(reader.descriptor());
         ASSERT_TRUE(identity);
-        const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, identity->size, [path, identity] {
-            return czk::UploadSourceWatch::stillNames(path, *identity);
-        });
+        std::function<bool()> stillTheSource;
+        if (!c.checksDigest)
+            stillTheSource = [path, identity] { return czk::UploadSourceWatch::stillNames(path, *identity); };
+        const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, identity->size, stillTheSource);
+        if (c.checksDigest)
+            body->verifyDigest(platform::Sha1::of(bytes));
         QByteArray buffer(4096, '\0');
-        ASSERT_EQ(body->read(buffer.data(), buffer.size()), 4096);
+        const auto next = [&] {
+            qint64 n = 0;
+            while ((n = body->read(buffer.data(), buffer.size())) == czk::StorageRequestBody::kWaiting)
+                body->awaitReader(std::chrono::milliseconds(100));
+            return n;
+        };
+        ASSERT_EQ(next(), 4096);
         c.change(path);
         qint64 n = 0;
         qint64 read = 4096;
-        while ((n = body->read(buffer.data(), buffer.size())) > 0)
+        QByteArray sent = buffer;
+        while ((n = next()) > 0) {
             read += n;
+            sent += buffer.left(n);
+        }
         EXPECT_EQ(n, c.readWhole ? 0 : -1);
         EXPECT_EQ(body->wasReadWhole(), c.readWhole);
         EXPECT_EQ(body->wasCutShort(), !c.readWhole);
-        EXPECT_EQ(read == 10 * 1024, c.readWhole) << read;
+        EXPECT_EQ(read == kSize, c.readWhole) << read;
+        if (c.readWhole)
+            EXPECT_TRUE(sent == bytes) << "the bytes go in order, each once";
         QFile::remove(path);
     }
 }
 
-// A source that opens but cannot be read (a folder) ends a PUT and a part as a changed source
-// does, never as a cancellation (what curl reports for a body its callback could not give).
-TEST_F(OSSUploaderTest, ASourceThatCannotBeReadFailsInTheSourceText)
+// A file body whose reads block, as those of a file on a stuck network mount do: the sender
+// waits for the body's reader without being held in the read, a reader that brings bytes however
+// slowly keeps the body going, and one that brings nothing for the body's silence limit (on its
+// clock) fails it as cut short. Finishing the body does not wait for the blocked read.
+TEST_F(OSSUploaderTest, AFileBodyWhoseReadsGiveNothingForItsSilenceLimitIsCutShort)
+{
+    const QByteArray bytes = pattern(3 * czk::StorageRequestBody::kReadAhead);
+    const QString path = writeFile(QStringLiteral("stuck"), bytes);
+    quorvel::test::StuckReads stuck(path);
+    const auto clock = std::make_shared<platform::ManualClock>();
+    czk::LocalFileReader reader(path);
+    const auto body = czk::StorageRequestBody::fromFile(reader.release(), 0, bytes.size());
+    body->setSilenceLimit(clock, std::chrono::seconds(45));
+    QByteArray buffer(16 * 1024, '\0');
+    EXPECT_EQ(body->read(buffer.data(), buffer.size()), czk::StorageRequestBody::kWaiting);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return stuck.blocked() == 1; }, std::chrono::seconds(10)));
+    // One read let through every 40 s: what it brought is handed over, and the body goes on.
+    QByteArray sent;
+    for (int i = 0; i < 3; ++i) {
+        clock->advance(40);
+        EXPECT_EQ(body->read(buffer.data(), buffer.size()), czk::StorageRequestBody::kWaiting);
+        const qsizetype before = sent.size();
+        stuck.pass(1);
+        qint64 n = 0;
+        while ((n = body->read(buffer.data(), buffer.size())) != czk::StorageRequestBody::kWaiting
+               || sent.size() == before) {
+            if (n == czk::StorageRequestBody::kWaiting) {
+                body->awaitReader(std::chrono::milliseconds(100));
+                continue;
+            }
+            ASSERT_GT(n, 0);
+            sent += buffer.left(n);
+        }
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return stuck.blocked() == 1; }, std::chrono::seconds(10)));
+    }
+    EXPECT_TRUE(sent == bytes.left(sent.size()));
+    EXPECT_FALSE(body->wasCutShort());
+    // Then nothing for the limit.
+    clock->advance(44);
+    EXPECT_EQ(body->read(buffer.data(), buffer.size()), czk::StorageRequestBody::kWaiting);
+    clock->advance(1);
+    EXPECT_EQ(body->read(buffer.data(), buffer.size()), -1);
+    EXPECT_TRUE(body->wasCutShort());
+    EXPECT_FALSE(body->wasReadWhole());
+    body->finish();
+    EXPECT_EQ(stuck.blocked(), 1) << "the read is still blocked";
+}
+
+// A source that is no regular file (a folder, a named pipe with no writer, a link to a device
+// that gives bytes for ever) fails a PUT and a part at once, before anything is sent, in the
+// program's words: never waiting for a writer or reading on, never as a cancellation (what
+// curl reports for a body its callback could not give).
+TEST_F(OSSUploaderTest, ASourceThatIsNoRegularFileFailsAtOnce)
 {
     const QString folder = m_dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
     writeFile(QStringLiteral("folder/inside"), pattern(10));
     ASSERT_GT(QFileInfo(folder).size(), 0) << "a folder's size is its entries'";
-    const std::function<QCoro::Task<void>()> sends[] = {
-        [&]() -> QCoro::Task<void> {
-            co_await m_uploader->putObject(folder, kBucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion);
-        },
-        [&]() -> QCoro::Task<void> {
-            co_await m_uploader->uploadPart(folder, 0, 1, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"),
-                                            m_credentials, kRegion);
-        },
-    };
-    for (const auto &send : sends) {
-        try {
-            run(send());
-            ADD_FAILURE() << "a folder was sent";
-        } catch (const czk::UploadSourceFileError &error) {
-            EXPECT_EQ(error.text().worded(), QStringLiteral("源文件已被修改或无法读取"));
-        } catch (const std::exception &error) {
-            ADD_FAILURE() << error.what();
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = m_dir.filePath(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString &source : {folder, pipe, device}) {
+        SCOPED_TRACE(source.toStdString());
+        const std::function<QCoro::Task<void>()> sends[] = {
+            [&]() -> QCoro::Task<void> {
+                co_await m_uploader->putObject(source, kBucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion);
+            },
+            [&]() -> QCoro::Task<void> {
+                co_await m_uploader->uploadPart(source, 0, 1, 1, QStringLiteral("U"), kBucket, QStringLiteral("o"),
+                                                m_credentials, kRegion);
+            },
+        };
+        for (const auto &send : sends) {
+            try {
+                run(send());
+                ADD_FAILURE() << "sent";
+            } catch (const czk::UploadSourceFileError &error) {
+                EXPECT_EQ(error.text().worded(), QStringLiteral("不是可上传的文件：") + source.section(u'/', -1));
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << error.what();
+            }
         }
     }
+    EXPECT_TRUE(storageRequests().empty()) << "nothing was sent";
 }
 
 // The idle time-out runs on the throttle's clock here, which each hold moves on by up to a second

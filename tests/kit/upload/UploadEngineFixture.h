@@ -62,13 +62,14 @@ struct HashGate {
 
     czk::UploadEngine::SHA1Function function(czk::UploadEngine::SHA1Function then) const
     {
-        return [open = open, entered = entered, then](const QString &path, const platform::CancelToken &token) {
+        return [open = open, entered = entered, then](
+                const QString &path, const platform::CancelToken &token, const auto &progress) {
             ++*entered;
             while (!*open) {
                 token.throwIfCancelled();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            return then(path, token);
+            return then(path, token, progress);
         };
     }
 };
@@ -145,7 +146,8 @@ protected:
         if (!stored.isEmpty())
             storeTasks(storeDirectory(), stored);
         m_engine = std::make_unique<czk::UploadEngine>(*m_service, storeDirectory(), m_clock);
-        m_engine->computeSHA1 = m_gate.function([](const QString &, const platform::CancelToken &) { return kFakeSHA1; });
+        m_engine->computeSHA1 = m_gate.function([](
+                const QString &, const platform::CancelToken &, const auto &) { return kFakeSHA1; });
         return *m_engine;
     }
     czk::UploadEngine &engine() { return *m_engine; }

@@ -4,9 +4,11 @@
 #include "tests/kit/upload/UploadEngineFixture.h"
 #include "tests/kit/transfer/FailureLanguage.h"
 #include "tests/kit/transfer/SpeedLimitPlan.h"
+#include "tests/kit/transfer/StuckReads.h"
 #include "tests/support/FaultProxy.h"
 
 #include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,14 @@ protected:
         engine().partSize = 64 * 1024;
         engine().multipartThreshold = 100 * 1024;
     }
+    // Small parts for a case of a multipart upload; else every file of the cases in one PUT.
+    void useSmallPartsOrOnePut(bool multipart)
+    {
+        if (multipart)
+            useSmallParts();
+        else
+            engine().multipartThreshold = 32 * 1024 * 1024;
+    }
     void fault(const nlohmann::json &fault) { control("POST", kUploadHost, QStringLiteral("/__test/oss/faults"), fault); }
     // Ends the storage's holds.
     void release() { control("POST", kUploadHost, QStringLiteral("/__test/oss/release")); }
@@ -44,7 +54,7 @@ protected:
         return numbers;
     }
     // The kind of each storage request so far: "initiate", "list", "part<n>", "complete", "put",
-    // "head".
+    // "head", "abort".
     QStringList storageKinds() const
     {
         QStringList kinds;
@@ -56,12 +66,54 @@ protected:
                 kinds << QStringLiteral("list");
             else if (request.method == "HEAD")
                 kinds << QStringLiteral("head");
+            else if (request.method == "DELETE")
+                kinds << QStringLiteral("abort");
             else if (query.hasQueryItem(QStringLiteral("partNumber")))
                 kinds << QStringLiteral("part") + query.queryItemValue(QStringLiteral("partNumber"));
             else
                 kinds << QStringLiteral("put");
         }
         return kinds;
+    }
+    // What becomes of a source file (`bytes` as it was) while its upload goes: nothing, cut to
+    // half, removed, rewritten in place at its size (as an editor saves; other bytes near its
+    // end), or replaced by another file of its size renamed over it.
+    enum class SourceChange { kept, truncated, removed, rewritten, replaced };
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    static void changeSource(const QString &path, SourceChange how, const QByteArray &bytes)
+    {
+        switch (how) {
+        case SourceChange::kept:
+            break;
+        case SourceChange::truncated:
+            EXPECT_TRUE(QFile::resize(path, bytes.size() / 2));
+            break;
+        case SourceChange::removed:
+            EXPECT_TRUE(QFile::remove(path));
+            break;
+        case SourceChange::rewritten: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(bytes.size() - 100);
+            file.write(QByteArray(100, 'x'));
+            break;
+        }
+        case SourceChange::replaced: {
+            QByteArray other = bytes;
+            other.replace(0, 100, QByteArray(100, 'y'));
+            QFile file(path + QStringLiteral(".new"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(other);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        }
+        }
     }
     int tokenRequests() const { return int(service().requestsTo(kTokenPath).size()); }
     // Exactly one drive file holds these bytes; its pick code.
@@ -327,12 +379,18 @@ TEST_F(UploadEngineMultipartTest, ALostCompletionThatMadeNoObjectFailsAndItsResu
     expectStoredOnce(bytes);
 }
 
+// A resume whose file is no longer the one its upload was planned for (grown, rewritten in place
+// at its size, or another of its size renamed over it), or whose stored state cannot be cut into
+// parts, drops the upload at the storage and starts over from the file as it is now: no part of
+// the old file and the new goes into one object. A state stored before the file was kept in it
+// goes on from a file of its size as it did.
 TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithoutAFailure)
 {
     useSmallParts();
     struct Case {
         const char *name;
         std::function<void(czk::MultipartResumeState &, const QString &path)> spoil;
+        bool startsOver = true;
     };
     const std::vector<Case> cases{
         {"file grew", [](czk::MultipartResumeState &, const QString &path) {
@@ -340,6 +398,16 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
              ASSERT_TRUE(file.open(QIODevice::Append));
              file.write("more");
          }},
+        {"rewritten in place at its size",
+         [](czk::MultipartResumeState &, const QString &path) {
+             changeSource(path, SourceChange::rewritten, bytesOf(path));
+         }},
+        {"another of its size renamed over it",
+         [](czk::MultipartResumeState &, const QString &path) {
+             changeSource(path, SourceChange::replaced, bytesOf(path));
+         }},
+        {"stored before the file was kept, unchanged",
+         [](czk::MultipartResumeState &r, const QString &) { r.source.reset(); }, false},
         {"no part size", [](czk::MultipartResumeState &r, const QString &) { r.partSize = 0; }},
         {"no file size", [](czk::MultipartResumeState &r, const QString &) { r.fileSize = -1; }},
     };
@@ -348,6 +416,7 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
         SCOPED_TRACE(c.name);
         const size_t partsBefore = sentParts().size();
         const qsizetype initiatesBefore = storageKinds().count(QStringLiteral("initiate"));
+        const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
         fault({{"op", "part"}, {"part", 2}, {"hold", 30}});
         const QString path = writeFile(QStringLiteral("changing.bin"), pattern(3 * 64 * 1024, ++seed));
         const QString id = enqueueFile(path);
@@ -355,6 +424,7 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
         engine().pause(id);
         auto resume = taskOf(id).resume;
         ASSERT_TRUE(resume);
+        ASSERT_TRUE(resume->source) << "the file is kept with the upload";
         c.spoil(*resume, path);
         engine().setResume(resume, id);
         bool sawRestart = false;
@@ -362,15 +432,22 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
             const auto t = taskOf(id);
             sawRestart = sawRestart || (t.status == UploadStatus::waiting && !t.resume && t.sentBytes == 0);
         });
+        const qsizetype requestsBefore = storageKinds().size();
         engine().resume(id);
         ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         QObject::disconnect(connection);
-        EXPECT_TRUE(sawRestart);
+        EXPECT_EQ(sawRestart, c.startsOver);
         EXPECT_FALSE(engine().pendingFailure(id));
-        EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")) - initiatesBefore, 2);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        expectStoredOnce(file.readAll());
+        EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")) - initiatesBefore, c.startsOver ? 2 : 1);
+        const QStringList kinds = storageKinds().mid(requestsBefore);
+        if (c.startsOver)
+            EXPECT_EQ(kinds.mid(0, 2), (QStringList{QStringLiteral("abort"), QStringLiteral("initiate")}))
+                << kinds.join(u',').toStdString();
+        else
+            EXPECT_EQ(kinds.first(), QStringLiteral("list")) << "it goes on";
+        EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
+            << "no upload is left open at the storage";
+        expectStoredOnce(bytesOf(path));
         engine().remove(id);
     }
 }
@@ -544,10 +621,7 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
             fault["part"] = 2;
         fault["times"] = row.times;
         this->fault(fault);
-        if (row.multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(row.multipart);
         const qsizetype requestsBefore = storageRequests().size();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
         m_clock->clearSleepLog();
@@ -681,8 +755,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     // number and a quoted 32-digit ETag, the closing tag.
     constexpr qint64 kCompletionBody = 309;
     enum Request { put, part, completion };
-    // What becomes of the source file once the proxy holds the request mid-body.
-    enum class Source { kept, truncated, removed };
+    using Source = SourceChange;
     struct Row {
         const char *name;
         Request request;
@@ -698,8 +771,9 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         // with "callback_fails" keeps the object without a drive file: only the drive can tell,
         // and a resume makes the file once.
         nlohmann::json storageFault = nullptr;
-        // A source cut to half its size, or removed, while its PUT is held mid-body: the request
-        // is cancelled within moments, not left to its idle time-out, and never sent again.
+        // A source cut to half its size, removed, rewritten or replaced while its PUT or part is
+        // held mid-body: the request is cancelled within moments, not left to its idle time-out,
+        // never sent again, and nothing of it is left at the storage.
         Source source = Source::kept;
     };
     const char *const interrupted = "网络连接中断，请重试";
@@ -714,6 +788,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
     const nlohmann::json reset = rule({{"fault", "reset"}}, midBody);
     const nlohmann::json close = rule({{"fault", "close"}}, midBody);
     const nlohmann::json partReset{{"fault", "reset"}, {"request_after", 16 * 1024}};
+    const nlohmann::json partStall{{"fault", "stall"}, {"request_after", 16 * 1024}};
     const nlohmann::json always{{"times", -1}};
     const nlohmann::json putCallbackFails{{"op", "put"}, {"callback_fails", true}};
     const nlohmann::json completionCallbackFails{{"op", "complete"}, {"callback_fails", true}};
@@ -745,6 +820,14 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
          nullptr, Source::truncated},
         {"put source removed mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0, kLargePut, false,
          nullptr, Source::removed},
+        {"put source rewritten in place mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0, kLargePut,
+         false, nullptr, Source::rewritten},
+        {"put source replaced at its size mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0,
+         kLargePut, false, nullptr, Source::replaced},
+        {"part source rewritten in place mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
+         Source::rewritten},
+        {"part source replaced at its size mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
+         Source::replaced},
         {"part reset", part, partReset},
         {"part early close", part, {{"fault", "close"}}},
         {"part stall once before the answer", part, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
@@ -797,10 +880,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
                 fault["part"] = 2;
             m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         }
-        if (multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(multipart);
         const bool callbackFails = !row.storageFault.is_null() && row.storageFault.value("callback_fails", false);
         if (!row.storageFault.is_null())
             this->fault(row.storageFault);
@@ -821,6 +901,8 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         const size_t filesBefore = createdFiles().size();
         const qsizetype storageBefore = storageRequests().size();
         const size_t listingsBefore = driveListings();
+        const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
+        const size_t objectsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size();
         const QString source = writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes);
         const QString id = enqueueFile(source);
         // The task's retry trace goes with its success: its back-offs are counted on the way.
@@ -840,10 +922,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
                 if (row.source != Source::kept) {
                     if (held > 0 && !sourceChangedYet) {
                         sourceChangedYet = true;
-                        if (row.source == Source::removed)
-                            EXPECT_TRUE(QFile::remove(source));
-                        else
-                            EXPECT_TRUE(QFile::resize(source, bytes.size() / 2));
+                        changeSource(source, row.source, bytes);
                     }
                 } else if (held > retries) {
                     m_idleClock->advance(double(czk::OSSUploader::kIdleTimeout.count()) + 1);
@@ -886,6 +965,15 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         if (row.source != Source::kept) {
             EXPECT_TRUE(sourceChangedYet);
             EXPECT_EQ(requests, 1) << "a changed source is not sent again";
+            EXPECT_FALSE(kinds.contains(QStringLiteral("complete")));
+            EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
+                << "no upload is left open at the storage";
+            EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size(), objectsBefore)
+                << "no object is left at the storage";
+            if (multipart) {
+                EXPECT_EQ(kinds.last(), QStringLiteral("abort")) << kinds.join(u',').toStdString();
+                EXPECT_FALSE(task.resume) << "a retry starts over";
+            }
         }
         if (row.answerLost) {
             EXPECT_EQ(requests, 1);
@@ -916,8 +1004,9 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
 // A lost answer whose object the storage holds, while the drive cannot be asked (its listing's
 // connection is reset): the task fails as the lost answer does, in the program's words
 // and marked for the network's return, never completed, though the drive holds the file. A
-// multipart upload's resume then finds the upload gone, the object and the drive's file, and
-// completes with that file's pick code without making it again.
+// retry of the single PUT asks the drive first, and a multipart upload's resume finds the
+// upload gone, the object and the drive's file: both complete with that file's pick code
+// without making it again.
 TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLostAnswerDoes)
 {
     m_clock->setAutoAdvance(true);
@@ -925,24 +1014,36 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         const char *name;
         bool multipart;
         nlohmann::json lost; // the proxy's rule on the PUT or the completion
+        nlohmann::json listing; // how the drive's listing fails
+        const char *retryFailure = nullptr; // the text of a retry while it still fails (a single PUT)
     };
+    const nlohmann::json put{{"host", ".objectstore.example"}, {"method", "PUT"}, {"fault", "reset"}, {"after", 0}};
+    const nlohmann::json reset{{"fault", "reset"}, {"after", 0}};
+    const nlohmann::json status500{{"fault", "status"}, {"status", 500}};
     const Row rows[] = {
-        {"put", false, {{"host", ".objectstore.example"}, {"method", "PUT"}, {"fault", "reset"}, {"after", 0}}},
+        {"put, the listing reset", false, put, reset, "网络异常：网络连接中断，请重试"},
+        {"put, the listing answering 500", false, put, status500, "服务暂不可用（HTTP 500）"},
         {"completion", true,
-         {{"host", ".objectstore.example"}, {"method", "POST"}, {"query", "uploadId"}, {"fault", "cut"}, {"after", 0}}},
+         {{"host", ".objectstore.example"}, {"method", "POST"}, {"query", "uploadId"}, {"fault", "cut"}, {"after", 0}},
+         reset},
+    };
+    // The drive's listings asked through the proxy, those it answered itself included.
+    const auto asks = [this] {
+        size_t count = 0;
+        for (const auto &entry : m_proxy->log())
+            count += entry.host == QStringLiteral("webapi.zarn.example") && entry.path == QStringLiteral("/files");
+        return count;
     };
     int seed = 500;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.multipart)
-            useSmallParts();
-        else
-            engine().multipartThreshold = 32 * 1024 * 1024;
+        useSmallPartsOrOnePut(row.multipart);
         m_proxy->addRules(QByteArray::fromStdString(row.lost.dump()));
-        m_proxy->addRules(R"({"host": "webapi.zarn.example", "method": "GET", "path": "/files", "fault": "reset", "after": 0,
-                              "times": -1})");
+        nlohmann::json listing = row.listing;
+        listing.update({{"host", "webapi.zarn.example"}, {"method", "GET"}, {"path", "/files"}, {"times", -1}});
+        m_proxy->addRules(QByteArray::fromStdString(listing.dump()));
         const size_t filesBefore = createdFiles().size();
-        const size_t listingsBefore = driveListings();
+        const size_t listingsBefore = asks();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
         const QString id = enqueueFile(writeFile(QStringLiteral("unasked%1.bin").arg(seed), bytes));
         ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
@@ -950,16 +1051,178 @@ TEST_F(UploadFaultTableTest, ALostAnswerTheDriveCannotBeAskedAboutFailsAsTheLost
         EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("网络连接中断，请重试"));
         EXPECT_TRUE(engine().networkInterruptedIds().contains(id));
         EXPECT_EQ(createdFiles().size(), filesBefore + 1) << "the drive holds the file all the same";
-        EXPECT_GT(driveListings(), listingsBefore) << "the drive was asked";
-        m_proxy->reset();
-        if (!row.multipart)
+        EXPECT_GT(asks(), listingsBefore) << "the drive was asked";
+        if (!row.multipart) {
+            // The user's retry asks the drive before anything is sent: while it still cannot be
+            // asked the task fails again, sending nothing; once it answers, its file completes the
+            // task and no second copy is made.
+            ASSERT_TRUE(taskOf(id).answerLost) << "the mark stays";
+            const qsizetype storageBefore = storageKinds().size();
+            const size_t initsBefore = initRequests().size();
+            const size_t asked = asks();
+            engine().resume(id);
+            ASSERT_TRUE(waitUntil([&] { return asks() > asked && hasEnded(id); }, std::chrono::seconds(30)));
+            EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+            // Now in the words of the drive's listing, which is what failed.
+            EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QString::fromUtf8(row.retryFailure));
+            EXPECT_TRUE(taskOf(id).answerLost);
+            m_proxy->reset();
+            engine().resume(id);
+            ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
+            EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+            EXPECT_FALSE(taskOf(id).answerLost);
+            EXPECT_EQ(storageKinds().size(), storageBefore) << "nothing went to the storage again";
+            EXPECT_EQ(initRequests().size(), initsBefore) << "no initialisation, so no fast upload of a second copy";
             continue;
+        }
+        m_proxy->reset();
         ASSERT_TRUE(taskOf(id).resume && taskOf(id).resume->completionSent) << "the mark stays";
         const qsizetype before = storageKinds().size();
         engine().resume(id);
         ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
         EXPECT_EQ(storageKinds().mid(before), (QStringList{QStringLiteral("list"), QStringLiteral("head")}));
         EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+    }
+}
+
+// A source whose reads hang, as those of a file on a stuck network mount do (blocked in the
+// kernel, where nothing interrupts them): in its hash, in a single PUT's body, in a part's, in
+// the range the service's second check asks for, or in the MD5 that settles a PUT whose answer
+// was lost. Another upload on the same engine started while they hang goes on and completes
+// (but for the second check, which holds the initialisations' turn until it ends). Once they have given
+// nothing for the silence limit (on the engine's source clock, which only the test moves) the
+// task fails in the program's words, its request ended and nothing of it left at the storage,
+// and the batch ends; a lost answer is settled without the MD5, by the drive. The read that
+// comes back after all changes nothing, and a retry completes.
+TEST_F(UploadFaultTableTest, ASourceWhoseReadsHangFailsItsTaskAndTheBatchEnds)
+{
+    using Which = StuckReads::Which;
+    const auto sourceClock = std::make_shared<platform::ManualClock>();
+    engine().setSourceClock(sourceClock);
+    struct Row {
+        const char *name;
+        bool multipart;
+        // The hash reads on from the descriptor's position; a request body reads at offsets.
+        Which which;
+        // Reads of the file let through before they hang: the hash's two (the file, then its
+        // end), and the single PUT's body's one.
+        int passes = 0;
+        // The drive holds the file's content already and asks for a range of it.
+        bool secondCheck = false;
+        // The PUT's body goes whole and its answer is lost: the drive, asked, holds the file.
+        bool answerLost = false;
+        const char *phase = "oss"; // the task's step when it hangs
+    };
+    const Row rows[] = {
+        {"the hash", false, Which::all, 0, false, false, "hash"},
+        {"a single PUT's body", false, Which::atOffsets},
+        {"a part's body", true, Which::atOffsets},
+        {"the second check's range", false, Which::all, 2, true, false, "init"},
+        {"the MD5 of a PUT whose answer was lost", false, Which::all, 3, false, true},
+    };
+    int seed = 800;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        useSmallPartsOrOnePut(row.multipart);
+        const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : 50 * 1024, ++seed);
+        const QByteArray otherBytes = pattern(40 * 1024, ++seed);
+        if (row.secondCheck) {
+            const QString first = enqueueFile(writeFile(QStringLiteral("held%1.bin").arg(seed), bytes));
+            ASSERT_TRUE(waitForStatus(first, UploadStatus::completed));
+            setUploadSettings({{"second_check", "1000-2999"}});
+        }
+        const QString path = writeFile(QStringLiteral("stuck%1.bin").arg(seed), bytes);
+        const QString otherPath = writeFile(QStringLiteral("other%1.bin").arg(seed), otherBytes);
+        const size_t uploadsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size();
+        const size_t objectsBefore = control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size();
+        const size_t filesBefore = createdFiles().size();
+        const qsizetype storageBefore = storageKinds().size();
+        m_proxy->reset();
+        if (row.answerLost)
+            m_proxy->addRules(R"({"host": ".objectstore.example", "method": "PUT", "fault": "reset", "after": 0})");
+        // The storage's PUTs (whole files and parts) so far that no answer came to.
+        const auto unanswered = [this] {
+            std::vector<ProxiedRequest> found;
+            for (const auto &entry : m_proxy->log()) {
+                if (entry.host.endsWith(QStringLiteral(".objectstore.example")) && entry.method == "PUT" && entry.status == 0)
+                    found.push_back(entry);
+            }
+            return found;
+        };
+        StuckReads stuck(path, row.which);
+        stuck.pass(row.passes);
+        const bool inABody = row.which == Which::atOffsets;
+        const QString id = enqueueFile(path);
+        ASSERT_TRUE(waitUntil([&] { return stuck.blocked() > 0; }, std::chrono::seconds(30)));
+        const QString other = enqueueFile(otherPath);
+        // Hashed and at its initialisation's turn, or done (the source clock is moved only then:
+        // a hash still at work as it jumps would look silent).
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return row.secondCheck ? engine().failures().uploadPhase(other) == QStringLiteral("init") : hasEnded(other);
+            },
+            std::chrono::seconds(30)));
+        settleEvents();
+        EXPECT_FALSE(hasEnded(id)) << "the reads hang: nothing has ended the task yet";
+        EXPECT_EQ(engine().failures().uploadPhase(id).value_or(QString()), QString::fromLatin1(row.phase));
+        // The request is on its way, and its body has given nothing.
+        if (inABody)
+            EXPECT_EQ(unanswered().size(), 1u);
+        // Stored, its answer lost, and the storage not yet asked.
+        if (row.answerLost)
+            EXPECT_EQ(storageKinds().mid(storageBefore).count(QStringLiteral("put")), 2);
+
+        sourceClock->advance(double(czk::UploadSourceWatch::kSilenceLimit.count()) + 1);
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id) && hasEnded(other); }, std::chrono::seconds(30)));
+        ASSERT_EQ(taskOf(other).status, UploadStatus::completed)
+            << czk::UserText::worded(taskOf(other).errorMessage).toStdString();
+        expectStoredOnce(otherBytes);
+        EXPECT_EQ(stuck.blocked(), 1) << "the task ended while its read still hangs";
+        const auto task = taskOf(id);
+        const QStringList kinds = storageKinds().mid(storageBefore);
+        if (row.answerLost) {
+            ASSERT_EQ(task.status, UploadStatus::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+            EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
+            EXPECT_EQ(kinds.count(QStringLiteral("put")), 2) << "no PUT went twice";
+            EXPECT_TRUE(kinds.contains(QStringLiteral("head"))) << "the storage was asked, without the MD5";
+            continue;
+        }
+        EXPECT_EQ(task.status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(task.errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+        expectWordedInEveryLanguage(task.errorMessage, row.name);
+        if (inABody) {
+            // Ended, not sent again: its one try read no byte of the body.
+            ASSERT_TRUE(waitUntil([&] { return unanswered().size() == 1 && !unanswered()[0].open; },
+                                  std::chrono::seconds(10)));
+            EXPECT_EQ(unanswered()[0].requestBytes, 0);
+            EXPECT_EQ(unanswered()[0].part.has_value(), row.multipart);
+        } else {
+            EXPECT_TRUE(unanswered().empty());
+            EXPECT_FALSE(kinds.contains(QStringLiteral("initiate")));
+            EXPECT_EQ(kinds.count(QStringLiteral("put")), 1) << "the other upload's alone";
+        }
+        if (row.multipart) {
+            EXPECT_EQ(kinds.last(), QStringLiteral("abort")) << kinds.join(u',').toStdString();
+            EXPECT_FALSE(task.resume) << "a retry starts over";
+        }
+        EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), uploadsBefore)
+            << "no upload is left open at the storage";
+        EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/objects")).size(), objectsBefore + 1)
+            << "only the other upload's object is at the storage";
+        EXPECT_EQ(createdFiles().size(), filesBefore + 1) << "only the other upload's file is in the drive";
+
+        // The read comes back: what it brings is dropped.
+        stuck.release();
+        ASSERT_TRUE(waitUntil([&] { return stuck.blocked() == 0; }, std::chrono::seconds(10)));
+        settleEvents();
+        EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+        engine().resume(id);
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << czk::UserText::worded(taskOf(id).errorMessage).toStdString();
+        if (row.secondCheck)
+            setUploadSettings({{"second_check", nullptr}});
+        else
+            EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
     }
 }
 

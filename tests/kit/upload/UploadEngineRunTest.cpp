@@ -3,9 +3,16 @@
 #include "tests/kit/upload/UploadEngineFixture.h"
 
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "tests/kit/transfer/FailureLanguage.h"
 #include "platform/log/Logger.h"
 
 #include <QFile>
+#include <QLocalServer>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::test {
 namespace {
@@ -115,12 +122,84 @@ TEST_F(UploadEngineRunTest, APauseWhileHashingSendsNothing)
     ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << "resumed, it runs from the start";
 }
 
+// Only a regular file is uploaded: a named pipe with no writer, a link to a device that gives
+// bytes for ever and a socket, chosen on their own, fail at once in the program's words, never
+// hashed, opened or initialised; a regular file of the same batch is uploaded beside them, and
+// the batch ends.
+TEST_F(UploadEngineRunTest, OnlyARegularFileIsUploaded)
+{
+    const auto hashed = std::make_shared<QStringList>();
+    engine().computeSHA1 = [hash = engine().computeSHA1, hashed](
+            const QString &path, const platform::CancelToken &token, const auto &progress) {
+        *hashed << path;
+        return hash(path, token, progress);
+    };
+    // Named in digits, which every language's text may carry.
+    const QString pipe = m_dir.filePath(QStringLiteral("0001"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = m_dir.filePath(QStringLiteral("0002"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    QLocalServer listening;
+    const QString socket = m_dir.filePath(QStringLiteral("0003"));
+    ASSERT_TRUE(listening.listen(socket));
+    const QString regular = writeFile(QStringLiteral("regular.bin"), pattern(3000, 4));
+    QList<UploadEngine::UploadItem> items;
+    for (const QString &path : {pipe, device, socket, regular})
+        items << item(path, QStringLiteral("0"));
+    engine().enqueueUngrouped(items);
+    QStringList ids;
+    for (const auto &task : engine().tasks())
+        ids << task.id;
+    ASSERT_EQ(ids.size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) { return hasEnded(id); }); },
+                          std::chrono::seconds(10)));
+    for (const QString &id : ids) {
+        const auto task = taskOf(id);
+        SCOPED_TRACE(task.fileName.toStdString());
+        if (task.sourcePath == regular) {
+            EXPECT_EQ(task.status, UploadStatus::completed);
+            continue;
+        }
+        EXPECT_EQ(task.status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(task.errorMessage), QStringLiteral("不是可上传的文件：") + task.fileName);
+        expectWordedInEveryLanguage(task.errorMessage, task.fileName.toStdString());
+    }
+    EXPECT_EQ(*hashed, QStringList{regular});
+    EXPECT_EQ(initRequests().size(), 1u);
+}
+
+// The digest is of one content: a source rewritten in place (its size kept) or replaced while
+// it is hashed fails the task with the source-changed text before it is initialised.
+TEST_F(UploadEngineRunTest, ASourceChangedWhileItIsHashedFailsBeforeItIsInitialised)
+{
+    const QByteArray bytes = pattern(5000, 5);
+    const QString path = writeFile(QStringLiteral("edited.bin"), bytes);
+    const timespec anHourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourAgo, anHourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    engine().computeSHA1 = [hash = engine().computeSHA1](
+            const QString &source, const platform::CancelToken &token, const auto &progress) {
+        const QString digest = hash(source, token, progress);
+        QFile file(source);
+        if (file.open(QIODevice::ReadWrite)) {
+            file.seek(100);
+            file.write("saved in place");
+        }
+        return digest;
+    };
+    const QString id = enqueueFile(path);
+    ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }));
+    EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+    EXPECT_TRUE(initRequests().empty());
+}
+
 TEST_F(UploadEngineRunTest, ACancellationNobodyAskedForFailsTheTask)
 {
     // A step of the run that ends as cancelled though neither the user nor the engine cancelled
     // it (as a transfer library reports a request it aborted itself) ends the task, in the
     // program's words, rather than leaving it running with no run behind it.
-    engine().computeSHA1 = [](const QString &, const platform::CancelToken &) -> QString {
+    engine().computeSHA1 = [](const QString &, const platform::CancelToken &, const auto &) -> QString {
         throw platform::CancellationError();
     };
     const QString id = enqueueFile(writeFile(QStringLiteral("aborted.bin"), pattern(1000, 6)));

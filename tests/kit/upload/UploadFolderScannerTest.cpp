@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,24 @@ TEST_F(UploadFolderScannerTest, LinksAreCountedAndNeverFollowed)
     EXPECT_EQ(result.symlinkCount, 4);
     EXPECT_EQ(result.files, (QList<Entry>{{path("root/real.txt"), "real.txt", 2}}));
     EXPECT_EQ(subdirs(result), QStringList{"root/sub"});
+    EXPECT_EQ(result.specialCount, 0);
+}
+
+// What is neither a folder, a link nor a regular file (a named pipe, a socket) cannot be
+// uploaded: counted, and never listed as a file.
+TEST_F(UploadFolderScannerTest, SpecialFilesAreCountedAndLeftOut)
+{
+    makeFile("root/real.txt", "12");
+    makeFile("root/sub/keep.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("root/pipe")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("root/sub/another pipe")).constData(), 0600), 0);
+    QLocalServer listening;
+    ASSERT_TRUE(listening.listen(path("root/sub/socket")));
+    const auto result = scan("root");
+    EXPECT_EQ(result.specialCount, 3);
+    EXPECT_EQ(rels(result), (QStringList{"real.txt", "sub/keep.txt"}));
+    EXPECT_EQ(result.filteredCount, 0);
+    EXPECT_EQ(result.symlinkCount, 0);
 }
 
 TEST_F(UploadFolderScannerTest, DotNamesAreListedAndEntered)

@@ -25,6 +25,7 @@ UploadTaskState full()
     task.pickCode = QStringLiteral("pc");
     task.resume = MultipartResumeState{QStringLiteral("U1"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("cb"),
                                        QStringLiteral("cv"), 16, 40, {{1, QStringLiteral("\"e1\"")}, {3, QStringLiteral("\"e3\"")}}, true};
+    task.resume->source = czk::UploadSourceIdentity{2049, 1'234'567, 40, 1'700'000'000'123'456'789, 1'700'000'001'000'000'001};
     task.groupId = QStringLiteral("g");
     task.groupName = QStringLiteral("相册");
     task.relativePath = QStringLiteral("a/b.bin");
@@ -93,6 +94,14 @@ TEST(UploadTaskState, RecordsThatDoNotDecodeFailWhole)
     EXPECT_EQ(UploadTaskState::decode(resumeWithout("fileSize")).resume->fileSize, -1);
     // Records written before the completion was marked read as not sent.
     EXPECT_FALSE(UploadTaskState::decode(resumeWithout("completionSent")).resume->completionSent);
+    // And before the file they were planned for was kept: none, only the size is compared.
+    EXPECT_FALSE(UploadTaskState::decode(resumeWithout("source")).resume->source);
+    auto nullSource = full().toJson();
+    nullSource["resume"]["source"] = nullptr;
+    EXPECT_FALSE(UploadTaskState::decode(nullSource).resume->source);
+    auto partSource = full().toJson();
+    partSource["resume"]["source"].erase("inode");
+    EXPECT_FALSE(decodes(partSource));
 }
 
 TEST(UploadTaskState, RoundTripKeepsEveryFieldAndTheMicrosecond)

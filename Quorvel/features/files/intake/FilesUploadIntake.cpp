@@ -96,6 +96,7 @@ struct FolderUpload {
     QStringList subdirs;
     qint64 filteredCount = 0;
     qint64 symlinkCount = 0;
+    qint64 specialCount = 0;
     QList<Entry> kept;
     QList<Entry> refused;
     std::optional<MembershipGuideConfig> prompt;
@@ -370,6 +371,9 @@ QCoro::Task<bool> prepareFolderUploadGroup(std::shared_ptr<FolderUpload> upload)
         tell(upload->pane, text(QStringLiteral("已按过滤规则跳过 %lld 个文件"), upload->filteredCount), false);
     if (upload->symlinkCount > 0)
         tell(upload->pane, text(QStringLiteral("已跳过 %lld 个符号链接"), upload->symlinkCount), false);
+    if (upload->specialCount > 0)
+        tell(upload->pane, text(QStringLiteral("已跳过 %lld 个不是普通文件的项目（如命名管道、设备）"), upload->specialCount),
+             false);
     co_return true;
 }
 
@@ -546,6 +550,7 @@ QCoro::Task<void> uploadFolder(QPointer<FilesViewModel> pane, QUrl folder, QStri
     upload->subdirs = scan->subdirs;
     upload->filteredCount = scan->filteredCount;
     upload->symlinkCount = scan->symlinkCount;
+    upload->specialCount = scan->specialCount;
     upload->kept = std::move(split.kept);
     upload->refused = std::move(split.refused);
     upload->prompt = std::move(split.prompt);

@@ -1,6 +1,6 @@
 """The object storage the drive keeps file contents in, at <bucket>.<endpoint> below
 hosts.STORAGE_DOMAIN: signed single PUT with the storage callback, the multipart
-initiate, part, list and complete requests, and HEAD of a stored object (its size and ETag:
+initiate, part, list, complete and abort (DELETE with the upload id) requests, and HEAD of a stored object (its size and ETag:
 the content's MD5 for a single PUT, the MD5 of its parts' MD5s and their count for a multipart
 object, as the storage gives them). Every request is checked for its Date (at most
 15 minutes off), its credentials (issued by the upload host's gettoken, not revoked, not
@@ -353,6 +353,10 @@ async def put(request: web.Request) -> web.StreamResponse:
             in_order = found.running is not None and number == found.hashed + 1 and number not in found.parts
             running = found.running.copy() if in_order else hashlib.sha1()
             size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True, sha1=running)
+            if _uploads.get(query.get("uploadId")) is not found:
+                # Aborted or completed while the part came in: the part is dropped.
+                os.unlink(path)
+                _upload(query.get("uploadId"), bucket, key)
             etag = f'"{md5}"'
             old = found.parts.get(number)
             if old:
@@ -468,6 +472,23 @@ async def list_parts(request: web.Request) -> web.StreamResponse:
                 f"  <NextPartNumberMarker>{page[-1] if page else marker}</NextPartNumberMarker>\n"
                 f"  <MaxParts>{max_parts}</MaxParts>\n  <IsTruncated>{'true' if truncated else 'false'}</IsTruncated>\n"
                 f"{parts}</ListPartsResult>\n")
+
+
+@route(STORAGE_HOSTS, "DELETE", "/{key:path}")
+async def abort_upload(request: web.Request) -> web.StreamResponse:
+    """Ends a multipart upload: its parts are dropped, and the storage no longer knows it."""
+    bucket, key, query = _addressed(request)
+    try:
+        _authenticate(request, bucket, key)
+        _upload(query.get("uploadId"), bucket, key)
+    except StorageError as error:
+        return _error_response(request, error)
+    for part in _uploads.pop(query["uploadId"]).parts.values():
+        try:
+            os.remove(part.path)
+        except OSError:
+            pass
+    return web.Response(status=204)
 
 
 @route(STORAGE_HOSTS, "HEAD", "/{key:path}")
