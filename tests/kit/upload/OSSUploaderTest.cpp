@@ -7,6 +7,7 @@
 #include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "platform/crypto/Sha1.h"
 #include "tests/kit/transfer/StuckReads.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -660,5 +661,7 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
     EXPECT_GE(start.msecsTo(clock->now()), 2900);
     EXPECT_FALSE(clock->sleepLog().empty());
     EXPECT_EQ(limited.throttle().snapshot().admitted, 3 * kMiB);
-    EXPECT_EQ(quorvel::test::descriptorsOpenOn(path), 0);
+    // The body's reader closes the file as it ends, on its own thread, which the request's end
+    // does not wait for.
+    EXPECT_TRUE(quorvel::test::waitUntil([sent = path] { return quorvel::test::descriptorsOpenOn(sent) == 0; }));
 }
