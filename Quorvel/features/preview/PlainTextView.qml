@@ -25,7 +25,17 @@ ListView {
         source: root.source
     }
     ScrollBar.vertical: ScrollBar {
+        objectName: "plainTextScrollBar"
         policy: ScrollBar.AsNeeded
+        // The list measures the rows it has not laid out by those it has: a drag to the bar's end
+        // stopped short of the last row, which it lays out only then. Let go there, the bar ends
+        // at the last row.
+        onPressedChanged: if (!pressed && position + size >= 0.999) root.toEnd()
+    }
+    // The last row laid out first, then the view to the end of its margin below it.
+    function toEnd() {
+        positionViewAtEnd()
+        contentY = originY + contentHeight + bottomMargin - height
     }
     // Until the first rows are counted; a file that cannot be read shows nothing.
     readonly property PreviewLoadingView loading: PreviewLoadingView {

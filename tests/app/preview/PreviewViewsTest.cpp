@@ -271,16 +271,17 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     EXPECT_TRUE(rows.join(QString()) == text);
     EXPECT_EQ(rows.size(), (text.size() + czk::PreviewTextFile::kRowUnits - 1) / czk::PreviewTextFile::kRowUnits);
 
-    // To the end, as the scroll bar's end does.
-    // The list measures the rows it has not laid out by those it has: it reaches its end in a
-    // few steps as its estimate settles.
-    const auto atEnd = [&] { return list->property("atYEnd").toBool(); };
-    for (int step = 0; step < 20 && !atEnd(); ++step) {
-        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() + list->property("originY").toReal()
-                                          + list->property("bottomMargin").toReal());
-        h.settle();
-    }
-    EXPECT_TRUE(atEnd());
+    // To the end by one drag of the scroll bar to its foot: the last row shows whole.
+    QQuickItem *bar = h.require(QStringLiteral("plainTextScrollBar"));
+    const QPointF top = h.sceneRect(bar).topLeft() + QPointF(bar->width() / 2, 2);
+    h.press(h.window()->contentItem(), top);
+    h.moveTo(h.window()->contentItem(), QPointF(top.x(), h.sceneRect(bar).bottom() - 1));
+    h.release(h.window()->contentItem(), QPointF(top.x(), h.sceneRect(bar).bottom() - 1));
+    h.settle();
+    EXPECT_TRUE(list->property("atYEnd").toBool());
+    QQuickItem *lastItem = drawnItem(lines->rowCount() - 1);
+    ASSERT_NE(lastItem, nullptr);
+    EXPECT_LE(h.sceneRect(lastItem).bottom(), h.sceneRect(list).bottom());
     const QString last = drawn(lines->rowCount() - 1);
     EXPECT_TRUE(last.endsWith(QStringLiteral("文件的结尾")));
     EXPECT_EQ(last, rows.back());
