@@ -91,6 +91,11 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
     const auto parsed = DownloadCommon::parseSegmentKey(key);
     if (!parsed)
         return std::nullopt;
+    // The answer of a request that was let go, coming late, is no one's: its task may run again
+    // by then (resumed), and its bytes would be taken as that run's (into a file that went with
+    // the earlier run's failure, say).
+    if (m_closingSegmentKeys.contains(key) || !m_segTasks.contains(key))
+        return std::nullopt;
     const QString id = parsed->taskId;
     const auto index = m_host.book().indexOfTask(id);
     if (!index || m_host.book().tasks()[*index].status != Status::running)
