@@ -631,7 +631,7 @@ void EbookReaderModel::settingsDidChange()
 {
     storeSettings();
     const double fraction = chapterProgressFraction();
-    const std::optional<qint64> shown = shownSourceOffset();
+    const std::optional<qint64> shown = textInView();
     if (EbookTextSource *text = textSource())
         text->followChineseVariant(settings().chineseVariant);
     dropLayouts();
@@ -660,7 +660,7 @@ void EbookReaderModel::updatePageSize(double width, double height)
     if (std::abs(w - m_pageSize.width()) < 1 && std::abs(h - m_pageSize.height()) < 1)
         return;
     const double fraction = chapterProgressFraction();
-    const std::optional<qint64> shown = shownSourceOffset();
+    const std::optional<qint64> shown = textInView();
     m_pageSize = QSizeF(w, h);
     dropLayouts();
     // A saved place applied by this relayout stands; the old fraction is of another page.
@@ -668,6 +668,13 @@ void EbookReaderModel::updatePageSize(double width, double height)
         restoreShown(shown, fraction);
     marksFollowShownPage();
     ensureSpeech().resyncAfterRelayout();
+}
+
+std::optional<qint64> EbookReaderModel::textInView() const
+{
+    if (const std::optional<qint64> kept = m_position->keptTextInView())
+        return kept;
+    return shownSourceOffset();
 }
 
 double EbookReaderModel::chapterProgressFraction() const

@@ -289,6 +289,9 @@ public:
     std::optional<qint64> shownSourceOffset() const { return m_places->shownSourceOffset(); }
     // The source offset of the last character shown (of the spread's pages in this chapter).
     std::optional<qint64> shownSourceEnd() const { return m_places->shownSourceEnd(); }
+    // What a relayout keeps in view: the text the last one kept while the reader has not moved
+    // since, else the first character shown.
+    std::optional<qint64> textInView() const;
     void restoreShown(std::optional<qint64> sourceOffset, double fraction) { m_position->restoreShown(sourceOffset, fraction); }
     void schedulePrewarm();
     void prewarmNeighbourChapters();

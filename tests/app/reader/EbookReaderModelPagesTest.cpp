@@ -297,10 +297,11 @@ TEST_F(EbookReaderPagesTest, AnotherTextSizeKeepsTheTextReadInView)
     setColumns(*model, EbookColumns::single);
     for (int i = 0; i < 9; ++i)
         model->nextPage();
+    // The text at the top of the page read, through every step.
+    const EbookChapterLayout *before = model->layout(0);
+    const qint64 shown = before->characterRange(model->currentPageInChapter())->location;
+    const qint64 source = before->sourceMap().sourceOffset(shown - before->titlePrefixLength());
     for (const int step : {6, -10, 4}) {
-        const EbookChapterLayout *before = model->layout(0);
-        const qint64 shown = before->characterRange(model->currentPageInChapter())->location;
-        const qint64 source = before->sourceMap().sourceOffset(shown - before->titlePrefixLength());
         EbookSettings settings = model->settings();
         settings.fontSize += step;
         model->setSettings(settings);
@@ -655,4 +656,47 @@ TEST_F(EbookReaderPagesTest, ALongChapterShowsItsFirstPagesAtOnceAndTheRestOnceL
     model->nextPage();
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
     EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 1}));
+}
+
+// Text size steps taken one after another, in a long chapter laid out whole off the main thread
+// and in a short one, with or without the whole layout arriving between the steps, keep the text
+// read before in view: the place a step waits to show is the one the next step keeps, not the
+// chapter's start shown meanwhile.
+TEST_F(EbookReaderPagesTest, TextSizeStepsKeepTheTextReadBeforeInView)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 400; ++i)
+        paragraphs.append(QStringLiteral("第%1段。灯塔守望者独自记下了这一夜的风暴，花游在处缆花绳水浪缆。").arg(i) +
+                          QStringLiteral("Compass night sail rope ocean mast silence night harbour lantern crew ship ocean. ").repeated(3));
+    const struct {
+        int paragraphs;
+        bool waitBetween;
+    } rows[] = {{400, false}, {400, true}, {60, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.paragraphs << " paragraphs, wait " << row.waitBetween);
+        auto model = opened(serveBook(QStringLiteral("txt"), txtBook({paragraphs.mid(0, row.paragraphs), shortLines(3)})), QSizeF(520, 560));
+        setColumns(*model, EbookColumns::double_);
+        const qint64 target = model->layout(0)->text().indexOf(QStringLiteral("第%1段").arg(row.paragraphs * 2 / 3));
+        model->goToChapter(0, target);
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+        const EbookChapterLayout *before = model->currentLayout();
+        const qint64 shown = before->characterRange(model->currentPageInChapter())->location;
+        const qint64 source = before->sourceMap().sourceOffset(shown - before->titlePrefixLength());
+
+        for (int step = 0; step < 3; ++step) {
+            EbookSettings settings = model->settings();
+            settings.fontSize += 2;
+            model->setSettings(settings);
+            model->settingsDidChange();
+            if (row.waitBetween)
+                ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+        }
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+        const EbookChapterLayout *after = model->currentLayout();
+        const qint64 rendered = after->sourceMap().renderedOffset(source) + after->titlePrefixLength();
+        const qint64 page = model->currentPageInChapter();
+        EXPECT_EQ(page % 2, 0) << "a spread's first page";
+        EXPECT_EQ(page, *after->pageIndex(rendered) - *after->pageIndex(rendered) % 2)
+            << "the spread that shows character " << source << " of the chapter, of " << after->pageCount() << " pages";
+    }
 }

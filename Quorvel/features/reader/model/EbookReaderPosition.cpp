@@ -182,10 +182,13 @@ bool EbookReaderPosition::wholeChapterLaidOut(qint64 chapter)
     const EbookChapterLayout *whole = m_reader.layout(chapter);
     if (!whole || m_chapter != chapter || m_page != pending.shownPage)
         return false;
+    const std::optional<qint64> kept = keptTextInView();
     setPosition(chapter, std::clamp<qint64>(pending.page(*whole), 0, whole->pageCount() - 1));
     alignToSpread();
     const std::optional<EbookTextRange> range = whole->characterRange(m_page);
     setScrollCharIndex(pending.scrollIndex.value_or(range ? range->location : 0));
+    if (kept)
+        noteKeptText(*kept);
     return m_page != pending.shownPage;
 }
 
@@ -335,8 +338,24 @@ void EbookReaderPosition::restoreShown(std::optional<qint64> sourceOffset, doubl
 {
     // The page that shows the text read before (larger type spreads it over more pages); the
     // share of the chapter's pages only where that text is not known.
-    if (!sourceOffset || !goTo(m_chapter, *sourceOffset))
+    m_keptText.reset();
+    if (!sourceOffset || !goTo(m_chapter, *sourceOffset)) {
         restorePage(fraction);
+        return;
+    }
+    noteKeptText(*sourceOffset);
+}
+
+void EbookReaderPosition::noteKeptText(qint64 sourceOffset)
+{
+    m_keptText = KeptText{m_chapter, m_page, m_scrollCharIndex, sourceOffset};
+}
+
+std::optional<qint64> EbookReaderPosition::keptTextInView() const
+{
+    if (!m_keptText || m_keptText->chapter != m_chapter || m_keptText->page != m_page || m_keptText->scrollCharIndex != m_scrollCharIndex)
+        return std::nullopt;
+    return m_keptText->sourceOffset;
 }
 
 void EbookReaderPosition::restorePage(double fraction)

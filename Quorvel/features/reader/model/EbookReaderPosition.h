@@ -56,6 +56,10 @@ public:
     void goToTocEntry(const czk::TocNode &entry);
     bool followLink(qint64 chapter, const QString &href);
     void restoreShown(std::optional<qint64> sourceOffset, double fraction);
+    // The text the last relayout kept in view, while the reader stays where it landed: the next
+    // relayout keeps that text rather than the start of the page or spread shown, which lies
+    // before it by up to a page and would move the reader back a little more at every step.
+    std::optional<qint64> keptTextInView() const;
     void restorePage(double fraction);
     void goToFraction(double fraction);
     std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward);
@@ -103,6 +107,14 @@ private:
     double m_stripOffset = 0;
     std::optional<czk::BookLocator> m_pendingRestore;
     std::optional<PendingPlace> m_pendingPlace;
+    struct KeptText {
+        qint64 chapter = 0;
+        qint64 page = 0;
+        qint64 scrollCharIndex = 0;
+        qint64 sourceOffset = 0;
+    };
+    std::optional<KeptText> m_keptText;
+    void noteKeptText(qint64 sourceOffset);
 };
 
 } // namespace quorvel
