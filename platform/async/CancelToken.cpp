@@ -80,6 +80,10 @@ void CancelToken::cancel() const
         m_state->runningThread = std::this_thread::get_id();
         lock.unlock();
         callback();
+        // What the callback holds goes before the lock is taken again: a child token's callback
+        // holds its registration with the parent, whose removal waits for the parent's callback
+        // running on another thread, and that callback may be waiting for this lock.
+        callback = nullptr;
         lock.lock();
         m_state->runningId = 0;
         m_state->callbackDone.notify_all();

@@ -72,6 +72,41 @@ TEST(CancelToken, ChildFollowsParentButNotTheOtherWay)
     EXPECT_TRUE(child.isCancelled());
 }
 
+// A parent and its child cancelled at once on two threads both end: the child's registration
+// with the parent, which its cancel lets go, waits for the parent's callback that cancels the
+// child, so no callback's captures may be let go while the token's lock is held.
+TEST(CancelToken, WhatACallbackHoldsIsLetGoOutsideTheTokensLock)
+{
+    CancelToken token;
+    bool reachedTheToken = false;
+    struct Guard {
+        std::function<void()> onEnd;
+        ~Guard()
+        {
+            if (onEnd)
+                onEnd();
+        }
+    };
+    auto guard = std::make_shared<Guard>();
+    // Another thread registers on the token while the callback's captures go; it needs the lock.
+    guard->onEnd = [&] {
+        std::thread([&] { auto late = token.onCancel([&] { reachedTheToken = true; }); }).join();
+    };
+    auto registration = token.onCancel([guard] {});
+    guard.reset();
+    token.cancel();
+    EXPECT_TRUE(reachedTheToken);
+
+    for (int round = 0; round < 2000; ++round) {
+        CancelToken parent;
+        CancelToken child = parent.child();
+        std::thread other([child] { child.cancel(); });
+        parent.cancel();
+        other.join();
+        ASSERT_TRUE(child.isCancelled());
+    }
+}
+
 TEST(CancelToken, IsCancellationRecognisesRegisteredForms)
 {
     struct OwnCancel : std::runtime_error {
