@@ -475,11 +475,15 @@ TEST_F(VideoPlayerViewsTest, APlaylistRowWrapsItsNameIntoTwoLinesAtMost)
 
 TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettings)
 {
+    // The video is described to the stand-in with no drive file behind it, so the list is
+    // scripted for every time the case asks for it: the panel's, and the subtitle download's own
+    // lookup, which would otherwise be refused ("视频不存在") and end the download it queued.
     script(QStringLiteral("/movies/subtitle"),
            R"({"state":true,"errno":0,"data":{"list":[
              {"sid":"301","language":"chi","title":"在线 简体","type":"srt","from":1,"sha1":"abc",
               "url":"https://cdn.zarncdn.example/subtitle/pcpanel/301.srt"},
-             {"sid":"302","language":"","title":"","type":"srt","from":1}]}})");
+             {"sid":"302","language":"","title":"","type":"srt","from":1}]}})",
+           20);
     VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcpanel"));
     ASSERT_TRUE(waitUntil([&] { return m.subtitles()->subtitles().size() >= 6; }, std::chrono::seconds(10))) << m.subtitles()->subtitles().size();
     auto chooser = std::make_shared<CountingChooser>();
