@@ -48,7 +48,7 @@ QString moveToFreeName(const QString &partial, const QString &final)
             == 0)
             return target;
         if (errno != EEXIST)
-            throw std::system_error(errno, std::generic_category(), "rename " + partial.toStdString());
+            throwErrno("rename", partial);
     }
 }
 

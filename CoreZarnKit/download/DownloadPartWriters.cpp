@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/transfer/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +26,12 @@ std::shared_ptr<DownloadPartWriter> DownloadPartWriters::open(const QString &key
         QDir().mkpath(DownloadPaths::folderOf(path));
         const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (created < 0)
-            throw std::system_error(errno, std::generic_category(), "create " + path.toStdString());
+            throwErrno("create", path);
         ::close(created);
     }
     const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
+        throwErrno("open", path);
     if (truncate && ::ftruncate(fd, 0) != 0) {
         // Bytes past what is written again stay; the finished file is cut to its size.
     }

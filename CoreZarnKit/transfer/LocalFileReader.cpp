@@ -1,5 +1,7 @@
 #include "CoreZarnKit/transfer/LocalFileReader.h"
 
+#include "CoreZarnKit/transfer/SystemError.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -90,8 +92,7 @@ LocalFileReader::~LocalFileReader()
 
 void LocalFileReader::fail(const char *operation) const
 {
-    const int error = errno;
-    throw std::system_error(error, std::generic_category(), std::string(operation) + " " + m_path.toStdString());
+    throwErrno(operation, m_path);
 }
 
 void LocalFileReader::seek(qint64 offset)
@@ -126,10 +127,8 @@ qint64 LocalFileReader::readFully(char *buffer, qint64 length)
 qint64 LocalFileReader::fileSize(const QString &path)
 {
     struct stat attributes {};
-    if (::stat(QFile::encodeName(path).constData(), &attributes) != 0) {
-        const int error = errno;
-        throw std::system_error(error, std::generic_category(), "stat " + path.toStdString());
-    }
+    if (::stat(QFile::encodeName(path).constData(), &attributes) != 0)
+        throwErrno("stat", path);
     return qint64(attributes.st_size);
 }
 

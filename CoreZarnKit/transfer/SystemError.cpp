@@ -2,9 +2,17 @@
 
 #include "platform/net/UrlError.h"
 
+#include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace czk {
+
+void throwErrno(const char *operation, const QString &path)
+{
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), std::string(operation) + " " + path.toStdString());
+}
 
 namespace {
 

@@ -42,6 +42,10 @@ struct SystemErrorForm {
     bool isCertificateFailure() const;
 };
 
+// Throws a std::system_error of the errno a call of the file system just set, named by the
+// operation and the path; errno is read before anything else can change it.
+[[noreturn]] void throwErrno(const char *operation, const QString &path);
+
 // An exception that carries a system error form, for failures that lower layers describe in
 // those terms (the download engine's transfers among them).
 class SystemError : public std::runtime_error {

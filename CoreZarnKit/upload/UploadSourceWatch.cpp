@@ -1,5 +1,6 @@
 #include "CoreZarnKit/upload/UploadSourceWatch.h"
 
+#include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 
 #include <QFile>
@@ -30,12 +31,6 @@ UploadSourceWatch::Identity identityFrom(const struct stat &status)
 {
     return {status.st_dev, status.st_ino, qint64(status.st_size), nanoseconds(status.st_mtim),
             nanoseconds(status.st_ctim)};
-}
-
-[[noreturn]] void failWithErrno(const char *operation, const QString &path)
-{
-    const int error = errno;
-    throw std::system_error(error, std::generic_category(), std::string(operation) + " " + path.toStdString());
 }
 
 } // namespace
@@ -70,7 +65,7 @@ UploadSourceWatch::Identity UploadSourceWatch::sourceAt(const QString &path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        failWithErrno("stat", path);
+        throwErrno("stat", path);
     if (!S_ISREG(status.st_mode))
         throw UploadSourceFileError(notUploadableText(path));
     return identityFrom(status);
@@ -80,7 +75,7 @@ int UploadSourceWatch::openSource(const QString &path, const std::optional<Ident
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        failWithErrno("open", path);
+        throwErrno("open", path);
     struct stat status {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (!regular || (expected && identityFrom(status) != *expected)) {
