@@ -57,6 +57,7 @@ EbookReaderModel::EbookReaderModel(Services services, czk::FileItem item, std::o
     m_places = std::make_unique<EbookReaderPlaces>(*this);
     m_panels = std::make_unique<EbookReaderPanels>(*this);
     m_toast = std::make_unique<EbookReaderToast>(*this, m_services.clock, m_lifetime);
+    m_shownPageMode = settings().pageMode;
     m_pageImageBound = largestScreenPixels();
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         if (m_toast->isShown())
@@ -635,6 +636,7 @@ void EbookReaderModel::settingsDidChange()
     if (EbookTextSource *text = textSource())
         text->followChineseVariant(settings().chineseVariant);
     dropLayouts();
+    m_shownPageMode = settings().pageMode;
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
         restoreShown(shown, fraction);

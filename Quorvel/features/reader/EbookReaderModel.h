@@ -286,12 +286,14 @@ public:
     void restorePage(double fraction) { m_position->restorePage(fraction); }
     // The source offset of the first character shown, for a relayout to keep it in view; none
     // for fixed pages or with nothing laid out.
-    std::optional<qint64> shownSourceOffset() const { return m_places->shownSourceOffset(); }
+    std::optional<qint64> shownSourceOffset() const { return m_places->shownSourceOffset(m_shownPageMode); }
     // The source offset of the last character shown (of the spread's pages in this chapter).
     std::optional<qint64> shownSourceEnd() const { return m_places->shownSourceEnd(); }
     // What a relayout keeps in view: the text the last one kept while the reader has not moved
     // since, else the first character shown.
     std::optional<qint64> textInView() const;
+    // The text the reader arrived at or a relayout kept, while the reader has not moved from it.
+    std::optional<qint64> keptTextInView() const { return m_position->keptTextInView(); }
     void restoreShown(std::optional<qint64> sourceOffset, double fraction) { m_position->restoreShown(sourceOffset, fraction); }
     void schedulePrewarm();
     void prewarmNeighbourChapters();
@@ -400,6 +402,9 @@ private:
     std::optional<QString> m_assetErrorMessage;
     bool m_twoUpAllowed = true;
     QSizeF m_pageSize{0, 0};
+    // The page mode the pages shown were laid out in: a change of mode reaches the settings
+    // before the relayout that follows it asks what was shown.
+    EbookPageMode m_shownPageMode = EbookPageMode::slide;
     std::optional<platform::CancelToken> m_loadTask;
     // Cancelled when the model goes: ends its waits on the clock.
     platform::CancelToken m_lifetime;

@@ -268,6 +268,15 @@ void EbookScrollView::reportTopCharacter()
     const qint64 index = characterAtOffset(m_contentY - kVerticalInset);
     if (index == m_model->scrollCharIndex())
         return;
+    // The view rests where the model's character put it (a jump, a restored place, the text a
+    // relayout kept), or as near as the chapter's end lets it: that character stays the place.
+    // The first character the top edge cuts lies a line or so before it, and taking it moved the
+    // reader back a line at every relayout.
+    const double placed = offsetOf(m_model->scrollCharIndex());
+    const bool atPlace = std::abs(placed - m_contentY) < 0.5;
+    const bool atEnd = m_contentY >= maxOffset() - 0.5 && placed > m_contentY && placed < m_contentY + height();
+    if (atPlace || atEnd)
+        return;
     m_shownIndex = index;
     m_model->setScrollCharIndex(index);
     m_model->positionDidChange();

@@ -679,9 +679,8 @@ TEST_F(EbookReaderPagesTest, TextSizeStepsKeepTheTextReadBeforeInView)
         const qint64 target = model->layout(0)->text().indexOf(QStringLiteral("第%1段").arg(row.paragraphs * 2 / 3));
         model->goToChapter(0, target);
         ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
-        const EbookChapterLayout *before = model->currentLayout();
-        const qint64 shown = before->characterRange(model->currentPageInChapter())->location;
-        const qint64 source = before->sourceMap().sourceOffset(shown - before->titlePrefixLength());
+        // The text jumped to is the text read.
+        const qint64 source = model->currentLayout()->sourceMap().sourceOffset(target);
 
         for (int step = 0; step < 3; ++step) {
             EbookSettings settings = model->settings();
@@ -698,5 +697,147 @@ TEST_F(EbookReaderPagesTest, TextSizeStepsKeepTheTextReadBeforeInView)
         EXPECT_EQ(page % 2, 0) << "a spread's first page";
         EXPECT_EQ(page, *after->pageIndex(rendered) - *after->pageIndex(rendered) % 2)
             << "the spread that shows character " << source << " of the chapter, of " << after->pageCount() << " pages";
+    }
+}
+
+namespace {
+
+// Paragraphs that wrap over several lines, each named by its number ("第N段"), so that pages
+// begin inside paragraphs and a place is told by the paragraph it shows.
+QStringList namedParagraphs(int count)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < count; ++i)
+        paragraphs.append(QStringLiteral("第%1段。灯塔守望者独自记下了这一夜的风暴，花游在处缆花绳水浪缆。").arg(i) +
+                          QStringLiteral("Compass night sail rope ocean mast silence night harbour lantern crew ship ocean. ").repeated(2));
+    return paragraphs;
+}
+
+// The place of a reader as a person tells it: the page (or the scroll's character) and the text
+// the page or the scroll begins with.
+std::pair<qint64, QString> shownPlace(EbookReaderModel &model)
+{
+    if (model.settings().pageMode == EbookPageMode::scroll)
+        return {model.scrollCharIndex(), model.currentLayout()->text().mid(model.scrollCharIndex(), 20)};
+    return {model.currentPageInChapter(), model.pageExcerpt(20)};
+}
+
+// The spread (or page) of the current layout that shows a rendered offset.
+qint64 spreadShowing(EbookReaderModel &model, qint64 rendered)
+{
+    const qint64 page = *model.currentLayout()->pageIndex(rendered);
+    return model.isTwoUp() ? page - page % 2 : page;
+}
+
+} // namespace
+
+// Closed and reopened three times in a row, a book opens each time on the place it was closed
+// at, with the same first text: the window opens at another size before it is maximised again,
+// and the reading assets answer before or after the book is laid out.
+TEST_F(EbookReaderPagesTest, ABookReopensOnThePlaceItWasClosedAtEveryTime)
+{
+    const QSizeF maximised(520, 560);
+    const QSizeF opening(430, 500);
+    const struct {
+        EbookColumns columns;
+        EbookPageMode mode;
+    } rows[] = {{EbookColumns::double_, EbookPageMode::slide}, {EbookColumns::single, EbookPageMode::slide},
+                {EbookColumns::single, EbookPageMode::scroll}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "columns " << int(row.columns) << ", mode " << int(row.mode));
+        const czk::FileItem book = serveBook(QStringLiteral("txt"), txtBook({namedParagraphs(90), shortLines(3)}));
+        auto model = opened(book, maximised);
+        ASSERT_TRUE(model->assetsAvailable());
+        setColumns(*model, row.columns, row.mode);
+        if (row.mode == EbookPageMode::scroll) {
+            // Scrolled down to the start of a line inside a paragraph, as the scroll view reports it.
+            const EbookChapterLayout *laidOut = model->currentLayout();
+            model->setScrollCharIndex(laidOut->characterRange(13)->location);
+            model->positionDidChange();
+        } else {
+            for (int i = 0; i < 6; ++i)
+                model->nextPage();
+        }
+        const std::pair<qint64, QString> closedAt = shownPlace(*model);
+        ASSERT_GT(closedAt.first, 5);
+        run(model->progressReporter().flush());
+        model.reset();
+
+        for (int reopening = 0; reopening < 3; ++reopening) {
+            SCOPED_TRACE(testing::Message() << "reopening " << reopening + 1);
+            model = makeModel(book);
+            model->updatePageSize(opening.width(), opening.height());
+            model->openBook();
+            ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }));
+            model->updatePageSize(maximised.width(), maximised.height());
+            EXPECT_EQ(shownPlace(*model), closedAt);
+            run(model->progressReporter().flush());
+            model.reset();
+        }
+    }
+}
+
+// A relayout after the reader arrived somewhere (a search hit, a mark, a restored place; a
+// contents entry's anchor and a link go where a mark does) keeps the text arrived at in view, through three steps up and three down.
+TEST_F(EbookReaderPagesTest, TextSizeStepsAfterAJumpKeepTheTextJumpedTo)
+{
+    const QStringList paragraphs = namedParagraphs(120);
+    enum class Arrival { search, mark, restore };
+    for (const Arrival arrival : {Arrival::search, Arrival::mark, Arrival::restore}) {
+        SCOPED_TRACE(testing::Message() << "arrival " << int(arrival));
+        auto model = opened(serveBook(QStringLiteral("txt"), txtBook({paragraphs, shortLines(3)})), QSizeF(520, 560));
+        EbookSettings settings = model->settings();
+        settings.fontSize = 18;
+        model->setSettings(settings);
+        setColumns(*model, EbookColumns::double_);
+        // A paragraph that begins near the end of a spread's right page: the spread's start lies
+        // nearly two pages before it.
+        const EbookChapterLayout *laidOut = model->currentLayout();
+        qint64 paragraph = -1;
+        qint64 rendered = -1;
+        for (int n = 40; n < 100 && paragraph < 0; ++n) {
+            const qint64 at = laidOut->text().indexOf(QStringLiteral("第%1段").arg(n));
+            const qint64 page = *laidOut->pageIndex(at);
+            const EbookTextRange range = *laidOut->characterRange(page);
+            if (page % 2 == 1 && at > range.location + range.length / 2) {
+                paragraph = n;
+                rendered = at;
+            }
+        }
+        ASSERT_GE(paragraph, 0);
+        const QString word = QStringLiteral("第%1段").arg(paragraph);
+        const qint64 source = laidOut->sourceMap().sourceOffset(rendered - laidOut->titlePrefixLength());
+        switch (arrival) {
+        case Arrival::search: {
+            model->setSearchQuery(word);
+            model->performSearch();
+            ASSERT_EQ(model->searchResults().size(), 1);
+            model->goToChapter(model->searchResults().at(0).chapterIndex, model->searchResults().at(0).charOffset);
+            break;
+        }
+        case Arrival::mark:
+            model->navigate(czk::BookLocator::range(czk::LocatorFormat::txt, czk::LocatorScope::whole(), source, source + 9));
+            model->positionDidChange();
+            break;
+        case Arrival::restore: {
+            czk::ReaderInitData data;
+            czk::ReadingProgress progress;
+            progress.locator = czk::BookLocator::point(czk::LocatorFormat::txt, czk::LocatorScope::whole(), source);
+            data.progress = progress;
+            model->applyInitData(data);
+            break;
+        }
+        }
+        ASSERT_EQ(model->currentPageInChapter(), spreadShowing(*model, rendered));
+        for (const int step : {2, 2, 2, -2, -2, -2}) {
+            settings = model->settings();
+            settings.fontSize += step;
+            model->setSettings(settings);
+            model->settingsDidChange();
+            const EbookChapterLayout *after = model->currentLayout();
+            const qint64 now = after->text().indexOf(word);
+            EXPECT_EQ(model->currentPageInChapter(), spreadShowing(*model, now))
+                << "at " << settings.fontSize << " px, the spread that shows " << word.toStdString();
+        }
     }
 }

@@ -215,3 +215,65 @@ TEST_F(EbookScrollModeLinksTest, ATapOnALinkGoesWhereItLeads)
 }
 
 } // namespace
+
+namespace {
+
+// A right-to-left book read in two-page spreads, whose first page shows on the right.
+class EbookScrollModeRightToLeftTest : public EbookScrollModeTest {
+protected:
+    std::pair<QString, QByteArray> book() const override
+    {
+        QByteArray body = R"(<html><body><h1>פרק</h1>)";
+        for (int i = 0; i < 120; ++i)
+            body += "<p>שורה " + QByteArray::number(i) + " של הספר, שורה ארוכה שנשברת על פני כמה קווים בעמוד הצר.</p>";
+        return {QStringLiteral("epub"), readertest::rightToLeftBook({body + "</body></html>"})};
+    }
+    void setMode(quorvel::EbookPageMode mode, quorvel::EbookColumns columns)
+    {
+        quorvel::EbookSettings settings = model->settings();
+        settings.pageMode = mode;
+        settings.columns = columns;
+        model->setSettings(settings);
+        model->settingsDidChange();
+    }
+    // The source offset of the character the scroll reads from.
+    qint64 scrolledSource() const
+    {
+        const quorvel::EbookChapterLayout *laidOut = model->currentLayout();
+        return laidOut->sourceMap().sourceOffset(std::max<qint64>(model->scrollCharIndex() - laidOut->titlePrefixLength(), 0));
+    }
+};
+
+} // namespace
+
+// From a spread of a right-to-left book, scroll mode starts at the spread's first text, its right
+// page, and stays there once the view rests and through text size steps: the view's report of
+// the top line put the reader a line before it at every rest.
+TEST_F(EbookScrollModeRightToLeftTest, ScrollingFromASpreadStartsAtItsRightPageAndStaysThrough)
+{
+    ASSERT_TRUE(model->document()->rightToLeft);
+    setMode(quorvel::EbookPageMode::slide, quorvel::EbookColumns::double_);
+    model->updatePageSize(280, 500);
+    for (int i = 0; i < 5; ++i)
+        model->nextPage();
+    const quorvel::EbookChapterLayout *spread = model->currentLayout();
+    ASSERT_EQ(model->currentPageInChapter(), 10);
+    const qint64 source = spread->sourceMap().sourceOffset(spread->characterRange(10)->location - spread->titlePrefixLength());
+
+    setMode(quorvel::EbookPageMode::scroll, quorvel::EbookColumns::double_);
+    model->updatePageSize(600, 500);
+    settle();
+    advance(0.4);
+    EXPECT_EQ(scrolledSource(), source);
+    EXPECT_NEAR(contentY(), view->offsetOf(model->scrollCharIndex()), 0.5);
+    for (int step = 0; step < 3; ++step) {
+        quorvel::EbookSettings settings = model->settings();
+        settings.fontSize += 2;
+        model->setSettings(settings);
+        model->settingsDidChange();
+        settle();
+        advance(0.4);
+        EXPECT_EQ(scrolledSource(), source) << "step " << step + 1;
+        EXPECT_NEAR(contentY(), view->offsetOf(model->scrollCharIndex()), 0.5) << "step " << step + 1;
+    }
+}

@@ -50,6 +50,11 @@ std::optional<czk::BookLocator> EbookReaderPlaces::currentLocator() const
     const EbookChapterLayout *laidOut = m_reader.currentLayout();
     if (!laidOut)
         return std::nullopt;
+    // The text read (a jump's target, a restored place, what a relayout kept) while the reader
+    // has not moved from it: saved as the start of the page or spread it lies on, it would open
+    // next time on the spread that start lies on, at another size a spread before.
+    if (const std::optional<qint64> kept = m_reader.keptTextInView())
+        return czk::BookLocator::point(*format, *scope, *kept);
     const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
     return czk::BookLocator::point(*format, *scope, laidOut->sourceMap().sourceOffset(body));
 }
@@ -188,14 +193,19 @@ QString EbookReaderPlaces::currentChapterTitle() const
     return m_reader.document()->chapters.at(m_reader.currentChapterIndex()).title;
 }
 
-std::optional<qint64> EbookReaderPlaces::shownSourceOffset() const
+std::optional<qint64> EbookReaderPlaces::shownSourceOffset(std::optional<EbookPageMode> shownMode) const
 {
     if (m_reader.isFixedLayout() || !m_reader.document())
         return std::nullopt;
     const EbookChapterLayout *laidOut = m_reader.currentLayout();
     if (!laidOut)
         return std::nullopt;
-    const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
+    qint64 start = visibleRenderedStart(*laidOut);
+    if (shownMode && *shownMode != m_reader.settings().pageMode) {
+        const std::optional<EbookTextRange> page = laidOut->characterRange(m_reader.currentPageInChapter());
+        start = *shownMode == EbookPageMode::scroll ? std::max<qint64>(m_reader.scrollCharIndex(), 0) : (page ? page->location : 0);
+    }
+    const qint64 body = std::max<qint64>(start - laidOut->titlePrefixLength(), 0);
     return laidOut->sourceMap().sourceOffset(body);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/ebook/BookLocator.h"
 #include "Quorvel/features/reader/EbookChapterLayout.h"
+#include "Quorvel/features/reader/EbookSettings.h"
 
 #include <QString>
 
@@ -34,8 +35,10 @@ public:
     QString pageExcerpt(qint64 maximumLength) const;
     QString currentChapterTitle() const;
     // The source offset of the first character shown, for a relayout to keep it in view; none
-    // for fixed pages or with nothing laid out.
-    std::optional<qint64> shownSourceOffset() const;
+    // for fixed pages or with nothing laid out. `shownMode`: the page mode the reader showed it
+    // in, when the settings already hold another (scrolling reads from its character, the
+    // paged modes from the page's first).
+    std::optional<qint64> shownSourceOffset(std::optional<EbookPageMode> shownMode = std::nullopt) const;
     // The source offset of the last character shown (of the spread's pages in this chapter).
     std::optional<qint64> shownSourceEnd() const;
 

@@ -145,12 +145,16 @@ bool EbookReaderPosition::goTo(qint64 chapter, qint64 sourceOffset)
     const qint64 rendered = laidOut->sourceMap().renderedOffset(sourceOffset) + laidOut->titlePrefixLength();
     if (beyondFirstPages(laidOut, rendered)) {
         waitForWhole(chapter, [rendered](const EbookChapterLayout &whole) { return whole.pageIndex(rendered).value_or(0); }, rendered);
+        noteKeptText(sourceOffset);
         emit m_reader.modelChanged();
         return true;
     }
     setPosition(chapter, laidOut->pageIndex(rendered).value_or(0));
     setScrollCharIndex(rendered);
     alignToSpread();
+    // The text gone to is the text read until the reader moves: a relayout keeps it in view and
+    // the place saved is it, not the start of the page or spread it lies on.
+    noteKeptText(sourceOffset);
     emit m_reader.modelChanged();
     return true;
 }
@@ -273,6 +277,7 @@ void EbookReaderPosition::goToChapter(qint64 chapter, qint64 charOffset)
     const qint64 target = laidOut && charOffset > 0 ? charOffset + laidOut->titlePrefixLength() : 0;
     if (beyondFirstPages(laidOut, target)) {
         waitForWhole(chapter, [target](const EbookChapterLayout &whole) { return whole.pageIndex(target).value_or(0); }, target);
+        noteKeptText(laidOut->sourceMap().sourceOffset(charOffset));
         m_reader.positionDidChange();
         return;
     }
@@ -280,6 +285,9 @@ void EbookReaderPosition::goToChapter(qint64 chapter, qint64 charOffset)
     // Scroll mode opens at the jump's target, not at the old chapter's place.
     setScrollCharIndex(target);
     alignToSpread();
+    // The found word (or the chapter's start) is the text read until the reader moves.
+    if (laidOut)
+        noteKeptText(laidOut->sourceMap().sourceOffset(std::max<qint64>(charOffset, 0)));
     m_reader.positionDidChange();
 }
 

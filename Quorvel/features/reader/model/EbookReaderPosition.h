@@ -56,7 +56,8 @@ public:
     void goToTocEntry(const czk::TocNode &entry);
     bool followLink(qint64 chapter, const QString &href);
     void restoreShown(std::optional<qint64> sourceOffset, double fraction);
-    // The text the last relayout kept in view, while the reader stays where it landed: the next
+    // The text the reader arrived at (a search hit, a contents entry, a mark, a link, a restored
+    // place) or the last relayout kept in view, while the reader stays where it landed: the next
     // relayout keeps that text rather than the start of the page or spread shown, which lies
     // before it by up to a page and would move the reader back a little more at every step.
     std::optional<qint64> keptTextInView() const;
