@@ -733,7 +733,7 @@ qint64 spreadShowing(EbookReaderModel &model, qint64 rendered)
 
 // Closed and reopened three times in a row, a book opens each time on the place it was closed
 // at, with the same first text: the window opens at another size before it is maximised again,
-// and the reading assets answer before or after the book is laid out.
+// so the saved place is applied at one size and kept through the relayout to the other.
 TEST_F(EbookReaderPagesTest, ABookReopensOnThePlaceItWasClosedAtEveryTime)
 {
     const QSizeF maximised(520, 560);
