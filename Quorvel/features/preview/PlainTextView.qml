@@ -77,7 +77,7 @@ ListView {
             onTriggered: root.scrollWhileSelecting()
         }
     }
-    Keys.onPressed: event => root.keyPressed(event)
+    Keys.onPressed: event => { if (event.matches(StandardKey.Copy)) { lines.copySelection(); event.accepted = true } else root.keyPressed(event) }
 
     // Every line of the rows one height, whatever font a character of it falls back to, so that
     // the rows stand evenly apart and a key scrolls by a line.
@@ -89,15 +89,11 @@ ListView {
     property int headRow: -1
     property int headPosition: 0
 
-    // The keys of a text view: Up and Down scroll a line, Page Up and Page Down the screen less a
-    // line (the line at its edge stays in sight), Home and End (with Ctrl too) to the file's start
-    // and end. With Shift the same keys take the selection's moving end there, the view following.
-    function keyPressed(event) {
-        if (event.matches(StandardKey.Copy)) {
-            lines.copySelection()
-            event.accepted = true
-            return
-        }
+    // The keys of a text view besides the copy keys: Up and Down scroll a line, Page Up and Page
+    // Down the screen less a line (the line at its edge stays in sight), Home and End (with Ctrl
+    // too) to the file's start and end. With Shift the same keys take the selection's moving end
+    // there, the view following.
+    function keyPressed(event: KeyEvent) {
         if (event.modifiers & ~(Qt.ShiftModifier | Qt.ControlModifier | Qt.KeypadModifier))
             return
         const control = (event.modifiers & Qt.ControlModifier) !== 0
