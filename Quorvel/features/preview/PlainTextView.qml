@@ -254,8 +254,8 @@ ListView {
         text: line
         activeFocusOnTab: false
         activeFocusOnPress: false
-        // The list gives its current row the keys: the copy keys copy the list's selection,
-        // not the row's own part of it.
+        // The list gives its current row the keys: they are the view's (the copy keys copy the
+        // list's selection, not the row's own part of it; the others scroll the list).
         Keys.forwardTo: [root]
         // Each row in sight is read out as a text of its own; the list keeps rows laid out past
         // its edges (its current row, those it lays out ahead), and screen readers are told of

@@ -339,29 +339,38 @@ TEST(PreviewContentTest, RowsOfOneTextSizeStandEvenlyApartWhateverFontTheirChara
     // Latin, Chinese (which the monospaced font leaves to a taller fallback font), emoji, empty
     // and mixed rows, and a row wrapped over several lines.
     QByteArray text;
-    for (int n = 0; n < 8; ++n)
-        text += "plain latin row\n中文的一行文字\nemoji \xF0\x9F\x99\x82 row\n\nmixed 中文 and latin\n";
-    text.insert(text.indexOf("mixed"), QByteArray("wrapped ").repeated(60) + "\n");
+    for (int n = 0; n < 30; ++n)
+        text += "plain latin row\n中文的一行文字\nemoji \xF0\x9F\x99\x82 row\n\n" + QByteArray("wrapped ").repeated(60) + "\nmixed 中文 and latin\n";
     LoadedText view;
     ASSERT_TRUE(view.load(text));
-    const auto rows = view.drawn();
-    ASSERT_GT(rows.size(), 12u);
+    const auto start = view.drawn();
+    ASSERT_GT(start.size(), 12u);
     // The height of a line of the text size: the first row's, one line of Latin letters.
-    ASSERT_EQ(rows.begin()->second->property("lineCount").toInt(), 1);
-    const qreal line = rows.begin()->second->height();
+    ASSERT_EQ(start.begin()->second->property("lineCount").toInt(), 1);
+    const qreal line = start.begin()->second->height();
     EXPECT_EQ(view.list->property("lineStep").toReal(), line);
-    std::optional<qreal> bottom;
-    bool wrapped = false;
-    for (const auto &[row, item] : rows) {
-        const int lineCount = item->property("lineCount").toInt();
-        wrapped = wrapped || lineCount > 1;
-        EXPECT_EQ(item->height(), lineCount * line) << "row " << row << ": " << item->property("text").toString().left(20).toStdString();
-        if (bottom)
-            EXPECT_EQ(view.span(item).first, *bottom) << "row " << row;
-        bottom = view.span(item).second;
-    }
-    EXPECT_TRUE(wrapped);
+    const auto evenlySpaced = [&](const char *where) {
+        std::optional<qreal> bottom;
+        bool wrapped = false;
+        for (const auto &[row, item] : view.drawn()) {
+            const int lineCount = item->property("lineCount").toInt();
+            wrapped = wrapped || lineCount > 1;
+            EXPECT_EQ(item->height(), lineCount * line)
+                << where << ", row " << row << ": " << item->property("text").toString().left(20).toStdString();
+            if (bottom)
+                EXPECT_EQ(view.span(item).first, *bottom) << where << ", row " << row;
+            bottom = view.span(item).second;
+        }
+        EXPECT_TRUE(wrapped) << where;
+    };
+    evenlySpaced("first shown");
     view.h.writeVariants(QStringLiteral("PreviewContent-text-scripts"));
+    // Rows given again to the rows drawn before them keep the height.
+    view.list->setFocus(true);
+    view.h.key(Qt::Key_End);
+    evenlySpaced("at the end");
+    view.h.key(Qt::Key_Home);
+    evenlySpaced("back at the start");
 }
 
 // The rows in sight: the first and last the view shows a part of, and the first and last it
