@@ -16,6 +16,8 @@ namespace {
 // Tall letters and descenders of the Latin script beside Chinese, which the monospaced fonts
 // leave to a fallback font of larger ascent and descent.
 const QString kSample = QStringLiteral("Mgjy汉字，");
+// What every line height is a multiple of (below).
+constexpr qreal kGridStep = 8;
 
 } // namespace
 
@@ -32,9 +34,13 @@ qreal FixedLineHeight::measure(const QFont &font)
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    // A fixed line puts its baseline at four fifths of its height: room for the tallest
-    // ascent above it and the deepest descent below.
-    const qreal height = std::ceil(std::max({line.ascent() + line.descent(), line.ascent() * 5 / 4, line.descent() * 5}));
+    // The nearest whole number of grid steps to the natural height: a row far down a large file
+    // lies tens of millions of pixels down its list, past what the scene graph's single-precision
+    // places hold to the pixel (2^24), and there it is drawn at a multiple of 2, 4 or 8 pixels.
+    // Rows all a multiple of 8 tall lie on that grid alike and keep their spacing to 2^27 pixels
+    // down (over eight million rows). A fixed line puts its baseline at four fifths of its height.
+    const qreal natural = line.ascent() + line.descent();
+    const qreal height = std::max(kGridStep, std::round(natural / kGridStep) * kGridStep);
     measured.insert(key, height);
     return height;
 }

@@ -11,9 +11,9 @@ namespace quorvel {
 // One height for every line of a text in one font, whichever fonts its characters fall back to:
 // the monospaced font has no Chinese, and a line of it drawn in the fallback font stood taller
 // than a line of Latin letters, so rows of a text view stood unevenly apart. `lineHeight` is the
-// height of a line holding both, in whole pixels; a `document` given (a TextEdit's) has each of
-// its lines laid out at that height, their baselines at one place within it, again whenever its
-// text changes. Main thread.
+// height of a line holding both, rounded to a multiple of 8 pixels (the .cpp says why); a
+// `document` given (a TextEdit's) has each of its lines laid out at that height, their baselines
+// at one place within it, again whenever its text changes. Main thread.
 class FixedLineHeight : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,7 +29,7 @@ public:
     QQuickTextDocument *document() const { return m_document; }
     void setDocument(QQuickTextDocument *document);
 
-    // The height of a line of Latin letters and Chinese in `font`, rounded up to a whole pixel.
+    // The height of a line of Latin letters and Chinese in `font`, as `lineHeight` gives it.
     static qreal measure(const QFont &font);
 
 signals:

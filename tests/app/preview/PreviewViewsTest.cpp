@@ -373,6 +373,43 @@ TEST(PreviewContentTest, RowsOfOneTextSizeStandEvenlyApartWhateverFontTheirChara
     evenlySpaced("back at the start");
 }
 
+TEST(PreviewContentTest, RowsFarDownALargeFileAreDrawnEvenlyApart)
+{
+    // Two million rows: the last ones lie tens of millions of pixels down the list, past what the
+    // scene graph's single-precision places hold to the pixel.
+    QByteArray text;
+    text.reserve(2'000'000 * 7);
+    for (int n = 0; n < 2'000'000; ++n)
+        text += "\xE2\x96\x88\xE2\x96\x88\n";
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    view.h.click(view.h.require(QStringLiteral("plainTextSelecting")), QPointF(200, 100));
+    view.h.key(Qt::Key_End);
+    ASSERT_GT(view.list->property("contentY").toReal(), 16'777'216.0);
+    // Where each row's ink starts, down a column through the rows' first character.
+    const QImage image = view.h.grab();
+    const QRectF list = view.h.sceneRect(view.list);
+    const qreal dpr = image.devicePixelRatio();
+    const int x = int((list.left() + 12 + 3) * dpr);
+    std::vector<int> starts;
+    bool inInk = true;
+    const int background = qGray(image.pixel(int((list.left() + 4) * dpr), int((list.top() + 2) * dpr)));
+    // From a row's start below the view's top edge, which cuts the row there, to the keyboard's
+    // mark round the view.
+    for (int y = int((list.top() + 1) * dpr); y < int((list.bottom() - 2) * dpr); ++y) {
+        const bool ink = std::abs(qGray(image.pixel(x, y)) - background) > 60;
+        if (ink && !inInk)
+            starts.push_back(y);
+        inInk = ink;
+    }
+    ASSERT_GT(starts.size(), 10u);
+    std::set<int> gaps;
+    for (size_t i = 1; i < starts.size(); ++i)
+        gaps.insert(starts[i] - starts[i - 1]);
+    EXPECT_EQ(gaps.size(), 1u) << testing::PrintToString(gaps);
+
+}
+
 // The rows in sight: the first and last the view shows a part of, and the first and last it
 // shows whole.
 struct Sight {
