@@ -1,7 +1,8 @@
 """The preview window end to end: the demo drive's PDF double-clicked in the file list opens the
 preview window, whose toolbar names the file and its place among the folder's four documents
 (the PDF and three texts); "下一个" shows the next document, and Escape closes the window. A text
-of megabytes on one line shows its first rows, cut from the line, and scrolls to its end.
+of megabytes on one line shows its first rows, cut from the line, and scrolls to its end, by the
+scroll bar and by the keys; a text of many rows is read to its end and back by the keys alone.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_preview, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -88,6 +89,63 @@ def test_a_text_of_one_long_line_shows_its_first_rows_and_scrolls_to_its_end(ses
         return wait_for(lambda: any(row.endswith("文件的结尾") for row in _text_rows(session)), timeout=3)
     if not any(at_end() for _ in range(3)):
         session.fail("the file's end is not in sight after the scroll bar's end: %r" % [row[-20:] for row in _text_rows(session)])
+
+    # The keys, given to the text by a click in it, take it back to its start and again to its end.
+    session.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "sleep", "0.05", "click", "1")
+    session.key("ctrl+Home")
+    if not wait_for(lambda: (_text_rows(session) or [""])[0].startswith("开头。")):
+        session.fail("Ctrl+Home shows %r at the top" % (_text_rows(session) or [""])[0][:40])
+    session.key("End")
+    if not wait_for(lambda: (_text_rows(session) or [""])[-1].endswith("文件的结尾")):
+        session.fail("End shows %r at the foot" % (_text_rows(session) or [""])[-1][-20:])
+
+    session.key("Escape")
+    if not wait_for(lambda: not _text_rows(session)):
+        session.fail("Escape left the preview window open")
+
+
+ROW = re.compile(r"^第(\d{5})行 ")
+
+
+def _row_numbers(session):
+    """The numbers of the rows in sight, top to bottom, as the bus reads them."""
+    return [int(ROW.match(name).group(1)) for name in _text_rows(session) if ROW.match(name)]
+
+
+def test_a_text_of_many_rows_is_read_to_its_end_and_back_by_the_keys_alone(session):
+    rows = 40000
+    path = os.path.join(session.home_folder(), "many-rows.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        for n in range(rows):
+            out.write("第%05d行 of a text read by the keys\n" % n)
+    standin_control(session, "POST", "webapi.zarn.example", "/__test/add_files",
+                    {"pid": "0", "names": ["多行.txt"], "path": path})
+    session.sign_in_as_demo()
+    session.open_row("多行.txt", lambda: _row_numbers(session))
+    # A click in the text gives it the keys, as a reader's does.
+    view = session.find(None, session.says("文本预览"))
+    x, y = view.centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
+
+    def after(key, holds, what):
+        before = _row_numbers(session)
+        session.key(key)
+        if not wait_for(lambda: holds(before, _row_numbers(session))):
+            session.fail("after %s %s: rows in sight %r, before %r" % (key, what, _row_numbers(session), before))
+
+    def in_order(now):
+        return bool(now) and now == list(range(now[0], now[0] + len(now)))
+
+    after("End", lambda before, now: in_order(now) and now[-1] == rows - 1, "the last row is not the last in sight")
+    after("Page_Up", lambda before, now: in_order(now) and now[-1] in (before[0], before[0] + 1),
+          "the row at the top is not the one at the foot")
+    after("Page_Down", lambda before, now: in_order(now) and now[-1] == rows - 1, "the last row is not back in sight")
+    after("ctrl+Home", lambda before, now: in_order(now) and now[0] == 0, "the first row is not the first in sight")
+    after("Down", lambda before, now: in_order(now) and now[-1] == before[-1] + 1, "no one row more came in")
+    after("Page_Down", lambda before, now: in_order(now) and now[0] in (before[-1] - 1, before[-1]),
+          "the row at the foot is not the one at the top")
+    after("Up", lambda before, now: in_order(now) and now[0] == before[0] - 1, "no one row more came in above")
+    after("Home", lambda before, now: in_order(now) and now[0] == 0, "the first row is not the first in sight")
 
     session.key("Escape")
     if not wait_for(lambda: not _text_rows(session)):

@@ -54,6 +54,8 @@ public:
 
     // The text of a row; empty outside the rows counted.
     QString rowText(int row) const;
+    // Its length in UTF-16 units: the last place in the row.
+    Q_INVOKABLE int rowLength(int row) const { return int(rowText(row).size()); }
 
     // Selects from `anchorPosition` in row `anchorRow` to `position` in `row` (UTF-16 offsets
     // into the rows' texts, kept within them), either way round.

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `PlainTextView`: a text file in a monospaced 12 px font, wrapped at the view's width,
-// selectable, scrolled vertically. Only the rows in view are read and laid out; until the
-// first ones are there the view shows that it is loading.
+// selectable, scrolled vertically, by the keys as well. Only the rows in view are read and laid
+// out; until the first ones are there the view shows that it is loading.
 ListView {
     id: root
 
@@ -16,6 +16,8 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
     activeFocusOnTab: true
+    // The view's own keys scroll it (below), not the list's current row.
+    keyNavigationEnabled: false
     Accessible.role: Accessible.EditableText
     Accessible.name: qsTr("文本预览")
     model: PlainTextLines {
@@ -75,7 +77,98 @@ ListView {
             onTriggered: root.scrollWhileSelecting()
         }
     }
-    Keys.onPressed: event => { if (event.matches(StandardKey.Copy)) { lines.copySelection(); event.accepted = true } }
+    Keys.onPressed: event => { if (event.matches(StandardKey.Copy)) { lines.copySelection(); event.accepted = true } else root.keyPressed(event) }
+
+    // Every line of the rows one height, whatever font a character of it falls back to, so that
+    // the rows stand evenly apart and a key scrolls by a line.
+    readonly property font rowFont: Qt.font({ family: "monospace", pixelSize: 12 })
+    readonly property real lineStep: rowLines.lineHeight
+    readonly property FixedLineHeight rowLines: FixedLineHeight { font: root.rowFont }
+    // The selection's moving end, which the keys with Shift move on: where the last press, drag
+    // or key put it.
+    property int headRow: -1
+    property int headPosition: 0
+
+    // The keys of a text view besides the copy keys: Up and Down scroll a line, Page Up and Page
+    // Down the screen less a line (the line at its edge stays in sight), Home and End (with Ctrl
+    // too) to the file's start and end. With Shift the same keys take the selection's moving end
+    // there, the view following.
+    function keyPressed(event: KeyEvent) {
+        if (event.modifiers & ~(Qt.ShiftModifier | Qt.ControlModifier | Qt.KeypadModifier))
+            return
+        const control = (event.modifiers & Qt.ControlModifier) !== 0
+        const shift = (event.modifiers & Qt.ShiftModifier) !== 0
+        const page = Math.max(height - lineStep, lineStep)
+        const steps = { [Qt.Key_Up]: -lineStep, [Qt.Key_Down]: lineStep, [Qt.Key_PageUp]: -page, [Qt.Key_PageDown]: page }
+        if (event.key in steps && !control)
+            shift ? extendBy(steps[event.key]) : scrollBy(steps[event.key])
+        else if (event.key === Qt.Key_Home)
+            shift ? extendTo(0, 0) : toStart()
+        else if (event.key === Qt.Key_End)
+            shift ? extendTo(count - 1, Number.MAX_SAFE_INTEGER) : toEnd()
+        else
+            return
+        event.accepted = true
+    }
+    // The first row laid out first, then the view to the start of its margin above it.
+    function toStart() {
+        positionViewAtBeginning()
+        contentY = originY - topMargin
+    }
+    // By `dy` pixels, from the rows laid out: the list measures those it has not laid out by those
+    // it has, so past the start or the end it goes to the first or the last row itself.
+    function scrollBy(dy) {
+        if (contentY + dy <= originY - topMargin)
+            return toStart()
+        contentY += dy
+        forceLayout()
+        if (contentY >= originY + contentHeight + bottomMargin - height)
+            toEnd()
+    }
+    // The selection from where it started to a place `dy` pixels above or below its moving end,
+    // as far from the left, the view scrolled to keep that place in sight. Without a selection
+    // begun, from the start of the first row in sight.
+    function extendBy(dy) {
+        if (selecting.anchorRow < 0 || selecting.anchorRow >= count)
+            beginAt(placeAt(0, 0))
+        const item = itemAtIndex(headRow)
+        // The place in the list's content, where a scroll leaves it; a moving end scrolled out of
+        // sight and let go moves from the edge it left by.
+        let x = 12
+        let y = contentY + (dy < 0 ? 0 : height - 1)
+        if (item) {
+            const caret = item.positionToRectangle(headPosition)
+            x = item.mapToItem(root, caret.x, 0).x
+            y = item.mapToItem(contentItem, 0, caret.y + caret.height / 2).y
+        }
+        y += dy
+        if (y < contentY + lineStep / 2)
+            scrollBy(y - lineStep / 2 - contentY)
+        else if (y > contentY + height - lineStep / 2)
+            scrollBy(y - (contentY + height - lineStep / 2))
+        // Past the file's start or end the view stops there, and the place is its first or last.
+        const place = placeAt(x, y - contentY)
+        moveHead(place[0], place[1])
+    }
+    function extendTo(row, position) {
+        if (selecting.anchorRow < 0 || selecting.anchorRow >= count)
+            beginAt(placeAt(0, 0))
+        row === 0 ? toStart() : toEnd()
+        moveHead(row, position)
+    }
+    function beginAt(place) {
+        selecting.anchorRow = place[0]
+        selecting.anchorPosition = place[1]
+        headRow = place[0]
+        headPosition = place[1]
+    }
+    function moveHead(row, position) {
+        if (row < 0 || selecting.anchorRow < 0)
+            return
+        headRow = row
+        headPosition = Math.max(0, Math.min(position, lines.rowLength(row)))
+        lines.select(selecting.anchorRow, selecting.anchorPosition, headRow, headPosition)
+    }
 
     // The row and the offset in its text under a point of the view: the row drawn there, or
     // the nearest one in sight; above a row its start, below it its end.
@@ -101,15 +194,12 @@ ListView {
     }
     function startSelection(x, y) {
         root.forceActiveFocus()
-        const place = placeAt(x, y)
-        selecting.anchorRow = place[0]
-        selecting.anchorPosition = place[1]
+        beginAt(placeAt(x, y))
         lines.clearSelection()
     }
     function selectTo(x, y) {
         const place = placeAt(x, y)
-        if (selecting.anchorRow >= 0 && place[0] >= 0)
-            lines.select(selecting.anchorRow, selecting.anchorPosition, place[0], place[1])
+        moveHead(place[0], place[1])
     }
     function scrollWhileSelecting() {
         const step = selecting.mouseY < 0 ? Math.max(selecting.mouseY, -60) : Math.min(selecting.mouseY - selecting.height, 60)
@@ -150,25 +240,34 @@ ListView {
 
         x: 12
         width: root.width - 24
+        // An empty row measures itself by its font alone.
+        height: Math.max(implicitHeight, root.lineStep)
         readOnly: true
         selectByMouse: false
         persistentSelection: true
         textFormat: TextEdit.PlainText
         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-        font.family: "monospace"
-        font.pixelSize: 12
+        font: root.rowFont
         color: Colors.textPrimary
         selectionColor: Colors.accentTintStrong
         selectedTextColor: Colors.textPrimary
         text: line
         activeFocusOnTab: false
         activeFocusOnPress: false
-        // The list gives its current row the keys: the copy keys copy the list's selection,
-        // not the row's own part of it.
+        // The list gives its current row the keys: they are the view's (the copy keys copy the
+        // list's selection, not the row's own part of it; the others scroll the list).
         Keys.forwardTo: [root]
-        // Each row in sight is read out as a text of its own.
+        // Each row in sight is read out as a text of its own; the list keeps rows laid out past
+        // its edges (its current row, those it lays out ahead), and screen readers are told of
+        // none of them.
         Accessible.role: Accessible.StaticText
         Accessible.name: lineEdit.text
+        Accessible.ignored: lineEdit.y + lineEdit.height <= root.contentY || lineEdit.y >= root.contentY + root.height
+
+        FixedLineHeight {
+            document: lineEdit.textDocument
+            font: lineEdit.font
+        }
     }
     // qmllint enable unqualified
 }

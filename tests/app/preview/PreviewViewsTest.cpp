@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QWheelEvent>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QThreadPool>
 #include <QSignalSpy>
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
+#include <optional>
+#include <set>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -286,6 +290,345 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     EXPECT_TRUE(last.endsWith(QStringLiteral("文件的结尾")));
     EXPECT_EQ(last, rows.back());
     h.writeVariants(QStringLiteral("PreviewContent-text-oneline-end"));
+}
+
+// A text view's file written for the test, loaded in the content view until all its rows are
+// counted and laid out.
+struct LoadedText {
+    QTemporaryDir dir;
+    ScreenHarness h;
+    PlainTextLines *lines = nullptr;
+    QQuickItem *list = nullptr;
+
+    bool load(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("text.txt"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+        if (!h.load(kContent, {{"view", "plainText"}, {"textSource", QUrl::fromLocalFile(path)}}, sized()))
+            return false;
+        lines = qobject_cast<PlainTextLines *>(h.object(QStringLiteral("plainTextLines")));
+        list = h.require(QStringLiteral("previewPlainText"));
+        if (!lines || !list || !waitFor([&] { return lines->complete(); }))
+            return false;
+        h.settle();
+        return true;
+    }
+    // The rows drawn, by row.
+    std::map<int, QQuickItem *> drawn() const
+    {
+        std::map<int, QQuickItem *> rows;
+        for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (item->isVisible() && item->property("rowIndex").isValid())
+                rows.emplace(item->property("rowIndex").toInt(), item);
+        }
+        return rows;
+    }
+    // The item's top and bottom in the view's own coordinates.
+    std::pair<qreal, qreal> span(QQuickItem *item) const
+    {
+        const QRectF rect = list->mapRectFromItem(item, QRectF(0, 0, item->width(), item->height()));
+        return {rect.top(), rect.bottom()};
+    }
+};
+
+TEST(PreviewContentTest, RowsOfOneTextSizeStandEvenlyApartWhateverFontTheirCharactersFallBackTo)
+{
+    // Latin, Chinese (which the monospaced font leaves to a taller fallback font), emoji, empty
+    // and mixed rows, and a row wrapped over several lines.
+    QByteArray text;
+    for (int n = 0; n < 30; ++n)
+        text += "plain latin row\n中文的一行文字\nemoji \xF0\x9F\x99\x82 row\n\n" + QByteArray("wrapped ").repeated(60) + "\nmixed 中文 and latin\n";
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    const auto start = view.drawn();
+    ASSERT_GT(start.size(), 12u);
+    // The height of a line of the text size: the first row's, one line of Latin letters.
+    ASSERT_EQ(start.begin()->second->property("lineCount").toInt(), 1);
+    const qreal line = start.begin()->second->height();
+    EXPECT_EQ(view.list->property("lineStep").toReal(), line);
+    const auto evenlySpaced = [&](const char *where) {
+        std::optional<qreal> bottom;
+        bool wrapped = false;
+        for (const auto &[row, item] : view.drawn()) {
+            const int lineCount = item->property("lineCount").toInt();
+            wrapped = wrapped || lineCount > 1;
+            EXPECT_EQ(item->height(), lineCount * line)
+                << where << ", row " << row << ": " << item->property("text").toString().left(20).toStdString();
+            if (bottom)
+                EXPECT_EQ(view.span(item).first, *bottom) << where << ", row " << row;
+            bottom = view.span(item).second;
+        }
+        EXPECT_TRUE(wrapped) << where;
+    };
+    evenlySpaced("first shown");
+    view.h.writeVariants(QStringLiteral("PreviewContent-text-scripts"));
+    // Rows given again to the rows drawn before them keep the height.
+    view.list->setFocus(true);
+    view.h.key(Qt::Key_End);
+    evenlySpaced("at the end");
+    view.h.key(Qt::Key_Home);
+    evenlySpaced("back at the start");
+}
+
+TEST(PreviewContentTest, RowsFarDownALargeFileAreDrawnEvenlyApart)
+{
+    // Two million rows: the last ones lie tens of millions of pixels down the list, past what the
+    // scene graph's single-precision places hold to the pixel.
+    QByteArray text;
+    text.reserve(2'000'000 * 7);
+    for (int n = 0; n < 2'000'000; ++n)
+        text += "\xE2\x96\x88\xE2\x96\x88\n";
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    view.h.click(view.h.require(QStringLiteral("plainTextSelecting")), QPointF(200, 100));
+    view.h.key(Qt::Key_End);
+    ASSERT_GT(view.list->property("contentY").toReal(), 16'777'216.0);
+    // Where each row's ink starts, down a column through the rows' first character.
+    const QImage image = view.h.grab();
+    const QRectF list = view.h.sceneRect(view.list);
+    const qreal dpr = image.devicePixelRatio();
+    const int x = int((list.left() + 12 + 3) * dpr);
+    std::vector<int> starts;
+    bool inInk = true;
+    const int background = qGray(image.pixel(int((list.left() + 4) * dpr), int((list.top() + 2) * dpr)));
+    // From a row's start below the view's top edge, which cuts the row there, to the keyboard's
+    // mark round the view.
+    for (int y = int((list.top() + 1) * dpr); y < int((list.bottom() - 2) * dpr); ++y) {
+        const bool ink = std::abs(qGray(image.pixel(x, y)) - background) > 60;
+        if (ink && !inInk)
+            starts.push_back(y);
+        inInk = ink;
+    }
+    ASSERT_GT(starts.size(), 10u);
+    std::set<int> gaps;
+    for (size_t i = 1; i < starts.size(); ++i)
+        gaps.insert(starts[i] - starts[i - 1]);
+    EXPECT_EQ(gaps.size(), 1u) << testing::PrintToString(gaps);
+
+}
+
+// The rows in sight: the first and last the view shows a part of, and the first and last it
+// shows whole.
+struct Sight {
+    int first = -1;
+    int last = -1;
+    int firstWhole = -1;
+    int lastWhole = -1;
+};
+
+Sight inSight(const LoadedText &view)
+{
+    Sight sight;
+    const qreal height = view.list->height();
+    for (const auto &[row, item] : view.drawn()) {
+        const auto [top, bottom] = view.span(item);
+        if (bottom <= 0 || top >= height)
+            continue;
+        if (sight.first < 0)
+            sight.first = row;
+        sight.last = row;
+        if (top >= -0.01 && bottom <= height + 0.01) {
+            if (sight.firstWhole < 0)
+                sight.firstWhole = row;
+            sight.lastWhole = row;
+        }
+    }
+    return sight;
+}
+
+TEST(PreviewContentTest, TheKeysScrollTheTextALineAScreenAndToItsEndsAndTheReaderIsToldTheRowsInSight)
+{
+    // Enough rows that the list lays out a small part of them and measures the rest by those.
+    constexpr int kRows = 40000;
+    QByteArray text;
+    for (int n = 0; n < kRows; ++n)
+        text += QStringLiteral("第%1行 row %1 of the text\n").arg(n, 5, 10, QLatin1Char('0')).toUtf8();
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    ASSERT_EQ(view.lines->rowCount(), kRows);
+    const QRegularExpression rowName(QStringLiteral("^第(\\d{5})行 row"));
+    const auto rowsTold = [&] {
+        std::set<int> told;
+        for (const QString &node : view.h.accessibleTree().told.split(QLatin1Char('\n'))) {
+            if (const auto match = rowName.match(node); match.hasMatch())
+                told.insert(match.captured(1).toInt());
+        }
+        return told;
+    };
+    // A press in the text gives the view the keys, as a reader's click does.
+    view.h.click(view.h.require(QStringLiteral("plainTextSelecting")), QPointF(200, 100));
+    ASSERT_TRUE(view.list->hasActiveFocus());
+    EXPECT_FALSE(view.lines->hasSelection());
+
+    enum class Expect { start, end, lineDown, lineUp, pageDown, pageUp };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Expect expect;
+    } steps[] = {
+        {Qt::Key_End, Qt::NoModifier, Expect::end},
+        {Qt::Key_Down, Qt::NoModifier, Expect::end},
+        {Qt::Key_PageDown, Qt::NoModifier, Expect::end},
+        {Qt::Key_PageUp, Qt::NoModifier, Expect::pageUp},
+        {Qt::Key_PageUp, Qt::NoModifier, Expect::pageUp},
+        {Qt::Key_PageDown, Qt::NoModifier, Expect::pageDown},
+        {Qt::Key_PageDown, Qt::NoModifier, Expect::end},
+        {Qt::Key_Home, Qt::NoModifier, Expect::start},
+        {Qt::Key_Up, Qt::NoModifier, Expect::start},
+        {Qt::Key_PageUp, Qt::NoModifier, Expect::start},
+        {Qt::Key_Down, Qt::NoModifier, Expect::lineDown},
+        {Qt::Key_Down, Qt::NoModifier, Expect::lineDown},
+        {Qt::Key_Up, Qt::NoModifier, Expect::lineUp},
+        {Qt::Key_PageDown, Qt::NoModifier, Expect::pageDown},
+        {Qt::Key_PageDown, Qt::NoModifier, Expect::pageDown},
+        {Qt::Key_PageUp, Qt::NoModifier, Expect::pageUp},
+        {Qt::Key_End, Qt::ControlModifier, Expect::end},
+        {Qt::Key_Up, Qt::NoModifier, Expect::lineUp},
+        {Qt::Key_Home, Qt::ControlModifier, Expect::start},
+    };
+    const qreal height = view.list->height();
+    for (const auto &step : steps) {
+        const std::string name = QKeySequence(step.key | step.modifiers).toString().toStdString();
+        const Sight before = inSight(view);
+        view.h.key(step.key, step.modifiers);
+        const Sight after = inSight(view);
+        const auto rows = view.drawn();
+        switch (step.expect) {
+        case Expect::start:
+            EXPECT_EQ(after.first, 0) << name;
+            EXPECT_EQ(after.firstWhole, 0) << name;
+            if (rows.count(0))
+                EXPECT_EQ(view.span(rows.at(0)).first, 12) << name;
+            break;
+        case Expect::end:
+            EXPECT_EQ(after.last, kRows - 1) << name;
+            EXPECT_EQ(after.lastWhole, kRows - 1) << name;
+            if (rows.count(kRows - 1))
+                EXPECT_EQ(view.span(rows.at(kRows - 1)).second, height - 12) << name;
+            break;
+        case Expect::lineDown:
+        case Expect::lineUp: {
+            const int by = step.expect == Expect::lineDown ? 1 : -1;
+            EXPECT_EQ(after.firstWhole, before.firstWhole + by) << name;
+            EXPECT_EQ(after.lastWhole, before.lastWhole + by) << name;
+            break;
+        }
+        case Expect::pageDown:
+            // The last row shown whole stays in sight at the top: no row is passed over.
+            EXPECT_EQ(after.first, before.lastWhole) << name;
+            EXPECT_GE(after.lastWhole, before.lastWhole + (before.lastWhole - before.firstWhole) - 1) << name;
+            break;
+        case Expect::pageUp:
+            EXPECT_EQ(after.last, before.firstWhole) << name;
+            EXPECT_LE(after.firstWhole, before.firstWhole - (before.lastWhole - before.firstWhole) + 1) << name;
+            break;
+        }
+        // The reader is told the rows in sight, and none the list keeps laid out past its edges.
+        std::set<int> shown;
+        for (int row = after.first; row >= 0 && row <= after.last; ++row)
+            shown.insert(row);
+        EXPECT_EQ(rowsTold(), shown) << name;
+    }
+    // Scrolling leaves the selection alone: the keys chose none.
+    EXPECT_FALSE(view.lines->hasSelection());
+    view.h.writeVariants(QStringLiteral("PreviewContent-text-keys"));
+}
+
+TEST(PreviewContentTest, TheKeysWithShiftTakeTheSelectionAlongAndTheViewWithIt)
+{
+    QByteArray text;
+    for (int n = 0; n < 2000; ++n)
+        text += QStringLiteral("line %1 of many\n").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    QQuickItem *selecting = view.h.require(QStringLiteral("plainTextSelecting"));
+    // A press in row 2 after "line 0"; Shift+Down takes the selection to the same place a row below.
+    QQuickItem *row2 = view.drawn().at(2);
+    QRectF at;
+    QMetaObject::invokeMethod(row2, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, 6));
+    view.h.click(selecting, selecting->mapFromItem(row2, QPointF(at.left() + 1, at.center().y())));
+    view.h.key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.lines->selectedText(), QStringLiteral("002 of many\nline 0"));
+    view.h.key(Qt::Key_Down, Qt::ShiftModifier);
+    view.h.key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(view.lines->selectedText(), QStringLiteral("002 of many\nline 0"));
+    // Past the screen's foot the view follows the selection's end.
+    view.h.key(Qt::Key_PageDown, Qt::ShiftModifier);
+    view.h.key(Qt::Key_PageDown, Qt::ShiftModifier);
+    const Sight sight = inSight(view);
+    const QStringList selected = view.lines->selectedText().split(QLatin1Char('\n'));
+    const int headRow = 2 + int(selected.size()) - 1;
+    EXPECT_GT(headRow, 2 + 2 * (sight.lastWhole - sight.firstWhole) - 4);
+    EXPECT_GE(headRow, sight.firstWhole);
+    EXPECT_LE(headRow, sight.lastWhole);
+    // To the file's end and back to its start, from the place pressed.
+    view.h.key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(view.lines->selectedText().startsWith(QStringLiteral("002 of many\nline 0003")));
+    EXPECT_TRUE(view.lines->selectedText().endsWith(QStringLiteral("line 1999 of many")));
+    EXPECT_EQ(inSight(view).lastWhole, 1999);
+    view.h.key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(view.lines->selectedText(), QStringLiteral("line 0000 of many\nline 0001 of many\nline 0"));
+    EXPECT_EQ(inSight(view).first, 0);
+    // The copy keys copy what the keys selected.
+    QGuiApplication::clipboard()->clear();
+    view.h.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.lines->selectedText());
+}
+
+TEST(PreviewContentTest, TheKeysTakeATextOfOneLongLineToItsEndAndBackALineAtATime)
+{
+    // Rows cut from one line of a few megabytes, each wrapped over many lines of the view.
+    QByteArray text = "开头。";
+    while (text.size() < 3'000'000)
+        text += "一行没有换行的中文文字，夹着 some English words。";
+    text += "文件的结尾";
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    view.h.click(view.h.require(QStringLiteral("plainTextSelecting")), QPointF(200, 100));
+    ASSERT_TRUE(view.list->hasActiveFocus());
+    const qreal line = view.list->property("lineStep").toReal();
+    const int rows = view.lines->rowCount();
+    // The place at a point of the view, and where that place is drawn afterwards.
+    const auto placeAt = [&](qreal y) {
+        QVariant place;
+        QMetaObject::invokeMethod(view.list, "placeAt", Q_RETURN_ARG(QVariant, place), Q_ARG(QVariant, 100), Q_ARG(QVariant, y));
+        const QVariantList parts = place.toList();
+        return std::pair(parts.value(0).toInt(), parts.value(1).toInt());
+    };
+    const auto topOf = [&](std::pair<int, int> place) -> std::optional<qreal> {
+        if (!view.drawn().count(place.first))
+            return std::nullopt;
+        QQuickItem *item = view.drawn().at(place.first);
+        QRectF rect;
+        QMetaObject::invokeMethod(item, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, place.second));
+        return view.list->mapFromItem(item, rect.topLeft()).y();
+    };
+
+    // Down moves the text up by one line; Page Down brings the line at the foot to the top.
+    const auto second = placeAt(12 + line * 1.5);
+    const std::optional<qreal> secondAt = topOf(second);
+    ASSERT_TRUE(secondAt.has_value());
+    view.h.key(Qt::Key_Down);
+    view.h.key(Qt::Key_Down);
+    EXPECT_EQ(topOf(second), *secondAt - 2 * line);
+    const auto foot = placeAt(view.list->height() - line / 2);
+    view.h.key(Qt::Key_PageDown);
+    const std::optional<qreal> footNow = topOf(foot);
+    ASSERT_TRUE(footNow.has_value());
+    EXPECT_GT(*footNow, -line);
+    EXPECT_LT(*footNow, line);
+
+    view.h.key(Qt::Key_End);
+    ASSERT_EQ(inSight(view).lastWhole, rows - 1);
+    EXPECT_TRUE(view.drawn().at(rows - 1)->property("text").toString().endsWith(QStringLiteral("文件的结尾")));
+    EXPECT_EQ(view.span(view.drawn().at(rows - 1)).second, view.list->height() - 12);
+    view.h.writeVariants(QStringLiteral("PreviewContent-text-oneline-keys-end"));
+    view.h.key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(inSight(view).firstWhole, 0);
+    EXPECT_EQ(view.span(view.drawn().at(0)).first, 12);
 }
 
 TEST(PlainTextLinesTest, SplitsLinesSelectsAcrossThemAndLeavesAnUnreadableFileEmpty)
