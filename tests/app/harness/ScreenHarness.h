@@ -132,7 +132,7 @@ public:
     // Sweeps the view as it stands: in every variant of the sweep (light and dark, text-size
     // levels 1 and 4, the three languages) checks its item tree (layoutFaults, with what
     // tests/app/sweep/allowed.txt allows), and fails on a fault that known-faults.txt does not
-    // list; it records its small texts' contrast (contrastFaults) too, which app_sweep_check
+    // list; it records its small texts' contrast (contrastFaultsAtRest) too, which app_sweep_check
     // reads and fails on, whatever the lists say. Only with QUORVEL_SWEEP_PNG set it also writes the variants in the languages given
     // (QUORVEL_SWEEP_PNG=1) or the variants it names (=dark-4-en,light-1-zh-Hant):
     // <build>/screenshots/<name>-<light|dark>-<level>-<language>.png. `prepare` runs after every
