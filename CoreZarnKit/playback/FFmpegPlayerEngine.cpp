@@ -136,6 +136,7 @@ void FFmpegPlayerEngine::open(const QString &url, const std::map<QString, QStrin
     tearDownAudioGraph();
     m_displayLayer->flushAndRemoveImage();
     m_firstFrameReady = m_reachedEOF = m_eofCutShort = m_pendingSeek = m_drainedLastTick = m_resumeAfterSeek = false;
+    m_bufferingForSeek = false;
     setState(EngineState::loading());
     m_timebase->setRate(0);
     m_timebase->setTime(startAt);
@@ -256,6 +257,7 @@ void FFmpegPlayerEngine::seekCompleted(qint64 requestID)
     if (!m_session->seekRequests().isLatest(requestID))
         return;
     m_pendingSeek = false;
+    const bool waitToldAsBuffering = std::exchange(m_bufferingForSeek, false);
     if (std::exchange(m_resumeAfterSeek, false)) {
         // Back in data that can be read: the failure is over.
         if (m_playRequested)
@@ -265,6 +267,11 @@ void FFmpegPlayerEngine::seekCompleted(qint64 requestID)
         return;
     }
     const bool running = m_state.kind == EngineState::Kind::buffering || m_state.kind == EngineState::Kind::playing;
+    // Paused while the seek's wait was told as buffering: the picture has come, and stands.
+    if (waitToldAsBuffering && !m_playRequested && m_state.kind == EngineState::Kind::buffering) {
+        setState(EngineState::paused());
+        return;
+    }
     if (m_playRequested && running) {
         if (m_audioGraph)
             startAudioGraph(nullptr);
@@ -283,7 +290,7 @@ void FFmpegPlayerEngine::seekFailed(qint64 requestID, const EngineFailure &failu
 
 void FFmpegPlayerEngine::fail(const EngineFailure &failure, const QString &message)
 {
-    m_pendingSeek = m_resumeAfterSeek = false;
+    m_pendingSeek = m_resumeAfterSeek = m_bufferingForSeek = false;
     m_timebase->setRate(0);
     // Nothing more is heard: the device's stream is closed, not left open and silent. A play
     // after the failure builds it again (startStep).
@@ -343,6 +350,7 @@ void FFmpegPlayerEngine::seek(double to)
         m_resumeAfterSeek = true;
     m_reachedEOF = m_eofCutShort = m_drainedLastTick = false;
     m_pendingSeek = true;
+    m_seekWaitTicks = 0;
     m_timebase->setRate(0);
     pauseAudioGraph();
     // What the device still holds is sound of the old position.
@@ -376,7 +384,7 @@ void FFmpegPlayerEngine::stop()
     tearDownAudioGraph();
     m_timebase->setRate(0);
     m_displayLayer->flushAndRemoveImage();
-    m_playRequested = m_firstFrameReady = m_reachedEOF = m_drainedLastTick = m_resumeAfterSeek = false;
+    m_playRequested = m_firstFrameReady = m_reachedEOF = m_drainedLastTick = m_resumeAfterSeek = m_bufferingForSeek = false;
     setState(EngineState::idle());
 }
 

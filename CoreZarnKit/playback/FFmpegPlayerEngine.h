@@ -159,6 +159,8 @@ private:
     void dropPassedAudio(double t);
     void bufferingCheck(double t);
     void enterBuffering();
+    // A pending seek the watch timer finds still waiting (watchTick).
+    void watchSeekWait();
 
     const std::shared_ptr<platform::Clock> m_clock;
     const AudioOutputFactory m_audioOutputFactory;
@@ -199,6 +201,10 @@ private:
     // Audio alone: the ring was found run dry on the last tick while playing (cleared by pause and seek).
     bool m_drainedLastTick = false;
     bool m_pendingSeek = false;
+    // Watch ticks the pending seek has been waited on, and whether the buffering state shows
+    // that wait (not a playback that ran dry): the seek's data did not come.
+    qint64 m_seekWaitTicks = 0;
+    bool m_bufferingForSeek = false;
     // A seek was asked while the medium's damaged data had failed playback: once it completes
     // (its picture or sound has come from data that can be read), playback goes on as it stood
     // before the failure, playing or paused.

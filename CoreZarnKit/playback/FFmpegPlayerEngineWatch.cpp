@@ -27,6 +27,9 @@ constexpr double kAudioTargetMax = 12;
 constexpr double kVideoMargin = 0.5;
 constexpr qint64 kStallTicks = 40;
 constexpr qint64 kBufferDiagEvery = 50;
+// A seek still waiting for its picture on this many ticks in a row (0.5 to 1 s) is told as
+// buffering: one whose data comes at once never shows as such.
+constexpr qint64 kSeekWaitTicks = 2;
 
 QCoro::Task<void> watchLoop(std::shared_ptr<platform::Clock> clock, platform::CancelToken token,
                             std::function<void()> tick)
@@ -65,8 +68,12 @@ void FFmpegPlayerEngine::stopWatchTimer()
 
 void FFmpegPlayerEngine::watchTick()
 {
-    if (!m_session || m_pendingSeek)
+    if (!m_session)
         return;
+    if (m_pendingSeek) {
+        watchSeekWait();
+        return;
+    }
     const double t = m_timebase->time();
     const bool playing = m_state.kind == EngineState::Kind::playing;
 
@@ -197,6 +204,21 @@ void FFmpegPlayerEngine::enterBuffering()
         return at.msecsTo(now) > qint64(kBufferingWindowSeconds * 1000);
     });
     m_recentBufferingAt.push_back(now);
+}
+
+// The playback waits for the seek's data as it would for data that ran dry: without it, a seek
+// into a stalled stream stood "playing" on a frozen picture for as long as the stream stalled,
+// nothing telling the wait. Only the state changes: the timebase and the sound already stand
+// (seek), the stall watchdog and the buffering periods are those of a running playback, and the
+// seek's completion plays on (seekCompleted).
+void FFmpegPlayerEngine::watchSeekWait()
+{
+    if (m_state.kind != EngineState::Kind::playing || !m_playRequested)
+        return;
+    if (++m_seekWaitTicks < kSeekWaitTicks)
+        return;
+    m_bufferingForSeek = true;
+    setState(EngineState::buffering());
 }
 
 void FFmpegPlayerEngine::bufferingCheck(double t)

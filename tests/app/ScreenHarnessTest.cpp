@@ -142,6 +142,30 @@ Rectangle {
     EXPECT_EQ(h.require(QStringLiteral("faded"))->opacity(), 0.3);
 }
 
+// The sweep reads a screen's contrast at rest: a fault seen while a part of the window had not
+// yet come to its state (here a fill that takes its colour only after the first read) is read
+// again until two reads agree, and counts only if it stays; a real low contrast still counts.
+TEST(ScreenHarnessTest, TheSweepReadsContrastOnceTheScreenHasSettled)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+import QtQuick
+Rectangle {
+    implicitWidth: 300; implicitHeight: 100; color: "#ffffff"
+    Rectangle { id: fill; objectName: "fill"; width: 300; height: 30; color: "#ffffff" }
+    // Hidden for the picture of what lies behind and shown again: the first read is over.
+    Text { text: "over the fill"; color: "#ffffff"; font.pixelSize: 12
+           onOpacityChanged: if (opacity === 1) fill.color = "#1a2734" }
+    Text { y: 50; text: "faint words"; color: "#d0d0d0"; font.pixelSize: 12 }
+})"),
+              nullptr);
+    const QStringList faults = h.contrastFaultsAtRest();
+    EXPECT_EQ(h.require(QStringLiteral("fill"))->property("color").value<QColor>(), QColor(0x1a, 0x27, 0x34))
+        << "the fill came to its colour after the first read";
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.front().contains(QStringLiteral("\"faint words\", #d0d0d0 on #ffffff"))) << faults.front().toStdString();
+}
+
 // Over a video picture the frame behind a text differs from run to run: the text is read against
 // a white frame and a black one, and the worse counts; a scrim of its own makes it read whatever
 // the frame. An outline drawn as copies of the words on every side is the text's ground (and the

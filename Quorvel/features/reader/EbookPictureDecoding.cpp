@@ -40,24 +40,31 @@ QSize withinBytes(QSize size, qint64 maxBytes)
     return scaled;
 }
 
-// Whether a PNG file's header says its rows are interlaced (Adam7): Qt's PNG reader scales those
-// only once the whole picture is read.
-bool isInterlacedPng(const QByteArray &bytes)
+// Whether Qt's PNG reader scales a PNG file's picture row by row as it reads it: only a picture
+// whose rows are not interlaced (Adam7), of 8-bit samples, in colour, colour with alpha or grey
+// with alpha. A grey one without alpha, one of a palette or of 16-bit samples is read whole
+// first, and refused whole past the allocation limit, however small it is asked for.
+bool pngScalesAsRead(const QByteArray &bytes)
 {
-    // The signature (8), the header's length and kind (8), then width, height, depth, colour
-    // type, compression, filter and interlace method.
-    constexpr qsizetype kInterlaceOffset = 8 + 8 + 12;
-    return bytes.size() <= kInterlaceOffset || bytes.at(kInterlaceOffset) != 0;
+    // The signature (8), the header's length and kind (8), then width and height (8), depth,
+    // colour type, compression, filter and interlace method.
+    constexpr qsizetype kDepthOffset = 8 + 8 + 8;
+    constexpr qsizetype kColourTypeOffset = kDepthOffset + 1;
+    constexpr qsizetype kInterlaceOffset = kDepthOffset + 4;
+    if (bytes.size() <= kInterlaceOffset || bytes.at(kInterlaceOffset) != 0 || bytes.at(kDepthOffset) != 8)
+        return false;
+    const char colourType = bytes.at(kColourTypeOffset);
+    return colourType == 2 || colourType == 4 || colourType == 6;
 }
 
 // The pixels a reader holds while it decodes `original` scaled to `wanted`. Qt's PNG reader
-// scales the rows of a picture that is not interlaced as it reads them; its JPEG reader decodes
+// scales the rows of some pictures as it reads them (pngScalesAsRead); its JPEG reader decodes
 // at an eighth, a quarter or a half of the size (the largest reduction that stays at least as
 // large as wanted) and scales the rest; every other reader decodes the whole picture.
 qint64 decodingBytes(const QByteArray &format, QSize original, QSize wanted, const QByteArray &bytes)
 {
     if (format == "png")
-        return isInterlacedPng(bytes) ? pixelBytes(original) : pixelBytes(wanted);
+        return pngScalesAsRead(bytes) ? pixelBytes(wanted) : pixelBytes(original);
     if (format != "jpeg" && format != "jpg")
         return pixelBytes(original);
     const int reduction = std::min(original.width() / std::max(wanted.width(), 1), original.height() / std::max(wanted.height(), 1));
@@ -186,7 +193,11 @@ EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSi
     }
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        picture.failure = EbookPicture::Failure::unreadable;
+        // A reader that reads more of the picture than reckoned above refuses it for its size
+        // (Qt's allocation limit), not for its data: a picture whose whole would pass the limit
+        // is told too large.
+        const bool wholeTooLarge = picture.original.isValid() && pixelBytes(picture.original) > kMaxWholePictureBytes;
+        picture.failure = wholeTooLarge ? EbookPicture::Failure::tooLarge : EbookPicture::Failure::unreadable;
         return picture;
     }
     if (!picture.original.isValid() || picture.original.isEmpty()) {

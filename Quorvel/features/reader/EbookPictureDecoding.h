@@ -26,9 +26,10 @@ constexpr qint64 kMaxWholePictureBytes = qint64(128) << 20;
 
 // Decodes `bytes` scaled down (never up) to `target(original size)`, then further until its
 // 32-bit pixels take at most `maxBytes`. What a reader holds while it decodes (the scaled
-// picture for PNG that is not interlaced, JPEG's at a reduced scale, the whole picture for the
-// other formats) must stay within
-// kMaxWholePictureBytes, else the picture fails as too large without being decoded. Any thread.
+// picture for the PNG files Qt scales as it reads, JPEG's at a reduced scale, the whole picture
+// for the other formats) must stay within kMaxWholePictureBytes, else the picture fails as too
+// large without being decoded; a read that fails for a picture whose whole is past that fails
+// as too large too. Any thread.
 EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes);
 
 // Whether a picture drawn on the dark page `paper` has dark drawing with no background of its

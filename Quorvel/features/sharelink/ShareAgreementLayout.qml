@@ -12,6 +12,10 @@ Column {
 
     signal closeRequested()
 
+    // The built-in agreement in the interface's language, as the rules banner shows the same
+    // text; the service's agreement as it is sent.
+    readonly property string shownContent: model.agreementBuiltIn ? qsTr(model.agreementContent) : model.agreementContent
+
     ShareDialogHeader {
         width: parent.width
         title: "分享文件"
@@ -65,7 +69,8 @@ Column {
                     width: flick.width
                     wrapMode: Text.Wrap
                     textFormat: Text.RichText
-                    text: root.model.linkedAgreementHtml(root.model.agreementContent, Colors.accentText)
+                    text: root.model.linkedAgreementHtml(root.shownContent, Colors.accentText,
+                                                         root.model.agreementBuiltIn ? qsTr("《Quorvel用户分享服务协议》") : "")
                     lineHeightMode: Text.FixedHeight
                     lineHeight: font.pixelSize + 3
                     color: Colors.textSecondaryReadable
@@ -73,7 +78,7 @@ Column {
                     FontScaled.size: 12.5
                     onLinkActivated: (link) => root.model.openLink(link)
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: root.model.agreementContent
+                    Accessible.name: root.shownContent
                 }
             }
         }

@@ -440,6 +440,12 @@ QString ShareDialogModel::agreementContent() const
     return agreement ? agreement->content : QString();
 }
 
+bool ShareDialogModel::agreementBuiltIn() const
+{
+    const auto *agreement = std::get_if<NeedAgreement>(&m_phase);
+    return agreement && agreement->content == kBuiltInAgreementContent;
+}
+
 QString ShareDialogModel::failedMessage() const
 {
     const auto *failed = std::get_if<Failed>(&m_phase);

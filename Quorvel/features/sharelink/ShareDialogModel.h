@@ -67,6 +67,9 @@ class ShareDialogModel : public QObject, public std::enable_shared_from_this<Sha
     Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged FINAL)
     Q_PROPERTY(QString agreementTitle READ agreementTitle NOTIFY phaseChanged FINAL)
     Q_PROPERTY(QString agreementContent READ agreementContent NOTIFY phaseChanged FINAL)
+    // The agreement shown is the built-in one, whose text the string tables translate (the
+    // service's own text is shown as it is sent).
+    Q_PROPERTY(bool agreementBuiltIn READ agreementBuiltIn NOTIFY phaseChanged FINAL)
     Q_PROPERTY(QString failedMessage READ failedMessage NOTIFY phaseChanged FINAL)
     Q_PROPERTY(bool agreeing READ agreeing NOTIFY phaseChanged FINAL)
     Q_PROPERTY(bool isExisting READ isExisting CONSTANT FINAL)
@@ -262,6 +265,7 @@ public:
     QString phaseName() const;
     QString agreementTitle() const;
     QString agreementContent() const;
+    bool agreementBuiltIn() const;
     QString failedMessage() const;
     bool isExisting() const { return m_existing.has_value(); }
     bool hasResult() const { return m_result.has_value(); }

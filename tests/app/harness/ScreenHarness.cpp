@@ -1767,6 +1767,21 @@ QColor over(const QColor &top, double alpha, const QColor &under)
 
 } // namespace
 
+QStringList ScreenHarness::contrastFaultsAtRest()
+{
+    QStringList faults = contrastFaults();
+    // At rest already, a screen with a fault costs one settling and one read more.
+    for (int read = 0; read < 5 && !faults.isEmpty(); ++read) {
+        settleLayout();
+        settleAnimations();
+        QStringList again = contrastFaults();
+        if (again == faults)
+            break;
+        faults = std::move(again);
+    }
+    return faults;
+}
+
 QStringList ScreenHarness::contrastFaults()
 {
     QStringList faults;
@@ -1984,7 +1999,7 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
     // (app_sweep_check), which fails on every one that tests/app/sweep/contrast-remaining.txt
     // does not list. A text fading in or out is read once it has come to its opacity.
     settleAnimations();
-    for (const QString &line : contrastFaults())
+    for (const QString &line : contrastFaultsAtRest())
         record += "fault\t" + sweep::faultOf(view, variant, line).key().toUtf8() + '\n';
     SweepRecord::shared().add(record + SweepRecord::shared().newlyShown(m_window.get()));
     if (!unknown.isEmpty() && qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") != QLatin1String("write"))

@@ -132,7 +132,7 @@ public:
     // Sweeps the view as it stands: in every variant of the sweep (light and dark, text-size
     // levels 1 and 4, the three languages) checks its item tree (layoutFaults, with what
     // tests/app/sweep/allowed.txt allows), and fails on a fault that known-faults.txt does not
-    // list; it records its small texts' contrast (contrastFaults) too, which app_sweep_check
+    // list; it records its small texts' contrast (contrastFaultsAtRest) too, which app_sweep_check
     // reads and fails on, whatever the lists say. Only with QUORVEL_SWEEP_PNG set it also writes the variants in the languages given
     // (QUORVEL_SWEEP_PNG=1) or the variants it names (=dark-4-en,light-1-zh-Hant):
     // <build>/screenshots/<name>-<light|dark>-<level>-<language>.png. `prepare` runs after every
@@ -190,6 +190,12 @@ public:
     // dimming (or an in-window prompt's, a translucent rectangle over half the window or more)
     // are left out. The sweep runs it in every variant; no list lets such a fault stay.
     QStringList contrastFaults();
+    // contrastFaults as the sweep reads them: a screen that shows a fault is read again once its
+    // layout and animations have come to rest, until two reads agree, and what it shows then
+    // counts. A state read before it settled (on a loaded machine, a part of the window still
+    // in the scheme or size it had a moment before) reads differently from one read to the next;
+    // a real low contrast reads the same every time.
+    QStringList contrastFaultsAtRest();
 
     // The controls that Tab reaches but that draw nothing different when they hold the focus,
     // a line per control ("no focus mark: …"), in the scheme in use: each is given the focus in

@@ -88,6 +88,7 @@ protected:
         m_texts.insert(QStringLiteral("discProgress"), R::discProgressText(0));
         m_texts.insert(QStringLiteral("discWait"), R::discWaitText(0));
         m_texts.insert(QStringLiteral("buffer"), R::bufferText(0.424));
+        m_texts.insert(QStringLiteral("bufferNoFigure"), R::bufferText(std::nullopt));
         m_texts.insert(QStringLiteral("loadingWait"), R::loadingWaitText(2));
         m_texts.insert(QStringLiteral("countdown"), R::countdownText(1));
         m_texts.insert(QStringLiteral("queueNone"), R::queueText(0));
@@ -858,38 +859,56 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
     EXPECT_EQ(origins.size(), 1);
 }
 
-// Why nothing plays is told over the picture: over a white frame its light text still reads,
-// on a dark plate that holds the whole message, in the full and the mini player.
+// Why nothing plays, or what it waits for, is told over the picture: over a white frame (a
+// stalled stream's frozen one) its light text and the spinner still read, on a dark plate that
+// holds the whole hint, in the full and the mini player; its texts are on the bus.
 TEST_F(VideoPlayerWindowTest, AMessageOverThePictureReadsOverAWhiteFrame)
 {
     struct Message {
         const char *name;
         QByteArray qml;
-        const char *text;
+        const char *hint;
         const char *plate;
         QSize size;
+        // The faintest white the hint draws in, and a text it tells.
+        double alpha;
+        QString told;
     };
     const Message messages[] = {
         {"failure", "VideoCentreStatus { anchors.fill: parent; kind: \"failure\"; message: \"网络连接中断，请重试\" }",
-         "failureHint", "failureBacking", QSize(640, 400)},
+         "failureHint", "failureBacking", QSize(640, 400), 0.85, QStringLiteral("网络连接中断，请重试")},
         {"idle", "VideoCentreStatus { anchors.fill: parent; kind: \"idle\"; message: \"原文件播放需要年费 VIP\" }",
-         "idleMessage", "idleBacking", QSize(640, 400)},
+         "idleMessage", "idleBacking", QSize(640, 400), 0.85, QStringLiteral("原文件播放需要年费 VIP")},
+        {"loading", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; loadingWaitText: texts.loadingWait }",
+         "bufferingHint", "bufferingBacking", QSize(640, 400), 0.55, QStringLiteral("正在加载…")},
+        {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true;"
+                      " bufferText: texts.buffer }",
+         "bufferingHint", "bufferingBacking", QSize(640, 400), 0.7, QStringLiteral("缓冲 42%")},
+        {"buffering-no-figure", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true;"
+                                " bufferText: texts.bufferNoFigure }",
+         "bufferingHint", "bufferingBacking", QSize(640, 400), 0.7, QStringLiteral("缓冲中…")},
         {"mini", "MiniVideoStatus { anchors.fill: parent; kind: \"message\"; message: \"网络连接中断，请重试\" }",
-         "miniMessage", "miniMessageBacking", QSize(480, 270)},
+         "miniMessage", "miniMessageBacking", QSize(480, 270), 0.85, QStringLiteral("网络连接中断，请重试")},
+        {"mini-spinner", "MiniVideoStatus { anchors.fill: parent; kind: \"spinner\" }", "miniSpinner",
+         "miniSpinnerBacking", QSize(480, 270), 1, QString()},
     };
     for (const Message &m : messages) {
         SCOPED_TRACE(m.name);
         ScreenHarness &h = showPart("Rectangle { anchors.fill: parent; color: Colors.white }\n " + m.qml, m.size);
         h.settle();
-        QQuickItem *text = h.require(QString::fromLatin1(m.text));
+        QQuickItem *hint = h.require(QString::fromLatin1(m.hint));
         QQuickItem *plate = h.require(QString::fromLatin1(m.plate));
+        ASSERT_TRUE(hint && plate);
+        ASSERT_TRUE(hint->isVisible());
         ASSERT_TRUE(plate->isVisible());
-        EXPECT_TRUE(h.sceneRect(plate).contains(h.sceneRect(text)));
-        // Beside the glyphs, inside the plate's padding: the text is white at 85 % over it.
+        EXPECT_TRUE(h.sceneRect(plate).contains(h.sceneRect(hint)));
+        // Beside the glyphs, inside the plate's padding: the hint's faintest white over it.
         const QColor under = h.pixel(plate, QPointF(8, plate->height() / 2));
-        const auto lit = [&](int channel) { return int(std::lround(0.85 * 255 + 0.15 * channel)); };
+        const auto lit = [&](int channel) { return int(std::lround(m.alpha * 255 + (1 - m.alpha) * channel)); };
         const QColor glyph(lit(under.red()), lit(under.green()), lit(under.blue()));
         EXPECT_TRUE(readsOn(glyph, under)) << under.name().toStdString() << " " << contrastRatio(glyph, under);
+        if (!m.told.isEmpty())
+            EXPECT_TRUE(h.accessibleTree().told.contains(m.told)) << qPrintable(h.accessibleTree().told);
         h.writeVariants(QStringLiteral("VideoPlayerStatus-overWhite-") + QString::fromLatin1(m.name), {},
                         {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")});
     }

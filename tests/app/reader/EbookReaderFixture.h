@@ -119,6 +119,39 @@ inline QByteArray flatPng(quint32 width, quint32 height, QColor colour)
     return pngHeader(width, height, false) + pngChunk("IDAT", data) + pngChunk("IEND", {});
 }
 
+// A valid PNG of zero samples (black, or the palette's first entry), written row by row: of the
+// given colour type (0 grey, 2 colour, 3 palette, 4 grey with alpha, 6 colour with alpha) and
+// bits a sample, a picture far larger than the memory it takes to make.
+inline QByteArray zeroPng(quint32 width, quint32 height, int colourType, int depth)
+{
+    const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const QByteArray row(1 + (qsizetype(width) * samples * depth + 7) / 8, '\0');
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray data;
+    char out[1 << 16];
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = last ? nullptr : reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = last ? 0 : uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    QByteArray header = pngHeader(width, height, false);
+    // The header's depth and colour type follow its width and height.
+    header[8 + 8 + 8] = char(depth);
+    header[8 + 8 + 9] = char(colourType);
+    header = header.left(8) + pngChunk("IHDR", header.mid(16, 13));
+    if (colourType == 3)
+        header += pngChunk("PLTE", QByteArray("\xff\xff\xff\0\0\0", 6));
+    return header + pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
+
 // An interlaced PNG file claiming a picture of that size (Qt reads such a picture whole before
 // scaling it), with the data of one row of it.
 inline QByteArray pngClaiming(quint32 width, quint32 height)

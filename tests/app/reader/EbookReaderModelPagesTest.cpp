@@ -541,6 +541,39 @@ TEST_F(EbookReaderPagesTest, APageThatCannotBeShownKeepsNothingAndThePagesFilesS
     EXPECT_EQ(book.recentPages(), QList<qint64>{2});
 }
 
+// A valid picture too large to decode whole, of a kind that Qt's reader reads whole however small
+// it is asked for, is told as too large, not as unreadable; one of a kind it scales as it reads
+// is shown.
+TEST_F(EbookReaderPagesTest, AValidPictureTooLargeToDecodeIsToldAsTooLarge)
+{
+    struct Page {
+        const char *kind;
+        QByteArray png;
+        bool shown;
+    };
+    const Page cases[] = {
+        {"grey 16000 x 16000", zeroPng(16000, 16000, 0, 8), false},
+        {"palette 8000 x 8000", zeroPng(8000, 8000, 3, 8), false},
+        {"grey of 16-bit samples 6000 x 6000", zeroPng(6000, 6000, 0, 16), false},
+        {"colour with alpha 16000 x 16000", zeroPng(16000, 16000, 6, 8), true},
+    };
+    std::vector<ebooktest::ZipEntryLayout> entries;
+    for (qsizetype page = 0; page < qsizetype(std::size(cases)); ++page)
+        entries.push_back(ebooktest::stored(QStringLiteral("p%1.png").arg(page).toUtf8(), cases[page].png));
+    auto model = opened(serveBook(QStringLiteral("cbz"), ebooktest::buildZip(entries)));
+    ASSERT_TRUE(model->imageBook());
+    model->setPageImageBound({300, 400});
+    for (qsizetype page = 0; page < qsizetype(std::size(cases)); ++page) {
+        SCOPED_TRACE(cases[page].kind);
+        const std::optional<QImage> picture = model->image(page);
+        ASSERT_EQ(picture.has_value(), cases[page].shown);
+        if (picture)
+            EXPECT_EQ(picture->size(), QSize(300, 300));
+        else
+            EXPECT_EQ(model->pageFailureText(page), QStringLiteral("此页图片过大，无法显示"));
+    }
+}
+
 TEST_F(EbookReaderPagesTest, TurnsShowTheNextPagesAndGoThroughTheCurlInFlipMode)
 {
     auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 3, 4, 2})), linePage(1));

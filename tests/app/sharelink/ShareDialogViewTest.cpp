@@ -156,6 +156,37 @@ TEST_F(ShareDialogViewTest, TheAgreementThenCreatingThenTheLink)
     h.writeVariants(QStringLiteral("ShareDialog-help"), {}, kChinese);
 }
 
+// The built-in agreement's body is shown in the interface's language, as the rules banner shows
+// the same text, its agreement name linked in that language; the service's own agreement is shown
+// as it is sent.
+TEST_F(ShareDialogViewTest, TheBuiltInAgreementIsShownInTheInterfacesLanguage)
+{
+    auto model = ShareDialogModel::forItems(ShareDialogServices{env().screenServices(), env().keychainQueue()}, {pdf()});
+    ScreenHarness &h = show(model);
+    const QString href = QStringLiteral("<a href=\"") + model->agreementPageUrl().toString(QUrl::FullyEncoded);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh-Hant"), QStringLiteral("zh-Hans")}) {
+        SCOPED_TRACE(language.toStdString());
+        h.setLanguage(language);
+        h.settle();
+        const QString body = czk::AppLanguageBundle::localized(ShareDialogModel::kBuiltInAgreementContent);
+        const QString name = czk::AppLanguageBundle::localized(QStringLiteral("《Quorvel用户分享服务协议》"));
+        if (language != QLatin1String("zh-Hans"))
+            ASSERT_NE(body, ShareDialogModel::kBuiltInAgreementContent) << "the string tables translate it";
+        EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("agreementContent"))), body);
+        const QString html = text(QStringLiteral("agreementContent"));
+        EXPECT_TRUE(html.contains(href + QStringLiteral("\"")) && html.contains(QStringLiteral("\">") + name.toHtmlEscaped() + QStringLiteral("</a>")))
+            << qPrintable(html);
+    }
+    h.writeVariants(QStringLiteral("ShareDialog-agreement-builtIn"), {}, {QStringLiteral("en"), QStringLiteral("zh-Hant")});
+
+    run(model->start());
+    h.takeWarnings(); // the client's log line of the check, answered with the service's agreement
+    h.setLanguage(QStringLiteral("en"));
+    h.settle();
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("agreementContent"))), QStringLiteral("分享前请阅读并同意协议。"));
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(ShareDialogViewTest, AFailureShowsItsMessage)
 {
     script(QStringLiteral("/share/send"), R"({"state":false,"code":4100001,"message":"分享的文件不存在","data":[]})");

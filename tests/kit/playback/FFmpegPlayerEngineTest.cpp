@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 using namespace czk;
@@ -693,3 +694,53 @@ TEST(FFmpegPlayerEngine, AStalledStreamIsSoughtAfterTwentySecondsOfNoMovement)
     EXPECT_TRUE(waitUntil([&] { return session.expired(); }, 3000));
 }
 
+
+TEST(FFmpegPlayerEngine, ASeekWaitingForItsDataIsToldAsBuffering)
+{
+    // A network that brings the opening and then holds the connection: a seek past what came
+    // waits on it for as long as it holds, on a picture that stands still.
+    auto &service = quorvel::test::StandInService::shared();
+    service.reset();
+    {
+        EngineHarness h;
+        h.engine->play();
+        h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?stall_at=30000")).toString(), {}, 0);
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        h.engine->seek(16);
+        h.tick(0, false);
+        EXPECT_EQ(h.engine->state().kind, Kind::playing) << "a seek whose data may come at once";
+        h.tick(0, false);
+        ASSERT_EQ(h.engine->state().kind, Kind::buffering);
+        EXPECT_TRUE(h.engine->pendingSeek());
+        EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+        EXPECT_EQ(h.engine->recentBufferingCount(), 0) << "no playback ran dry";
+        h.engine->stop();
+    }
+
+    // The seek's data comes (a seek held on the playback queue until the test lets it go): it
+    // lands and plays on, or stands paused when the user paused meanwhile.
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("long.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    std::atomic<bool> held{true};
+    h.engine->session()->setSeekFunctionForTesting([&held](FFSession *core, double to) {
+        while (held.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ffcore_seek(core, to);
+    });
+    for (const bool pausedMeanwhile : {false, true}) {
+        SCOPED_TRACE(pausedMeanwhile ? "paused meanwhile" : "playing");
+        held = true;
+        h.engine->seek(pausedMeanwhile ? 3 : 12);
+        h.tick(0, false);
+        h.tick(0, false);
+        ASSERT_EQ(h.engine->state().kind, Kind::buffering);
+        if (pausedMeanwhile)
+            h.engine->pause();
+        held = false;
+        ASSERT_TRUE(waitUntil([&] { return !h.engine->pendingSeek(); }));
+        EXPECT_EQ(h.engine->state().kind, pausedMeanwhile ? Kind::paused : Kind::playing);
+        EXPECT_EQ(h.engine->timebase()->rate(), pausedMeanwhile ? 0.0 : 1.0);
+    }
+}

@@ -4,7 +4,7 @@ import Quorvel
 
 // `MiniVideoStatus`: the mini player's status in the middle of the picture: the way back to the
 // full player while the transcode panel would show ("back"), a spinner while loading or
-// buffering ("spinner"), or the message ("message") on its dark plate.
+// buffering ("spinner"), or the message ("message"), each of the last two on its dark plate.
 Item {
     id: root
 
@@ -38,7 +38,12 @@ Item {
             border.color: Qt.rgba(1, 1, 1, back.visualFocus ? 0.9 : 0.35)
         }
     }
+    PlayerMessageBacking {
+        objectName: "miniSpinnerBacking"
+        message: miniSpinner
+    }
     BusyIndicator {
+        id: miniSpinner
         objectName: "miniSpinner"
         visible: root.kind === "spinner"
         running: visible

@@ -4,8 +4,9 @@ import Quorvel
 
 // `VideoCentreStatus`: what the player waits for or why nothing plays, in the middle of the
 // picture: the disc-structure hint, the opening and buffering hint, the failure or the idle
-// message (`kind`: "disc", "buffering", "failure", "idle" or empty), the last two on a dark plate
-// that keeps them readable over a bright picture. The texts are given.
+// message (`kind`: "disc", "buffering", "failure", "idle" or empty), the last three on a dark
+// plate that keeps them readable over a bright picture: a stalled stream's frozen frame may be
+// white. The texts are given.
 Item {
     id: root
 
@@ -94,7 +95,12 @@ Item {
         }
     }
 
+    PlayerMessageBacking {
+        objectName: "bufferingBacking"
+        message: bufferingHint
+    }
     Column {
+        id: bufferingHint
         objectName: "bufferingHint"
         visible: root.kind === "buffering"
         anchors.centerIn: parent
