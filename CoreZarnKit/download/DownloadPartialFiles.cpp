@@ -23,10 +23,13 @@ bool holdsPartialFile(const DownloadTaskState &task)
     return task.status != DownloadTaskState::Status::completed && !task.isFolderPlaceholder();
 }
 
+// Something is there, a link that leads nowhere too. A name that cannot be looked at (its folder
+// is not there or cannot be read) is free as far as can be told: making the file then fails,
+// and the writer tells why.
 bool takenOnDisk(const QString &path)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 } // namespace

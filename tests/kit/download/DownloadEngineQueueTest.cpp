@@ -225,9 +225,10 @@ TEST_F(DownloadEngineTest, AddingTasksOfANameAndFolderTouchesNoFileButTheReplace
     const QList<DownloadTaskState> stored = readStore(path(QStringLiteral("seeded")));
     ASSERT_EQ(stored.size(), 5);
     for (const DownloadTaskState &task : stored) {
-        if (task.id == u"held")
+        if (task.id == u"held") {
             EXPECT_EQ(task.receivedBytes, 10) << "a task of its own keeps its bytes";
-        else
+            EXPECT_EQ(task.partialPath, twin + QStringLiteral(".part")) << "a record of an earlier version names it now";
+        } else
             EXPECT_FALSE(task.partialPath) << task.id.toStdString();
     }
 }
@@ -428,17 +429,19 @@ TEST_F(DownloadEngineTest, RemovalKeepsCompletedFilesAndDeletesPartialOnes)
 {
     const QString folder = path(QStringLiteral("dl"));
     QDir().mkpath(folder);
-    for (const char *name : {"done", "done.part", "held.part", "bad.1.part", "bad.part", "run.part"}) {
+    for (const char *name : {"done", "done.part", "held.part", "idle.part", "bad.1.part", "bad.part", "run.part"}) {
         QFile f(folder + u'/' + QString::fromLatin1(name));
         f.open(QIODevice::WriteOnly);
     }
-    // "held" was stored before tasks named their files (its bytes name the plain form), "bad"
-    // names the file it made; "bad.part" and "run.part" are no task's.
+    // "held" and "idle" were stored before tasks named their files: the bytes of "held" name the
+    // plain form, "idle" has none and made no file it would know. "bad" names the file it made;
+    // "bad.part", "idle.part" and "run.part" are no task's.
     auto bad = storedTask(QStringLiteral("bad"), Status::failed, folder + QStringLiteral("/bad"));
     bad.partialPath = folder + QStringLiteral("/bad.1.part");
     seedStore(path(QStringLiteral("seeded")),
               {storedTask(QStringLiteral("done"), Status::completed, folder + QStringLiteral("/done")),
-               storedTask(QStringLiteral("held"), Status::paused, folder + QStringLiteral("/held"), 100, 5), bad});
+               storedTask(QStringLiteral("held"), Status::paused, folder + QStringLiteral("/held"), 100, 5),
+               storedTask(QStringLiteral("idle"), Status::paused, folder + QStringLiteral("/idle")), bad});
     m_engine = makeEngine(path(QStringLiteral("seeded")));
     m_engine->setMaxConcurrent(1);
     m_engine->addResolvedFile(pendingResolver(), QStringLiteral("run"), QStringLiteral("run"), 10, folder);
@@ -450,14 +453,15 @@ TEST_F(DownloadEngineTest, RemovalKeepsCompletedFilesAndDeletesPartialOnes)
     m_engine->remove(QStringList{});
     EXPECT_EQ(changes, 0);
 
-    m_engine->remove(QStringList{QStringLiteral("done"), QStringLiteral("held"), QStringLiteral("bad"), QStringLiteral("run"),
-                                 QStringLiteral("nobody")});
+    m_engine->remove(QStringList{QStringLiteral("done"), QStringLiteral("held"), QStringLiteral("idle"), QStringLiteral("bad"),
+                                 QStringLiteral("run"), QStringLiteral("nobody")});
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/done")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/done.part"))) << "a completed task's files are not touched";
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/held.part")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/bad.1.part")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/bad.part"))) << "a file no task names stays";
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/run.part"))) << "a task that made no file removes none";
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/idle.part"))) << "nor does an earlier version's without bytes";
     EXPECT_EQ(m_engine->taskList().size(), 1);
     EXPECT_EQ(status(QStringLiteral("next")), Status::running) << "the freed slot is filled in the same call";
     EXPECT_GT(changes, 0);

@@ -973,6 +973,25 @@ TEST_F(DownloadTransferTest, AConnectionDroppedAgainAndAgainFailsAfterItsRetries
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("drop.bin"))), r.sha1);
 }
 
+// A destination whose folder cannot be made (a file stands where it would be): no name of the
+// partial files' series can be looked at there, and the task fails with the text of a folder
+// that is not there, as soon as it would write.
+TEST_F(DownloadTransferTest, ADestinationFolderThatCannotBeMadeFailsTheTask)
+{
+    const Resource r = resource(QStringLiteral("blocked"), 100'000);
+    QDir().mkpath(folder());
+    const QString blocker = QDir(folder()).filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, r.name + QStringLiteral(".bin"), r.size,
+                              blocker + QStringLiteral("/inside"));
+    ASSERT_TRUE(waitFor(r.name, Status::failed));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(r.name)->errorMessage), QStringLiteral("下载文件夹已不存在，请重试"));
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+}
+
 TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
 {
     const Resource r = resource(QStringLiteral("full"), 300'000);
