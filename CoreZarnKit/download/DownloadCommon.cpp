@@ -119,17 +119,6 @@ bool DownloadCommon::segmentsCoverFile(const QList<DownloadSegment> &segments, q
     return covered >= totalBytes;
 }
 
-void DownloadCommon::preallocatePartFile(const QString &partialPath, qint64 size)
-{
-    if (size <= 0 || QFile::exists(partialPath))
-        return;
-    // Failures show when the segment writer opens the file.
-    QDir().mkpath(DownloadPaths::folderOf(partialPath));
-    QFile file(partialPath);
-    if (file.open(QIODevice::WriteOnly))
-        file.resize(size);
-}
-
 std::optional<UserText> DownloadCommon::missingPartialText(const QString &partialPath)
 {
     if (QFileInfo::exists(partialPath))

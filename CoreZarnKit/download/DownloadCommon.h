@@ -38,9 +38,6 @@ struct DownloadCommon {
     static const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index);
     // The segments reach the file's end (any size when it is unknown, or a segment is open).
     static bool segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes);
-    // Makes the partial file (and its folder) at its full size, when it is not there yet (a
-    // failure shows when a segment's writer opens the file).
-    static void preallocatePartFile(const QString &partialPath, qint64 size);
     // The text of a partial file that is gone, and whether its folder went with it; nothing
     // while the file is there.
     static std::optional<UserText> missingPartialText(const QString &partialPath);

@@ -88,6 +88,11 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
     TransferStore::LoadResult loaded = m_book.store().load();
     const QSet<QString> separated = DownloadPartialFiles::separateShared(loaded.tasks);
+    // From here on a task names its file by its record alone, whatever its bytes do.
+    for (DownloadTaskState &task : loaded.tasks) {
+        if (!task.partialPath)
+            task.partialPath = DownloadPartialFiles::named(task);
+    }
     m_restoredIds.clear();
     QHash<QString, qsizetype> positions;
     positions.reserve(loaded.tasks.size());

@@ -317,17 +317,13 @@ private:
     friend struct DownloadEngineProbe;
     friend class DownloadEngineLinks;
 
-    // A new task's record, waiting, added at `addedAt`, with a partial file of its own that no
-    // path of `claimed` names (it joins them); an earlier download's file at that path goes (a
-    // new task never continues it).
+    // A new task's record, waiting, added at `addedAt`. It has no partial file yet: it makes
+    // one when its transfer is first planned (makePartialFile), and whatever lies in the folder
+    // meanwhile is left alone.
     DownloadTaskState newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
-                              const std::optional<QString> &groupId, const std::optional<QString> &groupName,
-                              QSet<QString> &claimed);
-    // The task takes the first free partial file of its destination's series
-    // (DownloadPartialFiles::takeOwn), with nothing synced of it yet.
-    void takeOwnPartialFile(DownloadTaskState &task, QSet<QString> &claimed);
-    // A failed task about to be replaced by a new one of its id lets its partial file go.
-    void dropReplacedPartialFile(const QString &id, QSet<QString> &claimed);
+                              const std::optional<QString> &groupId, const std::optional<QString> &groupName);
+    // A failed task about to be replaced by a new one of its id lets the partial file it made go.
+    void dropReplacedPartialFile(const QString &id);
     // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
     // the single-stream fall-back, the link's connection limit, the plan resets and when it
     // started.
@@ -335,9 +331,16 @@ private:
     void notifyGroupFinishedIfNeeded(const QString &groupId);
     void noteStoreSave(const std::optional<TransferStore::SaveFailure> &failure);
     void startTask(const DownloadTaskState &task);
-    // The rest of the preparation once the segments to start from are known: the plan, the
-    // space check, the partial file and the first requests.
+    // The rest of the preparation once the segments to start from are known: the partial file
+    // (made first when the task has none on the disk), then launchTransfer.
     void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
+    // The task takes the first free partial file of its destination's series: its record names
+    // it in the store, then it is made exclusively (a file that appeared at the name meanwhile
+    // moves it on to the next one); then the transfer that waits in m_partialFileWaits is
+    // launched when the task still runs.
+    static QCoro::Task<void> makePartialFile(QPointer<DownloadEngine> self, QString id);
+    // The plan, the space check and the first requests, into the task's partial file.
+    void launchTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
 
     DownloadTaskBook::Hooks bookHooks();
     QList<DownloadTaskState> loadStoredTasks();
@@ -366,6 +369,14 @@ private:
     // Unfinished tasks as the store gave them back at this start, until their first
     // preparation: one whose file finished while its saves failed is found by its SHA-1.
     QSet<QString> m_restoredIds;
+    // The transfer each task whose partial file is being made launches once it is (the
+    // newest start's, when the task was started again meanwhile).
+    struct PlannedLaunch {
+        ActiveDownload active;
+        qint64 size = 0;
+        QList<DownloadSegment> segments;
+    };
+    QHash<QString, PlannedLaunch> m_partialFileWaits;
     // The failure records, with when each task's run started.
     DownloadFailureRecords m_records;
 

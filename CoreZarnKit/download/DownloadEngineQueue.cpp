@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -80,25 +81,18 @@ void DownloadEngine::insertTask(DownloadTaskState task)
     m_book.putAtFront({std::move(task)});
 }
 
-void DownloadEngine::takeOwnPartialFile(DownloadTaskState &task, QSet<QString> &claimed)
-{
-    DownloadPartialFiles::takeOwn(task, claimed);
-    m_book.partSyncs().reset(task.id);
-}
-
-void DownloadEngine::dropReplacedPartialFile(const QString &id, QSet<QString> &claimed)
+void DownloadEngine::dropReplacedPartialFile(const QString &id)
 {
     const auto index = m_book.indexOfTask(id);
-    if (!index || m_book.tasks()[*index].status == Status::completed)
+    if (!index)
         return;
-    const QString partial = m_book.tasks()[*index].partialFilePath();
-    if (claimed.remove(partial))
-        QFile::remove(partial);
+    if (const auto partial = DownloadPartialFiles::named(m_book.tasks()[*index]))
+        QFile::remove(*partial);
 }
 
 DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
                                           const std::optional<QString> &groupId,
-                                          const std::optional<QString> &groupName, QSet<QString> &claimed)
+                                          const std::optional<QString> &groupName)
 {
     DownloadTaskState task;
     task.id = request.pickCode;
@@ -106,7 +100,6 @@ DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const 
     task.totalBytes = request.fileSize;
     task.status = Status::waiting;
     task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
-    takeOwnPartialFile(task, claimed);
     m_restoredIds.remove(task.id);
     task.addedAt = addedAt;
     task.groupId = groupId;
@@ -126,9 +119,8 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
     if (keepsExistingTask(id))
         return;
     const DownloadRequest request{id, fileName, totalBytes, destinationDirectory, relativePath, expectedSHA1, false};
-    QSet<QString> claimed = DownloadPartialFiles::claimed(m_book.tasks());
-    dropReplacedPartialFile(id, claimed);
-    DownloadTaskState task = newTask(request, now(), groupId, groupName, claimed);
+    dropReplacedPartialFile(id);
+    DownloadTaskState task = newTask(request, now(), groupId, groupName);
     task.subtitleSource = subtitleSource;
     insertTask(std::move(task));
     pump();
@@ -178,8 +170,6 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     }
     QSet<QString> replaced;
     QList<DownloadTaskState> created;
-    // The requests of one call may share a name and folder too.
-    QSet<QString> claimed = DownloadPartialFiles::claimed(m_book.tasks());
     for (const DownloadRequest &request : requests) {
         const qsizetype before = present.size();
         present.insert(request.pickCode);
@@ -187,11 +177,11 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
             continue;
         if (replaceable.contains(request.pickCode)) {
             replaced.insert(request.pickCode);
-            dropReplacedPartialFile(request.pickCode, claimed);
+            dropReplacedPartialFile(request.pickCode);
         }
         // One microsecond apart: the scheduler starts them in request order.
         DownloadTaskState task = newTask(request, added.addingSeconds(static_cast<double>(created.size()) * 0.000001),
-                                         groupId, groupName, claimed);
+                                         groupId, groupName);
         created << std::move(task);
     }
     if (created.isEmpty())
@@ -357,9 +347,11 @@ void DownloadEngine::remove(const QStringList &ids)
         m_speeds.resetTracking(id, true);
     }
     for (const DownloadTaskState &task : std::as_const(m_book.tasks())) {
-        if (wanted.contains(task.id) && task.status != Status::completed) {
+        if (!wanted.contains(task.id))
+            continue;
+        if (const auto partial = DownloadPartialFiles::named(task)) {
             m_book.partSyncs().reset(task.id);
-            QFile::remove(task.partialFilePath());
+            QFile::remove(*partial);
         }
     }
     m_book.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
@@ -520,9 +512,10 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
     if (const auto sha1 = DownloadCommon::usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
         m_book.setExpectedSHA1(id, sha1);
     if (current.needsNameResolution && !info.fileName.isEmpty()) {
-        QSet<QString> claimed = DownloadPartialFiles::claimed(m_book.tasks(), id);
         m_book.updateTask(id, [&](DownloadTaskState &task) {
-            const QString partial = task.partialFilePath();
+            // A file the task made keeps its name; a task that has none yet makes it beside
+            // its final name.
+            task.partialPath = DownloadPartialFiles::named(task);
             task.fileName = info.fileName;
             task.destinationPath = DownloadPaths::join(DownloadPaths::folderOf(task.destinationPath), info.fileName);
             if (task.relativePath) {
@@ -530,12 +523,6 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
                 task.relativePath = slash < 0 ? info.fileName : task.relativePath->left(slash + 1) + info.fileName;
             }
             task.needsNameResolution = false;
-            // A planned task keeps the partial file its bytes are in; an unplanned one has
-            // none yet and takes one beside its final name.
-            if (task.segments && !task.segments->isEmpty())
-                task.partialPath = partial;
-            else
-                takeOwnPartialFile(task, claimed);
         });
     }
 
@@ -570,10 +557,64 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
 void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &active, qint64 size,
                                   QList<DownloadSegment> segments)
 {
+    const auto task = m_book.task(id);
+    if (!task)
+        return;
+    const auto named = DownloadPartialFiles::named(*task);
+    qint64 received = 0;
+    for (const DownloadSegment &segment : std::as_const(segments))
+        received += segment.received;
+    // A task that fails for want of space makes no file.
+    if ((!named || !QFileInfo::exists(*named)) && !lacksDiskSpace(id, size - received, task->destinationPath)) {
+        // One making at a time; a start meanwhile launches what it planned once it is made.
+        const bool making = m_partialFileWaits.contains(id);
+        m_partialFileWaits.insert(id, PlannedLaunch{active, size, std::move(segments)});
+        if (!making)
+            makePartialFile(QPointer<DownloadEngine>(this), id);
+        return;
+    }
+    launchTransfer(id, active, size, std::move(segments));
+}
+
+QCoro::Task<void> DownloadEngine::makePartialFile(QPointer<DownloadEngine> self, QString id)
+{
+    // A name that the record does not name yet is written to the store before the file is
+    // made: a run that ends at any moment leaves no file of its own that its record does not
+    // name (which the next run would take for another program's and leave behind).
+    for (;;) {
+        const auto task = self->m_book.task(id);
+        if (!task) {
+            self->m_partialFileWaits.remove(id);
+            co_return;
+        }
+        const QString chosen = DownloadPartialFiles::freeName(
+            task->destinationPath, DownloadPartialFiles::claimed(self->m_book.tasks(), id));
+        if (DownloadPartialFiles::named(*task) != chosen) {
+            self->m_book.updateTask(id, [&](DownloadTaskState &changed) { changed.partialPath = chosen; });
+            self->m_book.partSyncs().reset(id);
+            co_await self->m_book.writeAndWait();
+            if (!self)
+                co_return;
+            // Looked at again: the task may have gone, or the name been taken meanwhile.
+            continue;
+        }
+        if (DownloadPartialFiles::make(chosen, self->m_partialFileWaits.value(id).size)
+            != DownloadPartialFiles::Making::taken)
+            break;
+        engineLog().info(QStringLiteral("临时文件名已被占用，换用下一个：%{public}s"), chosen);
+    }
+    // A task paused meanwhile keeps the file it made for its next start.
+    PlannedLaunch launch = self->m_partialFileWaits.take(id);
+    if (const auto task = self->m_book.task(id); task && task->status == Status::running)
+        self->launchTransfer(id, launch.active, launch.size, std::move(launch.segments));
+}
+
+void DownloadEngine::launchTransfer(const QString &id, const ActiveDownload &active, qint64 size,
+                                    QList<DownloadSegment> segments)
+{
     if (!m_book.indexOfTask(id))
         return;
     const QString destination = m_book.task(id)->destinationPath;
-    const QString partial = m_book.task(id)->partialFilePath();
     if (segments.isEmpty() && size < 1)
         segments = {DownloadSegment{0, 0, -1, 0}};
     m_book.updateTask(id, [&](DownloadTaskState &task) {
@@ -592,7 +633,6 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         pump();
         return;
     }
-    DownloadCommon::preallocatePartFile(partial, size);
     QList<DownloadSegment> unfinished;
     for (const DownloadSegment &segment : std::as_const(segments)) {
         if (segment.end < segment.start || segment.received < segment.end - segment.start + 1)

@@ -20,18 +20,19 @@ std::shared_ptr<DownloadPartWriter> DownloadPartWriters::open(const QString &key
                                                               bool taskHasWrittenBytes)
 {
     const QByteArray native = QFile::encodeName(path);
-    if (!QFile::exists(path)) {
+    int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
         if (taskHasWrittenBytes)
             throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + path.toStdString());
+        // Made again under the name the task's record holds, exclusively: a file that another
+        // program put there meanwhile is not written into.
         QDir().mkpath(DownloadPaths::folderOf(path));
-        const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (created < 0)
+        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
             throwErrno("create", path);
-        ::close(created);
-    }
-    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    } else if (fd < 0) {
         throwErrno("open", path);
+    }
     if (truncate && ::ftruncate(fd, 0) != 0) {
         // Bytes past what is written again stay; the finished file is cut to its size.
     }

@@ -16,10 +16,10 @@ namespace czk {
 // segment). Main thread.
 class DownloadPartWriters {
 public:
-    // Opens the partial file at `path` for the request `key` (made when it is not there, and
-    // emptied with `truncate`). A file that is not there although the task has written bytes
-    // into it before went with those bytes: made again it would hold this request's alone, so
-    // that fails with ENOENT instead. Throws std::system_error.
+    // Opens the partial file at `path` for the request `key` (made exclusively when it is not
+    // there, and emptied with `truncate`). A file that is not there although the task has
+    // written bytes into it before went with those bytes: made again it would hold this
+    // request's alone, so that fails with ENOENT instead. Throws std::system_error.
     std::shared_ptr<DownloadPartWriter> open(const QString &key, const QString &path, bool truncate,
                                              bool taskHasWrittenBytes);
     bool contains(const QString &key) const { return m_writers.contains(key); }

@@ -6,21 +6,39 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace czk {
 
 // Which partial file each download task writes into: every unfinished task has one of its
-// own, whatever its name and folder, so that two tasks never mix their bytes in one file.
+// own, whatever its name and folder, so that two tasks never mix their bytes in one file. A
+// task makes its file when its first transfer is planned, never before, and only under a name
+// that nothing on the disk takes: a file that is there is another program's (a browser's or a
+// file manager's unfinished copy is named so too) or an earlier download's, and is neither
+// opened nor removed. The engine removes or continues only the files that its records name.
 struct DownloadPartialFiles {
-    // The partial files the tasks hold (all but the completed tasks': a failed task resumes
-    // from its file; a folder's placeholder has none), but the task `except`'s.
+    // The partial file the task's record names as its own: the kept path once the task has
+    // made its file (the record names it before the file is made), or for a record stored
+    // before those were kept that holds bytes the plain form. Nothing for a task that has made
+    // no file yet, and for completed tasks and folder placeholders, which hold none.
+    static std::optional<QString> named(const DownloadTaskState &task);
+    // The partial files that the unfinished tasks name (a failed task resumes from its file),
+    // but the task `except`'s.
     static QSet<QString> claimed(const QList<DownloadTaskState> &tasks, const QString &except = {});
-    // The task takes the first partial file of its destination's series that `claimed` does
-    // not name (it joins them). No task holds the file there: what an earlier download left
-    // goes, as a new task never continues it.
-    static void takeOwn(DownloadTaskState &task, QSet<QString> &claimed);
+    // The first of "<destination>.part", "<destination>.1.part", ... that no path of
+    // `claimed` names and that nothing on the disk takes (a file, a folder, a link even when
+    // it leads nowhere).
+    static QString freeName(const QString &destinationPath, const QSet<QString> &claimed);
+
+    enum class Making { made, taken, failed };
+    // Makes the file at `path` exclusively, its folder first, and sizes it to `size` bytes
+    // when that is above 0: `taken` when anything is there already (it is left as it is),
+    // `failed` for any other error, which the segment writer reports when it opens the file.
+    static Making make(const QString &path, qint64 size);
+
     // Tasks stored by earlier versions kept "<destination>.part" whatever their twins did: of
     // those that share one, what is in it is no one's, so it goes, and each of them starts
-    // again from nothing in a file of its own. Answers their ids.
+    // again from nothing and makes a file of its own when it starts. Answers their ids.
     static QSet<QString> separateShared(QList<DownloadTaskState> &tasks);
 };
 

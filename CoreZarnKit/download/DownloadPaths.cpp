@@ -30,16 +30,11 @@ QString DownloadPaths::folderOf(const QString &path)
     return QFileInfo(path).path();
 }
 
-QString DownloadPaths::freePartialPath(const QString &destinationPath, QSet<QString> &claimed)
+QString DownloadPaths::numberedPartialPath(const QString &destinationPath, int n)
 {
-    for (int n = 0;; ++n) {
-        const QString candidate
-            = n == 0 ? partialPath(destinationPath) : destinationPath + u'.' + QString::number(n) + QStringLiteral(".part");
-        if (!claimed.contains(candidate)) {
-            claimed.insert(candidate);
-            return candidate;
-        }
-    }
+    if (n == 0)
+        return partialPath(destinationPath);
+    return destinationPath + u'.' + QString::number(n) + QStringLiteral(".part");
 }
 
 QString DownloadPaths::numberedPath(const QString &destinationPath, int n)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 
 namespace czk {
@@ -19,9 +18,9 @@ struct DownloadPaths {
     static QString folderOf(const QString &path);
     // Where the bytes of a download go until it is finished: the plain form.
     static QString partialPath(const QString &destinationPath) { return destinationPath + QStringLiteral(".part"); }
-    // The partial file of the series "<destination>.part", "<destination>.1.part", ... that
-    // no path of `claimed` names; it joins `claimed`.
-    static QString freePartialPath(const QString &destinationPath, QSet<QString> &claimed);
+    // The n-th of the partial files a download may take when the plain form is taken:
+    // "<destination>.<n>.part"; the plain form for 0.
+    static QString numberedPartialPath(const QString &destinationPath, int n);
     // The n-th of the final names a finished file may take when its own is taken: the name
     // without its extension, "(n)", then the extension ("movie(1).mkv", "README(1)"); the
     // destination itself for 0.

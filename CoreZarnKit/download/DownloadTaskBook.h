@@ -120,6 +120,9 @@ public:
     void saveNowInPlaceOfPending();
     // Finishes once the list is written.
     QCoro::Task<void> saveAndWait() { return m_store->saveAndWait(m_tasks, m_partSyncs); }
+    // Finishes once the list is written, as saveNow writes it (no sync of the partial files
+    // waited for).
+    QCoro::Task<void> writeAndWait() { return m_store->writeAndWait(m_tasks, m_partSyncs); }
     void schedulePersist();
     // The pending debounced save, now: the live counts folded in and the list handed to the
     // store. The timer of that save then does nothing.

@@ -71,8 +71,9 @@ struct DownloadTaskState {
     std::optional<SubtitleDownloadSource> subtitleSource;
     // The task's own partial file, which no other unfinished task of the list shares: the
     // destination path with ".part" appended, or with ".1.part", ".2.part" ... while another
-    // task's partial file holds the plain form. Absent in tasks stored before it was kept,
-    // whose partial file is the plain form.
+    // task's file or one that no task holds takes the plain form. Set (and stored) just before
+    // the task makes the file; absent while it has made none, and in tasks stored before it
+    // was kept, whose bytes are in the plain form (DownloadPartialFiles::named).
     std::optional<QString> partialPath;
 
     // When the task first moved data and when it finished: its average speed. Absent in tasks

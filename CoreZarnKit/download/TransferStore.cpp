@@ -143,12 +143,9 @@ QList<DownloadTaskState> TransferStore::loadTasks()
     return load().tasks;
 }
 
-void TransferStore::scheduleSave(QList<DownloadTaskState> tasks, std::shared_ptr<PartFileSyncs> syncs)
+TaskListStore<DownloadTaskState>::ListSource TransferStore::syncedRecords(QList<DownloadTaskState> tasks,
+                                                                         std::shared_ptr<PartFileSyncs> syncs)
 {
-    if (!syncs) {
-        m_core.scheduleSave(std::move(tasks));
-        return;
-    }
     {
         std::lock_guard lock(m_latest->lock);
         m_latest->tasks = std::move(tasks);
@@ -185,7 +182,21 @@ void TransferStore::scheduleSave(QList<DownloadTaskState> tasks, std::shared_ptr
             return records;
         }
     };
-    m_core.scheduleSave(Writer{m_latest, std::move(syncs), m_bootId, m_core.scheduler()});
+    return Writer{m_latest, std::move(syncs), m_bootId, m_core.scheduler()};
+}
+
+void TransferStore::scheduleSave(QList<DownloadTaskState> tasks, std::shared_ptr<PartFileSyncs> syncs)
+{
+    if (!syncs) {
+        m_core.scheduleSave(std::move(tasks));
+        return;
+    }
+    m_core.scheduleSave(syncedRecords(std::move(tasks), std::move(syncs)));
+}
+
+QCoro::Task<void> TransferStore::writeAndWait(QList<DownloadTaskState> tasks, std::shared_ptr<PartFileSyncs> syncs)
+{
+    return m_core.saveAndWait(syncedRecords(std::move(tasks), std::move(syncs)));
 }
 
 QCoro::Task<void> TransferStore::saveAndWait(QList<DownloadTaskState> tasks, std::shared_ptr<PartFileSyncs> syncs)

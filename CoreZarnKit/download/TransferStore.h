@@ -153,9 +153,15 @@ public:
     // With `syncs`, the noted partial files are synced before the list is written, so the
     // record needs no boot to be kept (the save of a program that ends).
     QCoro::Task<void> saveAndWait(QList<DownloadTaskState> tasks, std::shared_ptr<PartFileSyncs> syncs = nullptr);
+    // The list written as scheduleSave writes it (no sync waited for), finishing once it is
+    // written or its write has failed and been logged.
+    QCoro::Task<void> writeAndWait(QList<DownloadTaskState> tasks, std::shared_ptr<PartFileSyncs> syncs);
 
 private:
     struct Latest;
+    // The newest list handed over, and the records to write of it (with the synced counts).
+    TaskListStore<DownloadTaskState>::ListSource syncedRecords(QList<DownloadTaskState> tasks,
+                                                               std::shared_ptr<PartFileSyncs> syncs);
 
     TaskListStore<DownloadTaskState> m_core;
     QString m_bootId;

@@ -136,7 +136,7 @@ TEST_F(DownloadEngineTest, AddingKeepsUnfinishedTasksAndReplacesFinishedOnes)
     EXPECT_EQ(changes, 0);
 }
 
-TEST_F(DownloadEngineTest, ServiceNamesStayInsideTheirFolderAndStalePartialFilesGo)
+TEST_F(DownloadEngineTest, ServiceNamesStayInsideTheirFolderAndFilesNoTaskHoldsStay)
 {
     m_engine->setMaxConcurrent(0);
     const QString folder = path(QStringLiteral("dl/inner"));
@@ -165,7 +165,9 @@ TEST_F(DownloadEngineTest, ServiceNamesStayInsideTheirFolderAndStalePartialFiles
     EXPECT_EQ(m_engine->task(QStringLiteral("p1"))->fileName, QStringLiteral("../x")) << "the name shown is kept";
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("dl/x.part"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("dl/inner/b.part"))));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/stale.bin.part")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/stale.bin.part")))
+        << "a file at the new task's partial name is no task's: another program's, or an earlier download's";
+    EXPECT_FALSE(m_engine->task(QStringLiteral("p5"))->partialPath) << "a new task makes its file when it starts";
 
     // A folder named ".." is created as "_" inside the destination.
     m_engine->addFolderPlaceholder(QStringLiteral("g"), QStringLiteral(".."), folder);
@@ -173,10 +175,11 @@ TEST_F(DownloadEngineTest, ServiceNamesStayInsideTheirFolderAndStalePartialFiles
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/_")).isDir());
 }
 
-// However the tasks come (one by one, several in one call, replacing a failed one), no two
-// unfinished tasks share a partial file, and adding one never touches a file another task
-// holds; a file that no task holds is an earlier download's, which a new task never continues.
-TEST_F(DownloadEngineTest, EveryUnfinishedTaskOfANameAndFolderHasAPartialFileOfItsOwn)
+// However the tasks come (one by one, several in one call, replacing a failed one), adding one
+// never touches a file another task holds, nor one that no task holds (another program's, or an
+// earlier download's); only the replaced task's own file goes. A new task names no file until
+// it makes one as it starts.
+TEST_F(DownloadEngineTest, AddingTasksOfANameAndFolderTouchesNoFileButTheReplacedTasksOwn)
 {
     const QString folder = path(QStringLiteral("dl"));
     QDir().mkpath(folder);
@@ -212,22 +215,22 @@ TEST_F(DownloadEngineTest, EveryUnfinishedTaskOfANameAndFolderHasAPartialFileOfI
     const auto partial = [&](const char *id) { return m_engine->task(QString::fromLatin1(id))->partialFilePath(); };
     EXPECT_EQ(partial("held"), twin + QStringLiteral(".part"));
     EXPECT_EQ(read(twin + QStringLiteral(".part")), "held bytes") << "another task's bytes are not touched";
-    EXPECT_EQ(partial("a"), twin + QStringLiteral(".1.part"));
-    EXPECT_FALSE(QFile::exists(twin + QStringLiteral(".1.part"))) << "an earlier download's file is not continued";
-    EXPECT_EQ(partial("b"), twin + QStringLiteral(".2.part"));
-    EXPECT_EQ(partial("c"), twin + QStringLiteral(".3.part"));
+    EXPECT_EQ(read(twin + QStringLiteral(".1.part")), "stale") << "a file no task holds is neither continued nor removed";
     for (const char *id : {"a", "b", "c"})
         EXPECT_EQ(m_engine->task(QString::fromLatin1(id))->destinationPath, twin) << "the final name is chosen at the end";
-    EXPECT_EQ(partial("failed"), folder + QStringLiteral("/other.bin.part"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/other.bin.part"))) << "the replaced task's file went with it";
 
-    // The partial file is stored with the task.
+    // Stored as they are: the new tasks name no file, the held one its own.
     advance(czk::DownloadTaskBook::kPersistDebounce);
     const QList<DownloadTaskState> stored = readStore(path(QStringLiteral("seeded")));
-    const auto storedC = std::find_if(stored.cbegin(), stored.cend(), [](const auto &t) { return t.id == u"c"; });
-    ASSERT_NE(storedC, stored.cend());
-    EXPECT_EQ(storedC->partialPath, twin + QStringLiteral(".3.part"));
-    EXPECT_EQ(m_engine->task(QStringLiteral("held"))->receivedBytes, 10) << "a task of its own keeps its bytes";
+    ASSERT_EQ(stored.size(), 5);
+    for (const DownloadTaskState &task : stored) {
+        if (task.id == u"held") {
+            EXPECT_EQ(task.receivedBytes, 10) << "a task of its own keeps its bytes";
+            EXPECT_EQ(task.partialPath, twin + QStringLiteral(".part")) << "a record of an earlier version names it now";
+        } else
+            EXPECT_FALSE(task.partialPath) << task.id.toStdString();
+    }
 }
 
 TEST_F(DownloadEngineTest, SubtitleTracksAreAddedByPickCodeOrDownloadKey)
@@ -426,14 +429,19 @@ TEST_F(DownloadEngineTest, RemovalKeepsCompletedFilesAndDeletesPartialOnes)
 {
     const QString folder = path(QStringLiteral("dl"));
     QDir().mkpath(folder);
-    for (const char *name : {"done", "done.part", "held.part", "bad.part"}) {
+    for (const char *name : {"done", "done.part", "held.part", "idle.part", "bad.1.part", "bad.part", "run.part"}) {
         QFile f(folder + u'/' + QString::fromLatin1(name));
         f.open(QIODevice::WriteOnly);
     }
+    // "held" and "idle" were stored before tasks named their files: the bytes of "held" name the
+    // plain form, "idle" has none and made no file it would know. "bad" names the file it made;
+    // "bad.part", "idle.part" and "run.part" are no task's.
+    auto bad = storedTask(QStringLiteral("bad"), Status::failed, folder + QStringLiteral("/bad"));
+    bad.partialPath = folder + QStringLiteral("/bad.1.part");
     seedStore(path(QStringLiteral("seeded")),
               {storedTask(QStringLiteral("done"), Status::completed, folder + QStringLiteral("/done")),
-               storedTask(QStringLiteral("held"), Status::paused, folder + QStringLiteral("/held")),
-               storedTask(QStringLiteral("bad"), Status::failed, folder + QStringLiteral("/bad"))});
+               storedTask(QStringLiteral("held"), Status::paused, folder + QStringLiteral("/held"), 100, 5),
+               storedTask(QStringLiteral("idle"), Status::paused, folder + QStringLiteral("/idle")), bad});
     m_engine = makeEngine(path(QStringLiteral("seeded")));
     m_engine->setMaxConcurrent(1);
     m_engine->addResolvedFile(pendingResolver(), QStringLiteral("run"), QStringLiteral("run"), 10, folder);
@@ -445,12 +453,15 @@ TEST_F(DownloadEngineTest, RemovalKeepsCompletedFilesAndDeletesPartialOnes)
     m_engine->remove(QStringList{});
     EXPECT_EQ(changes, 0);
 
-    m_engine->remove(QStringList{QStringLiteral("done"), QStringLiteral("held"), QStringLiteral("bad"), QStringLiteral("run"),
-                                 QStringLiteral("nobody")});
+    m_engine->remove(QStringList{QStringLiteral("done"), QStringLiteral("held"), QStringLiteral("idle"), QStringLiteral("bad"),
+                                 QStringLiteral("run"), QStringLiteral("nobody")});
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/done")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/done.part"))) << "a completed task's files are not touched";
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/held.part")));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/bad.part")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/bad.1.part")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/bad.part"))) << "a file no task names stays";
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/run.part"))) << "a task that made no file removes none";
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/idle.part"))) << "nor does an earlier version's without bytes";
     EXPECT_EQ(m_engine->taskList().size(), 1);
     EXPECT_EQ(status(QStringLiteral("next")), Status::running) << "the freed slot is filled in the same call";
     EXPECT_GT(changes, 0);

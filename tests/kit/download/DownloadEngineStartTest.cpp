@@ -316,7 +316,9 @@ TEST_F(DownloadEngineTest, PreparationResolvesNamesChecksumsAndLostPartialFiles)
     m_engine->addResolvedFile(answering(finalAddress(QStringLiteral("lost.bin"), 100)), QStringLiteral("lost"),
                               QStringLiteral("x"), 0, folder);
     m_engine->resume(QStringList{QStringLiteral("named"), QStringLiteral("lost")});
-    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        return m_engine->task(QStringLiteral("named"))->segments && m_engine->task(QStringLiteral("lost"))->segments;
+    }));
 
     const auto task = *m_engine->task(QStringLiteral("named"));
     EXPECT_EQ(task.fileName, QStringLiteral("../evil.txt"));
@@ -326,8 +328,10 @@ TEST_F(DownloadEngineTest, PreparationResolvesNamesChecksumsAndLostPartialFiles)
     EXPECT_EQ(task.expectedSHA1, QStringLiteral("DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"));
     EXPECT_EQ(task.segments, (QList<czk::DownloadSegment>{{0, 0, -1, 0}})) << "an unknown size runs open-ended";
     EXPECT_EQ(task.totalBytes, 0);
-    EXPECT_FALSE(QFile::exists(task.destinationPath + QStringLiteral(".part"))) << "nothing preallocated without a size";
-    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("lost.bin.part")});
+    EXPECT_EQ(task.partialPath, task.destinationPath + QStringLiteral(".part")) << "made beside the final name";
+    EXPECT_EQ(QFileInfo(*task.partialPath).size(), 0) << "nothing preallocated without a size";
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              (QStringList{QStringLiteral(".._evil.txt.part"), QStringLiteral("lost.bin.part")}));
 
     const auto restarted = *m_engine->task(QStringLiteral("lost"));
     EXPECT_EQ(restarted.segments, (QList<czk::DownloadSegment>{{0, 0, 99, 0}}))
@@ -337,10 +341,18 @@ TEST_F(DownloadEngineTest, PreparationResolvesNamesChecksumsAndLostPartialFiles)
 }
 
 // Two downloads named as they start (web downloads, a folder's files) whose addresses give them
-// one name in one folder each take a partial file of their own.
+// one name in one folder each take a partial file of their own, past a file of that series that
+// another program left there, which stays as it was.
 TEST_F(DownloadEngineTest, TasksNamedAsTheyStartTakePartialFilesOfTheirOwn)
 {
     const QString folder = path(QStringLiteral("dl"));
+    QDir().mkpath(folder);
+    const QString foreign = folder + QStringLiteral("/same.txt.1.part");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another program's");
+    }
     QList<DownloadTaskState> stored;
     for (const char *id : {"w1", "w2"}) {
         auto task = storedTask(QString::fromLatin1(id), Status::paused, folder + u'/' + QString::fromLatin1(id), 0);
@@ -354,7 +366,7 @@ TEST_F(DownloadEngineTest, TasksNamedAsTheyStartTakePartialFilesOfTheirOwn)
         m_engine->addResolvedFile(answering(finalAddress(QStringLiteral("same.txt"), 100)), QString::fromLatin1(id),
                                   QStringLiteral("x"), 0, folder);
     m_engine->resume(QStringList{QStringLiteral("w1"), QStringLiteral("w2")});
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return m_engine->task(QStringLiteral("w1"))->segments && m_engine->task(QStringLiteral("w2"))->segments; }));
     QSet<QString> partials;
     for (const char *id : {"w1", "w2"}) {
         const auto task = *m_engine->task(QString::fromLatin1(id));
@@ -362,7 +374,10 @@ TEST_F(DownloadEngineTest, TasksNamedAsTheyStartTakePartialFilesOfTheirOwn)
         EXPECT_EQ(QFileInfo(task.partialFilePath()).size(), 100);
         partials.insert(task.partialFilePath());
     }
-    EXPECT_EQ(partials, (QSet<QString>{folder + QStringLiteral("/same.txt.part"), folder + QStringLiteral("/same.txt.1.part")}));
+    EXPECT_EQ(partials, (QSet<QString>{folder + QStringLiteral("/same.txt.part"), folder + QStringLiteral("/same.txt.2.part")}));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "another program's");
 }
 
 TEST_F(DownloadEngineTest, AnAddressThatArrivesForAPausedTaskIsNotUsed)

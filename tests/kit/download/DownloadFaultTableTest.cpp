@@ -304,6 +304,76 @@ TEST_F(DownloadFaultTableTest, TwoFilesOfOneNameEachArriveWithTheirOwnBytes)
     }
 }
 
+// Another program's unfinished copy under the partial file's name in the download folder (a web
+// browser's or a file manager's is named so): there before the task is added, put there while
+// the task waits for a slot, or while it fetches its address, before its first byte. The task
+// makes a partial file of its own past it and the file arrives whole, while the other program's
+// copy is left as it was, to its last byte; nothing of the task's is left beside it.
+TEST_F(DownloadFaultTableTest, AnotherProgramsPartialFileInTheFolderIsLeftWhole)
+{
+    enum class When { beforeTheTask, whileTheTaskWaits, whileItFetchesItsAddress };
+    struct Row {
+        const char *name;
+        When when;
+    };
+    const Row rows[] = {
+        {"another program's X.part before the task", When::beforeTheTask},
+        {"one appearing while the task waits", When::whileTheTaskWaits},
+        {"one appearing while it fetches its address", When::whileItFetchesItsAddress},
+    };
+    const QString folder = path(QStringLiteral("downloads"));
+    QDir().mkpath(folder);
+    QByteArray theirs;
+    for (int i = 0; theirs.size() < 300 * 1024; ++i)
+        theirs += "another program's unfinished copy, line " + QByteArray::number(i) + '\n';
+    const qint64 concurrent = m_engine->maxConcurrent();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString id = QStringLiteral("theirs%1").arg(int(row.when));
+        const TableFile file = tableFile(id);
+        const QString final = QDir(folder).filePath(file.info.fileName);
+        const QString other = final + QStringLiteral(".part");
+        const auto putTheirs = [&] {
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(theirs), theirs.size());
+        };
+        if (row.when == When::beforeTheTask)
+            putTheirs();
+        if (row.when == When::whileTheTaskWaits)
+            m_engine->setMaxConcurrent(0);
+        const DownloadInfo info = file.info;
+        const bool duringAddress = row.when == When::whileItFetchesItsAddress;
+        m_engine->addResolvedFile(
+            [info, duringAddress, putTheirs]() -> QCoro::Task<DownloadInfo> {
+                if (duringAddress)
+                    putTheirs();
+                co_return info;
+            },
+            id, info.fileName, info.fileSize, folder);
+        if (row.when == When::whileTheTaskWaits) {
+            ASSERT_EQ(m_engine->task(id)->status, Status::waiting);
+            putTheirs();
+            m_engine->setMaxConcurrent(concurrent);
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended(id); }, 60'000));
+        const DownloadTaskState task = *m_engine->task(id);
+        ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+        EXPECT_EQ(task.destinationPath, final);
+        EXPECT_EQ(fileSHA1(final), file.info.expectedSHA1);
+        EXPECT_EQ(fetched(file).second, kSize) << "fetched once";
+        QFile kept(other);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "their file is not removed";
+        EXPECT_TRUE(kept.readAll() == theirs) << "their file is not written into";
+        EXPECT_EQ(QDir(folder).entryList(QStringList{id + u'*'}, QDir::Files),
+                  (QStringList{file.info.fileName, file.info.fileName + QStringLiteral(".part")}))
+            << "the task's own partial file went with its completion";
+        std::printf("download beside another program's partial file %-45s completed  fetched %8lld B\n", row.name,
+                    static_cast<long long>(fetched(file).second));
+        m_proxy->reset();
+    }
+}
+
 // One bad connection of four does not hold the file: a request that stalls for good after some
 // bytes, or one segment told to come back in two minutes, while the other connections are served.
 // The file comes over its other connections in about the time of a clean run. Time is the

@@ -659,15 +659,13 @@ TEST_F(DownloadTransferTest, TwoStoredTasksThatSharedAPartialFileStartAgainEachI
     m_engine = makeEngine(path(QStringLiteral("shared")));
 
     EXPECT_FALSE(QFile::exists(DownloadPaths::partialPath(file))) << "the mixed bytes go";
-    QSet<QString> partials;
     for (const Resource &r : resources) {
         const auto task = *m_engine->task(r.name);
         EXPECT_EQ(task.status, Status::paused);
         EXPECT_FALSE(task.segments);
         EXPECT_EQ(task.receivedBytes, 0);
-        partials.insert(task.partialFilePath());
+        EXPECT_FALSE(task.partialPath) << "each makes a file of its own as it starts";
     }
-    EXPECT_EQ(partials.size(), 2);
 
     for (const Resource &r : resources)
         m_engine->addResolvedFile(answering(address(r)), r.name, {}, 0, folder());
@@ -975,13 +973,39 @@ TEST_F(DownloadTransferTest, AConnectionDroppedAgainAndAgainFailsAfterItsRetries
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("drop.bin"))), r.sha1);
 }
 
+// A destination whose folder cannot be made (a file stands where it would be): no name of the
+// partial files' series can be looked at there, and the task fails with the text of a folder
+// that is not there, as soon as it would write.
+TEST_F(DownloadTransferTest, ADestinationFolderThatCannotBeMadeFailsTheTask)
+{
+    const Resource r = resource(QStringLiteral("blocked"), 100'000);
+    QDir().mkpath(folder());
+    const QString blocker = QDir(folder()).filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, r.name + QStringLiteral(".bin"), r.size,
+                              blocker + QStringLiteral("/inside"));
+    ASSERT_TRUE(waitFor(r.name, Status::failed));
+    EXPECT_EQ(czk::UserText::worded(m_engine->task(r.name)->errorMessage), QStringLiteral("下载文件夹已不存在，请重试"));
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+}
+
 TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
 {
     const Resource r = resource(QStringLiteral("full"), 300'000);
-    const QString id = add(r);
-    // Before the task is prepared: the partial file is the full device.
+    // A stored task whose partial file is the full device.
     QDir().mkpath(folder());
-    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(DownloadPaths::partialPath(QDir(folder()).filePath(QStringLiteral("full.bin")))).constData()), 0);
+    const QString file = QDir(folder()).filePath(QStringLiteral("full.bin"));
+    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(DownloadPaths::partialPath(file)).constData()), 0);
+    DownloadTaskState stored = storedTask(r.name, Status::paused, file, r.size);
+    stored.partialPath = DownloadPaths::partialPath(file);
+    seedStore(path(QStringLiteral("full")), {stored});
+    m_engine = makeEngine(path(QStringLiteral("full")));
+    const QString id = r.name;
+    m_engine->addResolvedFile(answering(address(r)), id, {}, 0, folder());
+    m_engine->resume(id);
     ASSERT_TRUE(waitFor(id, Status::failed));
     EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("磁盘空间不足"));
     EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
