@@ -1079,6 +1079,39 @@ TEST_F(UploadFaultTableTest, ASourceRemovedBeforeBetweenOrAfterThePartsEndsTheUp
     }
 }
 
+// The storage refuses the abort of an upload whose source went between two parts: the task fails
+// all the same, but keeps the upload, and a resume (the source still gone) ends it at the storage
+// before it fails again in the same words; then nothing is open there and the task forgets it.
+TEST_F(UploadFaultTableTest, AnUploadWhoseAbortWasRefusedIsEndedByTheNextRun)
+{
+    useSmallParts();
+    m_proxy->addRules(QByteArray::fromStdString(
+        nlohmann::json{{"host", ".objectstore.example"}, {"method", "DELETE"}, {"fault", "status"}, {"status", 500}}.dump()));
+    const QString path = writeFile(QStringLiteral("refused.bin"), pattern(3 * 64 * 1024, 800));
+    QString id;
+    const QMetaObject::Connection watching = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+        const auto task = engine().task(id);
+        if (task && task->resume && task->resume->parts.size() == 1 && QFile::exists(path))
+            ASSERT_TRUE(QFile::remove(path));
+    });
+    id = enqueueFile(path);
+    ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+    QObject::disconnect(watching);
+    EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+    ASSERT_TRUE(taskOf(id).resume) << "an upload the storage still holds stays in the task";
+    EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), 1u);
+
+    const qsizetype before = storageRequests().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+    EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+    EXPECT_FALSE(taskOf(id).resume);
+    EXPECT_EQ(storageKinds().mid(before), QStringList{QStringLiteral("abort")});
+    EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty());
+}
+
 // A lost answer whose object the storage holds, while the drive cannot be asked (its listing's
 // connection is reset): the task fails as the lost answer does, in the program's words
 // and marked for the network's return, never completed, though the drive holds the file. A
