@@ -10,8 +10,10 @@
 #include "CoreZarnKit/support/UserText.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
+#include "CoreZarnKit/upload/UploadFailures.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "CoreZarnKit/upload/UploadedFileLookup.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
@@ -495,33 +497,55 @@ QCoro::Task<std::optional<std::optional<QString>>> settledPut(
     }
 }
 
-// Tells the storage to drop a multipart upload given up on and the parts it holds; a try that
-// fails leaves them to the storage's own expiry, as a crash would.
-QCoro::Task<void> abortAtStorage(std::shared_ptr<OSSUploader> oss, OSSCredentials credentials,
+// Tells the storage to drop a multipart upload given up on and the parts it holds; true when it
+// did (or no longer knew the upload). A try that fails leaves them to the storage's own expiry,
+// as a crash would.
+QCoro::Task<bool> abortAtStorage(std::shared_ptr<OSSUploader> oss, OSSCredentials credentials,
                                  MultipartResumeState resume, QString region)
 {
     try {
         co_await oss->abortMultipartUpload(resume.uploadId, resume.bucket, resume.object, credentials, region);
+        co_return true;
     } catch (...) {
         KitLog::uploadEngine().error(QStringLiteral("结束分片上传失败：%{public}s"),
                                      withException(std::current_exception(),
                                                    [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
     }
+    co_return false;
 }
 
-// A multipart upload whose source changed under it: its parts are of no one file. The storage
-// is told to drop them, and the task forgets the upload, so that a retry hashes the file anew
-// and starts another. The task's failure is the caller's.
+// Whether a failure of a part's request is its source's: the file no longer the one the upload
+// was planned for, or the system refusing to open or read it (gone, no longer readable). Every
+// one of them dooms the upload the same way.
+bool isSourceFailure(const std::exception_ptr &error)
+{
+    return withException(error, [](const std::exception &e) {
+        return dynamic_cast<const UploadSourceFileError *>(&e) != nullptr || UploadFailures::isSourceFileError(e)
+            || SystemErrorForm::of(e).domain == SystemErrorForm::kPOSIXDomain;
+    });
+}
+
+// A multipart upload whose source changed or went under it: its parts are of no one file. The
+// storage is told to drop them, and once it has, the task forgets the upload, so that a retry
+// hashes the file anew and starts another. An abort that does not go through leaves the upload
+// in the task, for the next run to end (the source is still not the one the upload was planned
+// for then). The task's failure is the caller's.
 QCoro::Task<void> endChangedUpload(QPointer<UploadEngine> self, QString taskId, std::shared_ptr<OSSUploader> oss,
                                    OSSCredentials credentials, MultipartResumeState resume, QString region)
 {
     KitLog::uploadEngine().info(QStringLiteral("上传任务%{public}s的源文件在分片上传中改变，结束分片上传 %{public}s"), taskId,
                                 resume.uploadId.left(16));
-    self->updateTask(taskId, [](UploadTaskState &task) {
+    const QString uploadId = resume.uploadId;
+    const bool ended =
+        co_await abortAtStorage(std::move(oss), std::move(credentials), std::move(resume), std::move(region));
+    if (!self || !ended)
+        co_return;
+    self->updateTask(taskId, [&uploadId](UploadTaskState &task) {
+        if (!task.resume || task.resume->uploadId != uploadId)
+            return;
         task.resume.reset();
         task.sentBytes = 0;
     });
-    co_await abortAtStorage(std::move(oss), std::move(credentials), std::move(resume), std::move(region));
 }
 
 } // namespace
@@ -639,6 +663,30 @@ QCoro::Task<bool> UploadObjectStorage::settleLostAnswer(QString taskId, QString 
         co_return false;
     m_engine.markUploaded(drive.pickCode, taskId);
     co_return true;
+}
+
+QCoro::Task<void> UploadObjectStorage::endUploadOfLostSource(QString taskId, MultipartResumeState resume,
+                                                            platform::CancelToken token)
+{
+    QPointer<UploadEngine> self(&m_engine);
+    UploadService *service = &m_uploadService;
+    OSSCredentials credentials;
+    try {
+        credentials = co_await m_engine.withTransientRetry<OSSCredentials>(
+            taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (platform::isCancellation(failure))
+            throw;
+        // The upload stays in the task: the next run tries again to end it.
+        KitLog::uploadEngine().error(QStringLiteral("结束分片上传 %{public}s 取不到存储凭证：%{public}s"),
+                                     resume.uploadId.left(16),
+                                     withException(failure, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    co_await endChangedUpload(self, taskId, m_oss, credentials, resume, storageRegion());
 }
 
 QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString filePath,
@@ -812,10 +860,15 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
             partFailure = std::current_exception();
         }
         if (partFailure) {
-            if (self && withException(partFailure, [](const std::exception &e) {
-                    return dynamic_cast<const UploadSourceFileError *>(&e) != nullptr;
-                }))
+            // A source that went between two parts fails the next one's open as the system's
+            // error: as much the end of this upload as a change while a part is read.
+            if (self && !token.isCancelled() && isSourceFailure(partFailure)) {
+                KitLog::uploadEngine().info(
+                    QStringLiteral("上传任务%{public}s的分片 %lld 读不到源文件：%{public}s"), taskId, number,
+                    withException(partFailure, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
                 co_await endChangedUpload(self, taskId, oss, call.credentials, resume, region);
+                throw UploadSourceFileError(UploadSourceWatch::changedText());
+            }
             std::rethrow_exception(partFailure);
         }
         if (!self || !etag)
@@ -834,6 +887,12 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
 
     if (!isRunning(m_engine, taskId))
         co_return false;
+    // Every part went from the file as it was; one gone or changed since is no longer the file
+    // the user is uploading, and its upload is ended rather than made a file of.
+    if (source.identity && !UploadSourceWatch::stillNames(filePath, *source.identity)) {
+        co_await endChangedUpload(self, taskId, oss, call.credentials, resume, region);
+        throw UploadSourceFileError(UploadSourceWatch::changedText());
+    }
     // The mark is in the store before the request can make the file, so that a run after a
     // crash knows what a missing upload means.
     resume.completionSent = true;

@@ -64,6 +64,12 @@ public:
     // cannot be asked, fails as its listing did and the mark stays.
     QCoro::Task<bool> settleLostAnswer(QString taskId, QString filePath, qint64 size, QString sha1,
                                        platform::CancelToken token);
+    // Ends the task's multipart upload (`resume`) whose source is gone or no longer a file, at
+    // the start of a run: the storage drops it, and once it has, the task forgets it. Nothing
+    // fails here but a cancellation: an upload the storage could not be told about (no
+    // credentials, no answer) stays in the task for the next run to end. The task's failure is
+    // the caller's.
+    QCoro::Task<void> endUploadOfLostSource(QString taskId, MultipartResumeState resume, platform::CancelToken token);
     // Initiates a multipart upload for a file from the threshold on and sends it; true when
     // the upload was completed at the service.
     QCoro::Task<bool> startMultipart(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
@@ -72,9 +78,9 @@ public:
     // service, false when the task stopped running or was sent back to the queue. The
     // completion is settled as putWholeFile's PUT is; the source's SHA-1 is worked out from the
     // file when the drive must be asked and it is not given (a resumed upload). Every part is
-    // read from the source's file (its identity); one that changes while the parts go fails the
-    // task with "源文件已被修改或无法读取", the upload ended at the storage and forgotten, so that a
-    // retry starts over.
+    // read from the source's file (its identity); one that changes, goes or can no longer be
+    // read while the parts go, or before the completion, fails the task with "源文件已被修改或无法读取",
+    // the upload ended at the storage and forgotten, so that a retry starts over.
     QCoro::Task<bool> runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                    bool listExisting, bool allowRestart, std::optional<OSSCredentials> credentials,
                                    OSSUploader::Source source, platform::CancelToken token);

@@ -62,12 +62,20 @@ QString UploadWorkers::resolveSourceURL(const UploadTaskState &task)
 
 // ---- the hash
 
-QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelToken token)
+QCoro::Task<QString> UploadWorkers::hashSource(QString path, platform::CancelToken token,
+                                              std::shared_ptr<std::atomic<qint64>> hashedBytes)
 {
     return readSource(
         m_engine.sourceClock(),
-        [hash = m_engine.computeSHA1, path](const platform::CancelToken &hashing,
-                                            const std::function<void(qint64)> &read) { return hash(path, hashing, read); },
+        [hash = m_engine.computeSHA1, path, hashedBytes](const platform::CancelToken &hashing,
+                                                         const std::function<void(qint64)> &read) {
+            if (!hashedBytes)
+                return hash(path, hashing, read);
+            return hash(path, hashing, [&read, &hashedBytes](qint64 hashed) {
+                hashedBytes->store(hashed);
+                read(hashed);
+            });
+        },
         std::move(token));
 }
 
@@ -263,9 +271,36 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
     failures.markStarted(taskId, engine.now());
     std::exception_ptr failure;
     try {
-        const QString path = resolveSourceURL(snapshot);
-        // Only a regular file goes on: a pipe, socket or device fails here, before it is opened.
-        UploadSourceWatch::Identity source = UploadSourceWatch::sourceAt(path);
+        QString path;
+        UploadSourceWatch::Identity source;
+        std::exception_ptr lost;
+        try {
+            path = resolveSourceURL(snapshot);
+            // Only a regular file goes on: a pipe, socket or device fails here, before it is opened.
+            source = UploadSourceWatch::sourceAt(path);
+        } catch (...) {
+            lost = std::current_exception();
+        }
+        if (lost) {
+            // A multipart upload whose source went while it stood (paused, failed, or the
+            // program quit) ends at the storage, and fails as a source that changed under its
+            // parts does. One whose completion went may have made the file: the next run with
+            // the source back settles it.
+            const auto index = book.indexOfTask(taskId);
+            if (!index || book.tasks()[*index].status != Status::hashing || !book.tasks()[*index].resume
+                || book.tasks()[*index].resume->completionSent)
+                std::rethrow_exception(lost);
+            const MultipartResumeState resume = *book.tasks()[*index].resume;
+            KitLog::uploadEngine().info(
+                QStringLiteral("上传任务%{public}s的源文件已不在，结束其分片上传：%{public}s"), taskId,
+                withException(lost, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+            engine.setStatus(Status::running, taskId);
+            failures.setUploadPhase(taskId, QStringLiteral("oss"));
+            co_await storage.endUploadOfLostSource(taskId, resume, token);
+            if (!self)
+                co_return;
+            throw UploadSourceFileError(UploadSourceWatch::changedText());
+        }
         const qint64 fileSize = source.size;
         if (fileSize != snapshot.totalBytes)
             engine.setTotalBytes(fileSize, taskId);
@@ -304,7 +339,8 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
             co_return;
         }
         failures.setUploadPhase(taskId, QStringLiteral("hash"));
-        const QString sha1 = co_await hashSource(path, token);
+        const auto hashedBytes = std::make_shared<std::atomic<qint64>>(-1);
+        const QString sha1 = co_await hashSource(path, token, hashedBytes);
         if (!self)
             co_return;
         if (!book.hasStatus(taskId, Status::hashing))
@@ -313,6 +349,14 @@ QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token
         // was read is of no one content.
         if (UploadSourceWatch::sourceAt(path) != source)
             throw UploadSourceFileError(UploadSourceWatch::changedText());
+        // A file that, unchanged, reads more or fewer bytes than its size says (a file of the
+        // kernel's, which makes its bytes as they are read) is no content its size can carry:
+        // the storage would be sent what the size says, and the drive refuse it as another file.
+        if (const qint64 hashed = hashedBytes->load(); hashed >= 0 && hashed != source.size) {
+            KitLog::uploadEngine().info(QStringLiteral("上传任务%{public}s的源文件读出 %lld 字节，其大小为 %lld"), taskId,
+                                        hashed, source.size);
+            throw UploadSourceFileError(UploadSourceWatch::notUploadableText(path));
+        }
         engine.setStatus(Status::running, taskId);
         // A request of an earlier run may have made the file after all: the drive is asked
         // before a fast upload or a new transfer could make it a second time.

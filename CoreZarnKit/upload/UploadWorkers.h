@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -54,8 +55,10 @@ public:
     static QCoro::Task<QString> readSource(std::shared_ptr<platform::Clock> clock, SourceRead work,
                                            platform::CancelToken token);
     // The source's SHA-1 (the engine's computeSHA1) as readSource works it out, on the engine's
-    // source clock.
-    QCoro::Task<QString> hashSource(QString path, platform::CancelToken token);
+    // source clock. `hashedBytes`, when given, gets the count of bytes hashed as the hash tells
+    // it (it stays as it was when the hash tells none, as for an empty file).
+    QCoro::Task<QString> hashSource(QString path, platform::CancelToken token,
+                                    std::shared_ptr<std::atomic<qint64>> hashedBytes = {});
     // Called with a failed attempt's error; rethrows it when it does not pass or was the last
     // attempt, else logs, traces and waits, and throws APIError::cancelled when the task is
     // no longer running afterwards.

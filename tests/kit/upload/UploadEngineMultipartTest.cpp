@@ -824,6 +824,8 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
          false, nullptr, Source::rewritten},
         {"put source replaced at its size mid-body", put, rule({{"fault", "stall"}}, midBody), sourceChanged, 0,
          kLargePut, false, nullptr, Source::replaced},
+        {"part source removed mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
+         Source::removed},
         {"part source rewritten in place mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
          Source::rewritten},
         {"part source replaced at its size mid-body", part, partStall, sourceChanged, 0, kSmallPut, false, nullptr,
@@ -999,6 +1001,115 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         std::fflush(stdout);
         m_proxy->reset();
     }
+}
+
+// A source removed at any point of a multipart upload outside a part's body (the table above
+// has it inside one): once the upload is initiated, before its first part; once a part is
+// recorded, before the next one opens the file; once every part is recorded, before the
+// completion; and while the task stands paused with a part recorded. Each ends the upload at the
+// storage and fails the task with the source-changed text, the upload forgotten: a resume finds
+// no file, sends nothing and leaves nothing open.
+TEST_F(UploadFaultTableTest, ASourceRemovedBeforeBetweenOrAfterThePartsEndsTheUploadAtTheStorage)
+{
+    useSmallParts();
+    constexpr qint64 kPart = 64 * 1024;
+    struct Row {
+        const char *name;
+        // The source goes as the task records its resume state with this many parts (none:
+        // while the task is paused).
+        std::optional<qsizetype> removeAtParts;
+        QStringList partsSent;
+    };
+    const Row rows[] = {
+        {"before the first part", 0, {}},
+        {"between two parts", 1, {QStringLiteral("part1")}},
+        {"before the completion", 3, {QStringLiteral("part1"), QStringLiteral("part2"), QStringLiteral("part3")}},
+        {"while paused", std::nullopt, {QStringLiteral("part1"), QStringLiteral("part2")}},
+    };
+    int seed = 700;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype storageBefore = storageRequests().size();
+        const size_t filesBefore = createdFiles().size();
+        ++seed;
+        const QString path = writeFile(QStringLiteral("removed%1.bin").arg(seed), pattern(3 * kPart, seed));
+        QString id;
+        bool removed = false;
+        const QMetaObject::Connection watching = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+            const auto task = engine().task(id);
+            if (!removed && row.removeAtParts && task && task->resume && task->resume->parts.size() == *row.removeAtParts) {
+                removed = true;
+                ASSERT_TRUE(QFile::remove(path));
+            }
+        });
+        if (!row.removeAtParts)
+            fault({{"op", "part"}, {"part", 2}, {"hold_after", 30}});
+        id = enqueueFile(path);
+        if (!row.removeAtParts) {
+            pauseWithPartStoredButUnrecorded(id, 2);
+            release();
+            settleEvents();
+            ASSERT_TRUE(taskOf(id).resume);
+            ASSERT_TRUE(QFile::remove(path));
+            removed = true;
+            engine().resume(id);
+        }
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+        QObject::disconnect(watching);
+        EXPECT_TRUE(removed);
+        const auto task = taskOf(id);
+        EXPECT_EQ(task.status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(task.errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+        EXPECT_FALSE(task.resume) << "the task forgets the upload";
+        EXPECT_EQ(task.sentBytes, 0);
+        const QStringList kinds = storageKinds().mid(storageBefore);
+        EXPECT_EQ(kinds.filter(QStringLiteral("part")), row.partsSent) << kinds.join(u',').toStdString();
+        ASSERT_FALSE(kinds.isEmpty());
+        EXPECT_EQ(kinds.last(), QStringLiteral("abort")) << kinds.join(u',').toStdString();
+        EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty())
+            << "no upload is left open at the storage";
+        EXPECT_EQ(createdFiles().size(), filesBefore);
+
+        const qsizetype beforeResume = storageRequests().size();
+        engine().resume(id);
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(10)));
+        EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+        EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件不存在或已被移动：") + path);
+        EXPECT_EQ(storageRequests().size(), beforeResume) << "a resume sends nothing";
+    }
+}
+
+// The storage refuses the abort of an upload whose source went between two parts: the task fails
+// all the same, but keeps the upload, and a resume (the source still gone) ends it at the storage
+// before it fails again in the same words; then nothing is open there and the task forgets it.
+TEST_F(UploadFaultTableTest, AnUploadWhoseAbortWasRefusedIsEndedByTheNextRun)
+{
+    useSmallParts();
+    m_proxy->addRules(QByteArray::fromStdString(
+        nlohmann::json{{"host", ".objectstore.example"}, {"method", "DELETE"}, {"fault", "status"}, {"status", 500}}.dump()));
+    const QString path = writeFile(QStringLiteral("refused.bin"), pattern(3 * 64 * 1024, 800));
+    QString id;
+    const QMetaObject::Connection watching = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+        const auto task = engine().task(id);
+        if (task && task->resume && task->resume->parts.size() == 1 && QFile::exists(path))
+            ASSERT_TRUE(QFile::remove(path));
+    });
+    id = enqueueFile(path);
+    ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+    QObject::disconnect(watching);
+    EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+    ASSERT_TRUE(taskOf(id).resume) << "an upload the storage still holds stays in the task";
+    EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), 1u);
+
+    const qsizetype before = storageRequests().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitUntil([&] { return hasEnded(id); }, std::chrono::seconds(30)));
+    EXPECT_EQ(taskOf(id).status, UploadStatus::failed);
+    EXPECT_EQ(czk::UserText::worded(taskOf(id).errorMessage), QStringLiteral("源文件已被修改或无法读取"));
+    EXPECT_FALSE(taskOf(id).resume);
+    EXPECT_EQ(storageKinds().mid(before), QStringList{QStringLiteral("abort")});
+    EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty());
 }
 
 // A lost answer whose object the storage holds, while the drive cannot be asked (its listing's

@@ -7,6 +7,7 @@
 #include "platform/log/Logger.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 
 #include <algorithm>
@@ -166,6 +167,48 @@ TEST_F(UploadEngineRunTest, OnlyARegularFileIsUploaded)
     }
     EXPECT_EQ(*hashed, QStringList{regular});
     EXPECT_EQ(initRequests().size(), 1u);
+}
+
+// A file of the kernel's makes its bytes as it is read and says nothing true of them in its
+// size: one of /proc reads bytes where its size says 0, one of /sys a few where it says 4096.
+// Sent as its size says, the storage would hold another content than the hash named and the
+// drive refuse it as a failed check; the task fails at once in the program's words, before
+// any request, while an empty regular file beside them is uploaded.
+TEST_F(UploadEngineRunTest, ASourceThatReadsOtherThanItsSizeFailsBeforeAnyRequest)
+{
+    const QStringList kernels{QStringLiteral("/proc/cpuinfo"), QStringLiteral("/sys/devices/system/cpu/online")};
+    for (const QString &path : kernels) {
+        if (!QFileInfo(path).isFile())
+            GTEST_SKIP() << path.toStdString() << " is not here";
+    }
+    const QString empty = writeFile(QStringLiteral("empty.bin"), QByteArray());
+    QList<UploadEngine::UploadItem> items;
+    for (const QString &path : kernels + QStringList{empty})
+        items << item(path, QStringLiteral("0"));
+    engine().enqueueUngrouped(items);
+    QStringList ids;
+    for (const auto &task : engine().tasks())
+        ids << task.id;
+    ASSERT_EQ(ids.size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) { return hasEnded(id); }); },
+                          std::chrono::seconds(10)));
+    for (const QString &id : ids) {
+        const auto task = taskOf(id);
+        SCOPED_TRACE(task.sourcePath.toStdString());
+        if (task.sourcePath == empty) {
+            EXPECT_EQ(task.status, UploadStatus::completed);
+            continue;
+        }
+        EXPECT_EQ(task.status, UploadStatus::failed);
+        // The kernel may renew the file's times between two looks: then it reads as changed.
+        const QString text = czk::UserText::worded(task.errorMessage);
+        EXPECT_TRUE(text == QStringLiteral("不是可上传的文件：") + task.fileName
+                    || text == QStringLiteral("源文件已被修改或无法读取"))
+            << text.toStdString();
+        EXPECT_EQ(engine().pendingFailure(id)->category, QStringLiteral("file"));
+    }
+    EXPECT_EQ(initRequests().size(), 1u) << "only the empty file is initialised";
+    EXPECT_EQ(storageRequests().size(), 1u) << "only the empty file is sent";
 }
 
 // The digest is of one content: a source rewritten in place (its size kept) or replaced while
