@@ -22,6 +22,12 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
       m_records(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
       m_context{m_clock, m_lifetime, this}, m_links(std::make_unique<DownloadEngineLinks>(*this)),
       m_book(bookHooks(), storeDirectory, m_defaults, m_clock, m_lifetime),
+      m_partialFileMaking(
+          m_book,
+          [this](const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments) {
+              launchTransfer(id, active, size, std::move(segments));
+          },
+          this),
       m_cdnCircuits(*m_links, m_context, m_defaults),
       m_rateLimit(*m_links, m_context, m_defaults), m_speeds(*m_links, m_context, m_defaults),
       m_failures(*m_links, m_context, m_defaults), m_addresses(*m_links, m_context, m_defaults),

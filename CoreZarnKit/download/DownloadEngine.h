@@ -15,6 +15,7 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/DownloadLiveCounts.h"
 #include "CoreZarnKit/download/DownloadPartContext.h"
+#include "CoreZarnKit/download/DownloadPartialFileMaking.h"
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentFlows.h"
@@ -318,7 +319,7 @@ private:
     friend class DownloadEngineLinks;
 
     // A new task's record, waiting, added at `addedAt`. It has no partial file yet: it makes
-    // one when its transfer is first planned (makePartialFile), and whatever lies in the folder
+    // one when its transfer is first planned (m_partialFileMaking), and whatever lies in the folder
     // meanwhile is left alone.
     DownloadTaskState newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
                               const std::optional<QString> &groupId, const std::optional<QString> &groupName);
@@ -334,11 +335,6 @@ private:
     // The rest of the preparation once the segments to start from are known: the partial file
     // (made first when the task has none on the disk), then launchTransfer.
     void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
-    // The task takes the first free partial file of its destination's series: its record names
-    // it in the store, then it is made exclusively (a file that appeared at the name meanwhile
-    // moves it on to the next one); then the transfer that waits in m_partialFileWaits is
-    // launched when the task still runs.
-    static QCoro::Task<void> makePartialFile(QPointer<DownloadEngine> self, QString id);
     // The plan, the space check and the first requests, into the task's partial file.
     void launchTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
 
@@ -369,14 +365,6 @@ private:
     // Unfinished tasks as the store gave them back at this start, until their first
     // preparation: one whose file finished while its saves failed is found by its SHA-1.
     QSet<QString> m_restoredIds;
-    // The transfer each task whose partial file is being made launches once it is (the
-    // newest start's, when the task was started again meanwhile).
-    struct PlannedLaunch {
-        ActiveDownload active;
-        qint64 size = 0;
-        QList<DownloadSegment> segments;
-    };
-    QHash<QString, PlannedLaunch> m_partialFileWaits;
     // The failure records, with when each task's run started.
     DownloadFailureRecords m_records;
 
@@ -393,6 +381,7 @@ private:
 
     // The parts, each the owner of its state.
     DownloadTaskBook m_book;
+    DownloadPartialFileMaking m_partialFileMaking;
     DownloadCDNCircuits m_cdnCircuits;
     DownloadRateLimit m_rateLimit;
     DownloadSpeeds m_speeds;

@@ -566,47 +566,10 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         received += segment.received;
     // A task that fails for want of space makes no file.
     if ((!named || !QFileInfo::exists(*named)) && !lacksDiskSpace(id, size - received, task->destinationPath)) {
-        // One making at a time; a start meanwhile launches what it planned once it is made.
-        const bool making = m_partialFileWaits.contains(id);
-        m_partialFileWaits.insert(id, PlannedLaunch{active, size, std::move(segments)});
-        if (!making)
-            makePartialFile(QPointer<DownloadEngine>(this), id);
+        m_partialFileMaking.make(id, active, size, std::move(segments));
         return;
     }
     launchTransfer(id, active, size, std::move(segments));
-}
-
-QCoro::Task<void> DownloadEngine::makePartialFile(QPointer<DownloadEngine> self, QString id)
-{
-    // A name that the record does not name yet is written to the store before the file is
-    // made: a run that ends at any moment leaves no file of its own that its record does not
-    // name (which the next run would take for another program's and leave behind).
-    for (;;) {
-        const auto task = self->m_book.task(id);
-        if (!task) {
-            self->m_partialFileWaits.remove(id);
-            co_return;
-        }
-        const QString chosen = DownloadPartialFiles::freeName(
-            task->destinationPath, DownloadPartialFiles::claimed(self->m_book.tasks(), id));
-        if (DownloadPartialFiles::named(*task) != chosen) {
-            self->m_book.updateTask(id, [&](DownloadTaskState &changed) { changed.partialPath = chosen; });
-            self->m_book.partSyncs().reset(id);
-            co_await self->m_book.writeAndWait();
-            if (!self)
-                co_return;
-            // Looked at again: the task may have gone, or the name been taken meanwhile.
-            continue;
-        }
-        if (DownloadPartialFiles::make(chosen, self->m_partialFileWaits.value(id).size)
-            != DownloadPartialFiles::Making::taken)
-            break;
-        engineLog().info(QStringLiteral("临时文件名已被占用，换用下一个：%{public}s"), chosen);
-    }
-    // A task paused meanwhile keeps the file it made for its next start.
-    PlannedLaunch launch = self->m_partialFileWaits.take(id);
-    if (const auto task = self->m_book.task(id); task && task->status == Status::running)
-        self->launchTransfer(id, launch.active, launch.size, std::move(launch.segments));
 }
 
 void DownloadEngine::launchTransfer(const QString &id, const ActiveDownload &active, qint64 size,

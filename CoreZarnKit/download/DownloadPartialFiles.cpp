@@ -81,7 +81,8 @@ DownloadPartialFiles::Making DownloadPartialFiles::make(const QString &path, qin
     if (fd < 0)
         return errno == EEXIST ? Making::taken : Making::failed;
     // A size the disk refuses shows when the bytes are written.
-    if (size > 0 && ::ftruncate(fd, size) != 0) {
+    if (size > 0) {
+        [[maybe_unused]] const int sized = ::ftruncate(fd, size);
     }
     ::close(fd);
     return Making::made;

@@ -333,6 +333,7 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
         {QStringLiteral("Quorvel/features/medialibrary/MediaEditSheetState.cpp"), "suggested values of the entry, data of the library"},
         {QStringLiteral("Quorvel/features/medialibrary/MediaOptionText.cpp"), "suggested values of the entry, data of the library"},
         {QStringLiteral("Quorvel/features/files/list/FileGridCellMetrics.qml"), "hidden samples that measure the grid cell's lines"},
+        {QStringLiteral("Quorvel/features/preview/FixedLineHeight.cpp"), "a sample that measures a line of Latin and Chinese text"},
     };
     // Single literals that are no shown text.
     const std::map<QString, const char *> keysNotShown = {

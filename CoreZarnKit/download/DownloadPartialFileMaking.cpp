@@ -1,0 +1,55 @@
+#include "CoreZarnKit/download/DownloadPartialFileMaking.h"
+
+#include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
+
+namespace czk {
+
+DownloadPartialFileMaking::DownloadPartialFileMaking(DownloadTaskBook &book, Launch launch, QObject *parent)
+    : QObject(parent), m_book(book), m_launch(std::move(launch))
+{
+}
+
+void DownloadPartialFileMaking::make(const QString &id, const DownloadActiveAddress &active, qint64 size,
+                                     QList<DownloadSegment> segments)
+{
+    const bool making = m_waits.contains(id);
+    m_waits.insert(id, PlannedLaunch{active, size, std::move(segments)});
+    if (!making)
+        run(QPointer<DownloadPartialFileMaking>(this), id);
+}
+
+QCoro::Task<void> DownloadPartialFileMaking::run(QPointer<DownloadPartialFileMaking> self, QString id)
+{
+    // A name that the record does not name yet is written to the store before the file is
+    // made: a run that ends at any moment leaves no file of its own that its record does not
+    // name (which the next run would take for another program's and leave behind).
+    for (;;) {
+        const auto task = self->m_book.task(id);
+        if (!task) {
+            self->m_waits.remove(id);
+            co_return;
+        }
+        const QString chosen = DownloadPartialFiles::freeName(
+            task->destinationPath, DownloadPartialFiles::claimed(self->m_book.tasks(), id));
+        if (DownloadPartialFiles::named(*task) != chosen) {
+            self->m_book.updateTask(id, [&](DownloadTaskState &changed) { changed.partialPath = chosen; });
+            self->m_book.partSyncs().reset(id);
+            co_await self->m_book.writeAndWait();
+            if (!self)
+                co_return;
+            // Looked at again: the task may have gone, or the name been taken meanwhile.
+            continue;
+        }
+        if (DownloadPartialFiles::make(chosen, self->m_waits.value(id).size) != DownloadPartialFiles::Making::taken)
+            break;
+        DownloadCommon::engineLog().info(QStringLiteral("临时文件名已被占用，换用下一个：%{public}s"), chosen);
+    }
+    // A task paused meanwhile keeps the file it made for its next start.
+    PlannedLaunch launch = self->m_waits.take(id);
+    if (const auto task = self->m_book.task(id); task && task->status == DownloadTaskState::Status::running)
+        self->m_launch(id, launch.active, launch.size, std::move(launch.segments));
+}
+
+} // namespace czk
