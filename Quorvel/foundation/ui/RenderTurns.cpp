@@ -155,8 +155,15 @@ void RenderTurns::follow(QQuickWindow &window)
         },
         Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::beforeRenderPassRecording, &window, &learnRenderer, Qt::DirectConnection);
-    // The end of every frame, one that failed to begin as well.
-    QObject::connect(&window, &QQuickWindow::afterFrameEnd, &window, [holder] { endTurn(holder); }, Qt::DirectConnection);
+    // The end of every frame, one that failed to begin as well. Where nothing takes turns (a
+    // GPU's driver) a frame costs no more than the one load.
+    QObject::connect(
+        &window, &QQuickWindow::afterFrameEnd, &window,
+        [holder] {
+            if (takesTurns())
+                endTurn(holder);
+        },
+        Qt::DirectConnection);
     // The threaded render loop stops drawing a window that is hidden, minimised or covered, and
     // one that is destroyed while shown. The former keeps its scene and graphics (no window of
     // the program gives them up) and draws nothing until it is shown again: it holds no turn.
