@@ -14,18 +14,31 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playback_cpu_bench as playback  # noqa: E402
 
 FILM = "cpu_marked_720p_hevc.mp4"
+# The stand-in's seeded book (tests/e2e/ebook_reader.py).
+BOOKS_FOLDER_ID = "9007199254741200"
+EPUB = "测试之书.epub"
 LOOPS = os.environ.get("BENCH_LOOPS", "threaded,basic").split(",")
 BALL = "拖拽至此上传"
 # How often the counter is asked: the longest pause is known to this much.
 POLL = 0.02
+# A page turned this often beside the film (a reader's pace, quickened).
+TURN_EVERY = 0.7
 
 
 class BallSession(playback.Session):
-    """The program's session with the floating ball always shown, so that it can be hidden."""
+    """The program's session with the floating ball always shown, so that it can be hidden, and
+    the seeded books' folder listed, as to a member who reads."""
 
     def __init__(self, app, standin_script, **arguments):
         super().__init__(app, standin_script,
                          before_launch=lambda s: s.seed_defaults({"floatingUploadBallMode": "always"}), **arguments)
+
+    def sign_in_as_demo(self):
+        playback.standin_control(self, "POST", "webapi.zarn.example", "/__test/pane/drive",
+                                 {"action": "unhide", "id": BOOKS_FOLDER_ID})
+        playback.standin_control(self, "POST", "passportapi.zarn.example", "/__test/account/profile",
+                                 {"user_id": playback.DEMO_USER_ID, "profile": {"vip": "VIP", "mark3": 1023}})
+        super().sign_in_as_demo()
 
 
 playback.Session = BallSession
@@ -34,9 +47,10 @@ playback.FILES = {FILM: playback.FILES[FILM]}
 playback.FILMS = tuple(film for film in playback.FILMS if film[0] == FILM)
 
 
-def pictures(pid):
+def pictures(pid, beside=None):
     """New pictures a second of the film's window over BENCH_SECONDS, after BENCH_WARMUP, the
-    longest time between two of them, and the load average."""
+    longest time between two of them, and the load average; `beside`, when given, is called every
+    TURN_EVERY seconds meanwhile (a book's page turned)."""
     time.sleep(playback.WARMUP)
     window = playback.player_window(pid, FILM)
     if not window:
@@ -45,8 +59,12 @@ def pictures(pid):
     first = last = counter()
     started = changed = time.monotonic()
     longest = 0.0
+    turned = started
     while time.monotonic() - started < playback.SECONDS:
         time.sleep(POLL)
+        if beside and time.monotonic() - turned >= TURN_EVERY:
+            beside()
+            turned = time.monotonic()
         now_count, now = counter(), time.monotonic()
         if now_count != last:
             longest = max(longest, now - changed)
@@ -86,6 +104,44 @@ def hide_ball(session):
         session.fail("the ball still shows")
 
 
+def turner(session):
+    """Turns the reader's page with its keys (Right, Left), its window given the keyboard without
+    being raised over the player: four pages on, four back, and again."""
+    found = [w for w, title, mapped in session.x_windows() if mapped and title not in ("Quorvel", "", "悬浮球")
+             and FILM not in title]
+    if not found:
+        session.fail("no reader window among %r" % session.x_windows())
+    reader = str(found[0])
+    turns = [0]
+
+    def turn():
+        key = "Right" if (turns[0] // 4) % 2 == 0 else "Left"
+        turns[0] += 1
+        subprocess.run(["xdotool", "windowfocus", reader, "key", key], check=False)
+
+    return turn, turns
+
+
+def footer(session):
+    return [label.name for label in session.find_all("label") if (label.name or "").startswith("第")
+            and "页 / 共" in (label.name or "")]
+
+
+def open_book_then_video(program):
+    """The seeded EPUB in the reader, then the film in the full player in front of it."""
+    s = program.session
+    program.close_video()
+    # Up from the videos to the drive's top (返回上级), into the books, and back the same way.
+    s.xdotool("windowactivate", "--sync", str(s.main_window_id()))
+    s.key("ctrl+Up")
+    s.open_folder("电子书 Books")
+    s.open_row(EPUB, lambda: bool(footer(s)))
+    s.xdotool("windowactivate", "--sync", str(s.main_window_id()))
+    s.key("ctrl+Up")
+    s.open_folder("视频 Videos")
+    program.open_video(FILM)
+
+
 def one_round(program, results):
     s = program.session
     s.find("push button", BALL, timeout=30)
@@ -93,8 +149,8 @@ def one_round(program, results):
     program.open_video(FILM)
     cases = []
 
-    def record(case):
-        figures = pictures(program.pid)
+    def record(case, beside=None):
+        figures = pictures(program.pid, beside)
         results.setdefault(case, []).append(figures)
         cases.append(case)
         print("  %-40s %5.1f pictures/s  longest pause %4.0f ms  load %5.1f"
@@ -108,6 +164,21 @@ def one_round(program, results):
     record("main window shown again")
     hide_ball(s)
     record("floating ball hidden")
+    open_book_then_video(program)
+    record("a book open beside")
+    turn, turns = turner(s)
+    before = footer(s)
+    record("a book turning its pages beside", turn)
+    after = footer(s)
+    turned = turns[0]
+    # One more page on from the first: the footer shows whether the keys turned the pages at all.
+    turns[0] = 0
+    turn()
+    time.sleep(1)
+    print("    %d pages turned (four on, four back); the reader's footer %r, then %r, one more on %r"
+          % (turned, before, after, footer(s)), flush=True)
+    # The player takes the keyboard back for its Escape.
+    raise_player(program.pid, main)
     program.close_video()
 
 
