@@ -208,9 +208,9 @@ def main():
     print()
     print("median of %d rounds, %g s each after %g s, cores %s; pictures of the film counted on the screen"
           % (playback.ROUNDS, playback.SECONDS, playback.WARMUP, playback.CORES))
-    print("%-9s %-28s %9s %11s %13s %12s" % ("loop", "", "pict/s", "of first", "longest ms", "load"))
+    print("%-9s %-32s %9s %11s %13s %12s" % ("loop", "", "pict/s", "of first", "longest ms", "load"))
     for loop, case, fps, ratio, pause, loads in summary:
-        print("%-9s %-28s %9.1f %11.2f %13.0f %12s" % (loop, case, fps, ratio, pause * 1000, loads))
+        print("%-9s %-32s %9.1f %11.2f %13.0f %12s" % (loop, case, fps, ratio, pause * 1000, loads))
 
 
 if __name__ == "__main__":
