@@ -2,8 +2,6 @@
 
 #include <QByteArrayView>
 
-#include <chrono>
-
 class QQuickWindow;
 
 namespace quorvel {
@@ -11,14 +9,18 @@ namespace quorvel {
 // The windows' render threads take turns on Mesa's software rasterizer (llvmpipe, softpipe): its
 // rasterizing threads serve every GL context of the process, and two windows that present a frame
 // at once (the reader redrawing its pages while the main window draws) had one read a scene the
-// other had freed in the middle of QRhi::endFrame. Each window's frame, from its start to its
-// presentation, and the release of its graphics when it closes, is one turn: the next window's
-// waits until it ends. On a GPU's driver nothing waits, and windows still render side by side.
+// other had freed in the middle of QRhi::endFrame.
+//
+// A turn belongs to one window and covers only its use of the driver: one frame, from its start
+// to its end (Qt reports the end of a frame that failed to begin as well), or the release of its
+// graphics as it is destroyed. A window that is hidden, minimised or covered holds none, so no
+// window ever waits on one that does not draw. A wait has no time limit: a frame that takes
+// longer than any bound still draws alone.
+//
+// Only windows drawn on render threads of their own take turns: where one thread draws every
+// window (Qt's basic render loop) their frames cannot overlap. On a GPU's driver nothing waits,
+// and windows render side by side.
 namespace RenderTurns {
-
-// The longest a render thread waits for its turn: a turn that is never given back (a frame
-// whose end Qt does not report) holds the other windows up no longer than this.
-inline constexpr std::chrono::milliseconds kLongestWait{250};
 
 // Follows every Qt Quick window the application shows from now on; later calls do nothing.
 // Main thread.
@@ -31,15 +33,16 @@ void follow(QQuickWindow &window);
 bool isSharedSoftwareRasterizer(QByteArrayView renderer);
 
 // Whether the renderer that the windows' frames have named so far is a software rasterizer
-// (none named yet: false). Any thread.
+// whose windows draw on threads of their own (none named yet: false). Any thread.
 bool takesTurns();
 
-// A render thread's turn, as a window's frame takes it: begin waits (at most kLongestWait) until
-// no other thread holds one, end gives it back; a thread holds at most one, and ending a turn it
-// does not hold does nothing. Any thread.
-void beginTurn();
-void endTurn();
-bool holdsTurn();
+// The turn, held by one holder (a window) at a time: begin waits, for as long as it takes, until
+// no other holder has it; a holder that has it already keeps it; end gives it back if this holder
+// has it and otherwise does nothing. Any thread: a holder's turn may be given back on another
+// thread than the one that took it (a destroyed window's, once its render thread has ended).
+void beginTurn(const void *holder);
+void endTurn(const void *holder);
+bool holdsTurn(const void *holder);
 
 } // namespace RenderTurns
 

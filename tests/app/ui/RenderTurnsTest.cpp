@@ -1,6 +1,7 @@
 // Windows taking turns to draw on Mesa's software rasterizer: which renderers share their
-// rasterizing threads, how a render thread's turn is taken and given back, and, on the X display
-// under OpenGL (app_gl_tests), two animated windows whose frames never overlap there.
+// rasterizing threads, how the turn passes from one holder to the next, and, on the X display
+// under OpenGL (app_gl_tests), animated windows whose frames never overlap there while one of
+// them hides, draws slowly, or is closed or destroyed in the middle of its frame.
 #include "Quorvel/foundation/ui/RenderTurns.h"
 
 #include "tests/support/WaitUntil.h"
@@ -13,11 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
 namespace quorvel {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(RenderTurns, TheSoftwareRasterizersAreNamedByTheirRenderer)
 {
@@ -32,41 +37,34 @@ TEST(RenderTurns, TheSoftwareRasterizersAreNamedByTheirRenderer)
         EXPECT_EQ(RenderTurns::isSharedSoftwareRasterizer(c.renderer), c.shared) << c.renderer;
 }
 
-TEST(RenderTurns, AThreadHoldsOneTurnThatTheNextTakesOnceItIsGivenBack)
+TEST(RenderTurns, TheTurnPassesFromOneHolderToTheNextWhenGivenBackAndNotBefore)
 {
-    RenderTurns::beginTurn();
-    RenderTurns::beginTurn();
-    ASSERT_TRUE(RenderTurns::holdsTurn()) << "a frame that began twice still holds one turn";
+    const int first = 0;
+    const int second = 0;
+    RenderTurns::beginTurn(&first);
+    RenderTurns::beginTurn(&first);
+    ASSERT_TRUE(RenderTurns::holdsTurn(&first)) << "a holder that began twice still holds its turn";
+    RenderTurns::endTurn(&second);
+    ASSERT_TRUE(RenderTurns::holdsTurn(&first)) << "another holder's end gave this turn away";
 
-    // Another thread's end gives back nothing it does not hold; its begin waits for this one.
-    std::atomic<bool> given{false};
-    bool otherHeld = false;
-    bool heldAfterGiven = false;
+    std::atomic<bool> secondHolds{false};
     std::thread other([&] {
-        RenderTurns::endTurn();
-        RenderTurns::beginTurn();
-        otherHeld = RenderTurns::holdsTurn();
-        heldAfterGiven = given.load();
-        RenderTurns::endTurn();
+        RenderTurns::beginTurn(&second);
+        secondHolds = true;
     });
-    given = true;
-    RenderTurns::endTurn();
+    // Well past the time a wait used to give up after: the second is still waiting.
+    std::this_thread::sleep_for(600ms);
+    EXPECT_FALSE(secondHolds.load()) << "a wait ran out and drew without the turn";
+    EXPECT_TRUE(RenderTurns::holdsTurn(&first));
+    RenderTurns::endTurn(&first);
     other.join();
-    EXPECT_FALSE(RenderTurns::holdsTurn());
-    // Unless this thread was held up past the longest wait, the other one took the turn after it.
-    if (otherHeld)
-        EXPECT_TRUE(heldAfterGiven);
+    EXPECT_TRUE(secondHolds.load());
+    EXPECT_TRUE(RenderTurns::holdsTurn(&second));
+    EXPECT_FALSE(RenderTurns::holdsTurn(&first));
 
-    // A thread that never gives its turn back holds the others up for the longest wait only.
-    RenderTurns::beginTurn();
-    std::thread late([&] {
-        RenderTurns::beginTurn();
-        otherHeld = RenderTurns::holdsTurn();
-        RenderTurns::endTurn();
-    });
-    late.join();
-    EXPECT_FALSE(otherHeld);
-    RenderTurns::endTurn();
+    // Given back on another thread than the one that took it (a destroyed window's turn).
+    RenderTurns::endTurn(&second);
+    EXPECT_FALSE(RenderTurns::holdsTurn(&second));
 }
 
 // A window of its own with a square turning for ever: it draws a frame after another.
@@ -82,64 +80,190 @@ const QByteArray kTurning = R"(
         }
     })";
 
-TEST(RenderTurns, TwoWindowsOnTheSoftwareRasterizerNeverDrawAtOnce)
-{
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(kTurning, QUrl());
-    std::atomic<int> drawing{0};
-    std::atomic<int> most{0};
-    std::atomic<int> framesInTurn[2] = {0, 0};
-    std::atomic<bool> counted[2] = {false, false};
-    std::unique_ptr<QQuickWindow> windows[2];
-    for (int i = 0; i < 2; ++i) {
-        windows[i].reset(qobject_cast<QQuickWindow *>(component.create()));
-        ASSERT_NE(windows[i], nullptr) << component.errorString().toStdString();
-        windows[i]->setX(220 * i);
-        if (!QSGRendererInterface::isApiRhiBased(windows[i]->rendererInterface()->graphicsApi()))
-            GTEST_SKIP() << "the software renderer draws on the main thread";
-        // On the window's render thread, from its render pass to the end of its frame (the
-        // commands run and the frame presented), counted only where it holds its turn. Connected
-        // before the window is shown, and so before the turns are: the end of a frame is counted
-        // before its turn is given back.
+// Two turning windows side by side, each frame counted on its render thread from its render pass
+// to its end (the commands run and the frame presented): how many windows draw at once, at most,
+// and the frames that drew without their window holding the turn.
+class RenderTurnsWindows : public ::testing::Test {
+protected:
+    struct Counts {
+        std::atomic<int> frames{0};
+        std::atomic<int> outOfTurn{0};
+        std::atomic<bool> drawing{false};
+        // Set by a test: each frame's render pass takes this long.
+        std::atomic<int> slowMs{0};
+        // Set by a test: called on the render thread inside the next frame.
+        std::function<void()> inNextFrame;
+        std::atomic<bool> callInNextFrame{false};
+    };
+
+    void SetUp() override
+    {
+        component = std::make_unique<QQmlComponent>(&engine);
+        component->setData(kTurning, QUrl());
+        for (int i = 0; i < 2; ++i) {
+            windows[i].reset(qobject_cast<QQuickWindow *>(component->create()));
+            ASSERT_NE(windows[i], nullptr) << component->errorString().toStdString();
+            windows[i]->setX(220 * i);
+            if (!QSGRendererInterface::isApiRhiBased(windows[i]->rendererInterface()->graphicsApi()))
+                GTEST_SKIP() << "the software renderer draws on the main thread";
+            watch(i);
+        }
+        for (auto &window : windows)
+            window->show();
+        ASSERT_TRUE(test::waitUntil([&] { return windows[0]->isExposed() && windows[1]->isExposed(); }));
+        // The first frame names the renderer.
+        test::waitUntil([] { return RenderTurns::takesTurns(); }, 2s);
+        if (!RenderTurns::takesTurns())
+            GTEST_SKIP() << "drawn by a GPU's driver, or every window on one thread: nothing takes turns";
+        ASSERT_TRUE(framesFor(0, 10) && framesFor(1, 10));
+        // Frames before the renderer was known drew without turns.
+        for (Counts &c : counts)
+            c.outOfTurn = 0;
+        most = 0;
+    }
+
+    void TearDown() override
+    {
+        for (auto &window : windows)
+            window.reset();
+    }
+
+    // Connected before the window is shown, and so before the turns are: the end of a frame is
+    // counted before its turn is given back.
+    void watch(int i)
+    {
+        QQuickWindow *window = windows[i].get();
+        Counts &c = counts[i];
         QObject::connect(
-            windows[i].get(), &QQuickWindow::beforeRenderPassRecording, windows[i].get(),
-            [&, i] {
-                if (!RenderTurns::holdsTurn() || counted[i].exchange(true))
+            window, &QQuickWindow::beforeRenderPassRecording, window,
+            [this, window, &c] {
+                if (c.drawing.exchange(true))
                     return;
-                const int now = ++drawing;
+                const int now = ++drawingNow;
                 int seen = most.load();
                 while (now > seen && !most.compare_exchange_weak(seen, now)) {
                 }
-                ++framesInTurn[i];
+                if (!RenderTurns::holdsTurn(window))
+                    ++c.outOfTurn;
+                if (c.callInNextFrame.exchange(false))
+                    c.inNextFrame();
+                if (const int ms = c.slowMs.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             },
             Qt::DirectConnection);
         QObject::connect(
-            windows[i].get(), &QQuickWindow::afterFrameEnd, windows[i].get(),
-            [&, i] {
-                if (counted[i].exchange(false))
-                    --drawing;
+            window, &QQuickWindow::afterFrameEnd, window,
+            [this, &c] {
+                if (c.drawing.exchange(false)) {
+                    --drawingNow;
+                    ++c.frames;
+                }
             },
             Qt::DirectConnection);
     }
-    for (auto &window : windows)
-        window->show();
-    // The first frame names the renderer.
-    ASSERT_TRUE(test::waitUntil([&] { return windows[0]->isExposed() && windows[1]->isExposed(); }));
-    test::waitUntil([] { return RenderTurns::takesTurns(); }, std::chrono::seconds(2));
-    if (!RenderTurns::takesTurns())
-        GTEST_SKIP() << "drawn by a GPU's driver, where windows draw side by side";
-    EXPECT_TRUE(test::waitUntil([&] { return framesInTurn[0] >= 60 && framesInTurn[1] >= 60; }, std::chrono::seconds(60)))
-        << "frames drawn in their turn: " << framesInTurn[0] << " and " << framesInTurn[1];
-    EXPECT_EQ(most.load(), 1) << "two windows drew at once";
 
-    // A window closed gives its turn back for good: the other goes on drawing in its turn.
-    windows[0].reset();
-    const int before = framesInTurn[1];
-    EXPECT_TRUE(test::waitUntil([&] { return framesInTurn[1] >= before + 30; }, std::chrono::seconds(60)))
-        << "frames drawn in their turn after the close: " << framesInTurn[1] - before;
+    // Waits until window i has drawn n more frames; whether it did.
+    bool framesFor(int i, int n)
+    {
+        const int until = counts[i].frames + n;
+        return test::waitUntil([&] { return counts[i].frames >= until; }, 60s);
+    }
+
+    // How long window i takes to draw n frames (a measure, not a bound: compared with the same
+    // window's own frames at another moment).
+    std::chrono::duration<double> timeOfFrames(int i, int n)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(framesFor(i, n)) << "window " << i << " stopped drawing";
+        return std::chrono::steady_clock::now() - start;
+    }
+
+    void expectEachDrewAloneInItsTurn()
+    {
+        EXPECT_EQ(most.load(), 1) << "two windows drew at once";
+        EXPECT_EQ(counts[0].outOfTurn.load(), 0) << "frames of the first window drawn without the turn";
+        EXPECT_EQ(counts[1].outOfTurn.load(), 0) << "frames of the second window drawn without the turn";
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QQmlComponent> component;
+    std::unique_ptr<QQuickWindow> windows[2];
+    Counts counts[2];
+    std::atomic<int> drawingNow{0};
+    std::atomic<int> most{0};
+};
+
+TEST_F(RenderTurnsWindows, AHiddenWindowHoldsNoTurnAndTheOtherKeepsItsRate)
+{
+    const auto bothShown = timeOfFrames(0, 30);
     windows[1]->hide();
-    EXPECT_EQ(most.load(), 1);
+    const auto otherHidden = timeOfFrames(0, 30);
+    windows[1]->show();
+    ASSERT_TRUE(framesFor(1, 10)) << "the window shown again does not draw";
+    const auto shownAgain = timeOfFrames(0, 30);
+    // Alone, the first draws at least as fast as beside the second; a hidden window that held the
+    // turn made each of its frames wait for the wait to run out (250 ms against some 15).
+    EXPECT_LT(otherHidden.count(), 3 * bothShown.count())
+        << "30 frames took " << otherHidden.count() << " s with the other hidden, " << bothShown.count() << " s beside it";
+    EXPECT_LT(shownAgain.count(), 3 * bothShown.count())
+        << "30 frames took " << shownAgain.count() << " s once the other was shown again";
+    expectEachDrewAloneInItsTurn();
+}
+
+TEST_F(RenderTurnsWindows, AFrameSlowerThanAnyLimitStillDrawsAlone)
+{
+    counts[0].slowMs = 400;
+    const int otherBefore = counts[1].frames;
+    ASSERT_TRUE(framesFor(0, 3));
+    counts[0].slowMs = 0;
+    ASSERT_TRUE(framesFor(1, 10));
+    EXPECT_GT(counts[1].frames - otherBefore, 0);
+    expectEachDrewAloneInItsTurn();
+}
+
+TEST_F(RenderTurnsWindows, AWindowClosedOrDestroyedInTheMiddleOfItsFrameLetsTheOtherGoOn)
+{
+    struct Case {
+        const char *name;
+        bool destroy;
+    };
+    for (const Case &c : {Case{"closed", false}, Case{"destroyed", true}}) {
+        SCOPED_TRACE(c.name);
+        if (!windows[0]) {
+            windows[0].reset(qobject_cast<QQuickWindow *>(component->create()));
+            ASSERT_NE(windows[0], nullptr);
+            watch(0);
+            windows[0]->show();
+            ASSERT_TRUE(framesFor(0, 5));
+        }
+        // Asked on the render thread, inside a frame that holds the turn; the frame goes on a
+        // while, so that the close or the destruction comes while it still does.
+        std::atomic<bool> asked{false};
+        QQuickWindow *closing = windows[0].get();
+        counts[0].inNextFrame = [&] {
+            asked = true;
+            QMetaObject::invokeMethod(
+                &engine,
+                [&, closing, destroy = c.destroy] {
+                    if (windows[0].get() != closing)
+                        return;
+                    if (destroy)
+                        windows[0].reset();
+                    else
+                        windows[0]->close();
+                },
+                Qt::QueuedConnection);
+            std::this_thread::sleep_for(100ms);
+        };
+        counts[0].callInNextFrame = true;
+        ASSERT_TRUE(test::waitUntil([&] { return asked.load(); }, 60s));
+        ASSERT_TRUE(test::waitUntil([&] { return !windows[0] || !windows[0]->isVisible(); }, 60s));
+        EXPECT_TRUE(framesFor(1, 30)) << "the other window stopped drawing";
+        if (windows[0])
+            windows[0].reset();
+        counts[0].drawing = false;
+    }
+    expectEachDrewAloneInItsTurn();
 }
 
 } // namespace
