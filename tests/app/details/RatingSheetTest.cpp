@@ -100,7 +100,9 @@ protected:
     }
     bool opened() const { return m_harness->object(QStringLiteral("ratingSheet"))->property("opened").toBool(); }
     QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
-    // The scores sent since the last mark, "id=score" each, once all have been answered.
+    // The scores sent since the last mark, "id=score" each, once all have been answered. Each
+    // target's score goes in a request of its own, side by side, so they reach the service in
+    // either order: the list is sorted.
     QStringList sentScores(size_t count)
     {
         QStringList sent;
@@ -110,7 +112,14 @@ protected:
         }));
         for (const auto &request : requestsAt(QStringLiteral("/files/score")))
             sent << request.formItems().value(QStringLiteral("file_id")) + "=" + request.formItems().value(QStringLiteral("score"));
+        sent.sort();
         return sent;
+    }
+
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
     }
 
     std::unique_ptr<FilesViewModel> m_pane;
@@ -130,7 +139,7 @@ TEST_F(RatingSheetScreenTest, EveryClickRatesAllTargetsAndTheSheetStaysOpenUntil
 
     markRequests();
     h.click(h.require(QStringLiteral("ratingStar3")));
-    EXPECT_EQ(sentScores(2), (QStringList{file2 + "=3", file10 + "=3"}));
+    EXPECT_EQ(sentScores(2), sorted({file2 + "=3", file10 + "=3"}));
     EXPECT_TRUE(opened()) << "the sheet stays open";
     EXPECT_EQ(text(QStringLiteral("ratingLabel")), QStringLiteral("3 星评分"));
     EXPECT_TRUE(waitUntil([&] { return shownItem(*m_pane, QStringLiteral("file10.txt")).score == 3; }));
@@ -138,10 +147,10 @@ TEST_F(RatingSheetScreenTest, EveryClickRatesAllTargetsAndTheSheetStaysOpenUntil
     // The current star clears, and so does the clear button even at none.
     markRequests();
     h.click(h.require(QStringLiteral("ratingStar3")));
-    EXPECT_EQ(sentScores(2), (QStringList{file2 + "=0", file10 + "=0"}));
+    EXPECT_EQ(sentScores(2), sorted({file2 + "=0", file10 + "=0"}));
     markRequests();
     h.click(h.require(QStringLiteral("ratingClear")));
-    EXPECT_EQ(sentScores(2), (QStringList{file2 + "=0", file10 + "=0"}));
+    EXPECT_EQ(sentScores(2), sorted({file2 + "=0", file10 + "=0"}));
 
     h.click(h.require(QStringLiteral("ratingStar2")));
     h.hover(h.require(QStringLiteral("ratingStar4")));
