@@ -133,6 +133,9 @@ struct Exchange {
 
     // Sending thread only.
     bool timedOut = false;
+    // The tries curl began (prereq), and whether a second one was refused (keptOnce).
+    int tries = 0;
+    bool resendRefused = false;
     std::chrono::nanoseconds lastMove{};
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
@@ -237,6 +240,10 @@ struct Callbacks {
     static int prereq(void *data, char *, char *, int, int)
     {
         Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        if (++e.tries > 1 && e.connection == StorageConnection::keptOnce) {
+            e.resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
         if (e.body && !e.body->seek(0))
             return CURL_PREREQFUNC_ABORT;
         return CURL_PREREQFUNC_OK;
@@ -313,9 +320,11 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     } else if (method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }
-    if (exchange->body) {
+    if (exchange->body || exchange->connection == StorageConnection::keptOnce) {
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Callbacks::prereq);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, &callbacks);
+    }
+    if (exchange->body) {
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::read);
         curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Callbacks::seek);
@@ -355,6 +364,10 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
         throw platform::CancellationError();
     if (exchange->timedOut)
         std::rethrow_exception(DownloadSession::transportError(CURLE_OPERATION_TIMEDOUT, 0, QStringLiteral("idle")));
+    // The kept connection was closed before any answer: what a new connection that the storage
+    // closed unanswered fails with.
+    if (exchange->resendRefused)
+        std::rethrow_exception(DownloadSession::transportError(CURLE_GOT_NOTHING, 0, QStringLiteral("closed")));
     if (result != CURLE_OK)
         std::rethrow_exception(
             DownloadSession::transportError(int(result), osErrno, QString::fromUtf8(curl_easy_strerror(result))));

@@ -124,8 +124,11 @@ private:
 // Whether a request may go over a connection kept open from an earlier one. When a kept
 // connection turns out closed before any answer came, curl sends the request once more on a
 // new connection: only a request that does the same when it arrives twice (a part, a listing)
-// may take that chance. Every other request opens a new connection, which is then kept.
-enum class StorageConnection { kept, fresh };
+// may take that chance (`kept`). `keptOnce` goes over a kept connection too but is never sent
+// a second time: such a try fails the request as a lost connection (its caller tells from the
+// bytes sent whether it may have arrived), as it would have failed on a new connection. Every
+// other request opens a new connection (`fresh`), which is then kept.
+enum class StorageConnection { kept, keptOnce, fresh };
 
 // Sends one object-storage request over libcurl on a thread of the global pool and answers on
 // the calling thread, which needs an event loop: HTTP/1.1, TLS verified against `authorities` (a
