@@ -638,7 +638,7 @@ int main(int argc, char **argv)
     run("cat '" + file + "'* > /dev/null");
     std::vector<double> engineSeconds, curlPartSeconds, curlSeconds;
     std::vector<double> engineGaps, curlGaps, engineBefore, curlBefore, engineCompletions, curlCompletions;
-    std::vector<double> engineSpans, curlSpans;
+    std::vector<double> engineSpans, curlSpans, engineCpu, curlPartCpu;
     long engineBaseline = 0;
     long enginePeak = 0;
     const double loadBefore = loadAverage();
@@ -646,7 +646,12 @@ int main(int argc, char **argv)
         resetPeak();
         engineBaseline = std::max(engineBaseline, peakKiB());
         const double from = monotonicSeconds();
+        struct rusage before {};
+        getrusage(RUSAGE_SELF, &before);
         engineSeconds.push_back(engineUpload(service, path, sha1));
+        struct rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        engineCpu.push_back(processorSeconds(after) - processorSeconds(before));
         fprintf(stderr, "engine's upload: %.6f-%.6f s (CLOCK_MONOTONIC)\n", from, monotonicSeconds());
         enginePeak = std::max(enginePeak, peakKiB());
         const Timeline engine = timelineOf(service);
@@ -658,7 +663,16 @@ int main(int argc, char **argv)
     };
     const auto curlRound = [&] {
         const double from = monotonicSeconds();
+        // curl's process, and this one's initialisation and initiation for it.
+        struct rusage before {}, beforeChildren {};
+        getrusage(RUSAGE_SELF, &before);
+        getrusage(RUSAGE_CHILDREN, &beforeChildren);
         curlPartSeconds.push_back(curlMultipart(service, path, parts, base.string()));
+        struct rusage after {}, afterChildren {};
+        getrusage(RUSAGE_SELF, &after);
+        getrusage(RUSAGE_CHILDREN, &afterChildren);
+        curlPartCpu.push_back(processorSeconds(after) - processorSeconds(before) + processorSeconds(afterChildren)
+                              - processorSeconds(beforeChildren));
         fprintf(stderr, "curl's parts: %.6f-%.6f s (CLOCK_MONOTONIC)\n", from, monotonicSeconds());
         const Timeline curlTimeline = timelineOf(service);
         printTimeline("curl", curlTimeline);
@@ -687,10 +701,10 @@ int main(int argc, char **argv)
            " rounds on cores %s (load %.1f, then %.1f)\n",
            czk::UploadEngineDefaults{}.partSize >> 20, size >> 20, rounds, cores().c_str(), loadBefore, loadAverage());
     printf("  curl -T (single PUT)            %s MB/s\n", spread(ratesOf(size, curlSeconds), "%.1f").c_str());
-    printf("  curl, the same parts            %s MB/s  (one connection, from the initialisation)\n",
-           spread(ratesOf(size, curlPartSeconds), "%.1f").c_str());
-    printf("  UploadEngine multipart          %s MB/s  (from the initialisation)\n",
-           spread(ratesOf(size, engineSeconds), "%.1f").c_str());
+    printf("  curl, the same parts            %s MB/s  (one connection, from the initialisation; %s s of processor time)\n",
+           spread(ratesOf(size, curlPartSeconds), "%.1f").c_str(), spread(curlPartCpu, "%.2f").c_str());
+    printf("  UploadEngine multipart          %s MB/s  (from the initialisation; %s s of processor time)\n",
+           spread(ratesOf(size, engineSeconds), "%.1f").c_str(), spread(engineCpu, "%.2f").c_str());
     printf("    engine / curl's parts          %sx (goal >= 1.0x); %sx curl's single PUT\n",
            spread(ratios(engineSeconds, curlPartSeconds), "%.2f").c_str(),
            spread(ratios(engineSeconds, curlSeconds), "%.2f").c_str());
