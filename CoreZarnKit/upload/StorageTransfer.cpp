@@ -34,6 +34,12 @@ constexpr std::chrono::milliseconds kHeldPoll{2};
 // A connection idle longer than this is not used again: servers close idle connections, and
 // a request on one they are closing would have to be sent again.
 constexpr std::chrono::seconds kKeptConnectionAge{30};
+// How often, at most, the count of body bytes sent goes to the calling thread while the body
+// moves (the upload engine folds it into its tasks every quarter of a second): a report for
+// every piece curl took woke that thread thousands of times a second, processor time that a
+// busy machine takes from the storage's side. The count reached before the sending thread
+// waits (a hold, the file's reader), the whole body's and the last one go at once.
+constexpr std::chrono::milliseconds kReportInterval{50};
 
 // Easy handles kept between requests. A handle keeps the connections it opened, so the next
 // request to the same host (the next part of an upload) goes over the open connection instead
@@ -140,13 +146,29 @@ struct Exchange {
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
     quint64 lastHolds = 0;
+    // When a count last went to the calling thread, and which.
+    std::chrono::steady_clock::time_point lastReport{};
+    qint64 reported = -1;
     platform::HttpResponse response;
 };
 
-void reportSent(const std::shared_ptr<Exchange> &exchange)
+enum class Report { paced, now };
+
+// Sending thread only. A count while one is on its way is carried by it (it reads the latest).
+void reportSent(const std::shared_ptr<Exchange> &exchange, Report report)
 {
-    if (!exchange->onSent || exchange->reportPending.exchange(true))
+    if (!exchange->onSent)
         return;
+    const qint64 sent = exchange->sent.load();
+    if (sent == exchange->reported)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (report == Report::paced && now - exchange->lastReport < kReportInterval)
+        return;
+    if (exchange->reportPending.exchange(true))
+        return;
+    exchange->lastReport = now;
+    exchange->reported = sent;
     platform::postTo(exchange->context.data(), [exchange] {
         exchange->reportPending.store(false);
         if (!exchange->ended.load() && exchange->onSent)
@@ -161,11 +183,14 @@ struct Callbacks {
     // last look comes as the last bytes go, not before a hold): a piece it refuses waits, the
     // body held, until the throttle lets the body go, and then asks again. False when the
     // request was cancelled meanwhile.
-    static bool admitted(Exchange &e, qint64 n)
+    static bool admitted(const std::shared_ptr<Exchange> &exchange, qint64 n)
     {
+        Exchange &e = *exchange;
         const auto &throttle = e.body->throttle();
         bool waited = false;
         while (throttle && !throttle->admit(n, e.body)) {
+            if (!waited)
+                reportSent(exchange, Report::now);
             waited = true;
             while (e.body->isHeld() && !e.cancelled.load())
                 std::this_thread::sleep_for(kHeldPoll);
@@ -180,11 +205,12 @@ struct Callbacks {
 
     static size_t read(char *buffer, size_t size, size_t count, void *data)
     {
-        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        const std::shared_ptr<Exchange> &exchange = static_cast<Callbacks *>(data)->exchange;
+        Exchange &e = *exchange;
         if (e.cancelled.load())
             return CURL_READFUNC_ABORT;
         const qint64 wanted = e.body->nextReadSize(qint64(size * count));
-        if (wanted > 0 && !admitted(e, wanted))
+        if (wanted > 0 && !admitted(exchange, wanted))
             return CURL_READFUNC_ABORT;
         // The file's reader is waited for as a hold is, the request's cancellation looked at
         // between two looks; a reader that brings nothing for the body's silence limit fails
@@ -193,6 +219,7 @@ struct Callbacks {
         while ((n = e.body->read(buffer, wanted > 0 ? wanted : qint64(size * count))) == StorageRequestBody::kWaiting) {
             if (e.cancelled.load())
                 return CURL_READFUNC_ABORT;
+            reportSent(exchange, Report::now);
             e.body->awaitReader(kHeldPoll);
         }
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
@@ -222,7 +249,9 @@ struct Callbacks {
             e.lastHolds = holds;
             if (up != e.lastUp && up > 0) {
                 e.sent.store(qint64(up));
-                reportSent(callbacks->exchange);
+                // The whole body's count goes at once: a caller tells by it that the body went.
+                const bool whole = e.body && qint64(up) >= e.body->size();
+                reportSent(callbacks->exchange, whole ? Report::now : Report::paced);
             }
             e.lastUp = up;
             e.lastDown = down;
@@ -356,10 +385,9 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 
     // The last count goes out ahead of the answer or the failure, so that a caller judging
     // whether a body went whole has all of it.
-    if (qint64(uploaded) > exchange->sent.load()) {
+    if (qint64(uploaded) > exchange->sent.load())
         exchange->sent.store(qint64(uploaded));
-        reportSent(exchange);
-    }
+    reportSent(exchange, Report::now);
     if (exchange->cancelled.load())
         throw platform::CancellationError();
     if (exchange->timedOut)

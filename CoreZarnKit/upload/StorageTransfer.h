@@ -139,9 +139,11 @@ enum class StorageConnection { kept, keptOnce, fresh };
 // put it (curl adds only its Accept and Content-Length, and no Expect); the body comes from
 // `body` (none for nullptr). The idle time-out runs on `idleClock`'s monotonic time (the
 // system's when none is given); while `body` is held it does not run. `onSent` gets the running
-// total of body bytes sent, on the calling thread, coalesced; the last total reaches it before
-// the request ends. Failures: platform::CancellationError when the token is cancelled, the
-// transport's platform::NetworkError otherwise; any HTTP status is an answer.
+// total of body bytes sent, on the calling thread, coalesced (at most one count every 50 ms
+// while the body moves; at once the count reached before a wait for a hold or the file, and the
+// whole body's); the last total reaches it before the request ends. Failures:
+// platform::CancellationError when the token is cancelled, the transport's
+// platform::NetworkError otherwise; any HTTP status is an answer.
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
