@@ -413,6 +413,11 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 struct StorageRequestBody::Feed {
     // The most one read of the file asks for.
     static constexpr qint64 kChunk = 128 * 1024;
+    // The room a reader that filled the buffer waits for before it reads on (or what is left of
+    // the body): it then reads until the buffer is full again. Each wake of the reader costs
+    // both threads a switch, and woken for every chunk the sender freed they took a fifth of
+    // the upload's processor time.
+    static constexpr qint64 kRefill = kReadAhead / 2;
     enum class Digest { unknown, held, broken };
 
     Feed(int fd, qint64 offset, qint64 size, std::function<bool()> stillTheSource)
@@ -426,9 +431,6 @@ struct StorageRequestBody::Feed {
     static void run(const std::shared_ptr<Feed> &feed);
     // The reader's next piece of work is there (the lock held).
     bool hasWork() const;
-    // The room the reader waits for before it reads on: a whole chunk, or what is left of the
-    // body, so that it reads in chunks rather than waking for every piece the sender takes.
-    qint64 roomToReadOn() const { return std::min(kChunk, size - (position + buffered)); }
     qint64 contiguousRoom() const
     {
         if (buffered == kReadAhead)
@@ -458,6 +460,8 @@ struct StorageRequestBody::Feed {
     qint64 buffered = 0;
     qint64 position = 0;
     quint64 generation = 0;
+    // The reader reads on while there is any room, until the buffer is full (or the body read).
+    bool refilling = false;
     // The last look at the path, asked for as the last bytes are to go.
     bool lookWanted = false;
     bool lookAnswered = false;
@@ -483,7 +487,10 @@ bool StorageRequestBody::Feed::hasWork() const
     const qint64 end = position + buffered;
     if (checksDigest && hashed < end)
         return contiguousRoom() > 0;
-    return end < size && kReadAhead - buffered >= roomToReadOn();
+    if (end >= size)
+        return false;
+    const qint64 room = kReadAhead - buffered;
+    return refilling ? room > 0 : room >= std::min(kRefill, size - end);
 }
 
 void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
@@ -549,8 +556,10 @@ void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
         } else {
             if (whole && !f.resetDigest)
                 f.digest = *whole ? Digest::held : Digest::broken;
-            if (!forDigest && generation == f.generation && at == f.position + f.buffered)
+            if (!forDigest && generation == f.generation && at == f.position + f.buffered) {
                 f.buffered += n;
+                f.refilling = f.buffered < kReadAhead;
+            }
         }
         f.changed.notify_all();
     }
@@ -674,14 +683,14 @@ qint64 StorageRequestBody::readFeed(char *data, qint64 max)
     const qint64 first = std::min(want, kReadAhead - f.head);
     std::memcpy(data, f.ring.get() + f.head, size_t(first));
     std::memcpy(data + first, f.ring.get(), size_t(want - first));
-    // The reader is woken once there is room for it to read on.
-    const bool roomBefore = kReadAhead - f.buffered >= f.roomToReadOn();
+    // The reader is woken once there is work for it.
+    const bool workBefore = f.hasWork();
     f.head = (f.head + want) % kReadAhead;
     f.buffered -= want;
     f.position += want;
     if (f.position == m_size)
         m_readWhole.store(true);
-    if (!roomBefore && kReadAhead - f.buffered >= f.roomToReadOn())
+    if (!workBefore && f.hasWork())
         f.changed.notify_all();
     return want;
 }

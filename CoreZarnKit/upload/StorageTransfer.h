@@ -35,7 +35,7 @@ public:
     // What read() gives while the reader has not yet brought what it waits for.
     static constexpr qint64 kWaiting = -2;
     // The most a file body holds read ahead of what it handed over.
-    static constexpr qint64 kReadAhead = 512 * 1024;
+    static constexpr qint64 kReadAhead = 1024 * 1024;
 
     // Takes the descriptor (closed once the body and its reader are done with it); sends
     // `length` bytes from `offset` on. `stillTheSource`, when given, is asked (by the reader)
