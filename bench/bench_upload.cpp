@@ -7,21 +7,32 @@
 //  - the upload engine's multipart upload of the file (16 MiB parts; its digest given, so the
 //    figure is initialisation, parts and completion) beside curl sending the same parts and
 //    completion to the same service over one connection, and beside curl's single signed PUT
-//    of the file, interleaved, medians of 3 (BENCH_ROUNDS), with the peak memory above the
-//    baseline and the service's timeline (the gap between parts, the completion's time).
-// Prints MB/s and the ratios. The stand-in service (Python) is the far end of both PUTs.
+//    of the file, with the peak memory above the baseline and the service's timeline (the gap
+//    between parts, the time from the last part's answer to the completion's arrival, the
+//    completion's time).
+// Every figure is the median and the range of BENCH_ROUNDS (5) interleaved rounds, the order of
+// the two sides swapped from one round to the next, with the load before and after. curl is
+// timed as a whole process (its start-up included) and ours from the same point: the PUT from
+// the request's signing to its answer, the multipart upload from the initialisation's request
+// to the completion's answer. Beside the elapsed times, the stretch at the service (from the
+// first storage request's arrival to the completion's answer) is the same for both sides.
+// Prints MB/s and the ratios. The stand-in service (Python) is the far end of both sides.
+//
+// Run it pinned, so that both sides (this process, the service it starts and every curl, which
+// inherit its cores) share the same cores: `taskset -c 11-14 bench_upload ...`; the cores are
+// printed with the figures.
 //
 // The service keeps what it receives in a folder in memory (/dev/shm, or the third argument):
 // on the disk, the writeback of its gigabytes would stall the engine's store syncs, a cost no
 // remote service puts on the program, and the disk would bound both sides.
 //
-// BENCH_ROUNDS sets the multipart rounds (default 3).
-// The stretch of each multipart upload, the engine's and curl's, is printed on standard error in
-// CLOCK_MONOTONIC seconds, for `perf record -k CLOCK_MONOTONIC` (perf report --time).
+// The stretch of each upload, ours and curl's, is printed on standard error in CLOCK_MONOTONIC
+// seconds, for `perf record -k CLOCK_MONOTONIC` (perf report --time).
 //
 //   bench_upload [size in MiB, default 1024] [folder for the file and the engine's store,
 //                default the system's temporary folder] [the service's storage folder]
-//                [sha1: the digest only; parts: the multipart upload beside curl's alone]
+//                [sha1: the digest only; parts: the multipart upload beside curl's alone;
+//                 put: the whole-file PUT alone]
 #include "bench/BenchUploadService.h"
 #include "tests/support/StandInService.h"
 
@@ -50,6 +61,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -152,12 +164,14 @@ double programPut(quorvel::test::StandInService &service, const QString &path, c
     czk::OSSUploader uploader(setup.client->network());
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
+    const double from = monotonicSeconds();
     const auto start = Clock::now();
     const auto pickCode = platform::runSync(uploader.putObject(path, destination->bucket, destination->object,
                                                                destination->callback, destination->callbackVar,
                                                                *credentials, kRegion),
                                             std::chrono::hours(1));
     const double seconds = secondsSince(start);
+    fprintf(stderr, "our PUT: %.6f-%.6f s (CLOCK_MONOTONIC)\n", from, monotonicSeconds());
     struct rusage after {};
     getrusage(RUSAGE_SELF, &after);
     *cpuSeconds = processorSeconds(after) - processorSeconds(before);
@@ -171,7 +185,7 @@ double programPut(quorvel::test::StandInService &service, const QString &path, c
 // The same signed PUT sent by curl (its callback finds the upload done; the transfer is the same).
 double curlPut(quorvel::test::StandInService &service, const std::string &path,
                const czk::InitUploadResult::NeedUpload &destination, const czk::OSSCredentials &credentials,
-               double *cpuSeconds)
+               double *cpuSeconds, double *insideSeconds = nullptr)
 {
     QNetworkAccessManager session;
     const czk::OSSUploader signer(session);
@@ -194,17 +208,24 @@ double curlPut(quorvel::test::StandInService &service, const std::string &path,
     command += " 'https://" + host.toStdString() + ":" + std::to_string(service.httpsPort()) + "/"
         + destination.object.toStdString() + "'";
     int status = 0;
-    double seconds = 0;
+    double inside = 0;
     struct rusage before {};
     getrusage(RUSAGE_CHILDREN, &before);
+    // The whole process, its start-up included, as ours is timed from its request's signing.
+    const double from = monotonicSeconds();
+    const auto start = Clock::now();
     const std::string output = run(command);
+    const double seconds = secondsSince(start);
+    fprintf(stderr, "curl's PUT: %.6f-%.6f s (CLOCK_MONOTONIC)\n", from, monotonicSeconds());
     struct rusage after {};
     getrusage(RUSAGE_CHILDREN, &after);
     *cpuSeconds = processorSeconds(after) - processorSeconds(before);
-    if (sscanf(output.c_str(), "%d %lf", &status, &seconds) != 2 || status != 200) {
+    if (sscanf(output.c_str(), "%d %lf", &status, &inside) != 2 || status != 200) {
         fprintf(stderr, "curl's PUT failed (%d)\n", status);
         exit(1);
     }
+    if (insideSeconds)
+        *insideSeconds = inside;
     return seconds;
 }
 
@@ -243,10 +264,9 @@ double engineUpload(quorvel::test::StandInService &service, const QString &path,
 
 // The service's destination and credentials for curl's PUT of content it does not hold; the
 // signed-in client they belong to.
-UploadSetup curlDestination(quorvel::test::StandInService &service, const QString &path,
-                            czk::InitUploadResult::NeedUpload *destination, czk::OSSCredentials *credentials)
+void curlDestination(const UploadSetup &setup, const QString &path, czk::InitUploadResult::NeedUpload *destination,
+                     czk::OSSCredentials *credentials)
 {
-    UploadSetup setup = signedIn(service);
     const auto init = platform::runSync(setup.upload->initUpload(path, QStringLiteral("curl.bin"), QStringLiteral("0"),
                                                                  QString(40, u'0'), 0, {}, {}));
     if (!init.first.needUpload()) {
@@ -255,7 +275,6 @@ UploadSetup curlDestination(quorvel::test::StandInService &service, const QStrin
     }
     *destination = *init.first.needUpload();
     *credentials = platform::runSync(setup.upload->stsCredentials(false));
-    return setup;
 }
 
 // The file cut into the engine's parts beside it, with each part's ETag (its MD5, as the
@@ -314,19 +333,20 @@ std::string curlRequest(const czk::OSSUploader &signer, const std::string &metho
 // The reference for the engine's multipart upload: the program's uploader initiates it, then
 // one curl process sends the same parts (cut from the file beforehand, each signed) one after
 // another over one connection, and the completion. The service does the same work per part
-// for both. Its seconds from the initiation to curl's end.
+// for both. Its seconds from the initialisation's request (as the engine's are) to curl's end.
 double curlMultipart(quorvel::test::StandInService &service, const QString &path, const PartFiles &parts,
                      const std::string &folder)
 {
     czk::InitUploadResult::NeedUpload destination;
     czk::OSSCredentials credentials;
-    const UploadSetup setup = curlDestination(service, path, &destination, &credentials);
+    const UploadSetup setup = signedIn(service);
+    const auto start = Clock::now();
+    curlDestination(setup, path, &destination, &credentials);
     czk::OSSUploader uploader(setup.client->network());
     const QString host = uploader.host(destination.bucket, kRegion, credentials);
     const QString base = QStringLiteral("https://") + host + QLatin1Char(':') + QString::number(service.httpsPort())
         + QLatin1Char('/') + destination.object;
     const QString resource = QLatin1Char('/') + destination.bucket + QLatin1Char('/') + destination.object;
-    const auto start = Clock::now();
     const QString uploadId = platform::runSync(
         uploader.initiateMultipartUpload(destination.bucket, destination.object, credentials, kRegion));
     const QList<std::pair<QString, QString>> token{{QStringLiteral("x-oss-security-token"), credentials.securityToken}};
@@ -438,6 +458,53 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// "median (lowest-highest)" of the values, each scaled and printed with `format`.
+std::string spread(const std::vector<double> &values, const char *format, double scale = 1)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[128];
+    const std::string pattern = std::string(format) + " (" + format + "-" + format + ")";
+    snprintf(text, sizeof text, pattern.c_str(), median(values) * scale, *low * scale, *high * scale);
+    return text;
+}
+
+std::vector<double> ratesOf(qint64 bytes, const std::vector<double> &seconds)
+{
+    std::vector<double> rates;
+    for (const double s : seconds)
+        rates.push_back(mbPerSecond(bytes, s));
+    return rates;
+}
+
+// Each round's ratio of ours to the reference's rate (the reference's seconds over ours).
+std::vector<double> ratios(const std::vector<double> &ours, const std::vector<double> &reference)
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < ours.size(); ++i)
+        values.push_back(reference[i] / ours[i]);
+    return values;
+}
+
+// The cores this process (and so the service and every curl it starts) may run on.
+std::string cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return "?";
+    std::string text;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &set))
+            continue;
+        int last = cpu;
+        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set))
+            ++last;
+        text += (text.empty() ? "" : ",") + std::to_string(cpu) + (last > cpu ? "-" + std::to_string(last) : "");
+        cpu = last;
+    }
+    return text;
+}
+
 // The digest: the cache warmed, then in interleaved rounds FileSHA1::hash, `openssl sha1 FILE`
 // and sha1sum, each timed as a whole: elapsed, and processor time of all its threads (the hash's
 // reads run on a thread of their own; the commands' are their processes', user and system).
@@ -497,7 +564,7 @@ int main(int argc, char **argv)
     const QString path = QString::fromStdString(file);
 
     const std::string mode = argc > 4 ? argv[4] : "";
-    if (mode != "parts")
+    if (mode.empty() || mode == "sha1")
         digestFigures(file, size);
     const QString sha1 = czk::FileSHA1::hash(path);
     if (mode == "sha1") {
@@ -509,6 +576,7 @@ int main(int argc, char **argv)
     // Upload to the stand-in over HTTPS.
     // The service takes its storage folder from TMPDIR when it starts.
     auto &service = bench::standInStoringIn(argc > 3 ? QByteArray(argv[3]) : QByteArray("/dev/shm"));
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
     czk::InitUploadResult::NeedUpload destination;
     czk::OSSCredentials credentials;
     double cpu = 0;
@@ -519,86 +587,136 @@ int main(int argc, char **argv)
         programPut(service, QString::fromStdString(small), smallSha1, &destination, &credentials, &cpu);
         const long peakSmall = peakKiB();
         resetPeak();
-        double program = 0;
-        double curl = 0;
-        double programCpu = 0;
-        double curlCpu = 0;
-        for (int round = 0; round < 2; ++round) {
-            const double programSeconds = programPut(service, path, sha1, &destination, &credentials, &cpu);
-            if (mbPerSecond(size, programSeconds) > program) {
-                program = mbPerSecond(size, programSeconds);
-                programCpu = cpu;
+        run("cat '" + file + "' > /dev/null");
+        std::vector<double> program, curl, curlInside, programCpu, curlCpu;
+        const double loadBefore = loadAverage();
+        for (int round = 0; round < rounds; ++round) {
+            // The side that goes first swaps from one round to the next.
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (round % 2 == 0)) {
+                    program.push_back(programPut(service, path, sha1, &destination, &credentials, &cpu));
+                    programCpu.push_back(cpu);
+                } else {
+                    UploadSetup setup = signedIn(service);
+                    curlDestination(setup, path, &destination, &credentials);
+                    double inside = 0;
+                    curl.push_back(curlPut(service, file, destination, credentials, &cpu, &inside));
+                    curlCpu.push_back(cpu);
+                    curlInside.push_back(inside);
+                }
             }
-            const double curlSeconds = curlPut(service, file, destination, credentials, &cpu);
-            if (mbPerSecond(size, curlSeconds) > curl) {
-                curl = mbPerSecond(size, curlSeconds);
-                curlCpu = cpu;
-            }
+            printf("  round %d: ours %.1f MB/s, curl %.1f MB/s (%.2fx); load %.1f\n", round + 1,
+                   mbPerSecond(size, program.back()), mbPerSecond(size, curl.back()), curl.back() / program.back(),
+                   loadAverage());
+            fflush(stdout);
         }
         const long peakLarge = peakKiB();
-        printf("Whole-file PUT of %lld MiB to the stand-in (best of 2; load %.1f)\n", size >> 20, loadAverage());
-        printf("  curl -T                         %9.1f MB/s  (%.1f s of processor time)\n", curl, curlCpu);
-        printf("  OSSUploader::putObject          %9.1f MB/s  (%.2fx curl, goal >= 0.9x; %.1f s of processor time)\n",
-               program, program / curl, programCpu);
+        printf("Whole-file PUT of %lld MiB to the stand-in, median (range) of %d interleaved rounds on cores %s"
+               " (load %.1f, then %.1f)\n",
+               size >> 20, rounds, cores().c_str(), loadBefore, loadAverage());
+        printf("  curl -T (whole process)         %s MB/s  (%s s of processor time)\n",
+               spread(ratesOf(size, curl), "%.1f").c_str(), spread(curlCpu, "%.2f").c_str());
+        printf("  curl's own time_total           %s MB/s  (its start-up and exit left out)\n",
+               spread(ratesOf(size, curlInside), "%.1f").c_str());
+        printf("  OSSUploader::putObject          %s MB/s  (%s s of processor time)\n",
+               spread(ratesOf(size, program), "%.1f").c_str(), spread(programCpu, "%.2f").c_str());
+        printf("    ours / curl per round          %sx (goal >= 1.0x); %sx curl's own time_total\n",
+               spread(ratios(program, curl), "%.2f").c_str(), spread(ratios(program, curlInside), "%.2f").c_str());
         printf("  peak memory: %ld KiB before, %ld KiB with %lld MiB, %ld KiB with %lld MiB\n", peakBefore, peakSmall,
                (size / 16) >> 20, peakLarge, size >> 20);
+        fflush(stdout);
+    }
+    if (mode == "put") {
+        std::filesystem::remove(file);
+        std::filesystem::remove(small);
+        return 0;
     }
 
     // The engine's multipart upload beside curl sending the same parts over one connection
-    // (the service's work per part the same for both) and curl's single PUT, interleaved,
-    // medians of BENCH_ROUNDS (3).
+    // (the service's work per part the same for both) and curl's single PUT, interleaved.
     const PartFiles parts = cutIntoParts(file, czk::UploadEngineDefaults{}.partSize);
     run("cat '" + file + "'* > /dev/null");
-    std::vector<double> engineRates;
-    std::vector<double> curlPartRates;
-    std::vector<double> curlRates;
-    std::vector<double> engineGaps;
-    std::vector<double> curlGaps;
-    std::vector<double> engineCompletions;
-    std::vector<double> curlCompletions;
-    std::vector<double> engineSpans;
-    std::vector<double> curlSpans;
+    std::vector<double> engineSeconds, curlPartSeconds, curlSeconds;
+    std::vector<double> engineGaps, curlGaps, engineBefore, curlBefore, engineCompletions, curlCompletions;
+    std::vector<double> engineSpans, curlSpans, engineCpu, curlPartCpu;
     long engineBaseline = 0;
     long enginePeak = 0;
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 3);
-    for (int round = 0; round < rounds; ++round) {
+    const double loadBefore = loadAverage();
+    const auto engineRound = [&] {
         resetPeak();
         engineBaseline = std::max(engineBaseline, peakKiB());
-        const double engineFrom = monotonicSeconds();
-        engineRates.push_back(mbPerSecond(size, engineUpload(service, path, sha1)));
-        fprintf(stderr, "engine's upload %d: %.6f-%.6f s (CLOCK_MONOTONIC)\n", round + 1, engineFrom, monotonicSeconds());
+        const double from = monotonicSeconds();
+        struct rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        engineSeconds.push_back(engineUpload(service, path, sha1));
+        struct rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        engineCpu.push_back(processorSeconds(after) - processorSeconds(before));
+        fprintf(stderr, "engine's upload: %.6f-%.6f s (CLOCK_MONOTONIC)\n", from, monotonicSeconds());
         enginePeak = std::max(enginePeak, peakKiB());
         const Timeline engine = timelineOf(service);
         printTimeline("engine", engine);
         engineGaps.push_back(engine.partGap);
+        engineBefore.push_back(engine.beforeCompletion);
         engineCompletions.push_back(engine.completion);
         engineSpans.push_back(engine.span);
-        const double curlFrom = monotonicSeconds();
-        curlPartRates.push_back(mbPerSecond(size, curlMultipart(service, path, parts, base.string())));
-        fprintf(stderr, "curl's parts %d: %.6f-%.6f s (CLOCK_MONOTONIC)\n", round + 1, curlFrom, monotonicSeconds());
+    };
+    const auto curlRound = [&] {
+        const double from = monotonicSeconds();
+        // curl's process, and this one's initialisation and initiation for it.
+        struct rusage before {}, beforeChildren {};
+        getrusage(RUSAGE_SELF, &before);
+        getrusage(RUSAGE_CHILDREN, &beforeChildren);
+        curlPartSeconds.push_back(curlMultipart(service, path, parts, base.string()));
+        struct rusage after {}, afterChildren {};
+        getrusage(RUSAGE_SELF, &after);
+        getrusage(RUSAGE_CHILDREN, &afterChildren);
+        curlPartCpu.push_back(processorSeconds(after) - processorSeconds(before) + processorSeconds(afterChildren)
+                              - processorSeconds(beforeChildren));
+        fprintf(stderr, "curl's parts: %.6f-%.6f s (CLOCK_MONOTONIC)\n", from, monotonicSeconds());
         const Timeline curlTimeline = timelineOf(service);
         printTimeline("curl", curlTimeline);
         curlGaps.push_back(curlTimeline.partGap);
+        curlBefore.push_back(curlTimeline.beforeCompletion);
         curlCompletions.push_back(curlTimeline.completion);
         curlSpans.push_back(curlTimeline.span);
-        curlDestination(service, path, &destination, &credentials);
-        curlRates.push_back(mbPerSecond(size, curlPut(service, file, destination, credentials, &cpu)));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            engineRound();
+            curlRound();
+        } else {
+            curlRound();
+            engineRound();
+        }
+        UploadSetup setup = signedIn(service);
+        curlDestination(setup, path, &destination, &credentials);
+        curlSeconds.push_back(curlPut(service, file, destination, credentials, &cpu));
         printf("  round %d: engine %.1f MB/s, curl's parts %.1f MB/s (%.2fx), curl's single PUT %.1f MB/s; load %.1f\n",
-               round + 1, engineRates.back(), curlPartRates.back(), engineRates.back() / curlPartRates.back(),
-               curlRates.back(), loadAverage());
+               round + 1, mbPerSecond(size, engineSeconds.back()), mbPerSecond(size, curlPartSeconds.back()),
+               curlPartSeconds.back() / engineSeconds.back(), mbPerSecond(size, curlSeconds.back()), loadAverage());
         fflush(stdout);
     }
-    printf("Upload engine, multipart in %lld MiB parts, %lld MiB to the stand-in (median of %d)\n",
-           czk::UploadEngineDefaults{}.partSize >> 20, size >> 20, rounds);
-    printf("  curl -T (single PUT)            %9.1f MB/s\n", median(curlRates));
-    printf("  curl -T, the same parts         %9.1f MB/s  (one connection; at the service %.2f s: between parts"
-           " %.1f ms, completion %.2f s)\n",
-           median(curlPartRates), median(curlSpans), median(curlGaps) * 1e3, median(curlCompletions));
-    printf("  UploadEngine multipart          %9.1f MB/s  (%.2fx curl's parts, goal >= 1.0x; %.2fx the single PUT;"
-           " at the service %.2f s, %.2fx curl's: between parts %.1f ms, completion %.2f s)\n",
-           median(engineRates), median(engineRates) / median(curlPartRates), median(engineRates) / median(curlRates),
-           median(engineSpans), median(curlSpans) / median(engineSpans), median(engineGaps) * 1e3,
-           median(engineCompletions));
+    printf("Upload engine, multipart in %lld MiB parts, %lld MiB to the stand-in, median (range) of %d interleaved"
+           " rounds on cores %s (load %.1f, then %.1f)\n",
+           czk::UploadEngineDefaults{}.partSize >> 20, size >> 20, rounds, cores().c_str(), loadBefore, loadAverage());
+    printf("  curl -T (single PUT)            %s MB/s\n", spread(ratesOf(size, curlSeconds), "%.1f").c_str());
+    printf("  curl, the same parts            %s MB/s  (one connection, from the initialisation; %s s of processor time)\n",
+           spread(ratesOf(size, curlPartSeconds), "%.1f").c_str(), spread(curlPartCpu, "%.2f").c_str());
+    printf("  UploadEngine multipart          %s MB/s  (from the initialisation; %s s of processor time)\n",
+           spread(ratesOf(size, engineSeconds), "%.1f").c_str(), spread(engineCpu, "%.2f").c_str());
+    printf("    engine / curl's parts          %sx (goal >= 1.0x); %sx curl's single PUT\n",
+           spread(ratios(engineSeconds, curlPartSeconds), "%.2f").c_str(),
+           spread(ratios(engineSeconds, curlSeconds), "%.2f").c_str());
+    printf("  at the service, from the first storage request to the completion's answer:\n");
+    printf("    curl   %s s; between parts %s ms, the last part to the completion %s ms, the completion %s ms\n",
+           spread(curlSpans, "%.3f").c_str(), spread(curlGaps, "%.1f", 1e3).c_str(),
+           spread(curlBefore, "%.1f", 1e3).c_str(), spread(curlCompletions, "%.1f", 1e3).c_str());
+    printf("    engine %s s; between parts %s ms, the last part to the completion %s ms, the completion %s ms\n",
+           spread(engineSpans, "%.3f").c_str(), spread(engineGaps, "%.1f", 1e3).c_str(),
+           spread(engineBefore, "%.1f", 1e3).c_str(), spread(engineCompletions, "%.1f", 1e3).c_str());
+    printf("    engine / curl per round        %sx (speed at the service)\n",
+           spread(ratios(engineSpans, curlSpans), "%.2f").c_str());
     printf("  peak memory: %ld KiB above the baseline of %ld KiB\n", enginePeak - engineBaseline, engineBaseline);
     for (const std::string &part : parts.paths)
         std::filesystem::remove(part);

@@ -549,8 +549,11 @@ QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartLis
     const Operation operation{"POST", QStringLiteral("application/xml"), query, query,
                               callbackHeaders(callback, callbackVar, credentials)};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
-    request.body = completionBody(std::move(parts));
-    const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
+    // It follows the last part at once: over the part's connection, never sent twice by the
+    // transport (the engine tells from the bytes sent whether it may go again).
+    const platform::HttpResponse response =
+        co_await exchange(std::move(request), StorageRequestBody::fromBytes(completionBody(std::move(parts))),
+                          std::move(onBytesSent), std::move(token), {}, StorageConnection::keptOnce);
     co_return callbackAnswer(response);
 }
 

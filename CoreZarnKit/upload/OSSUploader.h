@@ -210,8 +210,9 @@ private:
                                       const OSSCredentials &credentials, const QString &region) const;
     static QList<std::pair<QString, QString>> callbackHeaders(const QString &callback, const QString &callbackVar,
                                                               const OSSCredentials &credentials);
-    // Sends with the body, reporting and throttling when asked; checks the answer. Only a part
-    // and a listing go over a kept connection (sendStorageRequest says why).
+    // Sends with the body, reporting and throttling when asked; checks the answer. A part, a
+    // listing and a look at an object go over a kept connection, and so does the completion,
+    // which the transport never sends twice (StorageConnection says why).
     QCoro::Task<platform::HttpResponse> exchange(platform::HttpRequest request, std::shared_ptr<StorageRequestBody> body,
                                                  BytesSent onBytesSent, platform::CancelToken token,
                                                  std::function<void()> onAnswer = {},

@@ -34,6 +34,12 @@ constexpr std::chrono::milliseconds kHeldPoll{2};
 // A connection idle longer than this is not used again: servers close idle connections, and
 // a request on one they are closing would have to be sent again.
 constexpr std::chrono::seconds kKeptConnectionAge{30};
+// How often, at most, the count of body bytes sent goes to the calling thread while the body
+// moves (the upload engine folds it into its tasks every quarter of a second): a report for
+// every piece curl took woke that thread thousands of times a second, processor time that a
+// busy machine takes from the storage's side. The count reached before the sending thread
+// waits (a hold, the file's reader), the whole body's and the last one go at once.
+constexpr std::chrono::milliseconds kReportInterval{50};
 
 // Easy handles kept between requests. A handle keeps the connections it opened, so the next
 // request to the same host (the next part of an upload) goes over the open connection instead
@@ -133,17 +139,36 @@ struct Exchange {
 
     // Sending thread only.
     bool timedOut = false;
+    // The tries curl began (prereq), and whether a second one was refused (keptOnce).
+    int tries = 0;
+    bool resendRefused = false;
     std::chrono::nanoseconds lastMove{};
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
     quint64 lastHolds = 0;
+    // When a count last went to the calling thread, and which.
+    std::chrono::steady_clock::time_point lastReport{};
+    qint64 reported = -1;
     platform::HttpResponse response;
 };
 
-void reportSent(const std::shared_ptr<Exchange> &exchange)
+enum class Report { paced, now };
+
+// Sending thread only. A count while one is on its way is carried by it (it reads the latest).
+void reportSent(const std::shared_ptr<Exchange> &exchange, Report report)
 {
-    if (!exchange->onSent || exchange->reportPending.exchange(true))
+    if (!exchange->onSent)
         return;
+    const qint64 sent = exchange->sent.load();
+    if (sent == exchange->reported)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (report == Report::paced && now - exchange->lastReport < kReportInterval)
+        return;
+    if (exchange->reportPending.exchange(true))
+        return;
+    exchange->lastReport = now;
+    exchange->reported = sent;
     platform::postTo(exchange->context.data(), [exchange] {
         exchange->reportPending.store(false);
         if (!exchange->ended.load() && exchange->onSent)
@@ -158,11 +183,14 @@ struct Callbacks {
     // last look comes as the last bytes go, not before a hold): a piece it refuses waits, the
     // body held, until the throttle lets the body go, and then asks again. False when the
     // request was cancelled meanwhile.
-    static bool admitted(Exchange &e, qint64 n)
+    static bool admitted(const std::shared_ptr<Exchange> &exchange, qint64 n)
     {
+        Exchange &e = *exchange;
         const auto &throttle = e.body->throttle();
         bool waited = false;
         while (throttle && !throttle->admit(n, e.body)) {
+            if (!waited)
+                reportSent(exchange, Report::now);
             waited = true;
             while (e.body->isHeld() && !e.cancelled.load())
                 std::this_thread::sleep_for(kHeldPoll);
@@ -177,11 +205,12 @@ struct Callbacks {
 
     static size_t read(char *buffer, size_t size, size_t count, void *data)
     {
-        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        const std::shared_ptr<Exchange> &exchange = static_cast<Callbacks *>(data)->exchange;
+        Exchange &e = *exchange;
         if (e.cancelled.load())
             return CURL_READFUNC_ABORT;
         const qint64 wanted = e.body->nextReadSize(qint64(size * count));
-        if (wanted > 0 && !admitted(e, wanted))
+        if (wanted > 0 && !admitted(exchange, wanted))
             return CURL_READFUNC_ABORT;
         // The file's reader is waited for as a hold is, the request's cancellation looked at
         // between two looks; a reader that brings nothing for the body's silence limit fails
@@ -190,6 +219,7 @@ struct Callbacks {
         while ((n = e.body->read(buffer, wanted > 0 ? wanted : qint64(size * count))) == StorageRequestBody::kWaiting) {
             if (e.cancelled.load())
                 return CURL_READFUNC_ABORT;
+            reportSent(exchange, Report::now);
             e.body->awaitReader(kHeldPoll);
         }
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
@@ -219,7 +249,9 @@ struct Callbacks {
             e.lastHolds = holds;
             if (up != e.lastUp && up > 0) {
                 e.sent.store(qint64(up));
-                reportSent(callbacks->exchange);
+                // The whole body's count goes at once: a caller tells by it that the body went.
+                const bool whole = e.body && qint64(up) >= e.body->size();
+                reportSent(callbacks->exchange, whole ? Report::now : Report::paced);
             }
             e.lastUp = up;
             e.lastDown = down;
@@ -237,6 +269,10 @@ struct Callbacks {
     static int prereq(void *data, char *, char *, int, int)
     {
         Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        if (++e.tries > 1 && e.connection == StorageConnection::keptOnce) {
+            e.resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
         if (e.body && !e.body->seek(0))
             return CURL_PREREQFUNC_ABORT;
         return CURL_PREREQFUNC_OK;
@@ -313,9 +349,11 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     } else if (method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
     }
-    if (exchange->body) {
+    if (exchange->body || exchange->connection == StorageConnection::keptOnce) {
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Callbacks::prereq);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, &callbacks);
+    }
+    if (exchange->body) {
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::read);
         curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Callbacks::seek);
@@ -347,14 +385,17 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 
     // The last count goes out ahead of the answer or the failure, so that a caller judging
     // whether a body went whole has all of it.
-    if (qint64(uploaded) > exchange->sent.load()) {
+    if (qint64(uploaded) > exchange->sent.load())
         exchange->sent.store(qint64(uploaded));
-        reportSent(exchange);
-    }
+    reportSent(exchange, Report::now);
     if (exchange->cancelled.load())
         throw platform::CancellationError();
     if (exchange->timedOut)
         std::rethrow_exception(DownloadSession::transportError(CURLE_OPERATION_TIMEDOUT, 0, QStringLiteral("idle")));
+    // The kept connection was closed before any answer: what a new connection that the storage
+    // closed unanswered fails with.
+    if (exchange->resendRefused)
+        std::rethrow_exception(DownloadSession::transportError(CURLE_GOT_NOTHING, 0, QStringLiteral("closed")));
     if (result != CURLE_OK)
         std::rethrow_exception(
             DownloadSession::transportError(int(result), osErrno, QString::fromUtf8(curl_easy_strerror(result))));
@@ -372,6 +413,11 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 struct StorageRequestBody::Feed {
     // The most one read of the file asks for.
     static constexpr qint64 kChunk = 128 * 1024;
+    // The room a reader that filled the buffer waits for before it reads on (or what is left of
+    // the body): it then reads until the buffer is full again. Each wake of the reader costs
+    // both threads a switch, and woken for every chunk the sender freed they took a fifth of
+    // the upload's processor time.
+    static constexpr qint64 kRefill = kReadAhead / 2;
     enum class Digest { unknown, held, broken };
 
     Feed(int fd, qint64 offset, qint64 size, std::function<bool()> stillTheSource)
@@ -385,9 +431,6 @@ struct StorageRequestBody::Feed {
     static void run(const std::shared_ptr<Feed> &feed);
     // The reader's next piece of work is there (the lock held).
     bool hasWork() const;
-    // The room the reader waits for before it reads on: a whole chunk, or what is left of the
-    // body, so that it reads in chunks rather than waking for every piece the sender takes.
-    qint64 roomToReadOn() const { return std::min(kChunk, size - (position + buffered)); }
     qint64 contiguousRoom() const
     {
         if (buffered == kReadAhead)
@@ -417,6 +460,8 @@ struct StorageRequestBody::Feed {
     qint64 buffered = 0;
     qint64 position = 0;
     quint64 generation = 0;
+    // The reader reads on while there is any room, until the buffer is full (or the body read).
+    bool refilling = false;
     // The last look at the path, asked for as the last bytes are to go.
     bool lookWanted = false;
     bool lookAnswered = false;
@@ -442,7 +487,10 @@ bool StorageRequestBody::Feed::hasWork() const
     const qint64 end = position + buffered;
     if (checksDigest && hashed < end)
         return contiguousRoom() > 0;
-    return end < size && kReadAhead - buffered >= roomToReadOn();
+    if (end >= size)
+        return false;
+    const qint64 room = kReadAhead - buffered;
+    return refilling ? room > 0 : room >= std::min(kRefill, size - end);
 }
 
 void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
@@ -508,8 +556,10 @@ void StorageRequestBody::Feed::run(const std::shared_ptr<Feed> &feed)
         } else {
             if (whole && !f.resetDigest)
                 f.digest = *whole ? Digest::held : Digest::broken;
-            if (!forDigest && generation == f.generation && at == f.position + f.buffered)
+            if (!forDigest && generation == f.generation && at == f.position + f.buffered) {
                 f.buffered += n;
+                f.refilling = f.buffered < kReadAhead;
+            }
         }
         f.changed.notify_all();
     }
@@ -633,14 +683,14 @@ qint64 StorageRequestBody::readFeed(char *data, qint64 max)
     const qint64 first = std::min(want, kReadAhead - f.head);
     std::memcpy(data, f.ring.get() + f.head, size_t(first));
     std::memcpy(data + first, f.ring.get(), size_t(want - first));
-    // The reader is woken once there is room for it to read on.
-    const bool roomBefore = kReadAhead - f.buffered >= f.roomToReadOn();
+    // The reader is woken once there is work for it.
+    const bool workBefore = f.hasWork();
     f.head = (f.head + want) % kReadAhead;
     f.buffered -= want;
     f.position += want;
     if (f.position == m_size)
         m_readWhole.store(true);
-    if (!roomBefore && kReadAhead - f.buffered >= f.roomToReadOn())
+    if (!workBefore && f.hasWork())
         f.changed.notify_all();
     return want;
 }

@@ -35,7 +35,7 @@ public:
     // What read() gives while the reader has not yet brought what it waits for.
     static constexpr qint64 kWaiting = -2;
     // The most a file body holds read ahead of what it handed over.
-    static constexpr qint64 kReadAhead = 512 * 1024;
+    static constexpr qint64 kReadAhead = 1024 * 1024;
 
     // Takes the descriptor (closed once the body and its reader are done with it); sends
     // `length` bytes from `offset` on. `stillTheSource`, when given, is asked (by the reader)
@@ -124,8 +124,11 @@ private:
 // Whether a request may go over a connection kept open from an earlier one. When a kept
 // connection turns out closed before any answer came, curl sends the request once more on a
 // new connection: only a request that does the same when it arrives twice (a part, a listing)
-// may take that chance. Every other request opens a new connection, which is then kept.
-enum class StorageConnection { kept, fresh };
+// may take that chance (`kept`). `keptOnce` goes over a kept connection too but is never sent
+// a second time: such a try fails the request as a lost connection (its caller tells from the
+// bytes sent whether it may have arrived), as it would have failed on a new connection. Every
+// other request opens a new connection (`fresh`), which is then kept.
+enum class StorageConnection { kept, keptOnce, fresh };
 
 // Sends one object-storage request over libcurl on a thread of the global pool and answers on
 // the calling thread, which needs an event loop: HTTP/1.1, TLS verified against `authorities` (a
@@ -136,9 +139,11 @@ enum class StorageConnection { kept, fresh };
 // put it (curl adds only its Accept and Content-Length, and no Expect); the body comes from
 // `body` (none for nullptr). The idle time-out runs on `idleClock`'s monotonic time (the
 // system's when none is given); while `body` is held it does not run. `onSent` gets the running
-// total of body bytes sent, on the calling thread, coalesced; the last total reaches it before
-// the request ends. Failures: platform::CancellationError when the token is cancelled, the
-// transport's platform::NetworkError otherwise; any HTTP status is an answer.
+// total of body bytes sent, on the calling thread, coalesced (at most one count every 50 ms
+// while the body moves; at once the count reached before a wait for a hold or the file, and the
+// whole body's); the last total reaches it before the request ends. Failures:
+// platform::CancellationError when the token is cancelled, the transport's
+// platform::NetworkError otherwise; any HTTP status is an answer.
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,

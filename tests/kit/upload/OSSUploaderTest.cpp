@@ -319,14 +319,49 @@ TEST_F(OSSUploaderTest, MultipartUploadOfFortyMebibytes)
     EXPECT_EQ(createdFiles().at(0)["sha1"].get<std::string>(), sha1Of(bytes).toStdString());
     EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty());
 
-    // The parts and the listing go one after another over one kept connection; the
-    // completion, which must not be sent twice, opens a new one.
+    // The parts, the listing and the completion go one after another over one kept connection:
+    // the completion waits for no new handshake after the last part.
     const auto requests = storageRequests();
     ASSERT_EQ(requests.size(), 6u);
-    for (size_t i = 2; i < 5; ++i)
+    for (size_t i = 2; i < 6; ++i)
         EXPECT_EQ(requests[i].connection, requests[1].connection) << requests[i].method.constData() << " " << i;
-    for (size_t i = 0; i < 5; ++i)
-        EXPECT_NE(requests[5].connection, requests[i].connection) << i;
+}
+
+// A completion that the storage took and whose kept connection it closed unanswered is not sent
+// again by the transport (the storage may have made the file): it fails as a lost connection,
+// and the engine tells from its bytes sent what to do.
+TEST_F(OSSUploaderTest, ACompletionCutOffOnAKeptConnectionIsNotSentAgain)
+{
+    const QByteArray bytes = pattern(1024 * 1024, 3);
+    const auto [path, destination] = fileToSend(bytes);
+    const QString uploadId =
+        run(m_uploader->initiateMultipartUpload(destination.bucket, destination.object, m_credentials, kRegion));
+    const OSSUploader::PartList uploaded{{1, run(m_uploader->uploadPart(path, 0, bytes.size(), 1, uploadId, destination.bucket,
+                                                                       destination.object, m_credentials, kRegion))}};
+    quorvel::test::ScriptedAnswer drop;
+    drop.method = "POST";
+    drop.path = QLatin1Char('/') + destination.object;
+    drop.drop = true;
+    service().script(drop);
+    qint64 sent = 0;
+    try {
+        run(m_uploader->completeMultipartUpload(uploaded, uploadId, destination.bucket, destination.object,
+                                                destination.callback, destination.callbackVar, m_credentials, kRegion,
+                                                [&sent](qint64 total) { sent = total; }));
+        ADD_FAILURE() << "the completion succeeded";
+    } catch (const platform::NetworkError &error) {
+        EXPECT_EQ(error.code(), platform::UrlErrorCode::networkConnectionLost);
+    }
+    EXPECT_EQ(sent, OSSUploader::completionBody(uploaded).size()) << "its body went whole";
+    const auto requests = storageRequests();
+    ASSERT_EQ(requests.size(), 3u) << "the initiation, the part and one completion";
+    EXPECT_EQ(requests[2].connection, requests[1].connection);
+
+    // The storage still holds the upload open; the engine's next try is answered.
+    EXPECT_EQ(run(m_uploader->completeMultipartUpload(uploaded, uploadId, destination.bucket, destination.object,
+                                                     destination.callback, destination.callbackVar, m_credentials,
+                                                     kRegion)),
+              destination.pickCode);
 }
 
 // A kept connection that the storage closes without answering gets the part sent again, from
