@@ -91,43 +91,12 @@ inline QByteArray pngHeader(quint32 width, quint32 height, bool interlaced)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
 }
 
-// A PNG of one colour, written row by row: a picture far larger than the memory it takes to make.
-inline QByteArray flatPng(quint32 width, quint32 height, QColor colour)
+// The IDAT data of `height` rows that are each `row`, deflated row by row: a picture far larger
+// than the memory it takes to make.
+inline QByteArray deflatedRows(const QByteArray &row, quint32 height, int level)
 {
-    QByteArray row(1 + 3 * qsizetype(width), '\0');
-    for (qsizetype x = 0; x < qsizetype(width); ++x) {
-        row[1 + 3 * x] = char(colour.red());
-        row[2 + 3 * x] = char(colour.green());
-        row[3 + 3 * x] = char(colour.blue());
-    }
     z_stream stream{};
-    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
-    QByteArray data;
-    char out[1 << 16];
-    for (quint32 y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        stream.next_in = last ? nullptr : reinterpret_cast<Bytef *>(row.data());
-        stream.avail_in = last ? 0 : uInt(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(out);
-            stream.avail_out = sizeof out;
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            data.append(out, qsizetype(sizeof out - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return pngHeader(width, height, false) + pngChunk("IDAT", data) + pngChunk("IEND", {});
-}
-
-// A valid PNG of zero samples (black, or the palette's first entry), written row by row: of the
-// given colour type (0 grey, 2 colour, 3 palette, 4 grey with alpha, 6 colour with alpha) and
-// bits a sample, a picture far larger than the memory it takes to make.
-inline QByteArray zeroPng(quint32 width, quint32 height, int colourType, int depth)
-{
-    const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-    const QByteArray row(1 + (qsizetype(width) * samples * depth + 7) / 8, '\0');
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_SPEED);
+    deflateInit(&stream, level);
     QByteArray data;
     char out[1 << 16];
     for (quint32 y = 0; y <= height; ++y) {
@@ -142,6 +111,30 @@ inline QByteArray zeroPng(quint32 width, quint32 height, int colourType, int dep
         } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
+    return data;
+}
+
+// A PNG of one colour, written row by row.
+inline QByteArray flatPng(quint32 width, quint32 height, QColor colour)
+{
+    QByteArray row(1 + 3 * qsizetype(width), '\0');
+    for (qsizetype x = 0; x < qsizetype(width); ++x) {
+        row[1 + 3 * x] = char(colour.red());
+        row[2 + 3 * x] = char(colour.green());
+        row[3 + 3 * x] = char(colour.blue());
+    }
+    return pngHeader(width, height, false) + pngChunk("IDAT", deflatedRows(row, height, Z_DEFAULT_COMPRESSION))
+        + pngChunk("IEND", {});
+}
+
+// A valid PNG of zero samples (black, or the palette's first entry), written row by row: of the
+// given colour type (0 grey, 2 colour, 3 palette, 4 grey with alpha, 6 colour with alpha) and
+// bits a sample.
+inline QByteArray zeroPng(quint32 width, quint32 height, int colourType, int depth)
+{
+    const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const QByteArray row(1 + (qsizetype(width) * samples * depth + 7) / 8, '\0');
+    const QByteArray data = deflatedRows(row, height, Z_BEST_SPEED);
     QByteArray header = pngHeader(width, height, false);
     // The header's depth and colour type follow its width and height.
     header[8 + 8 + 8] = char(depth);
