@@ -42,8 +42,10 @@ TEST_F(DownloadEngineTest, ThreeStartsShareOneBatchOfNineAndTheTasksArePrepared)
         requests << request(numbered(i), folder, 1);
     holdTransfers();
     m_engine->addRequests(requests, std::nullopt, std::nullopt, true);
+    // The first task is read once it is prepared: its segments come after its partial file is
+    // named in the store and made, which follows its address.
     ASSERT_TRUE(waitUntil([&] { return m_engine->activeDownload(numbered(1)) && m_engine->activeDownload(numbered(2))
-                                       && m_engine->activeDownload(numbered(3)); }));
+                                       && m_engine->activeDownload(numbered(3)) && m_engine->task(numbered(1))->segments; }));
 
     const auto sent = addressRequests();
     ASSERT_EQ(sent.size(), 1u) << "one request for the three starting tasks";
