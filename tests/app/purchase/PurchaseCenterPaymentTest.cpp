@@ -157,8 +157,9 @@ TEST_F(PurchaseCenterPaymentTest, IHavePaidOnAnUnpaidOrderSaysSoFromAQuerySentAf
     };
     service().script(heldStatus(QStringLiteral("before")));
     service().script(heldStatus(QStringLiteral("after")));
-    advance(5);
-    ASSERT_TRUE(waitUntil([&] { return statusQueries() == 4; }));
+    // The poll's next wait begins once it has taken the third answer, which the service's log
+    // shows no sign of: the clock moves on until the fourth query goes (it is held at its gate).
+    ASSERT_TRUE(waitFor([&] { return statusQueries() == 4; }, 1));
     payment.checkPaymentNow();
     EXPECT_FALSE(payment.checkedUnpaid());
     service().openGate(QStringLiteral("before"));
