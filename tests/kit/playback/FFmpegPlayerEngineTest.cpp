@@ -663,17 +663,26 @@ TEST(FFmpegPlayerEngine, BufferingTargetsGrowWithRecentPeriods)
         EXPECT_DOUBLE_EQ(FFmpegPlayerEngine::bufferingAudioTarget(periods), seconds) << periods;
 }
 
+// Plays a film of the stand-in whose network brings the first 30000 bytes and then holds the
+// connection; the next request is answered whole.
+namespace {
+void playUntilTheNetworkHolds(EngineHarness &h)
+{
+    auto &service = quorvel::test::StandInService::shared();
+    service.reset();
+    h.engine->play();
+    h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?stall_at=30000")).toString(), {}, 0);
+}
+} // namespace
+
 TEST(FFmpegPlayerEngine, AStalledStreamIsSoughtAfterTwentySecondsOfNoMovement)
 {
     // A network that brings the first 30000 bytes, then nothing more; the next request is
     // answered whole. The reader reaches the stall at once and waits there on the network: the
     // open still ends, its tracks read before the reader ran (read behind it, they waited the
     // whole read timeout).
-    auto &service = quorvel::test::StandInService::shared();
-    service.reset();
     EngineHarness h;
-    h.engine->play();
-    h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?stall_at=30000")).toString(), {}, 0);
+    playUntilTheNetworkHolds(h);
     ASSERT_TRUE(h.waitFor(Kind::playing));
     for (int i = 0; i < 40 && h.engine->state().kind != Kind::buffering; ++i)
         h.tick();
@@ -699,12 +708,9 @@ TEST(FFmpegPlayerEngine, ASeekWaitingForItsDataIsToldAsBuffering)
 {
     // A network that brings the opening and then holds the connection: a seek past what came
     // waits on it for as long as it holds, on a picture that stands still.
-    auto &service = quorvel::test::StandInService::shared();
-    service.reset();
     {
         EngineHarness h;
-        h.engine->play();
-        h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?stall_at=30000")).toString(), {}, 0);
+        playUntilTheNetworkHolds(h);
         ASSERT_TRUE(h.waitFor(Kind::playing));
         h.engine->seek(16);
         h.tick(0, false);
