@@ -2,11 +2,12 @@
 # A video in the full player while the program's other windows hide and show, on one Xvfb display
 # (Mesa's software OpenGL, llvmpipe) under openbox: the pictures it shows a second, counted from
 # the screen by bench/picture_counter.py as bench_playback_cpu.sh counts them, and the longest
-# pause between two new pictures, with the main window shown, minimised and shown again, with the
-# floating ball hidden, then with a book open in the reader behind the player, still and turning
-# its pages; each beside the first. The whole runs under the default render loop and again with
-# QSG_RENDER_LOOP=basic (one thread draws every window), with the machine's load beside every
-# figure.
+# pause between two new pictures, with the main window shown, minimised and shown again, closed to
+# the system tray (trayer) and brought back by a second start, with the floating ball hidden after
+# a download from a row's menu ended, then with a book open in the reader behind the player, still
+# and turning its pages; each beside the first. The whole runs under the default render loop and
+# again with QSG_RENDER_LOOP=basic (one thread draws every window), with the machine's load beside
+# every figure.
 #
 #   bench/bench_render_turns.sh <build folder>
 #

@@ -1,6 +1,7 @@
 """The body of bench_render_turns.sh: runs under Xvfb in a private D-Bus session. The program, the
 film and the picture counter are bench_playback_cpu.sh's (playback_cpu_bench.py)."""
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -12,6 +13,7 @@ os.environ.setdefault("BENCH_ROUNDS", "2")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import playback_cpu_bench as playback  # noqa: E402
+from Xlib import X, Xutil, display as xdisplay  # noqa: E402
 
 FILM = "cpu_marked_720p_hevc.mp4"
 # The stand-in's seeded book (tests/e2e/ebook_reader.py).
@@ -19,6 +21,8 @@ BOOKS_FOLDER_ID = "9007199254741200"
 EPUB = "测试之书.epub"
 LOOPS = os.environ.get("BENCH_LOOPS", "threaded,basic").split(",")
 BALL = "拖拽至此上传"
+# A drive file of the stand-in's demo tree (50 MiB), downloaded beside the film.
+DOWNLOADED = "照片备份.zip"
 # How often the counter is asked: the longest pause is known to this much.
 POLL = 0.02
 # A page turned this often beside the film (a reader's pace, quickened).
@@ -26,12 +30,8 @@ TURN_EVERY = 0.7
 
 
 class BallSession(playback.Session):
-    """The program's session with the floating ball always shown, so that it can be hidden, and
-    the seeded books' folder listed, as to a member who reads."""
-
-    def __init__(self, app, standin_script, **arguments):
-        super().__init__(app, standin_script,
-                         before_launch=lambda s: s.seed_defaults({"floatingUploadBallMode": "always"}), **arguments)
+    """The program's session with the seeded books' folder listed, as to a member who reads. The
+    floating ball keeps its default: it shows while a transfer runs and hides once none does."""
 
     def sign_in_as_demo(self):
         playback.standin_control(self, "POST", "webapi.zarn.example", "/__test/pane/drive",
@@ -95,13 +95,68 @@ def raise_player(pid, main):
             return
 
 
-def hide_ball(session):
-    # Its own menu, on a right click, as the user hides it.
-    x, y = session.find("push button", BALL).centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.1", "click", "3")
-    session.find("menu item", "本次隐藏悬浮球").press()
-    if not playback.wait_for(lambda: not session.find_all("push button", BALL), timeout=10):
-        session.fail("the ball still shows")
+def tray():
+    """A system tray on the display (trayer, an XEmbed tray), so that the main window's close
+    hides it to the tray as on a desktop that has one; None where trayer is not installed."""
+    if not shutil.which("trayer"):
+        return None
+    process = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "64",
+                                "--height", "24"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Qt counts a tray once the tray's selection has an owner.
+    display = xdisplay.Display()
+    selection = display.intern_atom("_NET_SYSTEM_TRAY_S0")
+    if not playback.wait_for(lambda: display.get_selection_owner(selection) != X.NONE, timeout=10):
+        process.kill()
+        raise SystemExit("trayer took no tray selection")
+    display.close()
+    return process
+
+
+def mapped(session, window_id):
+    return any(w == window_id and is_mapped for w, _, is_mapped in session.x_windows())
+
+
+def close_to_tray(session, window_id):
+    # The title bar's close, as the user closes it; the program keeps running in the tray.
+    session.close_window_by_id(window_id, "the main window")
+    if not playback.wait_for(lambda: not mapped(session, window_id), timeout=10):
+        session.fail("the main window did not go to the tray")
+    # Hidden, not minimised: a minimised window is unmapped too, but iconic.
+    display = xdisplay.Display()
+    state = display.create_resource_object("window", window_id).get_wm_state()
+    display.close()
+    if state is not None and state.state == Xutil.IconicState:
+        session.fail("the main window was minimised, not closed to the tray")
+
+
+def back_from_tray(session, window_id):
+    # Started again from the menu, the program brings its window back.
+    session.start_again()
+    if not playback.wait_for(lambda: mapped(session, window_id), timeout=10):
+        session.fail("the main window did not come back from the tray")
+
+
+def download_until_it_ends(program, main):
+    """A drive file downloaded from its row's menu in the main window, as the user does, while
+    the film plays: the floating ball shows while the download runs and hides once it has ended.
+    The file's bytes are paced so that the download lasts some seconds."""
+    s = program.session
+    playback.standin_control(s, "POST", "cdn.zarncdn.example", "/__test/cdn/filepace", {"pace": 2 * 1024 * 1024})
+    s.xdotool("windowactivate", "--sync", str(main))
+    s.key("ctrl+Up")
+    x, y = s.find("table row", DOWNLOADED).centre()
+    s.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    s.find("menu item", "下载").press()
+    if not playback.wait_for(lambda: bool(s.find_all("push button", BALL)), timeout=30):
+        s.fail("the floating ball did not show while the download ran")
+    s.open_folder("视频 Videos")
+    raise_player(program.pid, main)
+    if not playback.wait_for(lambda: not s.find_all("push button", BALL), timeout=120):
+        s.fail("the floating ball still shows after the download")
+    downloaded = os.path.join(s.home_folder(), "Downloads", DOWNLOADED)
+    if not playback.wait_for(lambda: os.path.exists(downloaded), timeout=30):
+        s.fail("the download did not arrive in %s" % downloaded)
+    playback.standin_control(s, "POST", "cdn.zarncdn.example", "/__test/cdn/filepace", {"pace": 0})
 
 
 def turner(session):
@@ -144,7 +199,6 @@ def open_book_then_video(program):
 
 def one_round(program, results):
     s = program.session
-    s.find("push button", BALL, timeout=30)
     main = s.main_window_id()
     program.open_video(FILM)
     cases = []
@@ -162,8 +216,15 @@ def one_round(program, results):
     show(s, main)
     raise_player(program.pid, main)
     record("main window shown again")
-    hide_ball(s)
-    record("floating ball hidden")
+    if TRAY is not None:
+        close_to_tray(s, main)
+        raise_player(program.pid, main)
+        record("main window closed to the tray")
+        back_from_tray(s, main)
+        raise_player(program.pid, main)
+        record("main window back from the tray")
+    download_until_it_ends(program, main)
+    record("ball hidden after a download")
     open_book_then_video(program)
     record("a book open beside")
     turn, turns = turner(s)
@@ -182,8 +243,14 @@ def one_round(program, results):
     program.close_video()
 
 
+TRAY = None
+
+
 def main():
+    global TRAY
     playback.make_media()
+    TRAY = tray()
+    print("a system tray on the display: %s" % ("trayer" if TRAY else "none (trayer is not installed)"), flush=True)
     summary = []
     for loop in LOOPS:
         if loop == "basic":
@@ -211,6 +278,8 @@ def main():
     print("%-9s %-32s %9s %11s %13s %12s" % ("loop", "", "pict/s", "of first", "longest ms", "load"))
     for loop, case, fps, ratio, pause, loads in summary:
         print("%-9s %-32s %9.1f %11.2f %13.0f %12s" % (loop, case, fps, ratio, pause * 1000, loads))
+    if TRAY is not None:
+        TRAY.kill()
 
 
 if __name__ == "__main__":
