@@ -388,9 +388,20 @@ class Session:
         # Window sizes, modal child windows and menus behave as on a desktop only under a window
         # manager. One already running on the display keeps it (openbox then ends at once).
         openbox = shutil.which("openbox")
-        if openbox:
-            self._processes.append(subprocess.Popen([openbox, "--sm-disable"], stdout=subprocess.DEVNULL,
-                                                    stderr=subprocess.DEVNULL))
+        if not openbox:
+            return
+        self._processes.append(subprocess.Popen([openbox, "--sm-disable"], stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.DEVNULL))
+        # A window the program maps before the window manager has taken the screen stays where X
+        # put it, unmanaged (at 0, 0, its title bar off the screen): the program starts once the
+        # screen's window manager selection has an owner.
+        display = xdisplay.Display()
+        try:
+            selection = display.intern_atom("WM_S%d" % display.get_default_screen())
+            if not _wait(lambda: display.get_selection_owner(selection) != X.NONE, DEFAULT_TIMEOUT):
+                raise E2EFailure("the window manager did not take the screen")
+        finally:
+            display.close()
 
     def _wait_for_application(self):
         def find():
