@@ -14,7 +14,8 @@
 # BENCH_SECONDS (default 10) is each measurement's length, after BENCH_WARMUP seconds (default 3);
 # BENCH_ROUNDS (default 2) the rounds of each render loop; BENCH_CORES (default 10-13) the cores
 # the program is pinned to; BENCH_LOOPS (default "threaded,basic") the render loops measured.
-# The film is made once with ffmpeg in $TMPDIR/quorvel-bench-cpu-media (bench_playback_cpu.sh's).
+# The film (bench_playback_cpu.sh's, five minutes long) is made once with ffmpeg in
+# $TMPDIR/quorvel-bench-render-turns-media.
 set -euo pipefail
 BUILD=$(cd "${1:?build folder}" && pwd)
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

@@ -13,6 +13,13 @@ os.environ.setdefault("BENCH_ROUNDS", "2")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import playback_cpu_bench as playback  # noqa: E402
+
+# A round plays the film for longer than bench_playback_cpu.sh's two minutes, and the player takes
+# it up again where it was closed: run out, it would go on to the next video mid-measurement. The
+# longer film is made in a folder of its own.
+playback.LENGTH = 300
+playback.MEDIA = os.path.join(os.path.dirname(playback.MEDIA), "quorvel-bench-render-turns-media")
+os.environ["QUORVEL_STANDIN_MEDIA_DIR"] = playback.MEDIA
 from Xlib import X, Xutil, display as xdisplay  # noqa: E402
 
 FILM = "cpu_marked_720p_hevc.mp4"
@@ -167,6 +174,7 @@ def turner(session):
     if not found:
         session.fail("no reader window among %r" % session.x_windows())
     reader = str(found[0])
+    print("    the reader's window %s among %r" % (reader, [(w, t) for w, t, m in session.x_windows() if m]), flush=True)
     turns = [0]
 
     def turn():
