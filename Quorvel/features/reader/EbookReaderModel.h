@@ -160,7 +160,6 @@ public:
     const std::optional<QString> &assetErrorMessage() const { return m_assetErrorMessage; }
     qint64 scrollCharIndex() const { return m_position->scrollCharIndex(); }
     void setScrollCharIndex(qint64 index) { m_position->setScrollCharIndex(index); }
-    void scrolledTo(qint64 index) { m_position->scrolledTo(index); }
     // The toast on show, in the interface language of this moment.
     std::optional<QString> toastMessage() const { return m_toast->message(); }
     EbookToastKind toastKind() const { return m_toast->kind(); }

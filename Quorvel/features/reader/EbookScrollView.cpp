@@ -278,7 +278,7 @@ void EbookScrollView::reportTopCharacter()
     if (atPlace || atEnd)
         return;
     m_shownIndex = index;
-    m_model->scrolledTo(index);
+    m_model->setScrollCharIndex(index);
     m_model->positionDidChange();
 }
 

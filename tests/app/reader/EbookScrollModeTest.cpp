@@ -4,7 +4,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/features/reader/EbookChapterLayout.h"
 #include "Quorvel/features/reader/EbookScrollView.h"
 
 #include <QTextBlock>
@@ -175,36 +174,6 @@ TEST_F(EbookScrollModeTest, ThePlaceIsReportedWhenScrollingRestsAndJumpsAreFollo
     settle();
     EXPECT_NE(view->document(), typeset);
     EXPECT_NEAR(contentY(), view->offsetOf(model->scrollCharIndex()), 0.5);
-}
-
-// The keys turn the pages the footer counts; scrolled, the text goes to the page turned to. A
-// scroll that comes to rest moves the footer to the page that holds the text at the top.
-TEST_F(EbookScrollModeTest, TheKeysScrollTheTextToThePageTheyTurnToAndAScrollMovesThePage)
-{
-    const quorvel::EbookChapterLayout *laidOut = model->currentLayout();
-    ASSERT_NE(laidOut, nullptr);
-    ASSERT_GT(laidOut->pageCount(), 3);
-    const auto pageStart = [&](qint64 page) { return laidOut->characterRange(page)->location; };
-    for (const auto &[forward, page] : {std::pair{true, 1}, std::pair{true, 2}, std::pair{false, 1}}) {
-        SCOPED_TRACE(testing::Message() << (forward ? "forward to page " : "back to page ") << page);
-        model->turnPage(forward);
-        settle();
-        EXPECT_EQ(model->currentPageInChapter(), page);
-        EXPECT_EQ(model->scrollCharIndex(), pageStart(page));
-        EXPECT_GT(contentY(), 0);
-        EXPECT_NEAR(contentY(), view->offsetOf(pageStart(page)), 0.5) << "the text stood where it was";
-        // At rest where the turn put it, the view leaves the place as it is.
-        advance(0.4);
-        EXPECT_EQ(model->scrollCharIndex(), pageStart(page));
-        EXPECT_EQ(model->currentPageInChapter(), page);
-    }
-
-    view->scrollBy(-1500, false);
-    advance(0.4);
-    const qint64 top = model->scrollCharIndex();
-    ASSERT_GT(top, pageStart(2));
-    EXPECT_EQ(model->currentPageInChapter(), *laidOut->pageIndex(top)) << "the footer counts the page the text is on";
-    EXPECT_NEAR(contentY(), view->offsetOf(top) + EbookScrollView::kVerticalInset, 40) << "the view stays where it was scrolled";
 }
 
 class EbookScrollModeLinksTest : public EbookScrollModeTest {

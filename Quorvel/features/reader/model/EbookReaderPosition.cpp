@@ -96,25 +96,6 @@ void EbookReaderPosition::setScrollCharIndex(qint64 index)
         emit m_reader.positionChanged();
 }
 
-void EbookReaderPosition::scrolledTo(qint64 index)
-{
-    // The character first: the view follows a change of it alone, and it is already there.
-    setScrollCharIndex(index);
-    const EbookChapterLayout *laidOut = m_reader.currentLayout();
-    if (const std::optional<qint64> page = laidOut ? laidOut->pageIndex(index) : std::nullopt)
-        setPosition(m_chapter, *page);
-}
-
-void EbookReaderPosition::turnWithinChapter(qint64 page)
-{
-    setPosition(m_chapter, page);
-    if (m_reader.settings().pageMode != EbookPageMode::scroll)
-        return;
-    const EbookChapterLayout *laidOut = m_reader.currentLayout();
-    if (const std::optional<EbookTextRange> range = laidOut ? laidOut->characterRange(m_page) : std::nullopt)
-        setScrollCharIndex(range->location);
-}
-
 bool EbookReaderPosition::navigate(const czk::BookLocator &locator)
 {
     const qint64 position = characterPosition(locator);
@@ -234,7 +215,7 @@ void EbookReaderPosition::nextPage()
     if (!m_reader.document())
         return;
     if (m_page + step < m_reader.pageCountOfCurrentChapter()) {
-        turnWithinChapter(m_page + step);
+        setPosition(m_chapter, m_page + step);
     } else if (showsFirstPages()) {
         // The chapter's further pages are still being laid out.
         return;
@@ -259,7 +240,7 @@ void EbookReaderPosition::previousPage()
     if (!m_reader.document())
         return;
     if (m_page - step >= 0) {
-        turnWithinChapter(m_page - step);
+        setPosition(m_chapter, m_page - step);
     } else if (m_chapter > 0) {
         const bool spread = m_reader.isTwoUp();
         landInChapter(m_chapter - 1, [spread](qint64 count) {

@@ -35,9 +35,6 @@ public:
     void setPosition(qint64 chapter, qint64 page);
     qint64 scrollCharIndex() const { return m_scrollCharIndex; }
     void setScrollCharIndex(qint64 index);
-    // The scroll mode's view came to rest with this character at its top: it is the place, and
-    // the page that holds it the page the footer counts.
-    void scrolledTo(qint64 index);
 
     // A saved place that could not be applied yet (the book or its layout not ready).
     const std::optional<czk::BookLocator> &pendingRestore() const { return m_pendingRestore; }
@@ -80,9 +77,6 @@ public:
     bool wholeChapterLaidOut(qint64 chapter);
 
 private:
-    // Turns to another page of the chapter shown; the scroll mode's character goes to its start,
-    // so that the scrolled text follows the page the keys turned to.
-    void turnWithinChapter(qint64 page);
     // A place in a chapter that its first pages do not reach: the chapter's start is shown
     // meanwhile.
     struct PendingPlace {
