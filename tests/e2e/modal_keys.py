@@ -18,9 +18,13 @@ from listen_steps import scroll_into_view
 
 def _keys_stay_inside(session, what, inside, presses=None):
     """The control that has the keys is one of `inside` ((role, name) each), and stays one of them
-    through Tab and Shift+Tab, round them all and once more."""
-    now = _focused(session)
-    if now not in inside:
+    through Tab and Shift+Tab, round them all and once more. A sheet whose buttons come with an
+    answer (the update sheet's 好 once the check has answered) gives them the keys as they show:
+    the bus can tell the answer's other changes, such as the sheet's new name, before that focus,
+    so the first look waits for the keys to arrive."""
+    now = wait_for(lambda: (lambda focused: focused if focused in inside else None)(_focused(session)))
+    if now is None:
+        now = _focused(session)
         session.fail("%s opened with the keys on %r, not on one of %r" % (what, now, inside))
     for key in ["Tab"] * (presses or len(inside) + 1) + ["shift+Tab"]:
         now = _tab(session, key)
