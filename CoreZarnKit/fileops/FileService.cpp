@@ -118,7 +118,11 @@ QMap<QString, QString> listingQuery(const QString &id, qint64 offset, qint64 lim
     return query;
 }
 
-FilePage listingPage(const QByteArray &body, qint64 requestedOffset)
+// What a listing answer says, read as a page. `folderListing`: the answer to a folder's listing,
+// which must list its entries or confirm the list the client holds ("use_cache"): an answer with
+// neither ("data" missing or null) lists nothing, and shown it would read as an empty folder with
+// no path, the root's look.
+FilePage listingPage(const QByteArray &body, qint64 requestedOffset, bool folderListing)
 {
     ListResponse answer;
     try {
@@ -128,6 +132,8 @@ FilePage listingPage(const QByteArray &body, qint64 requestedOffset)
     }
     if (!answer.state)
         throw APIError::businessFailure(answer.errNo.value_or(0), answer.error.value_or(QString()));
+    if (folderListing && !answer.data && answer.useCache != 1)
+        throw APIError::decoding(QStringLiteral("列表回答没有 data"));
 
     FilePage page;
     if (answer.data) {
@@ -221,7 +227,7 @@ FilePage searchPage(const QByteArray &body, qint64 requestedOffset, bool labelSe
 
 FilePage FileService::decodeListingAnswer(const QByteArray &body, qint64 requestedOffset)
 {
-    return listingPage(body, requestedOffset);
+    return listingPage(body, requestedOffset, true);
 }
 
 QString FileService::webAPIURL(const QString &path) const
@@ -256,7 +262,7 @@ QCoro::Task<FilePage> FileService::listDirectory(QString id, qint64 offset, qint
     const auto response =
         co_await m_client.send(withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("files")), query), limit));
     const QByteArray body = response.body;
-    co_return co_await runOnThreadPool([body, offset, limit] { return cutToLimit(listingPage(body, offset), limit); });
+    co_return co_await runOnThreadPool([body, offset, limit] { return cutToLimit(listingPage(body, offset, true), limit); });
 }
 
 QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString> ids, platform::CancelToken token)
@@ -276,7 +282,7 @@ QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString>
             withinListingBudget(Endpoint::get(webAPIURL(QStringLiteral("files")), query), kStarTimePageSize), {}, token);
         const QByteArray body = response.body;
         const qint64 requested = offset;
-        const FilePage page = co_await runOnThreadPool([body, requested] { return listingPage(body, requested); });
+        const FilePage page = co_await runOnThreadPool([body, requested] { return listingPage(body, requested, false); });
         for (const auto &item : page.items) {
             if (item.starTime && pending.contains(item.id)) {
                 found.insert(item.id, *item.starTime);

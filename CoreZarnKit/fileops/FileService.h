@@ -71,6 +71,8 @@ public:
 
     // ---- Listing, history, documents
 
+    // An answer that neither lists the entries ("data") nor confirms the list the client holds
+    // ("use_cache" 1) fails as an undecodable one (APIError::decoding).
     QCoro::Task<FilePage> listDirectory(QString id, qint64 offset, qint64 limit, FileSort sort, FileTypeFilter typeFilter,
                                         QString suffix, bool starredOnly, bool foldersFirst, bool recordOpenTime,
                                         qint64 lastUtime, bool useServerSort);

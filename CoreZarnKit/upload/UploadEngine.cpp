@@ -30,7 +30,8 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
       m_failures(*this),
       m_groups(*this),
       m_objectStorage(*this, uploadService),
-      m_workers(*this)
+      m_workers(*this),
+      m_endings(*this, storeDirectory)
 {
     computeSHA1 = [](const QString &path, const platform::CancelToken &token, const HashProgress &hashed) {
         return FileSHA1::hash(path, FileSHA1::kChunkSize, token, hashed);

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/upload/InitUploadResult.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
 #include "CoreZarnKit/upload/UploadDefaults.h"
+#include "CoreZarnKit/upload/UploadEndings.h"
 #include "CoreZarnKit/upload/UploadEngineInterface.h"
 #include "CoreZarnKit/upload/UploadFailures.h"
 #include "CoreZarnKit/upload/UploadFolderSettle.h"
@@ -201,6 +202,8 @@ public:
     void pauseAll();
     void resume(const QString &id) { resume(QStringList{id}); }
     void resumeAll();
+    // The tasks go; the multipart uploads they held open are ended at the storage (UploadEndings),
+    // but one whose completion request is in flight, which ends it either way.
     void remove(const QStringList &ids);
     void remove(const QString &id) { remove(QStringList{id}); }
     void clearCompleted();
@@ -264,6 +267,7 @@ public:
     UploadGroups &groups() { return m_groups; }
     UploadWorkers &workers() { return m_workers; }
     UploadObjectStorage &objectStorage() { return m_objectStorage; }
+    UploadEndings &endings() { return m_endings; }
     UploadService &uploadService() const { return m_uploadService; }
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
     // What the silence of a source's reads is timed by (UploadSourceWatch::kSilenceLimit), for
@@ -382,6 +386,8 @@ private:
     UploadGroups m_groups;
     UploadObjectStorage m_objectStorage;
     UploadWorkers m_workers;
+    // After the storage client it uses.
+    UploadEndings m_endings;
 };
 
 template<typename T>

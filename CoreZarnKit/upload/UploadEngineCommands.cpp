@@ -240,6 +240,13 @@ void UploadEngine::remove(const QStringList &ids)
     for (const QString &id : ids)
         m_failures.forgetNetworkInterrupted(id);
     emit changed();
+    // A multipart upload left open would keep its parts at the storage until its expiry.
+    QList<UploadEndings::Upload> open;
+    const qint64 removedAt = now().toMSecsSinceEpoch();
+    for (const UploadTaskState &task : m_book.tasks()) {
+        if (wanted.contains(task.id) && task.resume && !m_objectStorage.isCompleting(task.id))
+            open.append({task.resume->uploadId, task.resume->bucket, task.resume->object, removedAt});
+    }
     for (const QString &id : ids)
         m_workers.cancel(id);
     removeTasks([&wanted](const UploadTaskState &task) { return wanted.contains(task.id); });
@@ -249,6 +256,7 @@ void UploadEngine::remove(const QStringList &ids)
     }
     m_liveProgress.flush();
     m_saving.saveNow();
+    m_endings.end(open);
     pump();
 }
 
@@ -294,6 +302,7 @@ void UploadEngine::switchStore(const QString &directory)
         m_saving.saveNow();
     m_saving.startNewGeneration();
     m_saving.switchTo(directory);
+    m_endings.switchTo(directory);
     m_book.reset(UploadTaskList(m_saving.load()));
     m_liveProgress.forgetAll();
     m_failures.clearNetworkInterrupted();

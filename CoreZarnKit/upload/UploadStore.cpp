@@ -5,15 +5,11 @@
 
 namespace czk {
 
-namespace {
-
-platform::SerialQueue &storeQueue()
+platform::SerialQueue &UploadStore::queue()
 {
     static platform::SerialQueue queue(UploadStore::kQueueLabel);
     return queue;
 }
-
-} // namespace
 
 const TaskStoreNames UploadStore::kNames{QStringLiteral("uploads.sqlite3"), QStringLiteral("uploads.json"),
                                          QStringLiteral("upload_tasks"), QStringLiteral("upload_meta"),
@@ -21,7 +17,7 @@ const TaskStoreNames UploadStore::kNames{QStringLiteral("uploads.sqlite3"), QStr
                                          /*syncEveryCommit=*/true};
 
 UploadStore::UploadStore(const QString &directory)
-    : m_core(directory, {kNames, &storeQueue(), KitLog::uploadStore(), QStringLiteral("读取上传状态失败：%{public}s"),
+    : m_core(directory, {kNames, &queue(), KitLog::uploadStore(), QStringLiteral("读取上传状态失败：%{public}s"),
                          QStringLiteral("保存上传状态失败：%{public}s"), nullptr})
 {
 }

@@ -20,6 +20,8 @@ class UploadStore {
 public:
     static inline const QString kQueueLabel = QStringLiteral("quorvel.upload.store");
     static const TaskStoreNames kNames;
+    // The queue every store of the upload engine writes on (UploadEndings' too).
+    static platform::SerialQueue &queue();
 
     // Creates the directory (a failure shows at the first database operation).
     explicit UploadStore(const QString &directory);

@@ -371,6 +371,8 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
         {QStringLiteral("保存下载状态失败：%{public}s"), "a store's log line"},
         {QStringLiteral("读取上传状态失败：%{public}s"), "a store's log line"},
         {QStringLiteral("保存上传状态失败：%{public}s"), "a store's log line"},
+        {QStringLiteral("读取待结束的分片上传失败：%{public}s"), "a store's log line"},
+        {QStringLiteral("保存待结束的分片上传失败：%{public}s"), "a store's log line"},
         {QStringLiteral("登录响应缺少 cookie 或 user_id"), "a decoding error's diagnostic"},
         {QStringLiteral("两步验证响应缺少 user_id 或 mobile"), "a decoding error's diagnostic"},
         {QStringLiteral("系统随机访问码响应缺少 receive_code"), "a decoding error's diagnostic"},

@@ -226,6 +226,46 @@ TEST_F(FilesLoadingTest, AGoneFolderAndAnUnloadableRestoredFolderLeadToTheRootSi
     EXPECT_TRUE(waitUntil([&] { return !env().hasSession(); })) << "signed out";
 }
 
+// An answer that is no listing, whether mistyped or one that lists nothing ("data" null, every
+// time it is asked: the first answer carries no order of the folder's own, and the listing is
+// asked once more), fails in the folder asked for with the service's data unreadable: the rows
+// shown stay, the pane does not take it for an empty folder at the root, and the root opens
+// after it.
+TEST_F(FilesLoadingTest, AnAnswerThatIsNoListingFailsInTheFolderAskedFor)
+{
+    auto pane = makePane();
+    load(*pane);
+    ASSERT_TRUE(settled(*pane));
+    const QStringList rootNames = names(*pane);
+    ASSERT_FALSE(rootNames.isEmpty());
+    const std::pair<QString, QByteArray> answers[] = {{kDocs, R"({"state":true,"data":[{"n":5}]})"},
+                                                      {kPhotos, R"({"state":true,"data":null,"count":null})"}};
+    for (const auto &[folder, body] : answers) {
+        SCOPED_TRACE(body.toStdString());
+        markRequests();
+        service().script(ScriptedAnswer{.method = "GET", .path = QStringLiteral("/files"), .json = body, .times = 2,
+                                        .query = {{QStringLiteral("cid"), folder}}});
+        const int before = pane->thumbnailReloadToken();
+        pane->navigate(folder);
+        ASSERT_TRUE(nextLoad(*pane, before));
+        ASSERT_TRUE(settled(*pane));
+        EXPECT_EQ(pane->errorMessage(), QStringLiteral("数据解析失败"));
+        EXPECT_EQ(pane->currentDirectoryId(), folder);
+        EXPECT_EQ(names(*pane), rootNames) << "the rows shown stay";
+        EXPECT_GE(listings().size(), 1u);
+        for (const auto &query : listings())
+            EXPECT_EQ(query.value("cid"), folder) << "nothing else is asked for";
+
+        pane->setErrorMessage(std::nullopt);
+        markRequests();
+        pane->navigate(QStringLiteral("0"));
+        ASSERT_TRUE(waitUntil([&] { return !listings().empty(); })) << "the root is asked for";
+        ASSERT_TRUE(settled(*pane));
+        EXPECT_EQ(names(*pane), rootNames);
+        EXPECT_FALSE(pane->errorMessage());
+    }
+}
+
 // Scroll mode's chunks grow the pane's list where it lies: a chunk costs what it holds, not
 // what came before it. A list copied for every chunk would move its entries 300 times.
 TEST(FileItemListModelTest, AppendedChunksGrowTheSharedListInPlace)

@@ -147,7 +147,7 @@ TEST_F(FileListingTest, AnswerEdgeCases)
         std::function<void(const FilePage &)> check;
     };
     const std::vector<Case> cases = {
-        {R"({"state":true})", [](const FilePage &p) {
+        {R"({"state":true,"data":[]})", [](const FilePage &p) {
              EXPECT_EQ(p.offset, 40);
              EXPECT_EQ(p.totalCount, 0);
              EXPECT_FALSE(p.usedCache);
@@ -161,13 +161,13 @@ TEST_F(FileListingTest, AnswerEdgeCases)
              EXPECT_EQ(p.serverFolderFirst, true);
              EXPECT_FALSE(p.directoryId.has_value());
          }},
-        {R"({"state":true,"use_cache":2,"order":"user_utime","fc_mix":"1","cid":0})", [](const FilePage &p) {
+        {R"({"state":true,"data":[],"use_cache":2,"order":"user_utime","fc_mix":"1","cid":0})", [](const FilePage &p) {
              EXPECT_FALSE(p.usedCache);
              EXPECT_EQ(p.serverSort, (FileSort{FileSort::Field::updateTime, false}));
              EXPECT_EQ(p.serverFolderFirst, false);
              EXPECT_EQ(p.directoryId, QStringLiteral("0"));
          }},
-        {R"({"state":true,"order":"size","offset":3,"count":9})", [](const FilePage &p) {
+        {R"({"state":true,"data":[],"order":"size","offset":3,"count":9})", [](const FilePage &p) {
              EXPECT_FALSE(p.serverSort.has_value());
              EXPECT_EQ(p.offset, 3);
              EXPECT_EQ(p.totalCount, 9);
@@ -197,8 +197,11 @@ TEST_F(FileListingTest, AnswerEdgeCases)
         ASSERT_TRUE(error.has_value()) << f.body;
         EXPECT_EQ(*error, f.expected) << f.body << " gave " << error->what();
     }
+    // An answer that lists nothing (no "data") and confirms no list is no listing.
     for (const char *undecodable : {R"({"state":1,"data":[]})", R"({"state":true,"use_cache":"1"})",
-                                    R"({"state":true,"data":[{"n":5}]})", "not json"}) {
+                                    R"({"state":true,"data":[{"n":5}]})", "not json", R"({"state":true})",
+                                    R"({"state":true,"data":null,"count":null})",
+                                    R"({"state":true,"use_cache":0,"count":3,"path":[{"cid":"0","name":"根目录"}]})"}) {
         scriptBody("/files", undecodable);
         const auto error = failure<APIError>(m_files->listDirectory(kDocuments, 0, 20, {}, FileTypeFilter::all, {}, false,
                                                                      true, false, 0, false));

@@ -287,6 +287,73 @@ TEST_F(UploadEngineMultipartTest, ARecordedPartMissingFromTheListingIsNotSentAga
     EXPECT_EQ(taskOf(id).resume->parts.size(), 3);
 }
 
+// A task removed while its multipart upload stands open ends the upload at the storage, paused
+// with two parts recorded (and a third stored but not answered) or running with a part in
+// flight: the storage lists no open upload afterwards, and nothing is kept to end later.
+TEST_F(UploadEngineMultipartTest, ARemovedTaskEndsItsOpenUploadAtTheStorage)
+{
+    useSmallParts();
+    int seed = 800;
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        const qsizetype before = storageRequests().size();
+        fault({{"op", "part"}, {"part", 3}, {"hold_after", 30}});
+        ++seed;
+        const QString id = enqueueFile(writeFile(QStringLiteral("removed-open%1.bin").arg(seed), pattern(4 * 64 * 1024, seed)));
+        if (paused) {
+            pauseWithPartStoredButUnrecorded(id, 3);
+            ASSERT_EQ(taskOf(id).resume->parts.size(), 2);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return storageKinds().mid(before).contains(QStringLiteral("part3")); },
+                                  std::chrono::seconds(10)));
+            ASSERT_EQ(taskOf(id).status, UploadStatus::running);
+        }
+        ASSERT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), 1u);
+        engine().remove(id);
+        EXPECT_FALSE(engine().task(id));
+        ASSERT_TRUE(waitUntil([&] { return !engine().endings().isEnding(); }, std::chrono::seconds(10)));
+        release();
+        EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty())
+            << "no upload is left open at the storage";
+        EXPECT_EQ(storageKinds().mid(before).count(QStringLiteral("abort")), 1) << storageKinds().mid(before).join(u',').toStdString();
+        EXPECT_TRUE(engine().endings().pending().isEmpty());
+    }
+}
+
+// An end the storage refuses is kept with the user's store, and the engine's next start on that
+// store ends the upload; the start after asks the storage nothing.
+TEST_F(UploadEngineMultipartTest, AnEndTheStorageRefusesIsSettledAtTheNextStart)
+{
+    useSmallParts();
+    fault({{"op", "part"}, {"part", 3}, {"hold_after", 30}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("removed-refused.bin"), pattern(4 * 64 * 1024, 900)));
+    pauseWithPartStoredButUnrecorded(id, 3);
+    release();
+    fault({{"op", "abort"}, {"status", 500}, {"code", "InternalError"}});
+    engine().remove(id);
+    ASSERT_TRUE(waitUntil([&] { return !engine().endings().isEnding(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(storageKinds().count(QStringLiteral("abort")), 1);
+    EXPECT_EQ(engine().endings().pending().size(), 1);
+    EXPECT_EQ(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).size(), 1u);
+
+    m_engine.reset();
+    settleEvents();
+    makeEngine();
+    EXPECT_FALSE(engine().task(id)) << "the task stays removed";
+    ASSERT_TRUE(waitUntil([&] { return !engine().endings().isEnding(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(storageKinds().count(QStringLiteral("abort")), 2);
+    EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty());
+    EXPECT_TRUE(engine().endings().pending().isEmpty());
+
+    m_engine.reset();
+    settleEvents();
+    const qsizetype requests = storageRequests().size();
+    makeEngine();
+    EXPECT_FALSE(engine().endings().isEnding());
+    settleEvents();
+    EXPECT_EQ(storageRequests().size(), requests);
+}
+
 TEST_F(UploadEngineMultipartTest, EachRequestGetsOneCredentialRefresh)
 {
     useSmallParts();

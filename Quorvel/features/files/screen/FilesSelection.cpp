@@ -5,6 +5,8 @@
 #include "Quorvel/features/files/model/FilesViewModel.h"
 
 #include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -20,6 +22,32 @@ FilesSelection::FilesSelection(const FilesGridFrames &grid, QObject *parent)
 FilesSelection::~FilesSelection()
 {
     m_marqueeScroller->stop();
+}
+
+// ---- a folder's name and its row under one press
+
+void FilesSelection::nameTookPress()
+{
+    if (m_nameTookPress)
+        return;
+    m_nameTookPress = true;
+    QTimer::singleShot(0, this, [this] { m_nameTookPress = false; });
+}
+
+void FilesSelection::nameOpenedFolder()
+{
+    m_nameOpenedAt.start();
+}
+
+bool FilesSelection::followsNameOpening() const
+{
+    return m_nameOpenedAt.isValid()
+           && m_nameOpenedAt.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+bool FilesSelection::rowClickIsTheNames() const
+{
+    return m_nameTookPress || followsNameOpening();
 }
 
 // ---- clicks

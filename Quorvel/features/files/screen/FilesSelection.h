@@ -7,6 +7,7 @@
 #include "Quorvel/features/files/screen/FilesGridFrames.h"
 #include "Quorvel/features/files/screen/FilesScreenPart.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointF>
 #include <QRectF>
@@ -62,6 +63,22 @@ public:
     Q_INVOKABLE bool clickEmptyArea(QPointF point, bool grid);
     Q_INVOKABLE bool isEmptyArea(QPointF point, bool grid) const;
 
+    // ---- a folder's name and its row under one press
+    // A press on a folder's name reaches the name's click and its row's (or cell's) own click:
+    // the name's acts, and the row's of the same press is no click of its own. A folder the
+    // name opened is the first click of a double click as often as not: the list's clicks
+    // that come within the double-click time after it (on the name or the row now under the
+    // pointer, single or double) are its second click and do nothing.
+
+    // The name's click took the press now being delivered.
+    void nameTookPress();
+    // The name's click opened its folder.
+    void nameOpenedFolder();
+    // A name's click now belongs to a folder the name opened just before.
+    bool followsNameOpening() const;
+    // A row's or cell's click now is the name's press, or belongs to a folder the name opened.
+    bool rowClickIsTheNames() const;
+
     // ---- marquee
     czk::MarqueeSelectionSession &marquee() { return m_marquee; }
     MarqueeAutoScroller &marqueeScroller() { return *m_marqueeScroller; }
@@ -94,6 +111,9 @@ private:
     void paneDidChange(FilesViewModel *) override {}
 
     const FilesGridFrames &m_grid;
+    // Cleared at the next turn of the event loop: every handler of one press has run by then.
+    bool m_nameTookPress = false;
+    QElapsedTimer m_nameOpenedAt;
     czk::MarqueeSelectionSession m_marquee;
     std::unique_ptr<MarqueeAutoScroller> m_marqueeScroller;
 };

@@ -113,7 +113,7 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
             self->m_selection->toggleRowSelection(item);
     };
     row.onSingleClick = [self, item] {
-        if (self)
+        if (self && !self->m_selection->rowClickIsTheNames())
             self->m_selection->handleRowClick(item);
     };
     row.onFolderNameClick = [self, item] {
@@ -121,7 +121,7 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
             self->folderNameClicked(item);
     };
     row.onDoubleClick = [self, item] {
-        if (self)
+        if (self && !self->m_selection->rowClickIsTheNames())
             self->openItem(item);
     };
     row.onOpenLocation = [self, item] {
@@ -195,6 +195,9 @@ void FilesView::resolveScrollTarget(std::shared_ptr<ScrollTarget> target)
 
 void FilesView::folderNameClicked(const czk::FileItem &item)
 {
+    if (m_selection->followsNameOpening())
+        return;
+    m_selection->nameTookPress();
     const Qt::KeyboardModifiers keys = m_selection->heldKeys();
     const Qt::KeyboardModifiers any = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const bool opens = item.isFolder && m_bodies->folderNameClickAction
@@ -203,6 +206,9 @@ void FilesView::folderNameClicked(const czk::FileItem &item)
         m_selection->handleRowClick(item);
         return;
     }
+    // The folder opens with nothing selected, whatever the row's own click of this press did.
+    m_model->setSelection({});
+    m_selection->nameOpenedFolder();
     if (onOpenItem)
         onOpenItem(item);
     else

@@ -226,8 +226,9 @@ public:
     // auto-scroller use it.
     void resolveScrollTarget(std::shared_ptr<ScrollTarget> target);
 
-    // A folder's name clicked: opens it while the setting is `open` and no modifier is held,
-    // otherwise the row click.
+    // A folder's name clicked: opens it, with nothing selected, while the setting is `open` and
+    // no modifier is held, otherwise the row click. A click that is the second of a double
+    // click whose first opened a folder by its name does nothing (FilesSelection).
     void folderNameClicked(const czk::FileItem &item);
     // Double click and the folder name's `open`: onOpenItem, else the opener's dispatch.
     void openItem(const czk::FileItem &item) override;

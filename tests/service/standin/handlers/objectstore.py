@@ -15,7 +15,7 @@ Test controls (upload host):
   POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "headers", "json", "hold",
                           "hold_after", "drop_after", "stall_after", "callback_fails"}
        the next matching request ("put" (a single PUT), "initiate", "list", "part" (of that
-       number, or any), "complete") is refused with the XML error (when "code" is given,
+       number, or any), "complete", "abort") is refused with the XML error (when "code" is given,
        with the "headers" such as Retry-After) or answered with "json"; "hold" holds it
        before its body is read, "hold_after" holds the answer of a stored part or of a
        completion that made its file (seconds; a client that goes away, or a release, ends
@@ -480,6 +480,7 @@ async def abort_upload(request: web.Request) -> web.StreamResponse:
     bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
+        await _apply_fault(request, _take_fault("abort"))
         _upload(query.get("uploadId"), bucket, key)
     except StorageError as error:
         return _error_response(request, error)
@@ -537,8 +538,8 @@ async def seed_control(request: web.Request) -> web.StreamResponse:
 @route(hosts.UPLOAD, "POST", "/__test/oss/faults")
 async def faults_control(request: web.Request) -> web.StreamResponse:
     fault = await request.json()
-    if fault.get("op") not in ("put", "initiate", "list", "part", "complete"):
-        return web.json_response({"error": "op must be initiate, list, part or complete"}, status=400)
+    if fault.get("op") not in ("put", "initiate", "list", "part", "complete", "abort"):
+        return web.json_response({"error": "op must be put, initiate, list, part, complete or abort"}, status=400)
     _faults.append(fault)
     return web.json_response({"queued": len(_faults)})
 
