@@ -300,10 +300,6 @@ double EbookScrollView::keyStepOffset(EbookScrollStep step) const
     const double shown = std::max(height() - m_bottomCovered, 1.0);
     const double foot = top + shown;
     const bool forward = step == EbookScrollStep::screenForward || step == EbookScrollStep::linesForward;
-    // The first line wholly in view.
-    std::optional<Line> firstWhole = lineAt(top + 0.5);
-    if (firstWhole && firstWhole->top < top - 0.5)
-        firstWhole = nextLine(*firstWhole);
     // The line that comes to the top edge.
     std::optional<Line> target;
     switch (step) {
@@ -313,8 +309,11 @@ double EbookScrollView::keyStepOffset(EbookScrollStep step) const
         if (target && target->bottom > foot + 0.5)
             target = previousLine(*target);
         break;
-    case EbookScrollStep::screenBack:
+    case EbookScrollStep::screenBack: {
         // The first line wholly in view becomes the last one of the screen before.
+        std::optional<Line> firstWhole = lineAt(top + 0.5);
+        if (firstWhole && firstWhole->top < top - 0.5)
+            firstWhole = nextLine(*firstWhole);
         if (firstWhole) {
             const double edge = firstWhole->bottom - shown;
             target = lineAt(edge);
@@ -322,6 +321,7 @@ double EbookScrollView::keyStepOffset(EbookScrollStep step) const
                 target = nextLine(*target);
         }
         break;
+    }
     case EbookScrollStep::linesForward:
     case EbookScrollStep::linesBack:
         target = lineAt(top + 0.5);
@@ -337,7 +337,7 @@ double EbookScrollView::keyStepOffset(EbookScrollStep step) const
         break;
     }
     // Back to the chapter's first line: its start, with the margin above it.
-    if (!forward && (!target || !previousLine(*target)))
+    if (!forward && target && !previousLine(*target))
         return 0;
     if (target && (forward ? target->top > top + 0.5 : target->top < top - 0.5))
         return target->top + kVerticalInset;
