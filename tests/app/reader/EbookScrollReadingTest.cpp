@@ -389,3 +389,24 @@ TEST_F(EbookScrollReadingTest, ABookReopenedAndMaximisedShowsTheTextThatWasAtThe
         EXPECT_EQ(pageShown(), page);
     }
 }
+
+// Scrolling chosen in the settings and the settings closed by Escape, the keys are the reader's:
+// Space scrolls the text rather than press the hidden panel's control that had the keys.
+TEST_F(EbookScrollReadingTest, SpaceScrollsOnceTheSettingsThatChoseScrollingAreClosed)
+{
+    ASSERT_TRUE(present(book()));
+    m_controller->settingsAction();
+    settle();
+    QQuickItem *chip = quorvel::test::ScreenHarness::findItem(
+        m_controller->window(), [](QQuickItem *i) { return i->objectName() == u"settingsChip-pageMode-scroll"; });
+    ASSERT_NE(chip, nullptr);
+    // As a click on it gives it.
+    chip->forceActiveFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(chip->hasActiveFocus());
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(model().showSettings());
+    EXPECT_FALSE(chip->hasActiveFocus());
+    press(Qt::Key_Space);
+    EXPECT_GT(contentY(), 0) << "Space scrolls the text";
+    EXPECT_EQ(model().settings().pageMode, EbookPageMode::scroll);
+}
