@@ -45,39 +45,34 @@ def _book(path):
                       % (TITLE, "".join(manifest), "".join(spine)))
 
 
-def _label(session, pattern):
+def _shown(session):
+    """The footer's page, the pages left in the chapter and the chapter's title in the toolbar,
+    read in one walk of the tree (None for each not shown)."""
+    page = left = chapter = None
     for label in session.find_all("label"):
-        match = pattern.match(label.name or "")
-        if match:
-            return match
-    return None
+        name = label.name or ""
+        if FOOTER.match(name):
+            page = int(FOOTER.match(name).group(1))
+        elif LEFT.match(name):
+            left = int(LEFT.match(name).group(1))
+        elif name in CHAPTERS:
+            chapter = name
+    return page, left, chapter
 
 
 def _page(session):
-    match = _label(session, FOOTER)
-    return int(match.group(1)) if match else None
-
-
-def _left(session):
-    match = _label(session, LEFT)
-    return int(match.group(1)) if match else None
-
-
-def _chapter(session):
-    names = {label.name for label in session.find_all("label")}
-    found = [title for title in CHAPTERS if title in names]
-    return found[0] if found else None
-
-
-def _shown(session):
-    return _page(session), _left(session), _chapter(session)
+    return _shown(session)[0]
 
 
 def _until(session, what, condition):
     """The footer and the chapter once they show what the step leads to."""
-    if not wait_for(lambda: None not in _shown(session) and condition(*_shown(session))):
-        session.fail("%s: the reader shows page %r with %r left of %r" % ((what,) + _shown(session)))
-    return _shown(session)
+    seen = [None]
+    def shows():
+        seen[0] = _shown(session)
+        return None not in seen[0] and condition(*seen[0])
+    if not wait_for(shows):
+        session.fail("%s: the reader shows page %r with %r left of %r" % ((what,) + seen[0]))
+    return seen[0]
 
 
 def _choose_scroll_mode(session):
