@@ -60,6 +60,10 @@ class EbookSelectionController;
 class EbookSpeechController;
 class LegacySpeechSynthesizer;
 
+// How far a key scrolls the scroll mode's text: a screen less a line, a few lines, or to an end
+// of the chapter shown.
+enum class EbookScrollStep { screenForward, screenBack, linesForward, linesBack, chapterStart, chapterEnd };
+
 // The state of one reader window, and what the views and the reader's companions see of it. It
 // opens the book and coordinates parts that own their state: the open book, read through a
 // source of its kind (source/: a text book laid out a chapter at a time, on demand, at the page
@@ -160,6 +164,12 @@ public:
     const std::optional<QString> &assetErrorMessage() const { return m_assetErrorMessage; }
     qint64 scrollCharIndex() const { return m_position->scrollCharIndex(); }
     void setScrollCharIndex(qint64 index) { m_position->setScrollCharIndex(index); }
+    // The scroll mode's view came to rest with this character at its top: the place, and the
+    // page the footer counts the one that holds it.
+    void scrolledTo(qint64 index) { m_position->scrolledTo(index); }
+    // The keys in scroll mode: the view that shows the chapter scrolls its text by the step.
+    // `repeat`: the key is held down.
+    void scrollText(EbookScrollStep step, bool repeat) { emit textScrollRequested(step, repeat); }
     // The toast on show, in the interface language of this moment.
     std::optional<QString> toastMessage() const { return m_toast->message(); }
     EbookToastKind toastKind() const { return m_toast->kind(); }
@@ -362,6 +372,7 @@ signals:
     void assetsChanged();
     void toastChanged();
     void twoUpAllowedChanged();
+    void textScrollRequested(quorvel::EbookScrollStep step, bool repeat);
     // Plain fields changed as a whole (layouts, counts, restores).
     void modelChanged();
 

@@ -24,7 +24,13 @@ Item {
 
     anchors.fill: parent
     visible: shown || slide.running
-    onShownChanged: slides = true
+    // Closed, the panel leaves the keys it held to the reader under it: a control of the hidden
+    // panel kept them, Space pressed it, and the reader's page keys reached nothing.
+    onShownChanged: {
+        root.slides = true;
+        if (!root.shown && (body.activeFocus || close.activeFocus))
+            root.parent.forceActiveFocus();
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -102,7 +108,8 @@ Item {
             }
             onClicked: root.dismiss()
         }
-        Item {
+        // A scope, so that it tells whether a control of the panel has the keys.
+        FocusScope {
             id: body
 
             anchors.fill: parent

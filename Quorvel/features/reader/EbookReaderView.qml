@@ -97,6 +97,7 @@ Item {
                 flickable: scrollArea
                 contentY: scrollArea.contentY
                 coveredFrom: root.coveredFrom
+                bottomCovered: footer.visible ? footer.height : 0
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("正文")
 

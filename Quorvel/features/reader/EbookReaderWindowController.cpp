@@ -34,6 +34,38 @@ double seconds(std::chrono::nanoseconds time)
     return std::chrono::duration<double>(time).count();
 }
 
+// In scroll mode the keys that turn pages scroll the chapter's text instead, as a reader of one
+// long column does: a screen, a few lines, or to the chapter's ends. None in the paged modes, for
+// fixed pages, or for another key.
+std::optional<EbookScrollStep> scrollStepOf(const EbookReaderModel &model, const QKeyEvent &event)
+{
+    if (model.settings().pageMode != EbookPageMode::scroll || !model.document())
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Space:
+        return event.modifiers() & Qt::ShiftModifier ? EbookScrollStep::screenBack : EbookScrollStep::screenForward;
+    case Qt::Key_PageDown:
+        return EbookScrollStep::screenForward;
+    case Qt::Key_PageUp:
+        return EbookScrollStep::screenBack;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        // The arrow towards the next page goes on, as it does in the paged modes.
+        return (event.key() == Qt::Key_Right) != model.document()->rightToLeft ? EbookScrollStep::screenForward
+                                                                                : EbookScrollStep::screenBack;
+    case Qt::Key_Down:
+        return EbookScrollStep::linesForward;
+    case Qt::Key_Up:
+        return EbookScrollStep::linesBack;
+    case Qt::Key_Home:
+        return EbookScrollStep::chapterStart;
+    case Qt::Key_End:
+        return EbookScrollStep::chapterEnd;
+    default:
+        return std::nullopt;
+    }
+}
+
 // Keeps the model until the last save of its place has ended.
 QCoro::Task<void> finalSave(std::shared_ptr<EbookReaderModel> model)
 {
@@ -353,6 +385,10 @@ bool EbookReaderWindowController::handleKeyDown(const QKeyEvent &event)
         else
             m_model->setActivePanel(std::nullopt);
         m_model->updateOverlayPresented();
+        return true;
+    }
+    if (const std::optional<EbookScrollStep> step = scrollStepOf(*m_model, event)) {
+        m_model->scrollText(*step, event.isAutoRepeat());
         return true;
     }
     switch (event.key()) {

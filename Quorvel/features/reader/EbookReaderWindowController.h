@@ -49,8 +49,9 @@ struct EbookReaderServices {
 // and routes the toolbar's commands, the keys and the scroll wheel to it. Keys and wheel events
 // are heard before the window's items; they pass on while a text field or a sheet has focus (and
 // Space while a button has it), and while a panel or the settings are shown (Escape then closes
-// those). Mouse wheels turn at most
-// one page per 0.4 s; a trackpad gesture (a wheel event with a scroll phase) turns one page once
+// those). In scroll mode the keys scroll the text rather than turn pages (the view shown does it:
+// EbookReaderModel::scrollText), and the wheel is the view's. Mouse wheels turn at most one page
+// per 0.4 s; a trackpad gesture (a wheel event with a scroll phase) turns one page once
 // it passed 18 pixels, or drives the page curl in flip mode; momentum never turns.
 //
 // Every way of closing runs one close preparation: the final save of the place is started while

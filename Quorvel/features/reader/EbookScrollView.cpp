@@ -5,7 +5,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -44,6 +46,7 @@ void EbookScrollView::setModel(EbookReaderModel *model)
             refresh();
             followJump();
         });
+        connect(m_model, &EbookReaderModel::textScrollRequested, this, &EbookScrollView::scrollByKey);
         m_shownIndex = m_model->scrollCharIndex();
     }
     refresh();
@@ -61,6 +64,9 @@ void EbookScrollView::setContentY(double y)
     if (qFuzzyCompare(m_contentY + 1, y + 1))
         return;
     m_contentY = y;
+    if (!m_selfMoving)
+        m_unreported = true;
+    m_undrawn = true;
     emit contentYChanged();
     update();
     scheduleSettle();
@@ -107,6 +113,8 @@ void EbookScrollView::refresh()
     // The pictures are fitted to a page of the reading area, as the paged modes fit them: a
     // chapter that holds some is typeset again when that page changes size.
     const QSizeF pictureBox = m_model->pageSize();
+    // Typesetting anew moves the flickable by itself (a shorter document); no scroll of the reader's.
+    const QScopedValueRollback selfMoving(m_selfMoving, true);
     if (key != m_key || !m_document || (m_hasPictures && pictureBox != m_pictureBox)) {
         EbookTypesetter::Rendered rendered = EbookTypesetter::renderChapter(m_model->document()->chapters.at(chapter),
                                                                             m_model->settings(), &*m_model->document(), pictureBox);
@@ -117,13 +125,22 @@ void EbookScrollView::refresh()
         m_hasPictures = rendered.text.contains(QChar::ObjectReplacementCharacter);
         const bool top = std::exchange(m_pendingTop, false);
         const bool bottom = std::exchange(m_pendingBottom, false);
-        const qint64 index = m_model->scrollCharIndex();
-        m_shownIndex = index;
-        restoreLater(bottom, top, !top && !bottom && index > 0 ? std::optional(index) : std::nullopt);
+        m_shownIndex = m_model->scrollCharIndex();
+        m_undrawn = true;
+        // The model's place, a chapter's start (0) included: a chapter entered from another one
+        // starts at its top, never at the other chapter's offset.
+        restoreLater(bottom, top);
         emit documentChanged();
     } else if (!qFuzzyCompare(m_document->textWidth(), textWidth)) {
+        // Wrapped anew, the lines move: the character at the top is placed at the top again. A
+        // scroll of the reader's not told yet is told first, so that the model's relayout at the
+        // new size keeps that text too.
+        const std::optional<qint64> told = m_unreported ? placeToReport() : std::nullopt;
         m_document->setTextWidth(textWidth);
         emit documentChanged();
+        if (told)
+            report(*told);
+        restoreLater(false, false);
     }
     update();
 }
@@ -133,23 +150,37 @@ void EbookScrollView::followJump()
     if (!m_model || !m_document || m_model->scrollCharIndex() == m_shownIndex || contentKeyOf(*m_model) != m_key)
         return;
     m_shownIndex = m_model->scrollCharIndex();
-    scrollTo(offsetOf(m_shownIndex));
+    placeAt(offsetOf(m_shownIndex));
 }
 
-void EbookScrollView::restoreLater(bool toBottom, bool toTop, std::optional<qint64> character)
+void EbookScrollView::restoreLater(bool toBottom, bool toTop)
 {
-    // On the next turn, once the flickable has taken the new document's height.
+    // On the next turn, once the flickable has taken the new document's height. The place is
+    // the model's then: a relayout that follows this typesetting (settings reach the view before
+    // the model has kept its text) may still move it.
     QPointer<EbookScrollView> self(this);
-    QTimer::singleShot(0, this, [self, toBottom, toTop, character] {
-        if (!self || !self->m_document)
+    QTimer::singleShot(0, this, [self, toBottom, toTop] {
+        if (!self || !self->m_document || !self->m_model)
             return;
-        if (toBottom)
-            self->scrollTo(self->maxOffset());
-        else if (toTop)
-            self->scrollTo(0);
-        else if (character)
-            self->scrollTo(self->offsetOf(*character));
+        if (toBottom) {
+            self->placeAt(self->maxOffset());
+        } else if (toTop) {
+            self->placeAt(0);
+        } else {
+            self->m_shownIndex = self->m_model->scrollCharIndex();
+            self->placeAt(self->offsetOf(self->m_shownIndex));
+        }
     });
+}
+
+void EbookScrollView::placeAt(double y)
+{
+    {
+        const QScopedValueRollback selfMoving(m_selfMoving, true);
+        scrollTo(y);
+    }
+    // A place given supersedes a scroll of the reader's not told yet.
+    m_unreported = false;
 }
 
 double EbookScrollView::maxOffset() const
@@ -212,6 +243,130 @@ void EbookScrollView::scrollBy(double deltaY, bool momentum)
     handleOverscroll(direction > 0);
 }
 
+std::optional<EbookScrollView::Line> EbookScrollView::lineOf(const QTextBlock &block, int index) const
+{
+    const QTextLayout *lines = block.isValid() ? block.layout() : nullptr;
+    if (!lines || index < 0 || index >= lines->lineCount())
+        return std::nullopt;
+    const QTextLine line = lines->lineAt(index);
+    // Measured as offsetOf measures a character's line.
+    const double top = m_document->documentLayout()->blockBoundingRect(block).top() + line.y();
+    return Line{block, index, top, top + line.height()};
+}
+
+std::optional<EbookScrollView::Line> EbookScrollView::lineAt(double y) const
+{
+    if (!m_document)
+        return std::nullopt;
+    const qint64 character = characterAtOffset(y);
+    const QTextBlock block = m_document->findBlock(int(character));
+    const QTextLayout *lines = block.isValid() ? block.layout() : nullptr;
+    if (!lines)
+        return std::nullopt;
+    const QTextLine line = lines->lineForTextPosition(int(character - block.position()));
+    return line.isValid() ? lineOf(block, line.lineNumber()) : std::nullopt;
+}
+
+std::optional<EbookScrollView::Line> EbookScrollView::nextLine(const Line &line) const
+{
+    if (std::optional<Line> next = lineOf(line.block, line.index + 1))
+        return next;
+    for (QTextBlock block = line.block.next(); block.isValid(); block = block.next()) {
+        if (std::optional<Line> first = lineOf(block, 0))
+            return first;
+    }
+    return std::nullopt;
+}
+
+std::optional<EbookScrollView::Line> EbookScrollView::previousLine(const Line &line) const
+{
+    if (line.index > 0)
+        return lineOf(line.block, line.index - 1);
+    for (QTextBlock block = line.block.previous(); block.isValid(); block = block.previous()) {
+        if (const QTextLayout *lines = block.layout(); lines && lines->lineCount() > 0)
+            return lineOf(block, lines->lineCount() - 1);
+    }
+    return std::nullopt;
+}
+
+double EbookScrollView::keyStepOffset(EbookScrollStep step) const
+{
+    if (step == EbookScrollStep::chapterStart)
+        return 0;
+    if (step == EbookScrollStep::chapterEnd)
+        return maxOffset();
+    // The document's heights at the view's top edge and above the footer at its foot.
+    const double top = m_contentY - kVerticalInset;
+    const double shown = std::max(height() - m_bottomCovered, 1.0);
+    const double foot = top + shown;
+    const bool forward = step == EbookScrollStep::screenForward || step == EbookScrollStep::linesForward;
+    // The line that comes to the top edge.
+    std::optional<Line> target;
+    switch (step) {
+    case EbookScrollStep::screenForward:
+        // The last line wholly in view: the screen read is seen again by that line.
+        target = lineAt(foot - 0.5);
+        if (target && target->bottom > foot + 0.5)
+            target = previousLine(*target);
+        break;
+    case EbookScrollStep::screenBack: {
+        // The first line wholly in view becomes the last one of the screen before.
+        std::optional<Line> firstWhole = lineAt(top + 0.5);
+        if (firstWhole && firstWhole->top < top - 0.5)
+            firstWhole = nextLine(*firstWhole);
+        if (firstWhole) {
+            const double edge = firstWhole->bottom - shown;
+            target = lineAt(edge);
+            if (target && target->top < edge - 0.5)
+                target = nextLine(*target);
+        }
+        break;
+    }
+    case EbookScrollStep::linesForward:
+    case EbookScrollStep::linesBack:
+        target = lineAt(top + 0.5);
+        for (int i = 0; target && i < kKeyLines; ++i) {
+            const std::optional<Line> next = forward ? nextLine(*target) : previousLine(*target);
+            if (!next)
+                break;
+            target = next;
+        }
+        break;
+    case EbookScrollStep::chapterStart:
+    case EbookScrollStep::chapterEnd:
+        break;
+    }
+    // Back to the chapter's first line: its start, with the margin above it.
+    if (!forward && target && !previousLine(*target))
+        return 0;
+    if (target && (forward ? target->top > top + 0.5 : target->top < top - 0.5))
+        return target->top + kVerticalInset;
+    // No whole line to step to (a picture taller than the screen): by the lines of the text's
+    // own size.
+    const double line = QFontMetricsF(m_document->defaultFont()).lineSpacing();
+    const double distance = step == EbookScrollStep::linesForward || step == EbookScrollStep::linesBack
+                                ? kKeyLines * line
+                                : std::max(shown - line, line);
+    return m_contentY + (forward ? distance : -distance);
+}
+
+void EbookScrollView::scrollByKey(EbookScrollStep step, bool repeat)
+{
+    if (!m_model || !m_document)
+        return;
+    // A held key waits for the screen it moved to: it never runs ahead of what is drawn.
+    if (repeat && m_undrawn)
+        return;
+    const bool forward = step == EbookScrollStep::screenForward || step == EbookScrollStep::linesForward;
+    const bool toEnd = step == EbookScrollStep::chapterStart || step == EbookScrollStep::chapterEnd;
+    // At an end of the chapter the keys go on into the next one, or back into the previous one.
+    if (!toEnd && (forward ? m_contentY >= maxOffset() - 0.5 : m_contentY <= 0.5)) {
+        handleOverscroll(forward);
+        return;
+    }
+    scrollTo(keyStepOffset(step));
+}
+
 void EbookScrollView::handleOverscroll(bool forward)
 {
     if (!m_model)
@@ -263,11 +418,18 @@ QCoro::Task<void> EbookScrollView::settleLater(QPointer<EbookScrollView> self, p
 
 void EbookScrollView::reportTopCharacter()
 {
+    if (const std::optional<qint64> index = placeToReport())
+        report(*index);
+}
+
+std::optional<qint64> EbookScrollView::placeToReport()
+{
     if (!m_model || !m_document || contentKeyOf(*m_model) != m_key)
-        return;
+        return std::nullopt;
+    m_unreported = false;
     const qint64 index = characterAtOffset(m_contentY - kVerticalInset);
     if (index == m_model->scrollCharIndex())
-        return;
+        return std::nullopt;
     // The view rests where the model's character put it (a jump, a restored place, the text a
     // relayout kept), or as near as the chapter's end lets it: that character stays the place.
     // The first character the top edge cuts lies a line or so before it, and taking it moved the
@@ -276,9 +438,14 @@ void EbookScrollView::reportTopCharacter()
     const bool atPlace = std::abs(placed - m_contentY) < 0.5;
     const bool atEnd = m_contentY >= maxOffset() - 0.5 && placed > m_contentY && placed < m_contentY + height();
     if (atPlace || atEnd)
-        return;
+        return std::nullopt;
+    return index;
+}
+
+void EbookScrollView::report(qint64 index)
+{
     m_shownIndex = index;
-    m_model->setScrollCharIndex(index);
+    m_model->scrolledTo(index);
     m_model->positionDidChange();
 }
 
@@ -301,6 +468,19 @@ void EbookScrollView::paint(QPainter *painter)
     if (m_coveredFrom - inset < shown.right())
         painter->setClipRegion(EbookChapterLayout::shownBeside(*m_document, shown, m_coveredFrom - inset), Qt::IntersectClip);
     m_document->drawContents(painter, shown);
+}
+
+void EbookScrollView::setBottomCovered(double height)
+{
+    if (setIfChanged(m_bottomCovered, std::max(height, 0.0)))
+        emit coveredFromChanged();
+}
+
+QSGNode *EbookScrollView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+{
+    // The scene graph takes the text as it stands now: a held key may move it on.
+    m_undrawn = false;
+    return QQuickPaintedItem::updatePaintNode(node, data);
 }
 
 void EbookScrollView::setCoveredFrom(double x)

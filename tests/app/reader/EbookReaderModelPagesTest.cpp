@@ -810,6 +810,32 @@ TEST_F(EbookReaderPagesTest, ABookReopensOnThePlaceItWasClosedAtEveryTime)
     }
 }
 
+// In scroll mode the page the footer counts is the one that holds the text the view rested with
+// at its top; in a long chapter shown by its first pages while the whole is laid out, a place
+// past them moves the page once the whole layout is there (the first pages cannot tell it).
+TEST_F(EbookReaderPagesTest, AScrollAtRestMovesThePageToTheOneThatHoldsTheTopText)
+{
+    // 100,000 characters: the chapter is shown by its first pages while it is laid out whole.
+    auto model = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(25'000), shortLines(3)})), linePage(10));
+    setColumns(*model, EbookColumns::single, EbookPageMode::scroll);
+    const EbookChapterLayout *firstPages = model->currentLayout();
+    ASSERT_FALSE(firstPages->isComplete());
+    ASSERT_GT(firstPages->pageCount(), 4);
+    const qint64 near = firstPages->characterRange(3)->location + 2;
+    model->scrolledTo(near);
+    EXPECT_EQ(model->scrollCharIndex(), near);
+    EXPECT_EQ(model->currentPageInChapter(), 3);
+
+    const qint64 far = firstPages->shownEnd() + 40'000;
+    model->scrolledTo(far);
+    EXPECT_EQ(model->scrollCharIndex(), far);
+    EXPECT_EQ(model->currentPageInChapter(), 3) << "not the last of the first pages";
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->currentLayout()->isComplete(); }));
+    EXPECT_EQ(model->currentPageInChapter(), *model->currentLayout()->pageIndex(far));
+    EXPECT_GT(model->currentPageInChapter(), 1000);
+    EXPECT_EQ(model->scrollCharIndex(), far) << "the place stays the text at the top";
+}
+
 // A relayout after the reader arrived somewhere (a search hit, a mark, a restored place; a
 // contents entry's anchor and a link go where a mark does) keeps the text arrived at in view, through three steps up and three down.
 TEST_F(EbookReaderPagesTest, TextSizeStepsAfterAJumpKeepTheTextJumpedTo)

@@ -96,6 +96,32 @@ void EbookReaderPosition::setScrollCharIndex(qint64 index)
         emit m_reader.positionChanged();
 }
 
+void EbookReaderPosition::scrolledTo(qint64 index)
+{
+    // The character first: the view follows a change of it alone, and it is already there.
+    setScrollCharIndex(index);
+    pageFollowsScrolledText();
+}
+
+bool EbookReaderPosition::pageFollowsScrolledText()
+{
+    if (m_reader.settings().pageMode != EbookPageMode::scroll || m_reader.isFixedLayout())
+        return false;
+    const EbookChapterLayout *laidOut = m_reader.currentLayout();
+    // Past the first pages of a chapter still being laid out, its page is known once it is whole.
+    if (!laidOut || beyondFirstPages(laidOut, m_scrollCharIndex))
+        return false;
+    const std::optional<qint64> page = laidOut->pageIndex(m_scrollCharIndex);
+    if (!page || *page == m_page)
+        return false;
+    // The text kept in view stays the text read: only the page that counts it moves.
+    const std::optional<qint64> kept = keptTextInView();
+    setPosition(m_chapter, *page);
+    if (kept)
+        noteKeptText(*kept);
+    return true;
+}
+
 bool EbookReaderPosition::navigate(const czk::BookLocator &locator)
 {
     const qint64 position = characterPosition(locator);
@@ -181,7 +207,7 @@ void EbookReaderPosition::waitForWhole(qint64 chapter, std::function<qint64(cons
 bool EbookReaderPosition::wholeChapterLaidOut(qint64 chapter)
 {
     if (!m_pendingPlace || m_pendingPlace->chapter != chapter)
-        return false;
+        return chapter == m_chapter && pageFollowsScrolledText();
     const PendingPlace pending = *std::exchange(m_pendingPlace, std::nullopt);
     const EbookChapterLayout *whole = m_reader.layout(chapter);
     if (!whole || m_chapter != chapter || m_page != pending.shownPage)

@@ -35,6 +35,9 @@ public:
     void setPosition(qint64 chapter, qint64 page);
     qint64 scrollCharIndex() const { return m_scrollCharIndex; }
     void setScrollCharIndex(qint64 index);
+    // The scroll mode's view came to rest with this character at its top: it is the place, and
+    // the page that holds it the page the footer counts.
+    void scrolledTo(qint64 index);
 
     // A saved place that could not be applied yet (the book or its layout not ready).
     const std::optional<czk::BookLocator> &pendingRestore() const { return m_pendingRestore; }
@@ -93,6 +96,10 @@ private:
     bool showsFirstPages() const;
     // A laid-out chapter that shows only its first pages and does not reach `rendered`.
     static bool beyondFirstPages(const EbookChapterLayout *laidOut, qint64 rendered);
+
+    // In scroll mode, the page becomes the one that holds the scroll character (the text at the
+    // top), once the chapter's layout reaches it; true when the page changed.
+    bool pageFollowsScrolledText();
 
     // Moves the strip shown a screen on or back; false when it is no strip or at that end.
     bool scrollStrip(bool forward);
