@@ -97,8 +97,7 @@ public:
     static QString accessibleName(QQuickItem *item);
     static QAccessible::Role accessibleRole(QQuickItem *item);
     // What the accessibility tree below the window tells, a line per node (name, description,
-    // value and text), and the name of each password field in it (Qt blanks a password node's
-    // name: its description, which carries the name, is taken).
+    // value and text), and the name of each password field in it, as the bus tells it.
     struct AccessibleTree {
         QString told;
         QStringList passwordFields;
