@@ -1271,6 +1271,8 @@ void walkAccessibleTree(QAccessibleInterface *node, ScreenHarness::AccessibleTre
     if (QAccessibleTextInterface *text = node->textInterface())
         told += QLatin1Char('|') + text->text(0, text->characterCount());
     tree.told += told + QLatin1Char('\n');
+    if (!node->state().invisible)
+        tree.shown += told + QLatin1Char('\n');
     if (node->state().passwordEdit)
         tree.passwordFields << node->text(QAccessible::Name);
     for (int i = 0; i < node->childCount(); ++i)
