@@ -35,7 +35,7 @@ def test_the_first_start_in_english_names_everything_in_english(session):
     session.find("text", session.says("Zarn账号/手机号")).press()
     session.key("ctrl+a")
     session.type("demo")
-    session.find("password text").press()
+    session.find("password text", session.says("密码")).press()
     session.type("wrong-password")
     session.find("push button", session.says("登 录")).press()
     session.find("push button", session.says("同意并继续"))

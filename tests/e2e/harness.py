@@ -780,7 +780,7 @@ class Session:
         self.find("text", self.says("Zarn账号/手机号")).press()
         self.key("ctrl+a")
         self.type("demo")
-        self.find("password text").press()
+        self.find("password text", self.says("密码")).press()
         self.key("ctrl+a")
         self.type("demo-password")
         self.find("push button", self.says("登 录")).press()

@@ -24,17 +24,9 @@ def _gone(session, role, name, timeout=10.0):
         time.sleep(0.1)
 
 
-def _password_field(session, description, timeout=10.0):
-    """The showing masked field of that description: Qt blanks a password field's name on the
-    bus, and the program sends its name as the description too."""
-    deadline = time.monotonic() + timeout
-    while True:
-        for field in session.find_all("password text"):
-            if (field.accessible.description or "") == description:
-                return field
-        if time.monotonic() >= deadline:
-            session.fail("no showing password field %r" % description)
-        time.sleep(0.1)
+def _password_field(session, name, timeout=10.0):
+    """The showing masked field of that name."""
+    return session.find("password text", name, timeout=timeout)
 
 
 def test_the_forgotten_password_check_shows_its_captcha_over_the_lock(session):

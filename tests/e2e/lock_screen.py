@@ -52,7 +52,8 @@ def test_a_seeded_lock_covers_the_window_until_the_right_password(session):
     leaked = _drive_names_in_tree(session)
     if leaked:
         session.fail("the drive is on the accessibility bus beneath the lock: %r" % leaked)
-    session.find("password text").press()
+    # The field is named on the bus as the user reads it, its placeholder.
+    session.find("password text", "锁定密码").press()
     session.type("abce")
     session.key("Return")
     session.find("label", "密码错误，请重试")

@@ -61,6 +61,7 @@ def test_settings_are_stored_and_the_lock_holds_after_a_restart(session):
     session.find("page tab", "安全隐私").press()
     session.find("check box", "启动时需要解锁").press()
     session.find("heading", "设置锁定密码")
+    session.find("password text", "输入密码（至少 4 位）")
     session.type("1234")
     session.key("Tab")
     session.type("1234")
@@ -69,7 +70,7 @@ def test_settings_are_stored_and_the_lock_holds_after_a_restart(session):
 
     session.restart()
     session.find("heading", "已锁定")
-    session.find("password text").press()
+    session.find("password text", "锁定密码").press()
     session.type("1234")
     session.key("Return")
     session.find("push button", "全部文件")

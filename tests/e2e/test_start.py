@@ -2,7 +2,7 @@
 Return, the keys on it from the start, then by the pointer), the login window, a
 wrong password that shows the service's text in the "提示" alert, then the demo account's
 password typed into the login window's fields, which leads to the main window. The password
-field tells screen readers nothing of what was typed.
+field tells screen readers its name and nothing of what was typed.
 
 One program per run: a second program of the run does not reach the accessibility bus under
 ctest, so this is one case."""
@@ -12,14 +12,19 @@ def _sign_in(session, password, consent):
     session.find("text", "Zarn账号/手机号").press()
     session.key("ctrl+a")
     session.type("demo")
-    # The password field, found by its role.
-    field = session.find("password text")
+    # The password field, found by its role and its name.
+    field = session.find("password text", "密码")
     field.press()
     session.key("ctrl+a")
     session.type(password)
-    # The field shows bullets, and screen readers learn no more: no text at all.
-    if field.text():
-        session.fail("the password field tells screen readers %r" % field.text())
+    # The field shows bullets, and screen readers learn no more: its name and nothing typed.
+    told = [field.accessible.name or "", field.accessible.description or ""]
+    try:
+        told.append(field.accessible.queryText().getText(0, -1))
+    except NotImplementedError:
+        pass
+    if any(password in text for text in told) or told[0] != "密码":
+        session.fail("the password field tells screen readers %r" % told)
     session.find("push button", "登 录").press()
     if consent:
         # The terms are not accepted yet: the consent card continues the sign-in.

@@ -65,19 +65,12 @@ Item {
             onAccepted: root.accepted()
 
             // What screen readers learn of a secure field: its name and that it takes a
-            // password, never its text. (Qt tells them a password field's name as its
-            // description.)
-            Item {
+            // password, never its text.
+            SecureFieldAccessible {
                 objectName: "underlineFieldSecureAccessible"
-                anchors.fill: parent
+                field: field
+                name: qsTr(root.placeholder)
                 Accessible.ignored: !root.secure
-                Accessible.role: Accessible.EditableText
-                Accessible.passwordEdit: true
-                Accessible.editable: true
-                Accessible.focusable: true
-                Accessible.focused: field.activeFocus
-                Accessible.name: qsTr(root.placeholder)
-                Accessible.description: qsTr(root.placeholder)
             }
         }
         Row {

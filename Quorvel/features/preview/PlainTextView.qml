@@ -91,8 +91,8 @@ ListView {
 
     // The keys of a text view besides the copy keys: Up and Down scroll a line, Page Up and Page
     // Down the screen less a line (the line at its edge stays in sight), Home and End (with Ctrl
-    // too) to the file's start and end. With Shift the same keys take the selection's moving end
-    // there, the view following.
+    // too) take the view and the caret to the file's start and end, the selection dropped. With
+    // Shift the same keys take the selection's moving end there, the view following.
     function keyPressed(event: KeyEvent) {
         if (event.modifiers & ~(Qt.ShiftModifier | Qt.ControlModifier | Qt.KeypadModifier))
             return
@@ -103,9 +103,9 @@ ListView {
         if (event.key in steps && !control)
             shift ? extendBy(steps[event.key]) : scrollBy(steps[event.key])
         else if (event.key === Qt.Key_Home)
-            shift ? extendTo(0, 0) : toStart()
+            shift ? extendTo(0, 0) : caretTo(0, 0)
         else if (event.key === Qt.Key_End)
-            shift ? extendTo(count - 1, Number.MAX_SAFE_INTEGER) : toEnd()
+            shift ? extendTo(count - 1, Number.MAX_SAFE_INTEGER) : caretTo(count - 1, Number.MAX_SAFE_INTEGER)
         else
             return
         event.accepted = true
@@ -149,6 +149,14 @@ ListView {
         // Past the file's start or end the view stops there, and the place is its first or last.
         const place = placeAt(x, y - contentY)
         moveHead(place[0], place[1])
+    }
+    // The caret to a place at the file's start or end, as a press there puts it.
+    function caretTo(row, position) {
+        row === 0 ? toStart() : toEnd()
+        if (row < 0)
+            return
+        beginAt([row, Math.min(position, lines.rowLength(row))])
+        lines.clearSelection()
     }
     function extendTo(row, position) {
         if (selecting.anchorRow < 0 || selecting.anchorRow >= count)

@@ -99,9 +99,8 @@ Rectangle {
             height: 48
             focus: true
             activeFocusOnTab: true
-            Accessible.role: Accessible.EditableText
-            Accessible.name: qsTr("安全密钥")
-            Accessible.passwordEdit: true
+            // Its stand-in below speaks for it: Qt Quick names no password field.
+            Accessible.ignored: true
             // The box the next digit goes to, the last one once all are typed: it shows the focus.
             readonly property int currentBox: Math.min(root.model.codeLength, root.model.maxDigits - 1)
             Keys.onPressed: (event) => {
@@ -163,6 +162,10 @@ Rectangle {
             }
             TapHandler {
                 onTapped: entry.forceActiveFocus()
+            }
+            SecureFieldAccessible {
+                field: entry
+                name: qsTr("安全密钥")
             }
         }
         Text {

@@ -9,6 +9,7 @@
 #include "Quorvel/foundation/ui/PopoverKeys.h"
 #include "Quorvel/foundation/ui/PopupMenuAccessibility.h"
 #include "Quorvel/foundation/ui/RenderTurns.h"
+#include "Quorvel/foundation/ui/SecureFieldNode.h"
 #include "Quorvel/foundation/ui/ServiceNetworkAccess.h"
 #include "Quorvel/foundation/ui/UiLanguage.h"
 #include "Quorvel/foundation/ui/WindowAccessibility.h"
@@ -61,6 +62,7 @@ void installApplication(QGuiApplication &app)
     DialogNames::install();
     PopupMenuAccessibility::install();
     WindowAccessibility::install();
+    SecureFieldNode::install();
     RenderTurns::install();
 }
 

@@ -1058,17 +1058,19 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                               .arg(item->parent()->objectName(), content ? declaringFile(content) : QString());
             }
         }
-        // Qt blanks a password field's name; a field that is ignored stands behind another. A
-        // control of Qt Quick Controls takes its text (a field its placeholder) for its name once
-        // a screen reader asks.
+        // A field that is ignored stands behind another. A control of Qt Quick Controls takes
+        // its text (a field its placeholder) for its name once a screen reader asks; a password
+        // field takes none, and is named as the bus names it.
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
         if (!(accessible && isControlRole(accessible->role())) && !isQuickControl(item))
             continue;
         const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
-        if (item->isEnabled() && !accessibleIgnored(item) && !(accessible && accessible->state().passwordEdit)
-            && name.trimmed().isEmpty() && !(accessible && !accessible->text(QAccessible::Description).trimmed().isEmpty())
-            && item->property("text").toString().trimmed().isEmpty()
-            && item->property("placeholderText").toString().trimmed().isEmpty())
+        const bool password = accessible && accessible->state().passwordEdit;
+        if (item->isEnabled() && !accessibleIgnored(item) && name.trimmed().isEmpty()
+            && (password
+                || (!(accessible && !accessible->text(QAccessible::Description).trimmed().isEmpty())
+                    && item->property("text").toString().trimmed().isEmpty()
+                    && item->property("placeholderText").toString().trimmed().isEmpty())))
             faults << QStringLiteral("no accessible name: ") + describe(item);
         // A control cut away by an item that clips above it is past the window only as far as
         // it is seen (its text, if any, tells the cut).
@@ -1269,8 +1271,10 @@ void walkAccessibleTree(QAccessibleInterface *node, ScreenHarness::AccessibleTre
     if (QAccessibleTextInterface *text = node->textInterface())
         told += QLatin1Char('|') + text->text(0, text->characterCount());
     tree.told += told + QLatin1Char('\n');
+    if (!node->state().invisible)
+        tree.shown += told + QLatin1Char('\n');
     if (node->state().passwordEdit)
-        tree.passwordFields << node->text(QAccessible::Description);
+        tree.passwordFields << node->text(QAccessible::Name);
     for (int i = 0; i < node->childCount(); ++i)
         walkAccessibleTree(node->child(i), tree);
 }

@@ -97,10 +97,11 @@ public:
     static QString accessibleName(QQuickItem *item);
     static QAccessible::Role accessibleRole(QQuickItem *item);
     // What the accessibility tree below the window tells, a line per node (name, description,
-    // value and text), and the name of each password field in it (Qt blanks a password node's
-    // name: its description, which carries the name, is taken).
+    // value and text), those of the nodes it tells as showing (a hidden item stays on the tree),
+    // and the name of each password field in it, as the bus tells it.
     struct AccessibleTree {
         QString told;
+        QString shown;
         QStringList passwordFields;
     };
     AccessibleTree accessibleTree() const;

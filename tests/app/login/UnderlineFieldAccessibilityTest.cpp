@@ -47,9 +47,8 @@ TEST(UnderlineFieldAccessibility, ASecureFieldTellsItsNameNotItsText)
         QStringList passwordFields;
         walk(QAccessible::queryAccessibleInterface(h.window()), [&](QAccessibleInterface *node, const QString &told) {
             everything += told + QLatin1Char('\n');
-            // Qt blanks a password field's accessible name; the field gives it as its description.
             if (node->state().passwordEdit && node->role() == QAccessible::EditableText)
-                passwordFields << node->text(QAccessible::Description);
+                passwordFields << node->text(QAccessible::Name);
         });
         EXPECT_TRUE(everything.contains(QStringLiteral("visible-account"))) << "the walk reads the fields' texts";
         EXPECT_FALSE(everything.contains(QStringLiteral("hunter2"))) << everything.toStdString();

@@ -908,7 +908,7 @@ TEST_F(VideoPlayerWindowTest, AMessageOverThePictureReadsOverAWhiteFrame)
         const QColor glyph(lit(under.red()), lit(under.green()), lit(under.blue()));
         EXPECT_TRUE(readsOn(glyph, under)) << under.name().toStdString() << " " << contrastRatio(glyph, under);
         if (!m.told.isEmpty())
-            EXPECT_TRUE(h.accessibleTree().told.contains(m.told)) << qPrintable(h.accessibleTree().told);
+            EXPECT_TRUE(h.accessibleTree().shown.contains(m.told)) << qPrintable(h.accessibleTree().shown);
         h.writeVariants(QStringLiteral("VideoPlayerStatus-overWhite-") + QString::fromLatin1(m.name), {},
                         {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")});
     }

@@ -578,6 +578,46 @@ TEST(PreviewContentTest, TheKeysWithShiftTakeTheSelectionAlongAndTheViewWithIt)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), view.lines->selectedText());
 }
 
+// Home and End, with Ctrl or without, take the caret along with the view, as a text view's do:
+// the selection that Shift then makes starts at the file's start or end, not at the place
+// pressed before, and the one made before goes.
+TEST(PreviewContentTest, HomeAndEndTakeTheCaretToTheFilesEnds)
+{
+    QByteArray text;
+    for (int n = 0; n < 2000; ++n)
+        text += QStringLiteral("line %1 of many\n").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
+    LoadedText view;
+    ASSERT_TRUE(view.load(text));
+    QQuickItem *selecting = view.h.require(QStringLiteral("plainTextSelecting"));
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        Qt::Key extend;
+        QString selected;
+    } cases[] = {
+        {Qt::ControlModifier, Qt::Key_Home, Qt::Key_Down, QStringLiteral("line 0000 of many\n")},
+        {Qt::ControlModifier, Qt::Key_End, Qt::Key_Up, QStringLiteral("\nline 1999 of many")},
+        {Qt::NoModifier, Qt::Key_Home, Qt::Key_Down, QStringLiteral("line 0000 of many\n")},
+        {Qt::NoModifier, Qt::Key_End, Qt::Key_Up, QStringLiteral("\nline 1999 of many")},
+    };
+    for (const auto &step : cases) {
+        const std::string name = QKeySequence(step.key | step.modifiers).toString().toStdString();
+        // A place pressed in row 2 and a selection from there, before the key.
+        view.h.key(Qt::Key_Home, Qt::ControlModifier);
+        QQuickItem *row2 = view.drawn().at(2);
+        QRectF at;
+        QMetaObject::invokeMethod(row2, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, 6));
+        view.h.click(selecting, selecting->mapFromItem(row2, QPointF(at.left() + 1, at.center().y())));
+        view.h.key(Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_TRUE(view.lines->hasSelection()) << name;
+
+        view.h.key(step.key, step.modifiers);
+        EXPECT_FALSE(view.lines->hasSelection()) << name;
+        view.h.key(step.extend, Qt::ShiftModifier);
+        EXPECT_EQ(view.lines->selectedText(), step.selected) << name;
+    }
+}
+
 TEST(PreviewContentTest, TheKeysTakeATextOfOneLongLineToItsEndAndBackALineAtATime)
 {
     // Rows cut from one line of a few megabytes, each wrapped over many lines of the view.

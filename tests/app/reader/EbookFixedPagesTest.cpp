@@ -184,6 +184,7 @@ TEST_F(EbookFixedPagesViewTest, AComicShowsItsPicturesAndSaysWhyAPageCannotBeSho
         EXPECT_FALSE(model->image(model->currentPageInChapter()));
         EXPECT_TRUE(failure->isVisible());
         EXPECT_EQ(failure->property("text").toString(), QString::fromUtf8(row.chinese));
+        EXPECT_TRUE(harness.accessibleTree().shown.contains(QString::fromUtf8(row.chinese)));
         harness.setLanguage(QStringLiteral("en"));
         EXPECT_EQ(failure->property("text").toString(), QString::fromUtf8(row.english));
         harness.setLanguage(QStringLiteral("zh-Hans"));

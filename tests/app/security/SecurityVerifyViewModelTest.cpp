@@ -101,6 +101,8 @@ TEST(SecurityVerifyView, ThePastedKeyFillsTheCellsAndAnAcceptedOneTurnsThemGreen
                        {{QStringLiteral("model"), QVariant::fromValue(model.get())}}));
     QQuickItem *entry = h.require(QStringLiteral("securityKeyEntry"));
     entry->forceActiveFocus();
+    // Screen readers learn the field by its name, never the digits.
+    EXPECT_EQ(h.accessibleTree().passwordFields, QStringList{QStringLiteral("安全密钥")});
     QGuiApplication::clipboard()->setText(QStringLiteral("12 34 56 78"));
     h.key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == SecurityVerifyViewModel::Success; }));
