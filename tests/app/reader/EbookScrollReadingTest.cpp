@@ -2,11 +2,12 @@
 // scroll the chapter's text (a screen less a line, a few lines, its ends, on into the next
 // chapter and back), a held key runs no further than what is drawn, the footer's page follows the
 // text at the top once scrolling rests (keys, wheel, scroll bar), a book closed in scroll mode
-// opens again on the text that was at the top, through a maximise, and automatic reading scrolls
-// the text on a screen at a time.
+// opens again on the text that was at the top, through a maximise, automatic reading scrolls the
+// text on a screen at a time, and a bookmark keeps the text at the top.
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
 #include "Quorvel/features/reader/EbookAutoTurnController.h"
 #include "Quorvel/features/reader/EbookReaderWindowController.h"
 #include "Quorvel/features/reader/EbookScrollView.h"
@@ -495,4 +496,29 @@ TEST_F(EbookScrollReadingTest, AutomaticReadingScrollsTheTextAScreenOnAndTheFoot
     EXPECT_EQ(model().currentChapterIndex(), 1);
     EXPECT_EQ(model().currentPageInChapter(), page);
     expectPlaceFollowsTheTop("at the book's end");
+}
+
+// A bookmark added in scroll mode keeps the text at the top of the view as its excerpt, the text
+// its place names, not the start of the page that holds it.
+TEST_F(EbookScrollReadingTest, ABookmarkAddedInScrollingKeepsTheTextAtTheTop)
+{
+    ASSERT_TRUE(present(book()));
+    ASSERT_TRUE(model().assetsAvailable());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_PageDown);
+    press(Qt::Key_Down);
+    rest();
+    const quorvel::EbookChapterLayout &laidOut = *model().currentLayout();
+    const qint64 top = model().scrollCharIndex();
+    ASSERT_GT(top, laidOut.characterRange(model().currentPageInChapter())->location) << "the top lies past its page's start";
+
+    platform::runSync(model().annotations().toggleBookmark());
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model().annotations().bookmarkToggleInFlight(); }));
+    QString excerpt;
+    for (const auto &request : requests(readertest::kReaderPath)) {
+        if (request.formItems().value(QStringLiteral("op")) == u"save_annotation")
+            excerpt = request.formItems().value(QStringLiteral("excerpt"));
+    }
+    ASSERT_FALSE(excerpt.isEmpty()) << "the bookmark was saved";
+    EXPECT_EQ(excerpt, laidOut.text().mid(top, quorvel::EbookAnnotationStore::kBookmarkExcerptCharacters).replace(u'\n', u' ').trimmed());
 }
