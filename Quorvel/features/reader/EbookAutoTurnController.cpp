@@ -4,8 +4,11 @@
 #include "CoreZarnKit/ebook/ParagraphSplitter.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/features/reader/EbookReaderModel.h"
+#include "Quorvel/features/reader/EbookScrollView.h"
 #include "Quorvel/features/reader/EbookSpeechController.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
+
+#include <QScopedValueRollback>
 
 namespace quorvel {
 
@@ -91,6 +94,22 @@ void EbookAutoTurnController::clearHighlight()
     emit highlightChanged();
 }
 
+void EbookAutoTurnController::advanceBySelf(const std::function<void()> &move)
+{
+    const QScopedValueRollback selfAdvancing(m_selfAdvancing, true);
+    move();
+}
+
+void EbookAutoTurnController::setScrollView(EbookScrollView *view)
+{
+    m_scrollView = view;
+}
+
+EbookScrollView *EbookAutoTurnController::scrollView() const
+{
+    return static_cast<EbookScrollView *>(m_scrollView.data());
+}
+
 QCoro::Task<void> EbookAutoTurnController::runCycle(QPointer<EbookAutoTurnController> self, platform::CancelToken token)
 {
     while (true) {
@@ -110,14 +129,23 @@ QCoro::Task<void> EbookAutoTurnController::runCycle(QPointer<EbookAutoTurnContro
             self->stop();
             co_return;
         }
-        if (!model->canGoForward()) {
+        // In scroll mode the text shown moves on, and the place it rests at counts the page.
+        EbookScrollView *scrolled = model->settings().pageMode == EbookPageMode::scroll && !model->isFixedLayout()
+                                        ? self->scrollView()
+                                        : nullptr;
+        if (scrolled && !scrolled->document())
+            scrolled = nullptr;
+        if (scrolled ? !scrolled->canScrollOn() : !model->canGoForward()) {
             self->stop();
             model->showToast(UiText::key(QStringLiteral("已到全书末尾，自动阅读已停止")), EbookToastKind::success);
             co_return;
         }
-        self->m_selfAdvancing = true;
-        model->nextPage();
-        self->m_selfAdvancing = false;
+        self->advanceBySelf([&] {
+            if (scrolled)
+                scrolled->scrollOnByItself();
+            else
+                model->nextPage();
+        });
     }
 }
 

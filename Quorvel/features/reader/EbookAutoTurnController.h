@@ -7,18 +7,22 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace quorvel {
 
 class EbookReaderModel;
+class EbookScrollView;
 
 // Automatic reading: the paragraphs of the visible text pages are highlighted one after another,
 // each for its share of the page time the speed gives, then the page is turned, until the end of
-// the book. Pages without paginated text (PDF, image books, scroll mode) are turned on the same
-// timing without a highlight. The highlight is painted over the layout, never put in its text.
-// Main thread.
+// the book. Pages without paginated text (PDF, image books) are turned on the same timing without
+// a highlight; in scroll mode the text shown is scrolled on instead, a screen less a line at a
+// time as Space does (on into the next chapter's top from a chapter's end), also unmarked, until
+// the end of the last chapter is in view. The highlight is painted over the layout, never put in
+// its text. Main thread.
 class EbookAutoTurnController : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +53,13 @@ public:
     // Cancels the running cycle, clears the highlight and starts a new cycle at paragraphCursor.
     void restartCycle();
     void clearHighlight();
+    // Runs a move of automatic reading's own (the page it turns, the text it scrolls on and the
+    // place that scroll comes to rest at): the model's move handling leaves the cycle running.
+    void advanceBySelf(const std::function<void()> &move);
+    // The view that shows the chapter in scroll mode, held weakly: there the cycle scrolls its
+    // text rather than turn the model's page, which that view does not show.
+    void setScrollView(EbookScrollView *view);
+    EbookScrollView *scrollView() const;
 
 signals:
     void stateChanged();
@@ -72,6 +83,7 @@ private:
     std::optional<EbookTextRange> m_highlightedRange;
     bool m_selfAdvancing = false;
     qint64 m_paragraphCursor = 0;
+    QPointer<QObject> m_scrollView;
 };
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "Quorvel/features/reader/EbookScrollView.h"
 
+#include "Quorvel/features/reader/EbookAutoTurnController.h"
 #include "Quorvel/features/reader/EbookTypesetter.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 
@@ -34,11 +35,15 @@ void EbookScrollView::setModel(EbookReaderModel *model)
 {
     if (m_model == model)
         return;
-    if (m_model)
+    if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
+        if (m_model->autoTurn().scrollView() == this)
+            m_model->autoTurn().setScrollView(nullptr);
+    }
     m_model = model;
     m_key.clear();
     if (m_model) {
+        m_model->autoTurn().setScrollView(this);
         for (auto signal : {&EbookReaderModel::bookChanged, &EbookReaderModel::settingsChanged, &EbookReaderModel::modelChanged,
                             &EbookReaderModel::showSettingsChanged, &EbookReaderModel::activePanelChanged})
             connect(m_model, signal, this, &EbookScrollView::refresh);
@@ -64,8 +69,10 @@ void EbookScrollView::setContentY(double y)
     if (qFuzzyCompare(m_contentY + 1, y + 1))
         return;
     m_contentY = y;
-    if (!m_selfMoving)
+    if (!m_selfMoving) {
         m_unreported = true;
+        m_autoScrollUnreported = m_autoScrolling;
+    }
     m_undrawn = true;
     emit contentYChanged();
     update();
@@ -181,6 +188,7 @@ void EbookScrollView::placeAt(double y)
     }
     // A place given supersedes a scroll of the reader's not told yet.
     m_unreported = false;
+    m_autoScrollUnreported = false;
 }
 
 double EbookScrollView::maxOffset() const
@@ -367,6 +375,17 @@ void EbookScrollView::scrollByKey(EbookScrollStep step, bool repeat)
     scrollTo(keyStepOffset(step));
 }
 
+bool EbookScrollView::canScrollOn() const
+{
+    return m_model && m_document && (m_contentY < maxOffset() - 0.5 || m_model->hasNextChapter());
+}
+
+void EbookScrollView::scrollOnByItself()
+{
+    const QScopedValueRollback autoScrolling(m_autoScrolling, true);
+    scrollByKey(EbookScrollStep::screenForward, false);
+}
+
 void EbookScrollView::handleOverscroll(bool forward)
 {
     if (!m_model)
@@ -420,6 +439,8 @@ void EbookScrollView::reportTopCharacter()
 {
     if (const std::optional<qint64> index = placeToReport())
         report(*index);
+    else
+        m_autoScrollUnreported = false;
 }
 
 std::optional<qint64> EbookScrollView::placeToReport()
@@ -445,8 +466,14 @@ std::optional<qint64> EbookScrollView::placeToReport()
 void EbookScrollView::report(qint64 index)
 {
     m_shownIndex = index;
-    m_model->scrolledTo(index);
-    m_model->positionDidChange();
+    const auto tell = [this, index] {
+        m_model->scrolledTo(index);
+        m_model->positionDidChange();
+    };
+    if (std::exchange(m_autoScrollUnreported, false))
+        m_model->autoTurn().advanceBySelf(tell);
+    else
+        tell();
 }
 
 bool EbookScrollView::followLinkAt(double x, double y)

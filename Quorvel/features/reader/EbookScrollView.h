@@ -28,7 +28,9 @@ namespace quorvel {
 // the character at the top becomes the model's scroll position, and its page the model's page; a
 // jump that changes that position (not this view's own report) scrolls the view there. Every
 // new typesetting, a chapter entered included, shows the model's place (a chapter's start at the
-// top), and text wrapped anew at another width keeps the character at the top. Main thread.
+// top), and text wrapped anew at another width keeps the character at the top. Automatic reading
+// scrolls the text on as Space does (scrollOnByItself); the place its scroll rests at is told as
+// its own move, which leaves its cycle running. Main thread.
 class EbookScrollView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -94,6 +96,11 @@ public:
     void scrollByKey(EbookScrollStep step, bool repeat);
     // Whether a step moved the text that has not been drawn yet.
     bool hasUndrawnStep() const { return m_undrawn; }
+    // Whether the text goes on past what is shown: further in the chapter, or in a next one.
+    bool canScrollOn() const;
+    // Automatic reading's step: a screen less a line on, or the next chapter's top from the
+    // chapter's end, as Space; the place it rests at is told as automatic reading's own move.
+    void scrollOnByItself();
 
     void paint(QPainter *painter) override;
 
@@ -160,6 +167,9 @@ private:
     bool m_unreported = false;
     // The view moves itself (a placement, a new typesetting): no scroll of the reader's.
     bool m_selfMoving = false;
+    // Automatic reading scrolls the text now, and its scroll is the one not reported yet.
+    bool m_autoScrolling = false;
+    bool m_autoScrollUnreported = false;
     // The text moved and has not been drawn since (set on the main thread, cleared as the scene
     // graph takes the item's picture, while the main thread waits).
     std::atomic<bool> m_undrawn = false;

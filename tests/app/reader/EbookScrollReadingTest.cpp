@@ -1,11 +1,14 @@
 // Reading in scroll mode in the reader window as its controller shows it offscreen: the keys
 // scroll the chapter's text (a screen less a line, a few lines, its ends, on into the next
 // chapter and back), a held key runs no further than what is drawn, the footer's page follows the
-// text at the top once scrolling rests (keys, wheel, scroll bar), and a book closed in scroll mode
-// opens again on the text that was at the top, through a maximise.
+// text at the top once scrolling rests (keys, wheel, scroll bar), a book closed in scroll mode
+// opens again on the text that was at the top, through a maximise, automatic reading scrolls the
+// text on a screen at a time, and a bookmark keeps the text at the top.
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
+#include "Quorvel/features/reader/EbookAnnotationStore.h"
+#include "Quorvel/features/reader/EbookAutoTurnController.h"
 #include "Quorvel/features/reader/EbookReaderWindowController.h"
 #include "Quorvel/features/reader/EbookScrollView.h"
 
@@ -83,10 +86,17 @@ protected:
             QCoreApplication::processEvents();
     }
     // Scrolling rests: the view tells the model what is at its top.
+    static constexpr double kRestSeconds = EbookScrollView::kSettleSeconds + 0.05;
     void rest()
     {
         settle();
-        m_readerClock->advance(EbookScrollView::kSettleSeconds + 0.05);
+        m_readerClock->advance(kRestSeconds);
+        settle();
+    }
+    // The model's time moves on and the waits it ends run.
+    void pass(double seconds)
+    {
+        m_readerClock->advance(seconds + 1e-6);
         settle();
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -134,6 +144,15 @@ protected:
         const std::vector<std::pair<double, double>> all = lines();
         const auto found = std::find_if(all.begin(), all.end(), [&](const auto &line) { return line.second > topEdge() + 0.5; });
         return found - all.begin();
+    }
+    // The number of the last line wholly in view above the footer.
+    qsizetype lastWholeLine() const
+    {
+        const std::vector<std::pair<double, double>> all = lines();
+        qsizetype last = lineAtTop();
+        while (last + 1 < qsizetype(all.size()) && all.at(last + 1).second <= footEdge() + 0.5)
+            ++last;
+        return last;
     }
     QString textAt(qint64 character) const { return m_view->document()->toPlainText().mid(character, 16); }
     // The footer's page text and the page it counts.
@@ -409,4 +428,97 @@ TEST_F(EbookScrollReadingTest, SpaceScrollsOnceTheSettingsThatChoseScrollingAreC
     press(Qt::Key_Space);
     EXPECT_GT(contentY(), 0) << "Space scrolls the text";
     EXPECT_EQ(model().settings().pageMode, EbookPageMode::scroll);
+}
+
+// Automatic reading in scroll mode moves the text as Space does: every page time a screen less a
+// line on (the last line wholly in view comes to the top), the footer's page following the text
+// at the top once it rests, and the rest of its own move does not start its time again; from a
+// chapter's end on to the next chapter's top; at the end of the book's text it stops with its
+// toast, the text left where it stands.
+TEST_F(EbookScrollReadingTest, AutomaticReadingScrollsTheTextAScreenOnAndTheFooterFollows)
+{
+    ASSERT_TRUE(present(serveBook(QStringLiteral("txt"), readertest::txtBook({prose(60, QStringLiteral("甲")), prose(60, QStringLiteral("乙"))}))));
+    quorvel::EbookAutoTurnController &turner = model().autoTurn();
+    turner.setSpeed(quorvel::EbookAutoTurnController::kMaxSpeed);
+    const double screenTime = quorvel::EbookAutoTurnController::pageSeconds(turner.speed());
+    m_controller->autoTurnAction();
+    ASSERT_TRUE(turner.isRunning());
+
+    // Seconds since the cycle last began a screen's time.
+    double since = 0;
+    QList<qint64> pages{model().currentPageInChapter()};
+    for (int screen = 1; screen <= 3; ++screen) {
+        SCOPED_TRACE(testing::Message() << "screen " << screen);
+        const std::vector<std::pair<double, double>> all = lines();
+        const double before = contentY();
+        const qsizetype lastWhole = lastWholeLine();
+        pass(screenTime - since - 0.05);
+        EXPECT_DOUBLE_EQ(contentY(), before) << "the screen's time has not passed";
+        pass(0.05);
+        ASSERT_GT(contentY(), before) << "the text moved on";
+        EXPECT_EQ(lineAtTop(), lastWhole) << "the last line wholly in view comes to the top";
+        EXPECT_NEAR(all.at(lineAtTop()).first, topEdge(), 0.5) << "a whole line at the top";
+        rest();
+        since = kRestSeconds;
+        expectPlaceFollowsTheTop("at rest after automatic reading's move");
+        pages.append(model().currentPageInChapter());
+        EXPECT_TRUE(turner.isRunning());
+    }
+    EXPECT_GT(pages.last(), pages.first()) << "the footer counted pages on";
+    EXPECT_EQ(model().currentChapterIndex(), 0);
+
+    // From the chapter's end (the reader's own key starts the time again once it rests) on into
+    // the next chapter's top.
+    press(Qt::Key_End);
+    rest();
+    pass(screenTime - 0.05);
+    EXPECT_EQ(model().currentChapterIndex(), 0);
+    pass(0.05);
+    EXPECT_EQ(model().currentChapterIndex(), 1);
+    EXPECT_TRUE(textAt(0).startsWith(QStringLiteral("第2章")));
+    EXPECT_DOUBLE_EQ(contentY(), 0) << "at the next chapter's top";
+    rest();
+    EXPECT_EQ(model().scrollCharIndex(), 0);
+    EXPECT_EQ(model().currentPageInChapter(), 0);
+    EXPECT_TRUE(turner.isRunning());
+
+    // At the end of the last chapter: stopped, with the toast, the text and its page kept.
+    press(Qt::Key_End);
+    rest();
+    const double end = contentY();
+    ASSERT_DOUBLE_EQ(end, maxContentY());
+    const qint64 page = model().currentPageInChapter();
+    pass(screenTime);
+    EXPECT_FALSE(turner.isRunning());
+    EXPECT_EQ(model().toastMessage(), QStringLiteral("已到全书末尾，自动阅读已停止"));
+    EXPECT_EQ(model().toastKind(), quorvel::EbookToastKind::success);
+    EXPECT_DOUBLE_EQ(contentY(), end);
+    EXPECT_EQ(model().currentChapterIndex(), 1);
+    EXPECT_EQ(model().currentPageInChapter(), page);
+    expectPlaceFollowsTheTop("at the book's end");
+}
+
+// A bookmark added in scroll mode keeps the text at the top of the view as its excerpt, the text
+// its place names, not the start of the page that holds it.
+TEST_F(EbookScrollReadingTest, ABookmarkAddedInScrollingKeepsTheTextAtTheTop)
+{
+    ASSERT_TRUE(present(book()));
+    ASSERT_TRUE(model().assetsAvailable());
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_PageDown);
+    press(Qt::Key_Down);
+    rest();
+    const quorvel::EbookChapterLayout &laidOut = *model().currentLayout();
+    const qint64 top = model().scrollCharIndex();
+    ASSERT_GT(top, laidOut.characterRange(model().currentPageInChapter())->location) << "the top lies past its page's start";
+
+    platform::runSync(model().annotations().toggleBookmark());
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model().annotations().bookmarkToggleInFlight(); }));
+    QString excerpt;
+    for (const auto &request : requests(readertest::kReaderPath)) {
+        if (request.formItems().value(QStringLiteral("op")) == u"save_annotation")
+            excerpt = request.formItems().value(QStringLiteral("excerpt"));
+    }
+    ASSERT_FALSE(excerpt.isEmpty()) << "the bookmark was saved";
+    EXPECT_EQ(excerpt, laidOut.text().mid(top, quorvel::EbookAnnotationStore::kBookmarkExcerptCharacters).replace(u'\n', u' ').trimmed());
 }

@@ -168,10 +168,16 @@ QString EbookReaderPlaces::pageExcerpt(qint64 maximumLength) const
     const EbookChapterLayout *laidOut = m_reader.currentLayout();
     if (!laidOut)
         return {};
-    const auto range = laidOut->characterRange(m_reader.currentPageInChapter());
+    // In scroll mode the text at the top of the view, where the place lies (the page that holds
+    // it may start a screen before); else the page's own text.
+    const qint64 textLength = laidOut->text().size();
+    const qint64 top = std::clamp<qint64>(visibleRenderedStart(*laidOut), 0, textLength);
+    const std::optional<EbookTextRange> range = m_reader.settings().pageMode == EbookPageMode::scroll
+                                                    ? std::optional(EbookTextRange{top, textLength - top})
+                                                    : laidOut->characterRange(m_reader.currentPageInChapter());
     if (!range)
         return {};
-    const qint64 length = std::min({laidOut->text().size() - range->location, std::max<qint64>(maximumLength, 0), range->length});
+    const qint64 length = std::min({textLength - range->location, std::max<qint64>(maximumLength, 0), range->length});
     QString text = laidOut->text().mid(range->location, std::max<qint64>(length, 0));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     qsizetype from = 0;
