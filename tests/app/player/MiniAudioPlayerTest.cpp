@@ -298,9 +298,12 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
     ASSERT_NE(lyric, nullptr);
     EXPECT_EQ(lyric->text(), QStringLiteral("The night train hums along the silver river to the sea"));
     EXPECT_TRUE(lyric->overflow());
+    // The line's own beat runs from the moment the window shows, and the harness's wait for the
+    // first frame can outlast a beat on a busy machine: the ticks count from where it stands.
+    const double shown = lyric->offset();
     for (int i = 0; i < 20; ++i)
         lyric->tick();
-    EXPECT_EQ(lyric->offset(), -40);
+    EXPECT_EQ(lyric->offset(), shown - 40);
     EXPECT_TRUE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible()) << "no cover: the album icon";
     // The icon keeps within the disc, as a cover does: its square's corners show the card.
     for (const QPointF corner : {QPointF(4, 4), QPointF(36, 36)}) {

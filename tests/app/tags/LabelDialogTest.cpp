@@ -10,6 +10,7 @@
 #include "Quorvel/foundation/ui/LabelDialogModel.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -45,10 +46,14 @@ protected:
             targets << shownItem(*m_pane, name);
         markRequests();
         screen().showLabels(targets);
-        // The dialog reads the labels again as it opens.
+        // The dialog reads the labels again as it opens, and makes its chips from the answer once
+        // it has taken it: on a busy machine that came well after the stand-in had sent it, and
+        // the dialog still offered no chip.
+        ASSERT_NE(dialog(), nullptr);
+        QSignalSpy taken(dialog(), &LabelDialogModel::candidatesChanged);
         ASSERT_TRUE(waitUntil([&] {
             const auto read = requestsAt(QStringLiteral("/label/list"));
-            return !read.empty() && read.back().completed;
+            return !read.empty() && read.back().completed && !taken.isEmpty();
         }));
         m_harness->settle();
     }

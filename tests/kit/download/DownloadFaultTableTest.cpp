@@ -570,12 +570,14 @@ TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
         const char *name;
         Plan plan;
         QJsonObject fault; // the proxy's rule on the second block's first request
+        // A request for each block and one for each block's rest after a fault; a pause adds
+        // one for each block it left unfinished.
         qint64 requests = 4;
     };
     const Row rows[] = {
         {"no change", {kLimit, {}}, {}},
         {"doubled, then halved", {kLimit, {{1, Kind::limit, 2 * kLimit}, {2, Kind::limit, kLimit}}}, {}},
-        {"paused and resumed", {kLimit, {{1.5, Kind::pause}, {3.5, Kind::resume}}}, {}, 8},
+        {"paused and resumed", {kLimit, {{1.5, Kind::pause}, {3.5, Kind::resume}}}, {}},
         {"a connection starts while the others are held", {kLimit, {}}, {{"fault", "reset"}, {"after", 256 * 1024}}, 5},
     };
     DownloadEngineProbe::transfers(*m_engine).setSessionOptions({60, 1.0, 16, {}, m_time, {}});
@@ -603,6 +605,7 @@ TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
         download(name, file.info);
         std::vector<Plan::Sample> samples;
         size_t step = 0;
+        qint64 rests = 0;
         while (!ended(name)) {
             ASSERT_TRUE(waitUntil([&] { return ended(name) || deadline() || nextTry() || status() == Status::paused; },
                                   60'000))
@@ -621,8 +624,19 @@ TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
                     m_engine->setSpeedLimitBytesPerSec(due.limit);
                 else if (due.kind == Kind::pause)
                     m_engine->pause(name);
-                else
+                else {
+                    // The blocks are not promised an even share of the limit: the first answered
+                    // has it to itself until the others are answered, and on a busy machine (a
+                    // slow stand-in) that can last until its block is complete before the pause.
+                    // The rests are counted once the requests the pause ended have closed.
+                    ASSERT_TRUE(waitUntil([&] {
+                        return m_engine->activeRequestCount(name) == 0
+                            && DownloadEngineProbe::closingOrQueued(*m_engine, name) == 0;
+                    }));
+                    for (const czk::DownloadSegment &segment : DownloadEngineProbe::liveSegments(*m_engine, name))
+                        rests += segment.received < segment.end - segment.start + 1 ? 1 : 0;
                     m_engine->resume(name);
+                }
             } else if (next && !ended(name)) {
                 advance(std::max(0.001, *next - elapsed()));
             }
@@ -632,7 +646,9 @@ TEST_F(DownloadFaultTableTest, TheSpeedLimitHoldsOverEveryStretchOfTheFile)
         ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
         EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(file.info.fileName)), file.info.expectedSHA1);
         EXPECT_EQ(step, row.plan.steps.size()) << "the plan was carried out";
-        EXPECT_EQ(fetched(file).first, row.requests) << "a request for each block, and one for each block's rest after a fault or pause";
+        EXPECT_EQ(fetched(file).first, row.requests + rests)
+            << "a request for each block, and one for each block's rest after a fault or pause (" << rests
+            << " blocks unfinished at the pause)";
         std::printf("download limit %-46s %s, requests %lld\n", row.name, row.plan.expectKept(samples, kPiece).c_str(),
                     static_cast<long long>(fetched(file).first));
         m_proxy->reset();
