@@ -927,17 +927,18 @@ TEST_F(VideoPlayerWindowTest, TheBusTellsTheStatusHintShownAndNoHiddenOne)
         const char *name;
         bool mini;
         czk::EngineState state;
-        // The one hint on the tree; none when empty.
+        // The one hint on the tree, none when empty, and the item that tells it.
         QString told;
+        const char *teller;
     } cases[] = {
-        {"loading", false, czk::EngineState::loading(), loading},
-        {"buffering", false, czk::EngineState::buffering(), buffering},
-        {"failed", false, czk::EngineState::failed(failure), failure},
-        {"playing", false, czk::EngineState::playing(), QString()},
-        {"mini, loading", true, czk::EngineState::loading(), loading},
-        {"mini, buffering", true, czk::EngineState::buffering(), buffering},
-        {"mini, failed", true, czk::EngineState::failed(failure), failure},
-        {"mini, playing", true, czk::EngineState::playing(), QString()},
+        {"loading", false, czk::EngineState::loading(), loading, "loadingText"},
+        {"buffering", false, czk::EngineState::buffering(), buffering, "bufferText"},
+        {"failed", false, czk::EngineState::failed(failure), failure, "failureText"},
+        {"playing", false, czk::EngineState::playing(), QString(), nullptr},
+        {"mini, loading", true, czk::EngineState::loading(), loading, "miniSpinner"},
+        {"mini, buffering", true, czk::EngineState::buffering(), buffering, "miniSpinner"},
+        {"mini, failed", true, czk::EngineState::failed(failure), failure, "miniMessage"},
+        {"mini, playing", true, czk::EngineState::playing(), QString(), nullptr},
     };
     // A node's line begins with its name.
     const auto nodesNamed = [](const QString &lines, const QString &name) {
@@ -951,8 +952,13 @@ TEST_F(VideoPlayerWindowTest, TheBusTellsTheStatusHintShownAndNoHiddenOne)
         const ScreenHarness::AccessibleTree tree = h.accessibleTree();
         for (const QString &hint : {loading, buffering, failure, QStringLiteral("正在识别光盘结构")})
             EXPECT_EQ(nodesNamed(tree.told, hint), hint == c.told ? 1 : 0) << qPrintable(hint) << "\n" << qPrintable(tree.told);
-        if (!c.told.isEmpty())
+        if (!c.told.isEmpty()) {
             EXPECT_EQ(nodesNamed(tree.shown, c.told), 1) << qPrintable(tree.shown);
+            // Read as the text it is, whatever draws it (the mini player shows a spinner).
+            QQuickItem *teller = h.require(QString::fromLatin1(c.teller));
+            EXPECT_EQ(ScreenHarness::accessibleName(teller), c.told);
+            EXPECT_EQ(ScreenHarness::accessibleRole(teller), QAccessible::StaticText);
+        }
         if (!c.mini)
             EXPECT_EQ(nodesNamed(tree.told, QStringLiteral("返回完整播放器")), 0) << qPrintable(tree.told);
     }

@@ -60,16 +60,23 @@ Item {
                 objectName: "miniSpinnerBacking"
                 message: miniSpinner
             }
-            BusyIndicator {
+            // Told as the full player's hint is, a text: Qt 6.4 tells a busy indicator by its
+            // type, a role that screen readers do not read.
+            Item {
                 id: miniSpinner
                 objectName: "miniSpinner"
-                running: true
                 anchors.centerIn: parent
                 implicitWidth: 28
                 implicitHeight: 28
-                palette.dark: Colors.white
-                Accessible.role: Accessible.Animation
+                Accessible.role: Accessible.StaticText
                 Accessible.name: root.waitText
+
+                BusyIndicator {
+                    anchors.fill: parent
+                    running: true
+                    palette.dark: Colors.white
+                    Accessible.ignored: true
+                }
             }
         }
         // qmllint enable unqualified
