@@ -962,6 +962,19 @@ TEST_F(VideoPlayerWindowTest, TheBusTellsTheStatusHintShownAndNoHiddenOne)
         if (!c.mini)
             EXPECT_EQ(nodesNamed(tree.told, QStringLiteral("返回完整播放器")), 0) << qPrintable(tree.told);
     }
+    // A notice issued in mini mode is not shown, nor told; the countdown's "取消" is told only
+    // while the countdown shows.
+    m.showToast(UiText::key("已切换"));
+    h.settle();
+    EXPECT_EQ(nodesNamed(h.accessibleTree().told, QStringLiteral("已切换")), 0) << qPrintable(h.accessibleTree().told);
+    m.panels()->setMiniPlayer(false);
+    EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("toast"))->isVisible(); }));
+    EXPECT_EQ(nodesNamed(h.accessibleTree().shown, QStringLiteral("已切换")), 1) << qPrintable(h.accessibleTree().shown);
+    EXPECT_EQ(nodesNamed(h.accessibleTree().told, QStringLiteral("取消")), 0) << qPrintable(h.accessibleTree().told);
+    ScreenHarness &countdown = showPart("AutoNextCountdownCard { anchors.centerIn: parent; shown: true; text: texts.countdown }");
+    countdown.settle();
+    EXPECT_EQ(nodesNamed(countdown.accessibleTree().shown, QStringLiteral("取消")), 1) << qPrintable(countdown.accessibleTree().shown);
+
     // The disc hint alone, without the opening's hint beneath it.
     ScreenHarness &disc = showPart("VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgressText: texts.discProgress;"
                                    " discWaitText: texts.discWait; bufferText: texts.buffer }");
