@@ -76,6 +76,13 @@ TEST(VideoPlayerWindowRules, WhichHintShowsAndItsTexts)
     EXPECT_EQ(R::loadingWaitText(1), QString());
     EXPECT_EQ(R::loadingWaitText(2), QStringLiteral("已等待 2 秒 · 大文件或跳转位置首次打开会稍慢"));
     EXPECT_EQ(R::countdownText(1), QStringLiteral("1 秒后播放下一个"));
+    // The wait the hint tells, which names the mini player's spinner.
+    EXPECT_EQ(R::waitText(czk::EngineState::loading(), true, true, std::nullopt), QStringLiteral("正在识别光盘结构"));
+    EXPECT_EQ(R::waitText(czk::EngineState::buffering(), true, false, 0.5), QStringLiteral("正在识别光盘结构"));
+    EXPECT_EQ(R::waitText(czk::EngineState::loading(), false, true, std::nullopt), QStringLiteral("正在加载…"));
+    EXPECT_EQ(R::waitText(czk::EngineState::buffering(), false, true, 0.424), QStringLiteral("缓冲 42%"));
+    EXPECT_EQ(R::waitText(czk::EngineState::buffering(), false, false, 0.424), QString()) << "no hint yet";
+    EXPECT_EQ(R::waitText(czk::EngineState::playing(), true, true, std::nullopt), QString());
 
     using M = R::MiniStatus;
     EXPECT_EQ(R::miniStatus(czk::EngineState::loading(), true, false, true, std::nullopt), M::backToFull);

@@ -914,6 +914,77 @@ TEST_F(VideoPlayerWindowTest, AMessageOverThePictureReadsOverAWhiteFrame)
     }
 }
 
+// What the bus tells of the status is the hint the window shows, and no hint it hides, in the
+// full player and the mini player, whose spinner is named by the full player's hint of the wait.
+TEST_F(VideoPlayerWindowTest, TheBusTellsTheStatusHintShownAndNoHiddenOne)
+{
+    VideoPlayerModel &m = model();
+    ScreenHarness &h = show(m);
+    const QString loading = QStringLiteral("正在加载…");
+    const QString buffering = QStringLiteral("缓冲中…");
+    const QString failure = QStringLiteral("网络连接中断，请重试");
+    const struct {
+        const char *name;
+        bool mini;
+        czk::EngineState state;
+        // The one hint on the tree, none when empty, and the item that tells it.
+        QString told;
+        const char *teller;
+    } cases[] = {
+        {"loading", false, czk::EngineState::loading(), loading, "loadingText"},
+        {"buffering", false, czk::EngineState::buffering(), buffering, "bufferText"},
+        {"failed", false, czk::EngineState::failed(failure), failure, "failureText"},
+        {"playing", false, czk::EngineState::playing(), QString(), nullptr},
+        {"mini, loading", true, czk::EngineState::loading(), loading, "miniSpinner"},
+        {"mini, buffering", true, czk::EngineState::buffering(), buffering, "miniSpinner"},
+        {"mini, failed", true, czk::EngineState::failed(failure), failure, "miniMessage"},
+        {"mini, playing", true, czk::EngineState::playing(), QString(), nullptr},
+    };
+    // A node's line begins with its name.
+    const auto nodesNamed = [](const QString &lines, const QString &name) {
+        return (QLatin1Char('\n') + lines).count(QLatin1Char('\n') + name + QLatin1Char('|'));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.panels()->setMiniPlayer(c.mini);
+        m.setEngineState(c.state);
+        h.settle();
+        const ScreenHarness::AccessibleTree tree = h.accessibleTree();
+        for (const QString &hint : {loading, buffering, failure, QStringLiteral("正在识别光盘结构")})
+            EXPECT_EQ(nodesNamed(tree.told, hint), hint == c.told ? 1 : 0) << qPrintable(hint) << "\n" << qPrintable(tree.told);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(nodesNamed(tree.shown, c.told), 1) << qPrintable(tree.shown);
+            // Read as the text it is, whatever draws it (the mini player shows a spinner).
+            QQuickItem *teller = h.require(QString::fromLatin1(c.teller));
+            EXPECT_EQ(ScreenHarness::accessibleName(teller), c.told);
+            EXPECT_EQ(ScreenHarness::accessibleRole(teller), QAccessible::StaticText);
+        }
+        if (!c.mini)
+            EXPECT_EQ(nodesNamed(tree.told, QStringLiteral("返回完整播放器")), 0) << qPrintable(tree.told);
+    }
+    // A notice issued in mini mode is not shown, nor told; the countdown's "取消" is told only
+    // while the countdown shows.
+    m.showToast(UiText::key("已切换"));
+    h.settle();
+    EXPECT_EQ(nodesNamed(h.accessibleTree().told, QStringLiteral("已切换")), 0) << qPrintable(h.accessibleTree().told);
+    m.panels()->setMiniPlayer(false);
+    EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("toast"))->isVisible(); }));
+    EXPECT_EQ(nodesNamed(h.accessibleTree().shown, QStringLiteral("已切换")), 1) << qPrintable(h.accessibleTree().shown);
+    EXPECT_EQ(nodesNamed(h.accessibleTree().told, QStringLiteral("取消")), 0) << qPrintable(h.accessibleTree().told);
+    ScreenHarness &countdown = showPart("AutoNextCountdownCard { anchors.centerIn: parent; shown: true; text: texts.countdown }");
+    countdown.settle();
+    EXPECT_EQ(nodesNamed(countdown.accessibleTree().shown, QStringLiteral("取消")), 1) << qPrintable(countdown.accessibleTree().shown);
+
+    // The disc hint alone, without the opening's hint beneath it.
+    ScreenHarness &disc = showPart("VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgressText: texts.discProgress;"
+                                   " discWaitText: texts.discWait; bufferText: texts.buffer }");
+    disc.settle();
+    const QString told = disc.accessibleTree().told;
+    EXPECT_EQ(nodesNamed(told, QStringLiteral("正在识别光盘结构")), 1) << qPrintable(told);
+    EXPECT_EQ(nodesNamed(told, loading), 0) << qPrintable(told);
+    EXPECT_EQ(nodesNamed(told, QStringLiteral("缓冲 42%")), 0) << qPrintable(told);
+}
+
 // ---- Controller
 
 class ControllerTest : public VideoPlayerWindowTest {

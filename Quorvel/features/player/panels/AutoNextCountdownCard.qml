@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `AutoNextCountdownCard`: "n 秒后播放下一个" and "取消" near the bottom edge while the next item
-// is counted down to; it comes up from the bottom edge and goes back down.
+// is counted down to; it comes up from the bottom edge and goes back down. Both are off the bus
+// while the card is not shown: a hidden item stays on the accessibility tree with its name.
 Item {
     id: root
 
@@ -48,6 +49,7 @@ Item {
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                Accessible.ignored: !root.visible
             }
             AbstractButton {
                 id: cancel
@@ -56,6 +58,7 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("取消")
+                Accessible.ignored: !root.visible
                 onClicked: root.cancelled()
                 contentItem: Text {
                     text: qsTr("取消")

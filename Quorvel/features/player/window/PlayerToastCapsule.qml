@@ -16,6 +16,9 @@ Rectangle {
     color: Qt.rgba(0, 0, 0, 0.7)
     Accessible.role: Accessible.StaticText
     Accessible.name: label.text
+    // Off the bus while it is not shown (the mini player shows no notice): a hidden item stays
+    // on the accessibility tree with its name.
+    Accessible.ignored: !root.visible
 
     Text {
         id: label

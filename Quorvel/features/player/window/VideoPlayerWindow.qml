@@ -101,7 +101,7 @@ Item {
         objectName: "centreStatus"
         anchors.fill: parent
         visible: !root.mini
-        kind: root.revision >= 0 ? root.viewState.texts.centreStatus() : ""
+        kind: !root.mini && root.revision >= 0 ? root.viewState.texts.centreStatus() : ""
         engineBuffering: root.model.engineState === "buffering"
         discProgress: root.model.disc.discProgress
         discProgressText: root.revision >= 0 ? root.viewState.texts.discProgressText() : ""
@@ -114,8 +114,9 @@ Item {
         objectName: "miniStatus"
         anchors.fill: parent
         visible: root.mini
-        kind: root.revision >= 0 ? root.viewState.texts.miniStatus() : ""
+        kind: root.mini && root.revision >= 0 ? root.viewState.texts.miniStatus() : ""
         message: root.revision >= 0 ? root.viewState.texts.statusMessage() : ""
+        waitText: root.revision >= 0 ? root.viewState.texts.waitText() : ""
         onRestore: root.viewState.toggleMiniPlayer()
     }
 

@@ -170,6 +170,22 @@ QString VideoPlayerWindowRules::loadingWaitText(int loadingElapsed)
                                                    qint64(loadingElapsed));
 }
 
+QString VideoPlayerWindowRules::waitText(const czk::EngineState &state, bool discLoading, bool bufferOverlayVisible,
+                                         const std::optional<double> &bufferProgress)
+{
+    switch (centreStatus(state, discLoading, bufferOverlayVisible, std::nullopt, false)) {
+    case CentreStatus::disc:
+        return localized(QStringLiteral("正在识别光盘结构"));
+    case CentreStatus::buffering:
+        return state.kind == Kind::buffering ? bufferText(bufferProgress) : localized(QStringLiteral("正在加载…"));
+    case CentreStatus::none:
+    case CentreStatus::failure:
+    case CentreStatus::idleMessage:
+        break;
+    }
+    return QString();
+}
+
 QString VideoPlayerWindowRules::countdownText(int seconds)
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 秒后播放下一个"), qint64(seconds));

@@ -77,6 +77,11 @@ public:
     static QString bufferText(const std::optional<double> &bufferProgress);
     // Empty until two seconds have passed.
     static QString loadingWaitText(int loadingElapsed);
+    // What the full player's hint of a wait says of it: the disc hint's title, the buffer's fill
+    // while buffering, else "正在加载…"; empty while nothing is waited for. The mini player's
+    // spinner, which shows no text, is named by it.
+    static QString waitText(const czk::EngineState &state, bool discLoading, bool bufferOverlayVisible,
+                            const std::optional<double> &bufferProgress);
     static QString countdownText(int seconds);
 
     // ---- Transcode panel

@@ -98,6 +98,14 @@ QString VideoWindowTexts::loadingWaitText() const
     return model ? Rules::loadingWaitText(model->buffering()->loadingElapsed()) : QString();
 }
 
+QString VideoWindowTexts::waitText() const
+{
+    VideoPlayerModel *const model = m_model;
+    return model ? Rules::waitText(model->engineState(), model->disc()->isDiscLoading(),
+                                   model->buffering()->bufferOverlayVisible(), model->buffering()->bufferProgress())
+                 : QString();
+}
+
 QString VideoWindowTexts::countdownText() const
 {
     VideoPlayerModel *const model = m_model;

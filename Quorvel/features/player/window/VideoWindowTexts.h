@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE QString discWaitText() const;
     Q_INVOKABLE QString bufferText() const;
     Q_INVOKABLE QString loadingWaitText() const;
+    // The full player's hint of the wait shown, which names the mini player's spinner.
+    Q_INVOKABLE QString waitText() const;
     Q_INVOKABLE QString countdownText() const;
     Q_INVOKABLE QString speedText() const;
     Q_INVOKABLE bool showsTranscodePanel() const;
