@@ -20,6 +20,7 @@ import tempfile
 import time
 
 import accessibility_bus
+import bus_tree
 import placement
 import pyatspi
 from gi.repository import Atspi, GLib
@@ -479,21 +480,26 @@ class Session:
     def find_all(self, role=None, name=None):
         """Showing controls of that role name (AT-SPI's, such as "push button") and name."""
         found = []
-        path = []
-        for accessible, depth in self._walk(self.application):
-            del path[depth:]
-            path.append(accessible)
+        tree = bus_tree.BusTree(self.application)
+        for node in tree.nodes():
             try:
-                if role is not None and accessible.getRoleName() != role:
+                if role is not None and tree.role(node) != role:
                     continue
-                if name is not None and (accessible.name or "") != name:
+                if name is not None and tree.name(node) != name:
                     continue
             except Exception:
                 # A control that went away while the tree was read (a window changing its
                 # content): not there; the caller's wait reads the tree again.
                 continue
-            if self._showing(accessible):
-                found.append(Control(self, accessible, list(reversed(path[1:-1]))))
+            if not tree.has_state(node, bus_tree.SHOWING):
+                continue
+            objects = tree.objects(node)
+            if objects is None:
+                continue
+            if not objects:
+                found.append(Control(self, self.application, []))
+            else:
+                found.append(Control(self, objects[-1], list(reversed(objects[:-1]))))
         return found
 
     def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT):
@@ -729,14 +735,17 @@ class Session:
         """The control that has the keys: the deepest focused accessible (the focus scopes that
         hold it read as focused too), once the keys have settled on one (read twice alike)."""
         def deepest():
+            tree = bus_tree.BusTree(self.application)
             best = None
-            for accessible, depth in self._walk(self.application):
-                try:
-                    if accessible.getState().contains(pyatspi.STATE_FOCUSED) and (best is None or depth >= best[0]):
-                        best = (depth, accessible)
-                except Exception:
-                    continue
-            return best and best[1]
+            for node in tree.nodes():
+                if tree.has_state(node, bus_tree.FOCUSED) and (best is None or node.depth >= best.depth):
+                    best = node
+            if best is None:
+                return None
+            objects = tree.objects(best)
+            if objects is None:
+                return None
+            return objects[-1] if objects else self.application
 
         def place(accessible):
             extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
