@@ -529,8 +529,9 @@ class Session:
         is drawn inside the place it reports (placement.py), waited for: a window just shown is
         mapped a moment after, a text being laid out moves."""
         def check():
-            self._placement.check_frames(self.application)
-            self._placement.check_drawn(control.accessible, control.ancestors)
+            with self._placement.windows_read_once():
+                self._placement.check_frames(self.application)
+                self._placement.check_drawn(control.accessible, control.ancestors)
         self._verify_placed(control, check, lambda: "the windows kept changing while they were read")
 
     def verify_placement(self, control, clicked=False):
