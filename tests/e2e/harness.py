@@ -281,6 +281,11 @@ class Session:
         # the X display, whatever the test run chose for the offscreen screen tests.
         env.pop("QT_QUICK_BACKEND", None)
         env["QT_QPA_PLATFORM"] = "xcb"
+        # Its windows swap at a display's refresh, as on a desktop (tests/support/refresh): Xvfb
+        # has none to wait for, and an animating window was drawn as often as the processor could.
+        swap_at_refresh = os.environ.get("QUORVEL_TEST_SWAP_AT_REFRESH")
+        if swap_at_refresh:
+            env["LD_PRELOAD"] = " ".join(filter(None, [env.get("LD_PRELOAD"), swap_at_refresh]))
         env.update({
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
