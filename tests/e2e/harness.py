@@ -507,9 +507,10 @@ class Session:
                 found.append(Control(self, objects[-1], list(reversed(objects[:-1]))))
         return found
 
-    def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT):
-        """The one showing control of that role and name, waited for; fails with the tree."""
-        found = _wait(lambda: self.find_all(role, name), timeout)
+    def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT, interval=0.1):
+        """The one showing control of that role and name, waited for (the tree read again each
+        `interval` seconds); fails with the tree."""
+        found = _wait(lambda: self.find_all(role, name), timeout, interval)
         if not found:
             self.fail("no showing %s named %r" % (role or "control", name))
         self.verify_placement(found[0])
