@@ -11,6 +11,7 @@ before; one that went meanwhile is not found, as the library's walk passes over 
 goes while it is read."""
 
 import dbus
+import dbus.bus
 import dbus.lowlevel
 import pyatspi
 from gi.repository import Atspi
