@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <nlohmann/json_fwd.hpp>
+// A call of parse with a QString weighs the conversion of QString to JSON as well: the kit's
+// conversions of JsonQt.h are to be declared wherever that is weighed, or a source that calls it
+// before another includes them sees a JSON without them.
+#include "CoreZarnKit/support/JsonQt.h"
 
 #include <optional>
 

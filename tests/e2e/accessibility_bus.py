@@ -5,8 +5,11 @@ running, D-Bus activates a launcher of its own for that, which a second launcher
 it can leave without a bus that answers ("Couldn't register with accessibility bus"). The runner
 starts the one launcher and waits for its bus before it imports the harness."""
 
+import atexit
+import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 
@@ -29,8 +32,14 @@ def start(timeout=10):
     launcher = None
     if not _owned():
         path = shutil.which("at-spi-bus-launcher") or "/usr/libexec/at-spi-bus-launcher"
+        # The bus's socket goes in a folder of this run's own: in the user's shared one it is named
+        # after the display alone, and the launcher of an earlier run on a display of the same
+        # number removed it on its way out, after this run's bus had taken the name (a connection
+        # made later then found no socket).
+        runtime = tempfile.mkdtemp(prefix="quorvel-e2e-runtime-")
+        atexit.register(shutil.rmtree, runtime, True)
         launcher = subprocess.Popen([path, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
+                                    stderr=subprocess.DEVNULL, env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if _owned() and _answers():

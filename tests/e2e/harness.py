@@ -20,6 +20,7 @@ import tempfile
 import time
 
 import accessibility_bus
+import bus_tree
 import placement
 import pyatspi
 from gi.repository import Atspi, GLib
@@ -280,6 +281,11 @@ class Session:
         # the X display, whatever the test run chose for the offscreen screen tests.
         env.pop("QT_QUICK_BACKEND", None)
         env["QT_QPA_PLATFORM"] = "xcb"
+        # Its windows swap at a display's refresh, as on a desktop (tests/support/refresh): Xvfb
+        # has none to wait for, and an animating window was drawn as often as the processor could.
+        swap_at_refresh = os.environ.get("QUORVEL_TEST_SWAP_AT_REFRESH")
+        if swap_at_refresh:
+            env["LD_PRELOAD"] = " ".join(filter(None, [env.get("LD_PRELOAD"), swap_at_refresh]))
         env.update({
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
@@ -479,26 +485,32 @@ class Session:
     def find_all(self, role=None, name=None):
         """Showing controls of that role name (AT-SPI's, such as "push button") and name."""
         found = []
-        path = []
-        for accessible, depth in self._walk(self.application):
-            del path[depth:]
-            path.append(accessible)
+        tree = bus_tree.BusTree(self.application)
+        for node in tree.nodes():
             try:
-                if role is not None and accessible.getRoleName() != role:
+                if role is not None and tree.role(node) != role:
                     continue
-                if name is not None and (accessible.name or "") != name:
+                if name is not None and tree.name(node) != name:
                     continue
             except Exception:
                 # A control that went away while the tree was read (a window changing its
                 # content): not there; the caller's wait reads the tree again.
                 continue
-            if self._showing(accessible):
-                found.append(Control(self, accessible, list(reversed(path[1:-1]))))
+            if not tree.has_state(node, bus_tree.SHOWING):
+                continue
+            objects = tree.objects(node)
+            if objects is None:
+                continue
+            if not objects:
+                found.append(Control(self, self.application, []))
+            else:
+                found.append(Control(self, objects[-1], list(reversed(objects[:-1]))))
         return found
 
-    def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT):
-        """The one showing control of that role and name, waited for; fails with the tree."""
-        found = _wait(lambda: self.find_all(role, name), timeout)
+    def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT, interval=0.1):
+        """The one showing control of that role and name, waited for (the tree read again each
+        `interval` seconds); fails with the tree."""
+        found = _wait(lambda: self.find_all(role, name), timeout, interval)
         if not found:
             self.fail("no showing %s named %r" % (role or "control", name))
         self.verify_placement(found[0])
@@ -523,8 +535,9 @@ class Session:
         is drawn inside the place it reports (placement.py), waited for: a window just shown is
         mapped a moment after, a text being laid out moves."""
         def check():
-            self._placement.check_frames(self.application)
-            self._placement.check_drawn(control.accessible, control.ancestors)
+            with self._placement.windows_read_once():
+                self._placement.check_frames(self.application)
+                self._placement.check_drawn(control.accessible, control.ancestors)
         self._verify_placed(control, check, lambda: "the windows kept changing while they were read")
 
     def verify_placement(self, control, clicked=False):
@@ -729,14 +742,17 @@ class Session:
         """The control that has the keys: the deepest focused accessible (the focus scopes that
         hold it read as focused too), once the keys have settled on one (read twice alike)."""
         def deepest():
+            tree = bus_tree.BusTree(self.application)
             best = None
-            for accessible, depth in self._walk(self.application):
-                try:
-                    if accessible.getState().contains(pyatspi.STATE_FOCUSED) and (best is None or depth >= best[0]):
-                        best = (depth, accessible)
-                except Exception:
-                    continue
-            return best and best[1]
+            for node in tree.nodes():
+                if tree.has_state(node, bus_tree.FOCUSED) and (best is None or node.depth >= best.depth):
+                    best = node
+            if best is None:
+                return None
+            objects = tree.objects(best)
+            if objects is None:
+                return None
+            return objects[-1] if objects else self.application
 
         def place(accessible):
             extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -74,8 +74,10 @@ def test_the_idle_lock_takes_an_open_dialog_off_the_bus_and_gives_it_back(sessio
     if before is None:
         session.fail("the dialog kept changing on the screen")
 
-    # No input from here on: the idle lock comes.
-    session.find("heading", "已锁定", timeout=IDLE_LOCK_TIMEOUT)
+    # No input from here on: the idle lock comes. It stays once it shows, so the tree is read
+    # once a second for it: read ten times as often, the whole tree took the processor from the
+    # program for the minute it waits.
+    session.find("heading", "已锁定", timeout=IDLE_LOCK_TIMEOUT, interval=1)
     left = harness.wait_for(lambda: not (session.names_in_tree() & set(DIALOG)), 10)
     if not left:
         session.fail("the dialog is on the accessibility bus under the lock: %r" % sorted(session.names_in_tree() & set(DIALOG)))

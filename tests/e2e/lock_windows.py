@@ -136,8 +136,10 @@ def test_the_idle_lock_empties_the_viewers_and_gives_them_back_at_the_unlock(ses
     if TEXT not in viewers or PHOTO not in viewers or len(viewers) != 3:
         session.fail("not the three viewers' windows: %r" % viewers)
 
-    # No input from here on: the idle lock comes.
-    session.find("heading", "已锁定", timeout=IDLE_LOCK_TIMEOUT)
+    # No input from here on: the idle lock comes. It stays once it shows, so the tree is read
+    # once a second for it: read ten times as often, the whole tree took the processor from the
+    # program for the minute it waits.
+    session.find("heading", "已锁定", timeout=IDLE_LOCK_TIMEOUT, interval=1)
     forbidden = _drive_names(session) | set(viewers)
     told = [_named(session, frame) for frame in _frames(session)]
     covered = [i for i, names in enumerate(told) if ("heading", "已锁定") in names]

@@ -30,6 +30,7 @@ The reader's note editor once failed all of the second: its page counted from th
 corner, not from the dialog's, and "保存" reported a place 210 px left of and 105 px above where
 it was drawn."""
 
+import contextlib
 import os
 
 import pyatspi
@@ -205,12 +206,32 @@ class PlacementCheck:
         self._x_windows = x_windows
         # The dialogs walked, by their object path and name, while they show.
         self._walked = set()
+        # The program's windows as read once for the checks of one pass (windows_read_once).
+        self._windows_read = None
+
+    @contextlib.contextmanager
+    def windows_read_once(self):
+        """The program's top-level windows read once for the checks made inside: a pass over the
+        controls of one dialog, or one control's frames and drawing. Reading them is some two
+        hundred requests to the X server, and each control's check read them again. Where each
+        window lies is still read for each check."""
+        if self._windows_read is not None:
+            yield
+            return
+        self._windows_read = self._x_windows()
+        try:
+            yield
+        finally:
+            self._windows_read = None
+
+    def _windows(self):
+        return self._windows_read if self._windows_read is not None else self._x_windows()
 
     def _x_rect(self, title):
         """(x, y, width, height, transient) of the program's mapped window of that title as the X
         server has it, or None (a popup window of its own, no window manager's client, has none)."""
         display = self._display()
-        matches = [w for w, t, mapped in self._x_windows() if t == title and mapped]
+        matches = [w for w, t, mapped in self._windows() if t == title and mapped]
         if len(matches) != 1:
             return None
         try:
@@ -237,7 +258,7 @@ class PlacementCheck:
         """Raises Misplaced when the application lists a window without a name, one that the X
         server does not have (by its title), or one that says it is showing and is not mapped
         there."""
-        windows = self._x_windows()
+        windows = self._windows()
         frames = [f for f in self._frames(application) if f[0] == "frame"]
         for role, name, showing in frames:
             if not name:
@@ -258,7 +279,7 @@ class PlacementCheck:
         """The title of the program's window on top at the point of the screen, as the X server
         stacks them; None where another client's window, or none, is on top."""
         display = self._display()
-        titles = {window: title for window, title, mapped in self._x_windows() if mapped}
+        titles = {window: title for window, title, mapped in self._windows() if mapped}
         try:
             children = display.screen().root.query_tree().children
         except xerror.XError:
@@ -410,16 +431,17 @@ class PlacementCheck:
         # The dialog and what holds it, nearest first (a sheet's window of its own is the last).
         holders = next((ancestors[i:] for i, a in enumerate(ancestors) if _key(a) == _key(dialog)), [dialog])
         dialog_extents = _extents(dialog)
-        for control, above in _controls(dialog, CONTROL_ROLES | TEXT_ROLES):
-            extents = _extents(control)
-            if dialog_extents is None or extents is None or extents[2] <= 0 or extents[3] <= 0:
-                continue
-            if not _contains(dialog_extents, extents[0] + extents[2] // 2, extents[1] + extents[3] // 2):
-                continue
-            if control.getRoleName() in TEXT_ROLES:
-                self.check_drawn(control, above + holders)
-            else:
-                self.check(control, above + holders)
+        with self.windows_read_once():
+            for control, above in _controls(dialog, CONTROL_ROLES | TEXT_ROLES):
+                extents = _extents(control)
+                if dialog_extents is None or extents is None or extents[2] <= 0 or extents[3] <= 0:
+                    continue
+                if not _contains(dialog_extents, extents[0] + extents[2] // 2, extents[1] + extents[3] // 2):
+                    continue
+                if control.getRoleName() in TEXT_ROLES:
+                    self.check_drawn(control, above + holders)
+                else:
+                    self.check(control, above + holders)
         self._walked.add(walked)
 
     def check(self, accessible, ancestors=None, clicked=False):

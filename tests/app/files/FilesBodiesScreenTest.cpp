@@ -8,6 +8,8 @@
 #include "Quorvel/features/files/list/FileListRow.h"
 #include "Quorvel/features/files/screen/FilesView.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace quorvel::test {

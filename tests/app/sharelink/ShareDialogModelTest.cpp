@@ -14,6 +14,7 @@
 
 using quorvel::ShareCodeType;
 using quorvel::ShareDialogModel;
+using quorvel::ShareDialogServices;
 using quorvel::test::LoggedRequest;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "CoreZarnKit/upload/UploadSourceWatch.h"
 #include "platform/crypto/Sha1.h"
+#include "platform/net/UrlError.h"
 #include "tests/kit/transfer/StuckReads.h"
 #include "tests/support/WaitUntil.h"
 
