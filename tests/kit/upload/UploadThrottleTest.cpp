@@ -24,6 +24,9 @@ struct FakeTask : czk::UploadThrottleTask {
 
 class UploadThrottleTest : public ::testing::Test {
 protected:
+    // A resumption still asleep on the case's clock holds the clock and itself for ever: every
+    // one is let run out before the case ends.
+    void TearDown() override { advance(3600); }
     // Lets the resumptions that are due run.
     void advance(double seconds)
     {
