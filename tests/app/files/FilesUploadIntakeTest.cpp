@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,9 +76,16 @@ protected:
     }
     void TearDown() override
     {
+        // A folder's upload still under way (a case that failed before it ended) writes its end
+        // into this fixture: it finishes first.
+        const auto ended = [](const QCoro::Task<void> &task) { return task.isReady(); };
+        EXPECT_TRUE(drive([&] { return std::ranges::all_of(m_running, ended); }, kLongScan));
         m_pane.reset();
         FilesPaneTest::TearDown();
     }
+    // How long a scan of the 50,000 files may take before a case gives up on it: one takes a
+    // second or two, and over 20 under the sanitizers on a machine at a load of 120.
+    static constexpr std::chrono::seconds kLongScan{120};
 
     UploadEngine &engine() { return env().uploadEngine(); }
     QString local(const QString &rel) const { return m_local.filePath(rel); }
@@ -333,7 +341,7 @@ TEST_F(UploadIntakeTest, FiftyThousandFilesPassAndOneMoreIsRefused)
     heavy.close();
 
     startFolder(big);
-    ASSERT_TRUE(drive([&] { return m_done; }));
+    ASSERT_TRUE(drive([&] { return m_done; }, kLongScan));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足")) << "50,000 files passed the count";
     EXPECT_FALSE(m_toasts.contains(QStringLiteral("文件数量超过50000个，不允许上传")));
 
@@ -341,7 +349,7 @@ TEST_F(UploadIntakeTest, FiftyThousandFilesPassAndOneMoreIsRefused)
     m_done = false;
     ASSERT_EQ(::mknod(QFile::encodeName(big + QStringLiteral("/f50000")).constData(), S_IFREG | 0644, 0), 0);
     startFolder(big);
-    const bool done = drive([&] { return m_done; });
+    const bool done = drive([&] { return m_done; }, kLongScan);
     ::unlink(QFile::encodeName(big + QStringLiteral("/f50000")).constData());
     ASSERT_TRUE(done);
     EXPECT_EQ(m_toasts.last(), QStringLiteral("文件数量超过50000个，不允许上传"));
