@@ -66,12 +66,12 @@ def main():
         totals[part][0] += max(0, end - start)
         totals[part][1] += 1
     whole = sum(ms for ms, _ in totals.values())
-    print("test: the build's %d steps by part, %.0f s of step time in all (steps run side by side):"
-          % (len(steps), whole / 1000))
+    print("test: the build's %d step%s by part, %.0f s of step time in all (steps run side by side):"
+          % (len(steps), "" if len(steps) == 1 else "s", whole / 1000))
     for name in [n for n, _ in PARTS] + [OTHERS]:
         ms, count = totals[name]
         share = 100 * ms / whole if whole else 0
-        print("test:   %-60s %7.1f s  %3.0f%%  %5d steps" % (name, ms / 1000, share, count))
+        print("test:   %-60s %7.1f s  %3.0f%%  %5d step%s" % (name, ms / 1000, share, count, "" if count == 1 else "s"))
 
 
 if __name__ == "__main__":
