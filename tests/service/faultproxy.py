@@ -41,7 +41,8 @@ and what it does, "times" matching requests in turn (default 1; -1: every one):
                           before the answer's head, the request not yet passed on
     With "request_after": N, a reset, close or stall comes once N body bytes of the request were
     read instead, before any with 0 (the request reaches the service only after a stall of some
-    seconds; a stall for ever holds the connection unread until the next reset).
+    seconds; a stall for ever holds the connection unread until the next reset). A request whose
+    client left while it was stalled is never passed on.
              "status"     the proxy answers "status" (500, 503, 416, ...) itself with a small
                           body, "retry_after" as Retry-After when given and, for 416,
                           Content-Range "bytes */<total>" with "total"; the service sees nothing
@@ -237,7 +238,7 @@ async def _write_all(reader: asyncio.StreamReader, writer: asyncio.StreamWriter,
                 while entry.get("allowance", 0) <= 0 and _pace > 0:
                     entry["paced"] = True
                     # A client that left while its answer waits ends it now, not at the next tick.
-                    if reader.at_eof() or reader.exception() is not None:
+                    if _client_left(reader):
                         raise ConnectionError("the client left")
                     try:
                         await asyncio.wait_for(_tick_event().wait(), 0.02)
@@ -256,6 +257,11 @@ async def _write_all(reader: asyncio.StreamReader, writer: asyncio.StreamWriter,
         entry["paced"] = False
         if entry in _paced:
             _paced.remove(entry)
+
+
+def _client_left(reader: asyncio.StreamReader) -> bool:
+    """The client closed its side (or its connection broke), with nothing left unread."""
+    return reader.at_eof() or reader.exception() is not None
 
 
 async def _wait_gone(reader: asyncio.StreamReader) -> None:
@@ -444,6 +450,12 @@ async def _answer(reader, writer, headers, method: str, target: str, length, chu
             return False
         await asyncio.sleep(float(rule["seconds"]))
         fault = None
+    # A client that gave up on its request during a stall (it timed out and closed) is not
+    # waiting for it: passed on now, it would reach the service after the stall's seconds, in
+    # the middle of a later case, and be counted there as a request of that case.
+    if _client_left(reader):
+        writer.close()
+        return False
     try:
         status, answer_headers, answer_body = await _forward(method, target, headers, bytes(body))
     except (ConnectionError, asyncio.IncompleteReadError, OSError):

@@ -1027,9 +1027,23 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
             EXPECT_EQ(retries, 1) << "the stall timed out and the request went again";
         const QStringList kinds = storageKinds().mid(storageBefore);
         if (row.request == completion) {
-            // Never more than the one completion the drive's file came from.
+            // Never more than the one completion the drive's file came from, and each part of
+            // the row's own upload (the one the completion named) once.
             EXPECT_EQ(requests, row.failure || row.answerLost ? 1 : 2);
-            EXPECT_EQ(kinds.filter(QStringLiteral("part")).size(), 3) << "no part is sent again";
+            QString uploadId;
+            for (const auto &entry : m_proxy->log()) {
+                if (isFaulty(entry))
+                    uploadId = QUrlQuery(entry.query).queryItemValue(QStringLiteral("uploadId"));
+            }
+            QStringList parts;
+            const auto storage = storageRequests();
+            for (auto request = storage.begin() + storageBefore; request != storage.end(); ++request) {
+                const QUrlQuery query(request->query);
+                if (request->method == "PUT" && query.queryItemValue(QStringLiteral("uploadId")) == uploadId)
+                    parts << query.queryItemValue(QStringLiteral("partNumber"));
+            }
+            EXPECT_EQ(parts, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}))
+                << "no part is sent again; the storage saw " << kinds.join(u',').toStdString();
         }
         if (row.source != Source::kept) {
             EXPECT_TRUE(sourceChangedYet);
