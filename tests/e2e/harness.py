@@ -124,7 +124,8 @@ class FocusMoves:
     """The controls the program tells the accessibility bus take the keys (its focus events:
     object:state-changed:focused, set), in order, from when it is made."""
 
-    def __init__(self):
+    def __init__(self, application):
+        self.application = application
         self._context = GLib.MainContext.default()
         self._taken = []
         self._listener = Atspi.EventListener.new(self._on_focus)
@@ -152,6 +153,13 @@ class FocusMoves:
             return bool(self._taken)
         if not _wait(told, timeout, interval=0.02):
             return None
+        # A key can move the keys more than once (into a scope, then to the control in it): what
+        # the program told before it answers a call of ours is read too, the bus keeping its order.
+        try:
+            self.application.getChildCount()
+        except Exception:  # the program ended meanwhile
+            pass
+        self._read()
         taken = self._taken[-1]
         self._taken.clear()
         try:
@@ -837,9 +845,14 @@ class Session:
         self.fail("%s did not bring the keys to %r; they went through %r" % (key, name, seen))
 
     def _focus_moves(self):
-        if getattr(self, "_focus", None) is None:
-            self._focus = FocusMoves()
-        return self._focus
+        # The program's focus events, of this start of it.
+        focus = getattr(self, "_focus", None)
+        if focus is not None and focus.application is not self.application:
+            focus.close()
+            focus = None
+        if focus is None:
+            focus = self._focus = FocusMoves(self.application)
+        return focus
 
     def sign_in_as_demo(self):
         """From a fresh start to the main window: introduction, account login as the demo user,
