@@ -40,13 +40,15 @@ class Node:
     """One object as a walk met it: its object path, its depth below where the walk started, and
     the object paths and child indices that lead to it from there."""
 
-    __slots__ = ("path", "depth", "trail", "indices")
+    __slots__ = ("path", "depth", "trail", "indices", "states")
 
     def __init__(self, path, depth, trail, indices):
         self.path = path
         self.depth = depth
         self.trail = trail
         self.indices = indices
+        # Its state words, where the walk read them.
+        self.states = None
 
 
 class BusTree:
@@ -63,12 +65,16 @@ class BusTree:
             message.append(*arguments, signature=signature)
         return self._bus.send_message_with_reply_and_block(message, _TIMEOUT_S).get_args_list()
 
-    def nodes(self):
+    def nodes(self, holding=None):
         """Every object from the top down, in tree order, as walk() yields them; the children of an
-        object that goes while it is read are passed over."""
+        object that goes while it is read are passed over. `holding` (a pyatspi state): only the
+        objects whose state holds it, and nothing below one that does not (VISIBLE: a hidden
+        page's controls, hidden with it, are passed over unread)."""
         stack = [Node(str(self._top.path), 0, (), ())]
         while stack:
             node = stack.pop()
+            if holding is not None and not self.has_state(node, holding):
+                continue
             yield node
             try:
                 children = self._call(node.path, "GetChildren")[0]
@@ -89,11 +95,14 @@ class BusTree:
         return str(self._call(node.path, "Get", "org.freedesktop.DBus.Properties", "ss", (_ACCESSIBLE, "Name"))[0])
 
     def has_state(self, node, state):
-        """Whether the object's state holds `state` (a pyatspi state); False for one that went."""
-        try:
-            words = self._call(node.path, "GetState")[0]
-        except dbus.exceptions.DBusException:
-            return False
+        """Whether the object's state holds `state` (a pyatspi state); False for one that went. A
+        state the walk read for the node is not read again."""
+        words = node.states
+        if words is None:
+            try:
+                words = node.states = self._call(node.path, "GetState")[0]
+            except dbus.exceptions.DBusException:
+                return False
         bit = int(state)
         return len(words) > bit // 32 and bool(int(words[bit // 32]) >> (bit % 32) & 1)
 
@@ -114,4 +123,5 @@ class BusTree:
 
 
 SHOWING = pyatspi.STATE_SHOWING
+VISIBLE = pyatspi.STATE_VISIBLE
 FOCUSED = pyatspi.STATE_FOCUSED

@@ -63,10 +63,10 @@ def _box(accessible):
     return (extents.x, extents.y, extents.width, extents.height)
 
 
-def test_the_keys_go_on_from_a_layout_chosen_by_them(session):
-    # From the toolbar, by the keys alone: the layout button opens its popover on the layout in
-    # use, the arrows reach 左右两栏 and Return chooses it. The keys are on the layout button
-    # then, and go on from it: Tab to the next control and Shift+Tab back, Down to the list.
+def _two_columns_by_the_keys(session):
+    """From the toolbar, by the keys alone: the layout button opens its popover on the layout in
+    use, the arrows reach 左右两栏 and Return chooses it; the keys are on the layout button then,
+    which is answered."""
     session.sign_in_as_demo()
     session.find("table row", "文档")
     session.press_until_keys_on("Tab", "窗格布局", 40)
@@ -79,8 +79,15 @@ def test_the_keys_go_on_from_a_layout_chosen_by_them(session):
     button = session.keys_on()
     if button is None or button.name != "窗格布局":
         session.fail("after the choice the keys are on %r, not the layout button" % (button and button.name,))
-    placed = _box(button)
+    return button
 
+
+# Where the keys go from the layout button, and from the list, are a case each: both in one took
+# nearly all of its time limit on a loaded machine.
+def test_the_keys_go_on_from_a_layout_chosen_by_them_to_the_next_control(session):
+    # Tab to the next control and Shift+Tab back to the layout button.
+    button = _two_columns_by_the_keys(session)
+    placed = _box(button)
     session.key("Tab")
     after = session.keys_on()
     if after is None or after.name == "窗格布局":
@@ -90,6 +97,9 @@ def test_the_keys_go_on_from_a_layout_chosen_by_them(session):
     if back is None or back.name != "窗格布局" or _box(back) != placed:
         session.fail("Shift+Tab from %r went to %r, not back to the layout button" % (after.name, back and back.name))
 
+
+def test_the_keys_go_from_a_layout_chosen_by_them_to_the_lists(session):
+    _two_columns_by_the_keys(session)
     # Down: the list has the keys (its current row reads as focused), its first row chosen.
     session.key("Down")
     listed = session.keys_on()

@@ -120,6 +120,57 @@ class NameAnnouncements:
         self._listener.deregister("object:property-change:accessible-name")
 
 
+class FocusMoves:
+    """The controls the program tells the accessibility bus take the keys (its focus events:
+    object:state-changed:focused, set), in order, from when it is made."""
+
+    def __init__(self, application):
+        self.application = application
+        self._context = GLib.MainContext.default()
+        self._taken = []
+        self._listener = Atspi.EventListener.new(self._on_focus)
+        self._listener.register("object:state-changed:focused")
+        programs_know_the_listeners()
+
+    def _on_focus(self, event):
+        if event.detail1:
+            self._taken.append(event.source)
+
+    def _read(self):
+        while self._context.iteration(False):
+            pass
+
+    def forget(self):
+        """Passes over the moves told so far."""
+        self._read()
+        self._taken.clear()
+
+    def next(self, timeout=DEFAULT_TIMEOUT):
+        """The name of the control that took the keys next (the last of those told meanwhile),
+        waited for; None when none was told within the time."""
+        def told():
+            self._read()
+            return bool(self._taken)
+        if not _wait(told, timeout, interval=0.02):
+            return None
+        # A key can move the keys more than once (into a scope, then to the control in it): what
+        # the program told before it answers a call of ours is read too, the bus keeping its order.
+        try:
+            self.application.getChildCount()
+        except Exception:  # the program ended meanwhile
+            pass
+        self._read()
+        taken = self._taken[-1]
+        self._taken.clear()
+        try:
+            return taken.name or ""
+        except Exception:  # gone since
+            return ""
+
+    def close(self):
+        self._listener.deregister("object:state-changed:focused")
+
+
 def standin_control(session, method, host, path, body=None):
     """A request to the stand-in's plain-HTTP port for `host` (its test controls); the body read."""
     connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=30)
@@ -740,11 +791,12 @@ class Session:
 
     def keys_on(self):
         """The control that has the keys: the deepest focused accessible (the focus scopes that
-        hold it read as focused too), once the keys have settled on one (read twice alike)."""
+        hold it read as focused too), once the keys have settled on one (read twice alike). What
+        is hidden holds no keys: the walk passes over it and all below it."""
         def deepest():
             tree = bus_tree.BusTree(self.application)
             best = None
-            for node in tree.nodes():
+            for node in tree.nodes(holding=bus_tree.VISIBLE):
                 if tree.has_state(node, bus_tree.FOCUSED) and (best is None or node.depth >= best.depth):
                     best = node
             if best is None:
@@ -771,15 +823,36 @@ class Session:
 
     def press_until_keys_on(self, key, name, limit):
         """Presses the key until the control named `name` has the keys, and answers it; fails
-        with the way the keys went."""
+        with the way the keys went. Where each key took them is what the program tells the bus
+        (its focus events); the tree is read once they are told on `name`, to see them settled
+        there (or where a key moved them without telling). A read of the whole tree after each
+        key took most of a long walk's time on a loaded machine."""
+        moves = self._focus_moves()
         seen = []
         for _ in range(limit):
+            moves.forget()
             self.key(key)
+            told = moves.next()
+            if told is not None and told != name:
+                seen.append(told)
+                continue
             now = self.keys_on()
-            seen.append(now.name if now is not None else None)
             if now is not None and now.name == name:
                 return now
+            seen.append(now.name if now is not None else None)
+            if told is not None:
+                seen[-1] = "%s, told %s" % (seen[-1], told)
         self.fail("%s did not bring the keys to %r; they went through %r" % (key, name, seen))
+
+    def _focus_moves(self):
+        # The program's focus events, of this start of it.
+        focus = getattr(self, "_focus", None)
+        if focus is not None and focus.application is not self.application:
+            focus.close()
+            focus = None
+        if focus is None:
+            focus = self._focus = FocusMoves(self.application)
+        return focus
 
     def sign_in_as_demo(self):
         """From a fresh start to the main window: introduction, account login as the demo user,
@@ -820,6 +893,9 @@ class Session:
         if getattr(self, "_display", None) is not None:
             self._display.close()
             self._display = None
+        if getattr(self, "_focus", None) is not None:
+            self._focus.close()
+            self._focus = None
         # The program first, while the bus and the window manager it talks to still run, and to
         # its end: a program killed before its exit handlers ran reports no leak.
         app = getattr(self, "app", None)

@@ -69,20 +69,32 @@ def test_a_file_is_shared_and_its_link_copied(session):
         session.fail("the link page shows no end on %s" % ends)
 
 
-def test_the_rules_banners_agreement_link_is_reached_by_the_keys(session):
-    # The ready dialog's rules banner: its agreement name is a link of its own on the bus, where
-    # it is drawn (find checks its place), and a stop of the keys; Return and Space open the
-    # agreement's page, Esc closes it.
+def _open_the_agreement_by_the_keys(session, key):
+    """The ready dialog's rules banner: its agreement name is a link of its own on the bus, where
+    it is drawn (find checks its place), and a stop of the keys; the key opens the agreement's
+    page, Esc closes it, and the keys are back on the link of the dialog, which stays."""
     _share_the_pdf(session)
     session.find("push button", "同意并分享", timeout=20).press()
     session.find("push button", "复制链接及访问码", timeout=20)
     # Qt 6.4 tells a button of ours as a push button, whatever the role it declares.
     session.find("push button", "《Quorvel用户分享服务协议》")
-    for key in ("Return", "space"):
-        session.press_until_keys_on("Tab", "《Quorvel用户分享服务协议》", 40)
-        session.key(key)
-        session.find("heading", "分享服务协议", timeout=20)
-        session.key("Escape")
-        if not wait_for(lambda: not session.find_all("heading", "分享服务协议")):
-            session.fail("Esc left the agreement's page open (opened by %s)" % key)
-        session.find("push button", "复制链接及访问码")
+    session.press_until_keys_on("Tab", "《Quorvel用户分享服务协议》", 40)
+    session.key(key)
+    session.find("heading", "分享服务协议", timeout=20)
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("heading", "分享服务协议")):
+        session.fail("Esc left the agreement's page open (opened by %s)" % key)
+    session.find("push button", "复制链接及访问码")
+    back = session.keys_on()
+    if back is None or back.name != "《Quorvel用户分享服务协议》":
+        session.fail("with the page closed the keys are on %r, not the agreement's link" % (back and back.name,))
+
+
+# Return and Space are a case each: each walks the keys to the link from where the dialog puts
+# them, where one case had Space walk on from the link all round the dialog's 31 stops.
+def test_the_rules_banners_agreement_link_is_reached_by_the_keys_and_opened_by_return(session):
+    _open_the_agreement_by_the_keys(session, "Return")
+
+
+def test_the_rules_banners_agreement_link_is_reached_by_the_keys_and_opened_by_space(session):
+    _open_the_agreement_by_the_keys(session, "space")

@@ -84,5 +84,8 @@ def test_the_purchase_sheets_help_links_open_their_pages(session):
     session.find("label", "请使用微信扫码支付", timeout=30)
     session.find("push button", "支付遇到问题").press()
     _page_shows(session, "帮助中心", "Quorvel帮助中心")
-    if not [c for c in session.find_all("push button", "支付遇到问题") if _inside(c, frame)]:
+    # The sheet stays, waited for: a read of the tree finds nothing the program is too busy to
+    # answer for within the accessibility library's time (as it is while it takes the page's
+    # window down), and a sheet that went does not come back by itself.
+    if not wait_for(lambda: [c for c in session.find_all("push button", "支付遇到问题") if _inside(c, frame)]):
         session.fail("the payment sheet went with the help page")
