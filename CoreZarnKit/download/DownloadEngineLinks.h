@@ -155,6 +155,7 @@ public:
         m_engine.m_failures.handleRangeNotSatisfiable(id, partialPath);
     }
     void restartIgnoringRange(const QString &id) override { m_engine.m_failures.restartIgnoringRange(id); }
+    void startOverInOwnFile(const QString &id) override { m_engine.startOverInOwnFile(id); }
 
     // ---- the addresses and the CDN circuits
 

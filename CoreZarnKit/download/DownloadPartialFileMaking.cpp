@@ -31,10 +31,14 @@ QCoro::Task<void> DownloadPartialFileMaking::run(QPointer<DownloadPartialFileMak
             self->m_waits.remove(id);
             co_return;
         }
+        DownloadPartialFiles::dropEarlierEmptyFile(*task);
         const QString chosen = DownloadPartialFiles::freeName(
             task->destinationPath, DownloadPartialFiles::claimed(self->m_book.tasks(), id));
         if (DownloadPartialFiles::named(*task) != chosen) {
-            self->m_book.updateTask(id, [&](DownloadTaskState &changed) { changed.partialPath = chosen; });
+            self->m_book.updateTask(id, [&](DownloadTaskState &changed) {
+                changed.partialPath = chosen;
+                changed.partialFileId.reset();
+            });
             self->m_book.partSyncs().reset(id);
             co_await self->m_book.writeAndWait();
             if (!self)
@@ -42,7 +46,13 @@ QCoro::Task<void> DownloadPartialFileMaking::run(QPointer<DownloadPartialFileMak
             // Looked at again: the task may have gone, or the name been taken meanwhile.
             continue;
         }
-        if (DownloadPartialFiles::make(chosen, self->m_waits.value(id).size) != DownloadPartialFiles::Making::taken)
+        const DownloadPartialFiles::Making made = DownloadPartialFiles::make(chosen, self->m_waits.value(id).size);
+        if (made.outcome == DownloadPartialFiles::Outcome::made) {
+            // Known by this from now on: a file at the name that is another is not the task's.
+            self->m_book.updateTask(id, [&](DownloadTaskState &changed) { changed.partialFileId = made.id; });
+            self->m_book.schedulePersist();
+        }
+        if (made.outcome != DownloadPartialFiles::Outcome::taken)
             break;
         DownloadCommon::engineLog().info(QStringLiteral("临时文件名已被占用，换用下一个：%{public}s"), chosen);
     }

@@ -118,18 +118,26 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             id,
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
-    const QString partial = m_host.book().tasks()[*m_host.book().indexOfTask(id)].partialFilePath();
-    const qint64 totalBytes = m_host.book().tasks()[*m_host.book().indexOfTask(id)].totalBytes;
+    const QString partial = m_host.book().tasks()[*index].partialFilePath();
+    const std::optional<DownloadPartialFileId> partialId = m_host.book().tasks()[*index].partialFileId;
+    const qint64 totalBytes = m_host.book().tasks()[*index].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
         = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
         std::optional<DownloadSession::Acceptance> acceptance;
         try {
-            auto writer = m_writers.open(key, partial, truncate, hasWrittenBytes(id));
+            DownloadPartWriters::Opened opened = m_writers.open(key, partial, partialId, truncate, hasWrittenBytes(id));
+            if (opened.made) {
+                if (const auto at = m_host.book().indexOfTask(id))
+                    m_host.changeTask(*at, [&](DownloadTaskState &task) { task.partialFileId = opened.made; });
+            }
             if (truncate)
                 m_host.resetPartSync(id);
-            acceptance = DownloadSession::Acceptance{std::move(writer), offset, limit};
+            acceptance = DownloadSession::Acceptance{std::move(opened.writer), offset, limit};
+        } catch (const DownloadPartWriters::NotOwnFile &) {
+            m_host.startOverInOwnFile(id);
+            return std::nullopt;
         } catch (const std::exception &error) {
             failWrite(id, error, std::nullopt);
             return std::nullopt;

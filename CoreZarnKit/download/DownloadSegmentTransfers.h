@@ -93,6 +93,9 @@ public:
         virtual void handleTransportFailure(const QString &key, const std::exception_ptr &error) = 0;
         virtual void handleRangeNotSatisfiable(const QString &id, const QString &partialPath) = 0;
         virtual void restartIgnoringRange(const QString &id) = 0;
+        // What stands at the task's partial file name is not its own: the task starts over in
+        // a file of its own, and that is left as it is.
+        virtual void startOverInOwnFile(const QString &id) = 0;
 
         virtual bool isSpeedLimited() const = 0;
         virtual bool isHoldingBack() const = 0;
