@@ -507,13 +507,14 @@ TEST_F(DownloadFaultTableTest, WhatStandsAtAResumedTasksPartialFileNameIsNotWrit
             watch.emplace(partial);
         download(second.info.fileName, second.info);
         m_engine->resume(id);
-        ASSERT_TRUE(waitUntil([&] { return ended(id) && ended(second.info.fileName); }, 60'000));
+        // A row that fails lets the next one run: each shows what it does.
+        EXPECT_TRUE(waitUntil([&] { return ended(id) && ended(second.info.fileName); }, 60'000));
         const int released = watch ? watch->released() : 0;
         watch.reset();
         EXPECT_EQ(released, 0) << "an open waited on the pipe";
         for (const auto &[task, sha1] : {std::pair{*m_engine->task(id), file.info.expectedSHA1},
                                          std::pair{*m_engine->task(second.info.fileName), second.info.expectedSHA1}}) {
-            ASSERT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+            EXPECT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
             EXPECT_EQ(fileSHA1(task.destinationPath), sha1) << task.destinationPath.toStdString();
         }
         EXPECT_EQ(m_engine->task(id)->destinationPath, QDir(folder).filePath(file.info.fileName));
@@ -543,8 +544,11 @@ TEST_F(DownloadFaultTableTest, WhatStandsAtAResumedTasksPartialFileNameIsNotWrit
         EXPECT_EQ(QDir(folder).entryList(QStringList{id + u'*'}, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot),
                   (QStringList{file.info.fileName, file.info.fileName + QStringLiteral(".part"), second.info.fileName}))
             << "the task's own partial file went with its completion";
-        std::printf("download resumed past %-34s completed  fetched %8lld B\n", row.name,
+        std::printf("download resumed past %-34s %-9s fetched %8lld B\n", row.name,
+                    m_engine->task(id)->status == Status::completed ? "completed" : "not done",
                     static_cast<long long>(fetched(file).second));
+        // The row's tasks give their connections up to the next one's, however they ended.
+        m_engine->remove(QStringList{id, second.info.fileName});
         m_proxy->reset();
     }
 }
