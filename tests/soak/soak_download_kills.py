@@ -28,7 +28,7 @@ interval, and duplicate final files (any other file beside the final one, such a
 copy or a partial file left over), and the worst loss of one kill beside the allowance. The aim
 is all zeros. With --load N, N busy processes spin beside the engine for the whole soak.
 
-With --intrude F, a share F of the runs (at random) has something else put at the task's
+With --intrude F, a share F of the runs (spread evenly over them) has something else put at the task's
 partial file's name after one of its kills, as another program that may write into the
 download folder could: a symbolic link to a file of the user's, a hard link of it, or a named
 pipe, in turn. The next start must leave it as it is and start over in a file of its own; the
@@ -199,7 +199,10 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                 previous = None  # (label, stored before, sent during) of the last killed start
                 downloads = os.path.join(folder, "downloads")
                 # Something put at the partial file's name after one kill of this run.
-                intrude_after = chance.randint(1, run_kills) if chance.random() < args.intrude else None
+                # The share is kept over the runs, spread evenly (every third with 1/3); which
+                # kill of the run it follows is random.
+                due = round(runs * args.intrude) > round((runs - 1) * args.intrude)
+                intrude_after = chance.randint(1, run_kills) if due else None
                 intruder = None  # (kind, path, the user's file, its digest)
                 starts_over = False
                 targets = []
