@@ -335,13 +335,6 @@ private:
     // The rest of the preparation once the segments to start from are known: the partial file
     // (made first when the task has none on the disk), then launchTransfer.
     void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
-    // What stands at the partial file name the task's record holds is not its own (a link, a
-    // second name of another file, a pipe, a folder): it is left as it is, and the task starts
-    // over from nothing in a file of its own, under the next free name of its series.
-    void leaveForeignPartialFile(const QString &id);
-    // The same found as a running task's answer is taken: its transfers stop and it waits for
-    // its start again.
-    void startOverInOwnFile(const QString &id);
     // The plan, the space check and the first requests, into the task's partial file.
     void launchTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
 

@@ -526,10 +526,8 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
         });
     }
 
-    if (const auto named = DownloadPartialFiles::named(*m_book.task(id));
-        named && DownloadPartialFiles::standing(*named, m_book.task(id)->partialFileId)
-            == DownloadPartialFiles::Standing::foreign) {
-        leaveForeignPartialFile(id);
+    if (m_partialFileMaking.leaveIfNotOwn(id)) {
+        m_tailRescue.forgetTailSplits(id);
         planTransfer(id, active, size, {});
         return;
     }
@@ -577,35 +575,6 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         return;
     }
     launchTransfer(id, active, size, std::move(segments));
-}
-
-void DownloadEngine::leaveForeignPartialFile(const QString &id)
-{
-    const auto task = m_book.task(id);
-    if (!task)
-        return;
-    engineLog().info(QStringLiteral("临时文件已不是本任务的文件，原样保留，从头下载到新的临时文件：%{public}s"),
-                     task->partialFilePath());
-    m_book.partSyncs().reset(id);
-    m_tailRescue.forgetTailSplits(id);
-    m_book.updateTask(id, [](DownloadTaskState &changed) {
-        changed.partialPath.reset();
-        changed.partialFileId.reset();
-        changed.segments.reset();
-        changed.receivedBytes = 0;
-    });
-    m_book.schedulePersist();
-}
-
-void DownloadEngine::startOverInOwnFile(const QString &id)
-{
-    m_transfers.stopTransfers(id);
-    leaveForeignPartialFile(id);
-    m_book.updateTask(id, [](DownloadTaskState &changed) {
-        if (changed.status == Status::running)
-            changed.status = Status::waiting;
-    });
-    pump();
 }
 
 void DownloadEngine::launchTransfer(const QString &id, const ActiveDownload &active, qint64 size,

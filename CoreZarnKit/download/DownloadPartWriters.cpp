@@ -17,13 +17,12 @@
 
 namespace czk {
 
-DownloadPartWriters::Opened DownloadPartWriters::open(const QString &key, const QString &path,
-                                                      const std::optional<DownloadPartialFileId> &id, bool truncate,
-                                                      bool taskHasWrittenBytes)
+std::shared_ptr<DownloadPartWriter> DownloadPartWriters::open(const QString &key, const QString &path,
+                                                              const std::optional<DownloadPartialFileId> &id,
+                                                              bool truncate, bool taskHasWrittenBytes)
 {
     const DownloadPartialFiles::Opened opened = DownloadPartialFiles::openOwn(path, id, O_WRONLY);
     int fd = opened.fd;
-    std::optional<DownloadPartialFileId> made;
     switch (opened.standing) {
     case DownloadPartialFiles::Standing::own:
         break;
@@ -33,7 +32,7 @@ DownloadPartWriters::Opened DownloadPartWriters::open(const QString &key, const 
         errno = opened.error;
         throwErrno("open", path);
     case DownloadPartialFiles::Standing::absent: {
-        if (taskHasWrittenBytes)
+        if (taskHasWrittenBytes || id)
             throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + path.toStdString());
         // Made again under the name the task's record holds, exclusively: a file that another
         // program put there meanwhile is not written into.
@@ -43,7 +42,6 @@ DownloadPartWriters::Opened DownloadPartWriters::open(const QString &key, const 
             throw NotOwnFile("another file at the partial file's name " + path.toStdString());
         if (fd < 0)
             throwErrno("create", path);
-        made = DownloadPartialFiles::idOf(fd);
         break;
     }
     }
@@ -52,7 +50,7 @@ DownloadPartWriters::Opened DownloadPartWriters::open(const QString &key, const 
     }
     auto writer = std::make_shared<DownloadPartWriter>(fd);
     m_writers.insert(key, writer);
-    return {writer, made};
+    return writer;
 }
 
 QSet<QString> DownloadPartWriters::tasksWithLostFiles(

@@ -23,19 +23,15 @@ public:
     struct NotOwnFile : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
-    struct Opened {
-        std::shared_ptr<DownloadPartWriter> writer;
-        // The file was made here (it was not there): the task's record names it by this.
-        std::optional<DownloadPartialFileId> made;
-    };
     // Opens the partial file at `path` for the request `key` when it is the task's own (`id`,
     // where its record holds one), without waiting on what stands there: made exclusively
     // when it is not there, and emptied with `truncate`. A file that is not there although
-    // the task has written bytes into it before went with those bytes: made again it would
-    // hold this request's alone, so that fails with ENOENT instead. Throws NotOwnFile, or
-    // std::system_error.
-    Opened open(const QString &key, const QString &path, const std::optional<DownloadPartialFileId> &id, bool truncate,
-                bool taskHasWrittenBytes);
+    // the task made it (`id`) or has written bytes into it before went: made again it would
+    // hold this request's bytes alone, and not be the file its record names, so that fails
+    // with ENOENT instead. Throws NotOwnFile, or std::system_error.
+    std::shared_ptr<DownloadPartWriter> open(const QString &key, const QString &path,
+                                             const std::optional<DownloadPartialFileId> &id, bool truncate,
+                                             bool taskHasWrittenBytes);
     bool contains(const QString &key) const { return m_writers.contains(key); }
     std::shared_ptr<DownloadPartWriter> value(const QString &key) const { return m_writers.value(key); }
     // The transfer thread may still hold the file; it closes with the last holder.

@@ -62,4 +62,40 @@ QCoro::Task<void> DownloadPartialFileMaking::run(QPointer<DownloadPartialFileMak
         self->m_launch(id, launch.active, launch.size, std::move(launch.segments));
 }
 
+bool DownloadPartialFileMaking::leaveIfNotOwn(const QString &id)
+{
+    const auto task = m_book.task(id);
+    const auto named = task ? DownloadPartialFiles::named(*task) : std::nullopt;
+    if (!named || DownloadPartialFiles::standing(*named, task->partialFileId) != DownloadPartialFiles::Standing::foreign)
+        return false;
+    leave(id);
+    return true;
+}
+
+void DownloadPartialFileMaking::startOver(const QString &id)
+{
+    leave(id);
+    m_book.updateTask(id, [](DownloadTaskState &changed) {
+        if (changed.status == DownloadTaskState::Status::running)
+            changed.status = DownloadTaskState::Status::waiting;
+    });
+}
+
+void DownloadPartialFileMaking::leave(const QString &id)
+{
+    const auto task = m_book.task(id);
+    if (!task)
+        return;
+    DownloadCommon::engineLog().info(QStringLiteral("临时文件已不是本任务的文件，原样保留，从头下载到新的临时文件：%{public}s"),
+                                     task->partialFilePath());
+    m_book.partSyncs().reset(id);
+    m_book.updateTask(id, [](DownloadTaskState &changed) {
+        changed.partialPath.reset();
+        changed.partialFileId.reset();
+        changed.segments.reset();
+        changed.receivedBytes = 0;
+    });
+    m_book.schedulePersist();
+}
+
 } // namespace czk

@@ -127,14 +127,10 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         noteSegmentAccepted(id, index);
         std::optional<DownloadSession::Acceptance> acceptance;
         try {
-            DownloadPartWriters::Opened opened = m_writers.open(key, partial, partialId, truncate, hasWrittenBytes(id));
-            if (opened.made) {
-                if (const auto at = m_host.book().indexOfTask(id))
-                    m_host.changeTask(*at, [&](DownloadTaskState &task) { task.partialFileId = opened.made; });
-            }
+            auto writer = m_writers.open(key, partial, partialId, truncate, m_host.hasWrittenBytes(id));
             if (truncate)
                 m_host.resetPartSync(id);
-            acceptance = DownloadSession::Acceptance{std::move(opened.writer), offset, limit};
+            acceptance = DownloadSession::Acceptance{std::move(writer), offset, limit};
         } catch (const DownloadPartWriters::NotOwnFile &) {
             m_host.startOverInOwnFile(id);
             return std::nullopt;
@@ -319,16 +315,6 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
         missing ? *missing : UserText::of(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     m_host.pump();
-}
-
-bool DownloadSegmentTransfers::hasWrittenBytes(const QString &id) const
-{
-    const auto task = m_host.book().task(id);
-    if (!task || !task->segments)
-        return false;
-    return std::any_of(task->segments->cbegin(), task->segments->cend(), [&](const DownloadSegment &segment) {
-        return m_host.liveReceived(DownloadCommon::segmentKey(id, segment.index), segment.received) > 0;
-    });
 }
 
 void DownloadSegmentTransfers::failLostPartialFiles()
