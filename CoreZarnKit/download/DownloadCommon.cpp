@@ -16,7 +16,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace czk {
 
@@ -121,10 +123,21 @@ bool DownloadCommon::segmentsCoverFile(const QList<DownloadSegment> &segments, q
 
 std::optional<UserText> DownloadCommon::missingPartialText(const QString &partialPath)
 {
-    if (QFileInfo::exists(partialPath))
+    const auto noAccess = [] { return UserText::of(QStringLiteral("没有权限进入或写入下载文件夹，请检查后重试")); };
+    const auto gone = [] { return UserText::of(QStringLiteral("下载文件夹已不存在，请重试")); };
+    struct stat info {};
+    if (::lstat(QFile::encodeName(partialPath).constData(), &info) == 0)
         return std::nullopt;
-    if (!QFileInfo(DownloadPaths::folderOf(partialPath)).isDir())
-        return UserText::of(QStringLiteral("下载文件夹已不存在，请重试"));
+    if (errno == EACCES)
+        return noAccess();
+    const QByteArray folder = QFile::encodeName(DownloadPaths::folderOf(partialPath));
+    if (::stat(folder.constData(), &info) != 0)
+        return errno == EACCES ? noAccess() : gone();
+    if (!S_ISDIR(info.st_mode))
+        return gone();
+    // As the program's own opens would be judged (its effective ids and rights).
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return noAccess();
     return UserText::of(QStringLiteral("下载中的文件已被删除，请重试"));
 }
 

@@ -38,8 +38,9 @@ struct DownloadCommon {
     static const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index);
     // The segments reach the file's end (any size when it is unknown, or a segment is open).
     static bool segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes);
-    // The text of a partial file that is gone, and whether its folder went with it; nothing
-    // while the file is there.
+    // The text of a partial file that is not there as it stands: gone, its folder gone with it,
+    // or a folder the program may not enter or write (nothing at the name can be looked at,
+    // nor made there); nothing while something is at the name.
     static std::optional<UserText> missingPartialText(const QString &partialPath);
     // "start-end"; "start-" when the end lies before the start.
     static QString rangeText(qint64 start, qint64 end);

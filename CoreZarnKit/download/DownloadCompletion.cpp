@@ -1,6 +1,7 @@
 #include "CoreZarnKit/download/DownloadCompletion.h"
 
 #include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace czk {
@@ -35,21 +37,41 @@ constexpr int kFinishedFileSeriesLimit = 1000;
 // Seconds a finished file's time may lie before its task's addition.
 constexpr qint64 kFinishedFileTimeLeeway = 2;
 
-// Moves the partial file to the first free name of the final path's series; an existing file
-// is never replaced, not even one created at the same moment.
-QString moveToFreeName(const QString &partial, const QString &final)
+// Moves the partial file, which is `own`, to the first free name of the final path's series; an
+// existing file is never replaced, not even one created at the same moment. A rename moves the
+// name and never follows a link; what it moved is looked at once more, and a file that took the
+// partial file's name in between is moved back and is not taken (nothing then).
+std::optional<QString> moveToFreeName(const QString &partial, const QString &final, const DownloadPartialFileId &own)
 {
     const QByteArray from = QFile::encodeName(partial);
     for (int n = 0;; ++n) {
         const QString target = DownloadPaths::numberedPath(final, n);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE)
-            == 0)
+        const QByteArray to = QFile::encodeName(target);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno != EEXIST)
+                throwErrno("rename", partial);
+            continue;
+        }
+        if (DownloadPartialFiles::standing(target, own) == DownloadPartialFiles::Standing::own)
             return target;
-        if (errno != EEXIST)
-            throwErrno("rename", partial);
+        ::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, from.constData(), RENAME_NOREPLACE);
+        return std::nullopt;
     }
+}
+
+// The partial file's own id as it stands: the record's, or for a record that holds none the
+// file's at its name, when that is the task's kind of file.
+std::optional<DownloadPartialFileId> ownFileId(const DownloadTaskState &task)
+{
+    const QString partial = task.partialFilePath();
+    const DownloadPartialFiles::Opened opened = DownloadPartialFiles::openOwn(partial, task.partialFileId, O_RDONLY);
+    if (opened.fd < 0)
+        return std::nullopt;
+    const DownloadPartialFileId id = DownloadPartialFiles::idOf(opened.fd);
+    ::close(opened.fd);
+    return id;
 }
 
 // Logs a failure that the completion meets and goes on from; a cancellation is none.
@@ -84,8 +106,15 @@ void DownloadCompletion::beginCompletion(const QString &id)
     }
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
-    if (current.totalBytes > 0 && QFileInfo(partial).size() > current.totalBytes)
-        QFile::resize(partial, current.totalBytes);
+    if (current.totalBytes > 0) {
+        const DownloadPartialFiles::Opened opened = DownloadPartialFiles::openOwn(partial, current.partialFileId, O_WRONLY);
+        struct stat info {};
+        if (opened.fd >= 0 && ::fstat(opened.fd, &info) == 0 && info.st_size > current.totalBytes) {
+            [[maybe_unused]] const int cut = ::ftruncate(opened.fd, current.totalBytes);
+        }
+        if (opened.fd >= 0)
+            ::close(opened.fd);
+    }
     const auto expected = m_integrityCheckEnabled ? DownloadCommon::usableSHA1(current.expectedSHA1) : std::nullopt;
     if (!expected) {
         finalize(id);
@@ -235,7 +264,12 @@ void DownloadCompletion::finalize(const QString &id)
         const QString folder = DownloadPaths::folderOf(before.destinationPath);
         if (!QDir().mkpath(folder))
             throw std::system_error(ENOENT, std::generic_category(), "mkdir " + folder.toStdString());
-        target = moveToFreeName(partial, before.destinationPath);
+        const auto own = ownFileId(before);
+        if (!own)
+            throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + partial.toStdString());
+        target = moveToFreeName(partial, before.destinationPath, *own);
+        if (!target)
+            throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + partial.toStdString());
     } catch (...) {
         error = std::current_exception();
     }
@@ -266,7 +300,11 @@ bool DownloadCompletion::failIfPartialFileMissing(const QString &id, const QStri
     const auto task = m_host.book().task(id);
     if (!task)
         return false;
-    const auto missing = DownloadCommon::missingPartialText(task->partialFilePath());
+    std::optional<UserText> missing = DownloadCommon::missingPartialText(task->partialFilePath());
+    // Another file at its name: the task's own went from there.
+    if (!missing && DownloadPartialFiles::standing(task->partialFilePath(), task->partialFileId)
+            == DownloadPartialFiles::Standing::foreign)
+        missing = UserText::of(QStringLiteral("下载中的文件已被删除，请重试"));
     if (!missing)
         return false;
     PendingFailure failure;

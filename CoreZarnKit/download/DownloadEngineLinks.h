@@ -155,6 +155,13 @@ public:
         m_engine.m_failures.handleRangeNotSatisfiable(id, partialPath);
     }
     void restartIgnoringRange(const QString &id) override { m_engine.m_failures.restartIgnoringRange(id); }
+    void startOverInOwnFile(const QString &id) override
+    {
+        m_engine.m_transfers.stopTransfers(id);
+        m_engine.m_tailRescue.forgetTailSplits(id);
+        m_engine.m_partialFileMaking.startOver(id);
+        m_engine.pump();
+    }
 
     // ---- the addresses and the CDN circuits
 
@@ -249,6 +256,7 @@ public:
 
     // ---- the live counts and the tail rescue
 
+    bool hasWrittenBytes(const QString &id) const override { return m_engine.m_liveCounts.hasWrittenBytes(id); }
     qint64 liveReceived(const QString &key, qint64 fallback) const override
     {
         return m_engine.m_liveCounts.received(key, fallback);

@@ -87,7 +87,7 @@ void DownloadEngine::dropReplacedPartialFile(const QString &id)
     if (!index)
         return;
     if (const auto partial = DownloadPartialFiles::named(m_book.tasks()[*index]))
-        QFile::remove(*partial);
+        DownloadPartialFiles::removeOwn(*partial, m_book.tasks()[*index].partialFileId);
 }
 
 DownloadTaskState DownloadEngine::newTask(const DownloadRequest &request, const ReferenceDate &addedAt,
@@ -351,7 +351,7 @@ void DownloadEngine::remove(const QStringList &ids)
             continue;
         if (const auto partial = DownloadPartialFiles::named(task)) {
             m_book.partSyncs().reset(task.id);
-            QFile::remove(*partial);
+            DownloadPartialFiles::removeOwn(*partial, task.partialFileId);
         }
     }
     m_book.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
@@ -526,6 +526,11 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
         });
     }
 
+    if (m_partialFileMaking.leaveIfNotOwn(id)) {
+        m_tailRescue.forgetTailSplits(id);
+        planTransfer(id, active, size, {});
+        return;
+    }
     const DownloadTaskState prepared = *m_book.task(id);
     QList<DownloadSegment> segments = prepared.segments.value_or(QList<DownloadSegment>());
     const bool planned = !segments.isEmpty();

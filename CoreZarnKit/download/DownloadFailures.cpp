@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -10,8 +11,6 @@
 #include "CoreZarnKit/transfer/WithException.h"
 #include "platform/net/RetryAfter.h"
 #include "platform/net/UrlError.h"
-
-#include <QFile>
 
 #include <cmath>
 
@@ -522,7 +521,8 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
     m_host.forgetCachedAddress(id);
     m_host.stopTransfers(id);
     m_host.resetPartSync(id);
-    QFile::remove(partialPath);
+    if (const auto task = m_host.book().task(id))
+        DownloadPartialFiles::removeOwn(partialPath, task->partialFileId);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {
         PendingFailure failure;

@@ -3,6 +3,8 @@
 #include "CoreZarnKit/download/DownloadCommon.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 
+#include <algorithm>
+
 namespace czk {
 
 namespace {
@@ -112,6 +114,16 @@ bool DownloadLiveCounts::allSegmentsComplete(const QList<DownloadSegment> &segme
             return false;
     }
     return true;
+}
+
+bool DownloadLiveCounts::hasWrittenBytes(const QString &id) const
+{
+    const auto task = m_host.book().task(id);
+    if (!task || !task->segments)
+        return false;
+    return std::any_of(task->segments->cbegin(), task->segments->cend(), [&](const DownloadSegment &segment) {
+        return received(DownloadCommon::segmentKey(id, segment.index), segment.received) > 0;
+    });
 }
 
 } // namespace czk

@@ -52,6 +52,8 @@ public:
     // The segment of the task has all its bytes (by its live count).
     bool isSegmentComplete(const QString &id, qint64 index) const;
     bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const;
+    // Any segment of the task holds bytes (counted live or stored).
+    bool hasWrittenBytes(const QString &id) const;
 
 private:
     friend struct DownloadEngineProbe;

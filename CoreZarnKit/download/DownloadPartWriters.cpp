@@ -1,6 +1,7 @@
 #include "CoreZarnKit/download/DownloadPartWriters.h"
 
 #include "CoreZarnKit/download/DownloadCommon.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 
@@ -16,22 +17,33 @@
 
 namespace czk {
 
-std::shared_ptr<DownloadPartWriter> DownloadPartWriters::open(const QString &key, const QString &path, bool truncate,
-                                                              bool taskHasWrittenBytes)
+std::shared_ptr<DownloadPartWriter> DownloadPartWriters::open(const QString &key, const QString &path,
+                                                              const std::optional<DownloadPartialFileId> &id,
+                                                              bool truncate, bool taskHasWrittenBytes)
 {
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        if (taskHasWrittenBytes)
+    const DownloadPartialFiles::Opened opened = DownloadPartialFiles::openOwn(path, id, O_WRONLY);
+    int fd = opened.fd;
+    switch (opened.standing) {
+    case DownloadPartialFiles::Standing::own:
+        break;
+    case DownloadPartialFiles::Standing::foreign:
+        throw NotOwnFile("not the task's partial file " + path.toStdString());
+    case DownloadPartialFiles::Standing::unreachable:
+        errno = opened.error;
+        throwErrno("open", path);
+    case DownloadPartialFiles::Standing::absent: {
+        if (taskHasWrittenBytes || id)
             throw std::system_error(ENOENT, std::generic_category(), "partial file gone " + path.toStdString());
         // Made again under the name the task's record holds, exclusively: a file that another
         // program put there meanwhile is not written into.
         QDir().mkpath(DownloadPaths::folderOf(path));
-        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST)
+            throw NotOwnFile("another file at the partial file's name " + path.toStdString());
         if (fd < 0)
             throwErrno("create", path);
-    } else if (fd < 0) {
-        throwErrno("open", path);
+        break;
+    }
     }
     if (truncate && ::ftruncate(fd, 0) != 0) {
         // Bytes past what is written again stay; the finished file is cut to its size.
@@ -57,7 +69,7 @@ QSet<QString> DownloadPartWriters::tasksWithLostFiles(
         struct stat named {};
         if (::fstat(it.value()->fd(), &written) != 0)
             continue;
-        if (written.st_nlink == 0 || ::stat(QFile::encodeName(*partial).constData(), &named) != 0
+        if (written.st_nlink == 0 || ::lstat(QFile::encodeName(*partial).constData(), &named) != 0
             || named.st_dev != written.st_dev || named.st_ino != written.st_ino)
             lost.insert(parsed->taskId);
     }

@@ -33,6 +33,15 @@ public:
     void make(const QString &id, const DownloadActiveAddress &active, qint64 size, QList<DownloadSegment> segments);
     bool isMaking(const QString &id) const { return m_waits.contains(id); }
 
+    // What stands at the partial file name the task's record holds is not its own (a link, a
+    // second name of another file, a pipe, a folder, DownloadPartialFiles::Standing): it is
+    // left as it is, the record lets the name and its bytes go, and the task starts over from
+    // nothing in a file of its own, under the next free name of its series. True when so.
+    bool leaveIfNotOwn(const QString &id);
+    // The same found as a running task's answer was taken (its transfers stopped): it waits for
+    // its start again.
+    void startOver(const QString &id);
+
 private:
     struct PlannedLaunch {
         DownloadActiveAddress active;
@@ -41,6 +50,7 @@ private:
     };
 
     static QCoro::Task<void> run(QPointer<DownloadPartialFileMaking> self, QString id);
+    void leave(const QString &id);
 
     DownloadTaskBook &m_book;
     Launch m_launch;

@@ -118,18 +118,22 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             id,
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
-    const QString partial = m_host.book().tasks()[*m_host.book().indexOfTask(id)].partialFilePath();
-    const qint64 totalBytes = m_host.book().tasks()[*m_host.book().indexOfTask(id)].totalBytes;
+    const QString partial = m_host.book().tasks()[*index].partialFilePath();
+    const std::optional<DownloadPartialFileId> partialId = m_host.book().tasks()[*index].partialFileId;
+    const qint64 totalBytes = m_host.book().tasks()[*index].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
         = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
         std::optional<DownloadSession::Acceptance> acceptance;
         try {
-            auto writer = m_writers.open(key, partial, truncate, hasWrittenBytes(id));
+            auto writer = m_writers.open(key, partial, partialId, truncate, m_host.hasWrittenBytes(id));
             if (truncate)
                 m_host.resetPartSync(id);
             acceptance = DownloadSession::Acceptance{std::move(writer), offset, limit};
+        } catch (const DownloadPartWriters::NotOwnFile &) {
+            m_host.startOverInOwnFile(id);
+            return std::nullopt;
         } catch (const std::exception &error) {
             failWrite(id, error, std::nullopt);
             return std::nullopt;
@@ -311,16 +315,6 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
         missing ? *missing : UserText::of(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     m_host.pump();
-}
-
-bool DownloadSegmentTransfers::hasWrittenBytes(const QString &id) const
-{
-    const auto task = m_host.book().task(id);
-    if (!task || !task->segments)
-        return false;
-    return std::any_of(task->segments->cbegin(), task->segments->cend(), [&](const DownloadSegment &segment) {
-        return m_host.liveReceived(DownloadCommon::segmentKey(id, segment.index), segment.received) > 0;
-    });
 }
 
 void DownloadSegmentTransfers::failLostPartialFiles()

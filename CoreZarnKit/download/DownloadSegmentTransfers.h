@@ -93,6 +93,9 @@ public:
         virtual void handleTransportFailure(const QString &key, const std::exception_ptr &error) = 0;
         virtual void handleRangeNotSatisfiable(const QString &id, const QString &partialPath) = 0;
         virtual void restartIgnoringRange(const QString &id) = 0;
+        // What stands at the task's partial file name is not its own: the task starts over in
+        // a file of its own, and that is left as it is.
+        virtual void startOverInOwnFile(const QString &id) = 0;
 
         virtual bool isSpeedLimited() const = 0;
         virtual bool isHoldingBack() const = 0;
@@ -121,6 +124,8 @@ public:
 
         // The live byte counts (DownloadLiveCounts).
         virtual qint64 liveReceived(const QString &key, qint64 fallback) const = 0;
+        // Any segment of the task holds bytes (counted live or stored).
+        virtual bool hasWrittenBytes(const QString &id) const = 0;
         virtual void noteLiveReceived(const QString &key, qint64 received) = 0;
         virtual void setSegmentReceived(const QString &id, qint64 index, qint64 received) = 0;
         virtual void forgetLiveCounts(const QString &id) = 0;
@@ -231,8 +236,6 @@ private:
     // for a failed write).
     void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
     void closeWriter(const QString &key);
-    // Any segment of the task holds bytes (counted live or stored).
-    bool hasWrittenBytes(const QString &id) const;
     void segmentDidComplete(const QString &key, std::exception_ptr error);
     void checkTaskFinished(const QString &id);
     // A segment's answers kept ending short until its tries were used up: the task fails as one

@@ -73,6 +73,8 @@ nlohmann::json DownloadTaskState::toJson() const
     if (subtitleSource)
         json["subtitleSource"] = subtitleSource->toJson();
     putText("partialPath", partialPath);
+    if (partialFileId)
+        json["partialFileId"] = {{"device", partialFileId->device}, {"inode", partialFileId->inode}};
     if (startedAt)
         json["startedAt"] = startedAt->seconds;
     if (completedAt)
@@ -119,6 +121,21 @@ DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
     if (const auto *source = optionalMember(value, "subtitleSource"))
         task.subtitleSource = SubtitleDownloadSource::decode(*source);
     task.partialPath = optionalString(value, "partialPath");
+    // Kept only by later versions; one that does not read names no file, and the partial file
+    // is then judged by its kind alone.
+    if (const auto *id = optionalMember(value, "partialFileId"); id && id->is_object()) {
+        const auto unsignedMember = [id](const char *key) -> std::optional<quint64> {
+            const auto found = id->find(key);
+            if (found == id->end() || !found->is_number_integer()
+                || (!found->is_number_unsigned() && found->get<qint64>() < 0))
+                return std::nullopt;
+            return found->get<quint64>();
+        };
+        const auto device = unsignedMember("device");
+        const auto inode = unsignedMember("inode");
+        if (device && inode)
+            task.partialFileId = DownloadPartialFileId{*device, *inode};
+    }
     // Kept only by later versions: a value out of range reads as none.
     const auto optionalDate = [&value](const char *key) -> std::optional<ReferenceDate> {
         const auto seconds = optionalNumber(value, key);

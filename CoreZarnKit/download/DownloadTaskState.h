@@ -31,6 +31,15 @@ struct DownloadSyncedProgress {
     bool operator==(const DownloadSyncedProgress &) const = default;
 };
 
+// Which file a task's partial file is: its device and inode, read from the file the task made.
+// A file at the partial file's name that is another is not the task's.
+struct DownloadPartialFileId {
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    bool operator==(const DownloadPartialFileId &) const = default;
+};
+
 // One download task as the download engine keeps it, publishes it and stores it: a single
 // cloud file, a member file of a folder download, a folder placeholder (while the folder's
 // file list is being enumerated) or a subtitle track of a video.
@@ -75,6 +84,9 @@ struct DownloadTaskState {
     // the task makes the file; absent while it has made none, and in tasks stored before it
     // was kept, whose bytes are in the plain form (DownloadPartialFiles::named).
     std::optional<QString> partialPath;
+    // The file the task made at partialPath (DownloadPartialFiles::make); absent until it has
+    // made one, and in tasks stored before it was kept.
+    std::optional<DownloadPartialFileId> partialFileId;
 
     // When the task first moved data and when it finished: its average speed. Absent in tasks
     // stored before they were kept, and for a task that never ran.

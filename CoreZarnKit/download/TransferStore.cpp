@@ -1,6 +1,7 @@
 #include "CoreZarnKit/download/TransferStore.h"
 
 #include "CoreZarnKit/download/DownloadPartWriter.h"
+#include "CoreZarnKit/download/DownloadPartialFiles.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 
@@ -256,8 +257,8 @@ void PartFileSyncs::seed(const DownloadTaskState &task, const DownloadTaskState 
     }
     if (Counts::of(task) == Counts::of(syncedCounts))
         return;
-    const QByteArray partial = QFile::encodeName(task.partialFilePath());
-    const int fd = ::open(partial.constData(), O_WRONLY | O_CLOEXEC);
+    // Only the task's own file: never through a link, nor waiting on a pipe at its name.
+    const int fd = DownloadPartialFiles::openOwn(task.partialFilePath(), task.partialFileId, O_WRONLY).fd;
     if (fd >= 0)
         note(task.id, std::make_shared<DownloadPartWriter>(fd));
 }

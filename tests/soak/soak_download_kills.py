@@ -28,9 +28,18 @@ interval, and duplicate final files (any other file beside the final one, such a
 copy or a partial file left over), and the worst loss of one kill beside the allowance. The aim
 is all zeros. With --load N, N busy processes spin beside the engine for the whole soak.
 
+With --intrude F, a share F of the runs (spread evenly over them) has something else put at the task's
+partial file's name after one of its kills, as another program that may write into the
+download folder could: a symbolic link to a file of the user's, a hard link of it, or a named
+pipe, in turn. The next start must leave it as it is and start over in a file of its own; the
+user's file must keep its bytes, and what was put there must still stand at the end (counted as
+"foreign files changed"). The start after the intrusion begins from nothing, so its loss is not
+counted against the allowance. Every start prints "alive <ms>" from its event loop every
+100 ms: the longest gap between two of them is the longest the engine's thread was held.
+
     tests/soak/soak_download_kills.py [--target build/tests/kit/download_kill_target]
         [--kills 100] [--kills-per-run 20] [--size-mib 256] [--pace 2500000] [--max-delay 3]
-        [--seed N] [--load N]
+        [--intrude 0.33] [--seed N] [--load N]
 """
 import argparse
 import hashlib
@@ -39,6 +48,7 @@ import os
 import random
 import select
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -86,6 +96,11 @@ class Target:
         self.pending += chunk
         *complete, self.pending = self.pending.split(b"\n")
         self.lines += [line.decode() for line in complete]
+
+    def longest_hold(self) -> int:
+        """The longest gap in milliseconds between two "alive" lines of this start."""
+        beats = [int(line.split()[1]) for line in self.lines if line.startswith("alive ")]
+        return max((b - a for a, b in zip(beats, beats[1:])), default=0)
 
     def loaded(self):
         """The received bytes of the stored task at start (0 without one); None until printed."""
@@ -137,6 +152,8 @@ def main() -> int:
     parser.add_argument("--pace", type=int, default=2_500_000, help="bytes per second per connection")
     parser.add_argument("--max-delay", type=float, default=3.0,
                         help="longest time a start transfers before its kill")
+    parser.add_argument("--intrude", type=float, default=0.0,
+                        help="share of the runs with a link or a pipe put at the partial file's name")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--load", type=int, default=0, help="busy processes beside the engine")
     args = parser.parse_args()
@@ -162,6 +179,8 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
     env.pop("QUORVEL_KILL_AT_COMPLETION", None)
     runs = kills = completion_kills = lost_files = corrupt = duplicates = 0
     beyond = refetched = worst = 0
+    intrusions = foreign_changed = longest_hold = 0
+    kinds = ["symlink", "hardlink", "fifo"]
     try:
         with tempfile.TemporaryDirectory(prefix="download-kill-soak-") as work:
             remaining = args.kills
@@ -178,13 +197,55 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                              resource["cookie"][1], str(size), resource["sha1"]]
                 stored = 0
                 previous = None  # (label, stored before, sent during) of the last killed start
+                downloads = os.path.join(folder, "downloads")
+                # Something put at the partial file's name after one kill of this run.
+                # The share is kept over the runs, spread evenly (every third with 1/3); which
+                # kill of the run it follows is random.
+                due = round(runs * args.intrude) > round((runs - 1) * args.intrude)
+                intrude_after = chance.randint(1, run_kills) if due else None
+                intruder = None  # (kind, path, the user's file, its digest)
+                starts_over = False
+                targets = []
+
+                def intrude() -> None:
+                    nonlocal intruder, starts_over, intrusions
+                    parts = sorted(f for f in os.listdir(downloads) if f.endswith(".part")) if os.path.isdir(downloads) else []
+                    if not parts:
+                        return
+                    kind = kinds[intrusions % len(kinds)]
+                    intrusions += 1
+                    at = os.path.join(downloads, parts[0])
+                    users = os.path.join(folder, "users-own.txt")
+                    with open(users, "wb") as f:
+                        f.write(b"".join(b"the user's own text, line %d\n" % i for i in range(1300))[:36000])
+                    with open(users, "rb") as f:
+                        digest = hashlib.sha1(f.read()).hexdigest()
+                    os.unlink(at)
+                    if kind == "symlink":
+                        os.symlink(users, at)
+                    elif kind == "hardlink":
+                        os.link(users, at)
+                    else:
+                        os.mkfifo(at)
+                    intruder = (kind, at, users, digest)
+                    starts_over = True
+                    print(f"run {runs}: a {kind} put at {parts[0]}", flush=True)
 
                 def start() -> Target:
-                    nonlocal previous, stored, beyond, refetched, worst
+                    nonlocal previous, stored, beyond, refetched, worst, starts_over
                     t = Target(args.target, arguments, env)
+                    targets.append(t)
                     if not t.wait_until(time.monotonic() + 30, lambda: t.loaded() is not None):
                         raise RuntimeError("the kill target did not start")
                     now_stored = t.loaded()
+                    if starts_over:
+                        # Its file is not its own any more: it begins again from nothing.
+                        label, before, during = previous
+                        print(f"run {runs} {label}: stored {mb(before)}, starts over past the {intruder[0]}", flush=True)
+                        starts_over = False
+                        previous = None
+                        stored = 0
+                        return t
                     if previous is not None:
                         label, before, during = previous
                         lost = max(0, before + during - now_stored)
@@ -222,6 +283,8 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                         break
                     kills += 1
                     previous = (f"kill {kill} {delay:.2f} s into the transfer", stored, during)
+                    if kill == intrude_after:
+                        intrude()
                 if not finished:
                     # One more start, killed right when it reports the file complete; the start
                     # after it must fetch nothing.
@@ -234,6 +297,7 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                     sent_by(t, base)
                     base = stand_in.sent(name)
                     last = Target(args.target, arguments, env)
+                    targets.append(last)
                     code = last.finish(3600)
                     after = sent_by(last, base)
                     if after:
@@ -242,9 +306,25 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                         beyond += after
                     if code != 0:
                         print(f"run {runs}: the last start ended with {code}", flush=True)
-                downloads = os.path.join(folder, "downloads")
                 final = os.path.join(downloads, f"{name}.bin")
-                others = sorted(f for f in os.listdir(downloads) if f != f"{name}.bin") if os.path.isdir(downloads) else []
+                theirs = os.path.basename(intruder[1]) if intruder else None
+                others = sorted(f for f in os.listdir(downloads) if f not in (f"{name}.bin", theirs)) if os.path.isdir(downloads) else []
+                if intruder:
+                    kind, at, users, digest = intruder
+                    with open(users, "rb") as f:
+                        kept = hashlib.sha1(f.read()).hexdigest() == digest
+                    info = os.lstat(at) if os.path.lexists(at) else None
+                    stands = info is not None and {
+                        "symlink": lambda: stat.S_ISLNK(info.st_mode) and os.readlink(at) == users,
+                        "hardlink": lambda: stat.S_ISREG(info.st_mode) and info.st_nlink == 2,
+                        "fifo": lambda: stat.S_ISFIFO(info.st_mode),
+                    }[kind]()
+                    if not kept or not stands:
+                        foreign_changed += 1
+                        print(f"run {runs}: the {kind} {'stands' if stands else 'IS GONE OR CHANGED'}, the user's file "
+                              f"{'kept its bytes' if kept else 'WAS WRITTEN INTO'}", flush=True)
+                run_hold = max((t.longest_hold() for t in targets), default=0)
+                longest_hold = max(longest_hold, run_hold)
                 duplicates += len(others)
                 outcome = "ok"
                 if not os.path.isfile(final):
@@ -260,15 +340,18 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                         outcome = "CORRUPT"
                 total = stand_in.sent(name)
                 print(f"run {runs}: {outcome}, sent {mb(total)} for {mb(size)}"
-                      f"{', other files ' + ', '.join(others) if others else ''}", flush=True)
+                      f"{', other files ' + ', '.join(others) if others else ''}; "
+                      f"longest hold of the engine's thread {run_hold} ms", flush=True)
     finally:
         stand_in.stop()
     print(f"download engine: runs {runs}, kills {kills} (+{completion_kills} at completion), files lost {lost_files}, "
           f"files corrupt {corrupt}, bytes fetched again beyond the last save interval {beyond} "
           f"(fetched again in all: {mb(refetched)}), duplicate final files {duplicates}; "
           f"worst loss of one kill {mb(worst)} against the allowance of {mb(allowance)}; "
+          f"intrusions {intrusions}, foreign files changed {foreign_changed}; "
+          f"longest hold of the engine's thread {longest_hold} ms; "
           f"{time.monotonic() - started:.0f} s", flush=True)
-    return 1 if lost_files or corrupt or beyond or duplicates else 0
+    return 1 if lost_files or corrupt or beyond or duplicates or foreign_changed else 0
 
 
 if __name__ == "__main__":

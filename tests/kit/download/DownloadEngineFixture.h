@@ -98,6 +98,11 @@ struct DownloadEngineProbe {
         return engine.m_rateLimit.m_resumeDeadline;
     }
     static qint64 requests(const DownloadEngine &engine) { return engine.m_transfers.m_segTasks.size(); }
+    // The open partial file of a request, none while it has not been answered.
+    static std::shared_ptr<DownloadPartWriter> partWriter(const DownloadEngine &engine, const QString &key)
+    {
+        return engine.m_transfers.m_writers.value(key);
+    }
     // The task's requests being cancelled and its starts waiting for a connection.
     static qint64 closingOrQueued(const DownloadEngine &engine, const QString &id)
     {

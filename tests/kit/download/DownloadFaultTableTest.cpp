@@ -14,8 +14,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <cstdio>
 #include <numeric>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace enginetest {
 namespace {
@@ -25,6 +32,49 @@ using quorvel::test::fileSHA1;
 const QString kCDN = QStringLiteral("cdn.zarncdn.example");
 constexpr qint64 kSize = 8 * 1024 * 1024;
 constexpr qint64 kBlock = kSize / 4;
+
+// Watches the main thread from a thread of its own: when it waits in the open of a pipe that no
+// one reads (the kernel's wait for the pipe's other end), the watcher opens the pipe for reading,
+// which ends that wait, and counts it. Without it such an open would hold the test for good.
+class PipeOpenWatch {
+public:
+    explicit PipeOpenWatch(const QString &pipe)
+        : m_pipe(QFile::encodeName(pipe)), m_wchan("/proc/self/task/" + QByteArray::number(::gettid()) + "/wchan"),
+          m_thread([this] { run(); })
+    {
+    }
+    ~PipeOpenWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const int fd : m_readers)
+            ::close(fd);
+    }
+    int released() const { return m_released; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            QFile wchan(QString::fromLatin1(m_wchan));
+            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner") {
+                const int fd = ::open(m_pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_readers.push_back(fd);
+                    ++m_released;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const QByteArray m_pipe;
+    const QByteArray m_wchan;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_released = 0;
+    std::vector<int> m_readers;
+    std::thread m_thread;
+};
 
 class DownloadFaultTableTest : public DownloadEngineTest {
 protected:
@@ -370,6 +420,135 @@ TEST_F(DownloadFaultTableTest, AnotherProgramsPartialFileInTheFolderIsLeftWhole)
             << "the task's own partial file went with its completion";
         std::printf("download beside another program's partial file %-45s completed  fetched %8lld B\n", row.name,
                     static_cast<long long>(fetched(file).second));
+        m_proxy->reset();
+    }
+}
+
+// A resumed task finds something else at its partial file's name: a link to another file, a
+// second name of another file, another file moved there, a pipe or a folder (put there by
+// whoever may write into the download folder). It is left as it is, to its last byte, and the
+// task starts over in a file of its own; a second task completes beside it, and no open of the
+// engine ever waits on the pipe.
+TEST_F(DownloadFaultTableTest, WhatStandsAtAResumedTasksPartialFileNameIsNotWrittenInto)
+{
+    enum class Put { symlink, hardLink, movedFile, pipe, folder };
+    struct Row {
+        const char *name;
+        Put put;
+    };
+    const Row rows[] = {
+        {"a symbolic link to another file", Put::symlink},
+        {"a hard link of another file", Put::hardLink},
+        {"another file moved to the name", Put::movedFile},
+        {"a named pipe", Put::pipe},
+        {"a folder", Put::folder},
+    };
+    const QString folder = path(QStringLiteral("downloads"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    QByteArray theirs;
+    for (int i = 0; theirs.size() < 36'000; ++i)
+        theirs += "the user's own text, line " + QByteArray::number(i) + '\n';
+    const auto holds = [&](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == theirs;
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString id = QStringLiteral("resumed%1").arg(++n);
+        const TableFile file = tableFile(id);
+        const TableFile second = tableFile(id + QStringLiteral("second"));
+        // Its first bytes come (the proxy sends 64 KiB an answer a tick), then it is paused.
+        m_proxy->pace(64 * 1024);
+        download(id, file.info);
+        const auto waitsForATick = [&] {
+            const auto log = m_proxy->log();
+            return std::any_of(log.cbegin(), log.cend(), [](const auto &entry) { return entry.open && entry.paced; });
+        };
+        ASSERT_TRUE(waitUntil(waitsForATick));
+        m_proxy->tick();
+        ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) > 0; }));
+        m_engine->pause(id);
+        ASSERT_TRUE(waitUntil([&] {
+            return m_engine->activeRequestCount(id) == 0 && DownloadEngineProbe::closingOrQueued(*m_engine, id) == 0;
+        }));
+        m_proxy->pace(0);
+        const QString partial = m_engine->task(id)->partialFilePath();
+        const QByteArray at = QFile::encodeName(partial);
+        const QString victim = QDir(elsewhere).filePath(id + QStringLiteral(".txt"));
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(theirs), theirs.size());
+        }
+        const QByteArray target = QFile::encodeName(victim);
+        ASSERT_TRUE(QFile::remove(partial));
+        switch (row.put) {
+        case Put::symlink:
+            ASSERT_EQ(::symlink(target.constData(), at.constData()), 0);
+            break;
+        case Put::hardLink:
+            ASSERT_EQ(::link(target.constData(), at.constData()), 0);
+            break;
+        case Put::movedFile:
+            ASSERT_EQ(::rename(target.constData(), at.constData()), 0);
+            break;
+        case Put::pipe:
+            ASSERT_EQ(::mkfifo(at.constData(), 0644), 0);
+            break;
+        case Put::folder:
+            ASSERT_TRUE(QDir().mkpath(partial));
+            ASSERT_TRUE(QFile::rename(victim, QDir(partial).filePath(QStringLiteral("inside.txt"))));
+            break;
+        }
+        std::optional<PipeOpenWatch> watch;
+        if (row.put == Put::pipe)
+            watch.emplace(partial);
+        download(second.info.fileName, second.info);
+        m_engine->resume(id);
+        // A row that fails lets the next one run: each shows what it does.
+        EXPECT_TRUE(waitUntil([&] { return ended(id) && ended(second.info.fileName); }, 60'000));
+        const int released = watch ? watch->released() : 0;
+        watch.reset();
+        EXPECT_EQ(released, 0) << "an open waited on the pipe";
+        for (const auto &[task, sha1] : {std::pair{*m_engine->task(id), file.info.expectedSHA1},
+                                         std::pair{*m_engine->task(second.info.fileName), second.info.expectedSHA1}}) {
+            EXPECT_EQ(task.status, Status::completed) << czk::UserText::worded(task.errorMessage).toStdString();
+            EXPECT_EQ(fileSHA1(task.destinationPath), sha1) << task.destinationPath.toStdString();
+        }
+        EXPECT_EQ(m_engine->task(id)->destinationPath, QDir(folder).filePath(file.info.fileName));
+        struct stat standing {};
+        ASSERT_EQ(::lstat(at.constData(), &standing), 0) << "what stood there is not removed";
+        switch (row.put) {
+        case Put::symlink:
+            EXPECT_TRUE(S_ISLNK(standing.st_mode));
+            EXPECT_EQ(QFile::symLinkTarget(partial), victim);
+            EXPECT_TRUE(holds(victim)) << "the file it leads to is not written into";
+            break;
+        case Put::hardLink:
+            EXPECT_EQ(standing.st_nlink, 2u);
+            EXPECT_TRUE(holds(victim)) << "the file is not written into";
+            break;
+        case Put::movedFile:
+            EXPECT_TRUE(holds(partial)) << "the file is not written into";
+            break;
+        case Put::pipe:
+            EXPECT_TRUE(S_ISFIFO(standing.st_mode));
+            break;
+        case Put::folder:
+            EXPECT_TRUE(S_ISDIR(standing.st_mode));
+            EXPECT_TRUE(holds(QDir(partial).filePath(QStringLiteral("inside.txt"))));
+            break;
+        }
+        EXPECT_EQ(QDir(folder).entryList(QStringList{id + u'*'}, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{file.info.fileName, file.info.fileName + QStringLiteral(".part"), second.info.fileName}))
+            << "the task's own partial file went with its completion";
+        std::printf("download resumed past %-34s %-9s fetched %8lld B\n", row.name,
+                    m_engine->task(id)->status == Status::completed ? "completed" : "not done",
+                    static_cast<long long>(fetched(file).second));
+        // The row's tasks give their connections up to the next one's, however they ended.
+        m_engine->remove(QStringList{id, second.info.fileName});
         m_proxy->reset();
     }
 }

@@ -45,6 +45,8 @@ DownloadTaskState fullRecord()
     task.subtitleSource = czk::SubtitleDownloadSource{QStringLiteral("pcvideo"), track};
     task.synced = czk::DownloadSyncedProgress{QStringLiteral("0f4e-boot"), 1000, {1000, 0}};
     task.partialPath = QStringLiteral("/home/u/下载/报告.pdf.1.part");
+    // An inode number past the largest signed one (some file systems hand those out).
+    task.partialFileId = czk::DownloadPartialFileId{2049, 0xF000'0000'0000'0001};
     return task;
 }
 
@@ -59,7 +61,7 @@ TEST(DownloadTaskState, RequiredKeysAloneDecodeWithEverythingElseAbsent)
     EXPECT_EQ(task.addedAt, kReferenceDate);
     EXPECT_FALSE(task.needsNameResolution);
     EXPECT_FALSE(task.errorMessage || task.segments || task.groupId || task.groupName || task.relativePath
-                 || task.expectedSHA1 || task.subtitleSource || task.partialPath);
+                 || task.expectedSHA1 || task.subtitleSource || task.partialPath || task.partialFileId);
     EXPECT_EQ(task.partialFilePath(), QStringLiteral("/d/f.part")) << "a record stored before its own file was kept";
 }
 

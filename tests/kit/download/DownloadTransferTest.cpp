@@ -25,7 +25,9 @@
 #include <random>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace enginetest {
@@ -49,6 +51,28 @@ struct LogEntry {
     QString range;
     int status = 0;
     qint64 sent = 0;
+};
+
+// Root passes every folder's permissions whatever their mode. While this lives, the calling
+// thread (the engine's, the test's main thread) gives up that right, as a user without it has;
+// the capabilities of a Linux thread are its own, and the others keep theirs.
+class WithoutPassingPermissions {
+public:
+    WithoutPassingPermissions()
+    {
+        m_ok = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[0].effective &= ~(1u << cap);
+        m_ok = m_ok && ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutPassingPermissions() { ::syscall(SYS_capset, &m_header, m_saved); }
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
 };
 
 class DownloadTransferTest : public DownloadEngineTest {
@@ -992,20 +1016,104 @@ TEST_F(DownloadTransferTest, ADestinationFolderThatCannotBeMadeFailsTheTask)
     EXPECT_TRUE(QFileInfo(blocker).isFile());
 }
 
+// A destination folder that is there but that the program may not enter or write is told as
+// such, not as a folder or a file that is gone: its parent may not be entered, it may not be
+// entered itself, or it may be entered and not written.
+TEST_F(DownloadTransferTest, ADestinationFolderThatMayNotBeEnteredOrWrittenIsToldAsSuch)
+{
+    struct Row {
+        const char *name;
+        bool parentLocked; // else the folder itself
+        mode_t mode;
+    };
+    const Row rows[] = {
+        {"its parent may not be entered", true, 0},
+        {"it may not be entered", false, 0},
+        {"it may not be written", false, 0555},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Resource r = resource(QStringLiteral("locked%1").arg(++n), 100'000);
+        const QString parent = QDir(folder()).filePath(r.name);
+        const QString into = QDir(parent).filePath(QStringLiteral("into"));
+        ASSERT_TRUE(QDir().mkpath(into));
+        const QByteArray locked = QFile::encodeName(row.parentLocked ? parent : into);
+        ASSERT_EQ(::chmod(locked.constData(), row.mode), 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), 0755); });
+        {
+            const WithoutPassingPermissions asAUser;
+            ASSERT_TRUE(asAUser.ok());
+            m_engine->addResolvedFile(addresses({address(r)}), r.name, r.name + QStringLiteral(".bin"), r.size, into);
+            ASSERT_TRUE(waitFor(r.name, Status::failed));
+        }
+        const auto failed = *m_engine->task(r.name);
+        EXPECT_EQ(czk::UserText::worded(failed.errorMessage), QStringLiteral("没有权限进入或写入下载文件夹，请检查后重试"));
+        quorvel::test::expectWordedInEveryLanguage(failed.errorMessage, row.name);
+        EXPECT_TRUE(QFileInfo(into).isDir()) << "the folder is as it was";
+    }
+}
+
+// A task stored by an earlier version that had no bytes yet had its partial file made at the
+// plain name at full size and left empty (sparse). That file goes once the task makes a file of
+// its own, and the finished file is all that is left. A file of the same size there that holds
+// bytes is not that one, and stays.
+TEST_F(DownloadTransferTest, AnEarlierVersionsEmptyPartialFileGoesAsItsTaskMakesItsOwn)
+{
+    struct Row {
+        const char *name;
+        bool holdsBytes;
+    };
+    const Row rows[] = {{"empty", false}, {"holding bytes", true}};
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Resource r = resource(QStringLiteral("earlier%1").arg(++n), 300'000);
+        QDir().mkpath(folder());
+        const QString file = QDir(folder()).filePath(r.name + QStringLiteral(".bin"));
+        {
+            QFile part(DownloadPaths::partialPath(file));
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(part.resize(r.size));
+            if (row.holdsBytes) {
+                ASSERT_TRUE(part.seek(r.size - 4096));
+                ASSERT_EQ(part.write(QByteArray(4096, 'x')), 4096);
+            }
+        }
+        DownloadTaskState stored = storedTask(r.name, Status::paused, file, r.size);
+        stored.segments = QList<czk::DownloadSegment>{{0, 0, r.size - 1, 0}};
+        seedStore(path(r.name), {stored});
+        m_engine = makeEngine(path(r.name));
+        m_engine->addResolvedFile(answering(address(r)), r.name, {}, 0, folder());
+        m_engine->resume(r.name);
+        ASSERT_TRUE(waitFor(r.name, Status::completed));
+        EXPECT_EQ(m_engine->task(r.name)->destinationPath, file);
+        EXPECT_EQ(fileSHA1(file), r.sha1);
+        const QStringList left = QDir(folder()).entryList(QStringList{r.name + u'*'}, QDir::Files);
+        if (row.holdsBytes)
+            EXPECT_EQ(left, (QStringList{r.name + QStringLiteral(".bin"), r.name + QStringLiteral(".bin.part")}));
+        else
+            EXPECT_EQ(left, QStringList{r.name + QStringLiteral(".bin")});
+    }
+}
+
 TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
 {
     const Resource r = resource(QStringLiteral("full"), 300'000);
-    // A stored task whose partial file is the full device.
-    QDir().mkpath(folder());
-    const QString file = QDir(folder()).filePath(QStringLiteral("full.bin"));
-    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(DownloadPaths::partialPath(file)).constData()), 0);
-    DownloadTaskState stored = storedTask(r.name, Status::paused, file, r.size);
-    stored.partialPath = DownloadPaths::partialPath(file);
-    seedStore(path(QStringLiteral("full")), {stored});
-    m_engine = makeEngine(path(QStringLiteral("full")));
-    const QString id = r.name;
-    m_engine->addResolvedFile(answering(address(r)), id, {}, 0, folder());
-    m_engine->resume(id);
+    holdAfterFirstBytes(r.name);
+    const QString id = add(r);
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::receivedNow(*m_engine, id) > 0; }));
+    // The disk fills up under the task's partial file: its descriptor is the full device's now.
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    int replaced = 0;
+    for (const qint64 index : m_engine->activeSegments(id)) {
+        if (const auto writer = DownloadEngineProbe::partWriter(*m_engine, DownloadCommon::segmentKey(id, index)))
+            replaced += ::dup2(full, writer->fd()) >= 0 ? 1 : 0;
+    }
+    ::close(full);
+    ASSERT_GT(replaced, 0);
+    release(r.name);
     ASSERT_TRUE(waitFor(id, Status::failed));
     EXPECT_EQ(czk::UserText::worded(m_engine->task(id)->errorMessage), QStringLiteral("磁盘空间不足"));
     EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");

@@ -7,7 +7,9 @@
 // cookie value, size, SHA-1.
 //
 // It prints "loaded <received bytes>" for the task the store held at start ("loaded none"
-// without one) and "completed" once the file has its final name. A stored task is resumed,
+// without one), "completed" once the file has its final name, and "alive <ms>" (a steady
+// clock's milliseconds) from its event loop every 100 ms, so that a soak can tell how long the
+// main thread was held. A stored task is resumed,
 // failed ones too; a failure ends the program with 1. With
 // QUORVEL_KILL_AT_COMPLETION=1 it kills itself right there, before the completion can reach
 // the store.
@@ -22,7 +24,9 @@
 #include "platform/net/NetworkAccess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -84,6 +88,14 @@ int main(int argc, char **argv)
         if (killAtCompletion)
             ::raise(SIGKILL);
     });
+    QElapsedTimer steady;
+    steady.start();
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, &app, [&steady] {
+        std::printf("alive %lld\n", static_cast<long long>(steady.elapsed()));
+        std::fflush(stdout);
+    });
+    alive.start(100);
     const auto existing = engine.task(id);
     if (existing)
         std::printf("loaded %lld\n", static_cast<long long>(existing->receivedBytes));
