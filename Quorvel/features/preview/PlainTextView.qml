@@ -246,6 +246,12 @@ ListView {
             function onSelectionChanged() { lineEdit.showSelection() }
         }
 
+        // Each row drawn over the rows after it. A row draws its selection behind its own text
+        // alone, each line's as tall as the line's fonts: a line of Chinese, in a fallback font
+        // taller than the fixed line height, has it reach a pixel or two past the row's top,
+        // where the row after was drawn over the last line of the row before and cut off its
+        // descenders. Never 0, which the list takes for unset.
+        z: -1 - lineEdit.index
         x: 12
         width: root.width - 24
         // An empty row measures itself by its font alone.
