@@ -247,10 +247,10 @@ ListView {
         }
 
         // Each row drawn over the rows after it. A row draws its selection behind its own text
-        // alone, each line's as tall as the line's fonts: a line of Chinese, in a fallback font
-        // taller than the fixed line height, has it reach a pixel or two past the row's top,
-        // where the row after was drawn over the last line of the row before and cut off its
-        // descenders. Never 0, which the list takes for unset.
+        // only, each line's as tall as the line's fonts: behind a line of Chinese, in a fallback
+        // font taller than the fixed line height, it reaches a pixel or two above the row's top,
+        // and drawn over the row before it, it covered the descenders of that row's last line.
+        // Never 0, which the list makes 1.
         z: -1 - lineEdit.index
         x: 12
         width: root.width - 24

@@ -468,7 +468,9 @@ TEST(PreviewContentTest, ASelectionOverRowsDrawsTheLastLineOfEachRowWithItsDesce
         ASSERT_TRUE(first && last) << "row " << at;
         const int drawn = inkBelowBaseline(row, *first);
         EXPECT_GT(drawn, 0) << "row " << at;
-        EXPECT_GE(inkBelowBaseline(row, *last), drawn / 2) << "row " << at;
+        // As much of it as the first line's, to a tenth (the same letter, a fraction of a pixel
+        // further along): a pixel row of it cut off lost a third or more.
+        EXPECT_GE(inkBelowBaseline(row, *last), drawn * 9 / 10) << "row " << at;
     }
     EXPECT_GT(checked, 0);
     view.h.writePng(QStringLiteral("PreviewContent-text-selected-rows"));
