@@ -442,7 +442,7 @@ TEST(PreviewContentTest, ASelectionOverRowsDrawsTheLastLineOfEachRowWithItsDesce
         }
         return ink;
     };
-    // Each row the view shows whole, a row below it.
+    // Each row the view shows whole that has a row after it.
     int checked = 0;
     for (const auto &[at, row] : view.drawn()) {
         if (at >= view.lines->rowCount() - 1 || view.h.sceneRect(row).bottom() > view.h.sceneRect(view.list).bottom())
@@ -469,7 +469,7 @@ TEST(PreviewContentTest, ASelectionOverRowsDrawsTheLastLineOfEachRowWithItsDesce
         const int drawn = inkBelowBaseline(row, *first);
         EXPECT_GT(drawn, 0) << "row " << at;
         // As much of it as the first line's, to a tenth (the same letter, a fraction of a pixel
-        // further along): a pixel row of it cut off lost a third or more.
+        // further along): under the next row's selection it kept from a fifth to four fifths.
         EXPECT_GE(inkBelowBaseline(row, *last), drawn * 9 / 10) << "row " << at;
     }
     EXPECT_GT(checked, 0);
