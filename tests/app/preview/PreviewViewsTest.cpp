@@ -684,6 +684,55 @@ TEST(PreviewContentTest, HomeAndEndTakeTheCaretToTheFilesEnds)
     }
 }
 
+// In a text of one line cut into rows of many lines each, the last of them short, the keys
+// with Shift move the caret a line at a time from the file's end into the tall row above, and a
+// press on that row's last line is in it: a point there was taken for the start of the short
+// row below, whose middle is nearer.
+TEST(PreviewContentTest, ShiftWithUpFromTheFilesEndAndAPressGoOverTallRowsByTheirLines)
+{
+    QString line;
+    while (line.size() < 3 * czk::PreviewTextFile::kRowUnits)
+        line += QStringLiteral("一行没有换行的中文文字，夹着 some single English words。");
+    line.truncate(3 * czk::PreviewTextFile::kRowUnits);
+    const QString end = QStringLiteral("文件的结尾");
+    LoadedText view;
+    ASSERT_TRUE(view.load((line + end).toUtf8()));
+    const int rows = view.lines->rowCount();
+    ASSERT_EQ(rows, 4);
+    QQuickItem *selecting = view.h.require(QStringLiteral("plainTextSelecting"));
+    view.h.click(selecting, QPointF(200, 100));
+    view.h.key(Qt::Key_End, Qt::ControlModifier);
+    QQuickItem *tall = view.drawn().at(rows - 2);
+    ASSERT_EQ(view.drawn().at(rows - 1)->property("text").toString(), end);
+    const QString tallText = tall->property("text").toString();
+    const int tallLines = tall->property("lineCount").toInt();
+    const qreal lineHeight = view.list->property("lineStep").toReal();
+    // The line of the tall row the selection starts on, and what is selected from there.
+    const auto startLine = [&] {
+        const int start = view.lines->selectionIn(rows - 2).value(0);
+        QRectF rect;
+        QMetaObject::invokeMethod(tall, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, start));
+        EXPECT_EQ(view.lines->selectedText(), tallText.mid(start) + end);
+        return int(rect.center().y() / lineHeight);
+    };
+    constexpr int kUp = 12;
+    ASSERT_GT(tallLines, kUp);
+    for (int up = 1; up <= kUp; ++up) {
+        view.h.key(Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(startLine(), tallLines - up) << up << " up";
+    }
+    QGuiApplication::clipboard()->clear();
+    view.h.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.lines->selectedText());
+
+    // A press on the tall row's last line, then the selection from there to the file's end.
+    QRectF lastLine;
+    QMetaObject::invokeMethod(tall, "positionToRectangle", Q_RETURN_ARG(QRectF, lastLine), Q_ARG(int, int(tallText.size())));
+    view.h.click(selecting, selecting->mapFromItem(tall, QPointF(100, lastLine.center().y())));
+    view.h.key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(startLine(), tallLines - 1);
+}
+
 TEST(PreviewContentTest, TheKeysTakeATextOfOneLongLineToItsEndAndBackALineAtATime)
 {
     // Rows cut from one line of a few megabytes, each wrapped over many lines of the view.
