@@ -178,18 +178,28 @@ ListView {
         lines.select(selecting.anchorRow, selecting.anchorPosition, headRow, headPosition)
     }
 
-    // The row and the offset in its text under a point of the view: the row drawn there, or
-    // the nearest one in sight; above a row its start, below it its end.
+    // The row and the offset in its text under a point of the view: the row whose extent holds
+    // it, or else the one in sight whose top or bottom is nearest; above a row its start, below
+    // it its end. Not the row whose middle is nearest: the last line of a row of many lines is
+    // nearer the middle of a short row after it than its own.
     function placeAt(x, y) {
         const point = mapToItem(contentItem, x, Math.max(0, Math.min(y, height - 1)))
         let nearest = null
+        let nearestBy = Infinity
         const items = contentItem.children
         for (let i = 0; i < items.length; ++i) {
             const item = items[i]
             if (!item.visible || item.rowIndex === undefined)
                 continue
-            if (nearest === null || Math.abs(point.y - item.y - item.height / 2) < Math.abs(point.y - nearest.y - nearest.height / 2))
+            if (point.y >= item.y && point.y < item.y + item.height) {
                 nearest = item
+                break
+            }
+            const by = point.y < item.y ? item.y - point.y : point.y - (item.y + item.height)
+            if (by < nearestBy) {
+                nearest = item
+                nearestBy = by
+            }
         }
         if (nearest === null)
             return [-1, 0]
@@ -246,6 +256,12 @@ ListView {
             function onSelectionChanged() { lineEdit.showSelection() }
         }
 
+        // Each row drawn over the rows after it. A row draws its selection behind its own text
+        // only, each line's as tall as the line's fonts: behind a line of Chinese, in a fallback
+        // font taller than the fixed line height, it reaches a pixel or two above the row's top,
+        // and drawn over the row before it, it covered the descenders of that row's last line.
+        // Never 0, which the list makes 1.
+        z: -1 - lineEdit.index
         x: 12
         width: root.width - 24
         // An empty row measures itself by its font alone.

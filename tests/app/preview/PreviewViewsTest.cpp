@@ -410,6 +410,72 @@ TEST(PreviewContentTest, RowsFarDownALargeFileAreDrawnEvenlyApart)
 
 }
 
+TEST(PreviewContentTest, ASelectionOverRowsDrawsTheLastLineOfEachRowWithItsDescenders)
+{
+    // One line of Chinese and English cut into rows: a line of Chinese stands taller in its
+    // fallback font than the fixed line height, and the selection behind it reached past the
+    // top of its row, over the descenders of the row above it.
+    QString line;
+    while (line.size() < 3 * czk::PreviewTextFile::kRowUnits)
+        line += QStringLiteral("一行没有换行的中文文字，夹着 some single English words。");
+    LoadedText view;
+    ASSERT_TRUE(view.load(line.toUtf8()));
+    ASSERT_GE(view.lines->rowCount(), 3);
+    view.lines->select(0, 0, 2, view.lines->rowLength(2));
+    view.h.settle();
+    const QImage image = view.h.grab();
+    const qreal dpr = image.devicePixelRatio();
+    const qreal lineHeight = view.list->property("lineStep").toReal();
+    // The ink in the part of a character's cell below its baseline (four fifths down its line):
+    // how much darker than the background its pixels are, summed.
+    const auto inkBelowBaseline = [&](QQuickItem *row, int position) {
+        QRectF from, to;
+        QMetaObject::invokeMethod(row, "positionToRectangle", Q_RETURN_ARG(QRectF, from), Q_ARG(int, position));
+        QMetaObject::invokeMethod(row, "positionToRectangle", Q_RETURN_ARG(QRectF, to), Q_ARG(int, position + 1));
+        const qreal lineTop = std::floor(from.center().y() / lineHeight) * lineHeight;
+        const QRectF cell = view.h.sceneRect(row).translated(from.x(), lineTop);
+        const QRgb background = image.pixel(int((cell.left() + 1) * dpr), int((cell.top() + 1) * dpr));
+        int ink = 0;
+        for (int y = int((cell.top() + lineHeight * 0.8 + 1) * dpr); y < int((cell.top() + lineHeight) * dpr); ++y) {
+            for (int x = int(cell.left() * dpr); x < int((cell.left() + to.x() - from.x()) * dpr); ++x)
+                ink += std::max(0, qGray(background) - qGray(image.pixel(x, y)));
+        }
+        return ink;
+    };
+    // Each row the view shows whole that has a row after it.
+    int checked = 0;
+    for (const auto &[at, row] : view.drawn()) {
+        if (at >= view.lines->rowCount() - 1 || view.h.sceneRect(row).bottom() > view.h.sceneRect(view.list).bottom())
+            continue;
+        ++checked;
+        const QString text = row->property("text").toString();
+        const int lines = row->property("lineCount").toInt();
+        ASSERT_GT(lines, 2);
+        // A "g" of the row's first line, which the row's own selection is behind, and one of its
+        // last, which the next row's selection met.
+        std::optional<int> first, last;
+        for (int position = 0; position < text.size(); ++position) {
+            if (text.at(position) != QLatin1Char('g'))
+                continue;
+            QRectF rect;
+            QMetaObject::invokeMethod(row, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, position));
+            const int lineIndex = int(rect.center().y() / lineHeight);
+            if (lineIndex == 0 && !first)
+                first = position;
+            if (lineIndex == lines - 1)
+                last = position;
+        }
+        ASSERT_TRUE(first && last) << "row " << at;
+        const int drawn = inkBelowBaseline(row, *first);
+        EXPECT_GT(drawn, 0) << "row " << at;
+        // As much of it as the first line's, to a tenth (the same letter, a fraction of a pixel
+        // further along): under the next row's selection it kept from a fifth to four fifths.
+        EXPECT_GE(inkBelowBaseline(row, *last), drawn * 9 / 10) << "row " << at;
+    }
+    EXPECT_GT(checked, 0);
+    view.h.writePng(QStringLiteral("PreviewContent-text-selected-rows"));
+}
+
 // The rows in sight: the first and last the view shows a part of, and the first and last it
 // shows whole.
 struct Sight {
@@ -616,6 +682,55 @@ TEST(PreviewContentTest, HomeAndEndTakeTheCaretToTheFilesEnds)
         view.h.key(step.extend, Qt::ShiftModifier);
         EXPECT_EQ(view.lines->selectedText(), step.selected) << name;
     }
+}
+
+// In a text of one line cut into rows of many lines each, the last of them short, the keys
+// with Shift move the caret a line at a time from the file's end into the tall row above, and a
+// press on that row's last line is in it: a point there was taken for the start of the short
+// row below, whose middle is nearer.
+TEST(PreviewContentTest, ShiftWithUpFromTheFilesEndAndAPressGoOverTallRowsByTheirLines)
+{
+    QString line;
+    while (line.size() < 3 * czk::PreviewTextFile::kRowUnits)
+        line += QStringLiteral("一行没有换行的中文文字，夹着 some single English words。");
+    line.truncate(3 * czk::PreviewTextFile::kRowUnits);
+    const QString end = QStringLiteral("文件的结尾");
+    LoadedText view;
+    ASSERT_TRUE(view.load((line + end).toUtf8()));
+    const int rows = view.lines->rowCount();
+    ASSERT_EQ(rows, 4);
+    QQuickItem *selecting = view.h.require(QStringLiteral("plainTextSelecting"));
+    view.h.click(selecting, QPointF(200, 100));
+    view.h.key(Qt::Key_End, Qt::ControlModifier);
+    QQuickItem *tall = view.drawn().at(rows - 2);
+    ASSERT_EQ(view.drawn().at(rows - 1)->property("text").toString(), end);
+    const QString tallText = tall->property("text").toString();
+    const int tallLines = tall->property("lineCount").toInt();
+    const qreal lineHeight = view.list->property("lineStep").toReal();
+    // The line of the tall row the selection starts on, and what is selected from there.
+    const auto startLine = [&] {
+        const int start = view.lines->selectionIn(rows - 2).value(0);
+        QRectF rect;
+        QMetaObject::invokeMethod(tall, "positionToRectangle", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, start));
+        EXPECT_EQ(view.lines->selectedText(), tallText.mid(start) + end);
+        return int(rect.center().y() / lineHeight);
+    };
+    constexpr int kUp = 12;
+    ASSERT_GT(tallLines, kUp);
+    for (int up = 1; up <= kUp; ++up) {
+        view.h.key(Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(startLine(), tallLines - up) << up << " up";
+    }
+    QGuiApplication::clipboard()->clear();
+    view.h.key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.lines->selectedText());
+
+    // A press on the tall row's last line, then the selection from there to the file's end.
+    QRectF lastLine;
+    QMetaObject::invokeMethod(tall, "positionToRectangle", Q_RETURN_ARG(QRectF, lastLine), Q_ARG(int, int(tallText.size())));
+    view.h.click(selecting, selecting->mapFromItem(tall, QPointF(100, lastLine.center().y())));
+    view.h.key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(startLine(), tallLines - 1);
 }
 
 TEST(PreviewContentTest, TheKeysTakeATextOfOneLongLineToItsEndAndBackALineAtATime)
