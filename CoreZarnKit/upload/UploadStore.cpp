@@ -9,7 +9,7 @@ namespace {
 
 platform::SerialQueue &storeQueue()
 {
-    static platform::SerialQueue queue(UploadStore::kQueueLabel);
+    static platform::SerialQueue queue(UploadStore::kQueueLabel, platform::SerialQueue::Holds::storesWrites);
     return queue;
 }
 
