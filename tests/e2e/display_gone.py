@@ -30,6 +30,14 @@ def _activate_main(session):
     session.xdotool("windowactivate", "--sync", str(session.main_window_id()))
 
 
+def _opened_beside(session):
+    """The one mapped window of the program beside the main window (the reader's)."""
+    found = wait_for(lambda: [w for w, title, mapped in session.x_windows() if mapped and title != "Quorvel"])
+    if not found or len(found) != 1:
+        session.fail("not one window beside the main window: %r" % session.x_windows())
+    return found[0]
+
+
 def test_the_program_ends_without_a_crash_when_its_display_goes(session):
     server = os.environ.get("QUORVEL_TEST_XSERVER_PID")
     if not server:
@@ -57,19 +65,22 @@ def test_the_program_ends_without_a_crash_when_its_display_goes(session):
     # The book in the reader.
     session.open_folder("电子书 Books")
     session.open_row(EPUB, lambda: _footer(session) is not None)
+    reader = _opened_beside(session)
     # The film in its window.
     _activate_main(session)
     session.key("ctrl+Up")
     session.open_folder("视频 Videos")
     session.open_row(support.FIRST_CLIP, lambda: session.find_all("push button", "暂停 (空格)"))
+    film = session.x_window(support.FIRST_CLIP)
     # The song in the full player over the main window.
     _activate_main(session)
     session.open_row(support.SONG, lambda: session.find_all("push button", "小窗播放"))
     # Both play: the film's sound and the song's.
     if not wait_for(lambda: sum(1 for _, corked in support.sink_inputs(_PULSE_SOCKET) if not corked) >= 2, timeout=30):
         session.fail("the film and the song do not both play: %r" % (support.sink_inputs(_PULSE_SOCKET),))
-    if _footer(session) is None or not session.find_all("push button", "暂停 (空格)"):
-        session.fail("the reader or the film went as the song opened")
+    shown = {w for w, _, mapped in session.x_windows() if mapped}
+    if reader not in shown or film not in shown:
+        session.fail("the reader or the film went as the song opened: %r" % session.x_windows())
 
     app = session.app
     session.display_gone()
