@@ -487,6 +487,13 @@ TEST(RenderTurnsAtTheEnd, TheApplicationsEndWithTwoWindowsShownEnds)
     child.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
                         QStringLiteral("--gtest_filter=RenderTurnsAtTheEnd.DISABLED_TwoShownWindowsLeftToTheApplicationsEnd")});
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The child leaves its windows and their engine to the process's end on purpose: the leak
+    // check of the sanitizer build has nothing to tell of them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    child.setProcessEnvironment(environment);
     child.start();
     ASSERT_TRUE(child.waitForStarted());
     // Ends at once once its windows are shown; a turn left with a window whose graphics were
