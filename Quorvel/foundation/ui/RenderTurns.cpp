@@ -47,6 +47,8 @@ struct Followed {
     std::atomic<bool> drawing{false};
     // Releasing its graphics, from the stop of its drawing to its render thread's end.
     std::atomic<bool> releasing{false};
+    // A grab through RenderTurns::grabWindow is under way (set on the application's thread).
+    std::atomic<bool> grabbing{false};
     mutable std::mutex titleMutex;
     QString title;
 
@@ -68,22 +70,26 @@ std::shared_ptr<Followed> followedBy(const void *holder)
     return found == g_followed.end() ? nullptr : found->second.lock();
 }
 
-QString yesNo(bool value)
-{
-    return value ? QStringLiteral("是") : QStringLiteral("否");
-}
-
-// Who waits and who holds the turn, and where the holder stands, for the log.
-QString describeWait(const void *waiter, const void *holder, bool forGrab)
+// Says once that a wait has lasted, with who waits and who holds the turn, and where the holder
+// stands, so that a turn never given back can be told apart from a slow frame.
+void logWait(std::chrono::milliseconds waited, const void *waiter, const void *holder, bool forGrab)
 {
     const std::shared_ptr<Followed> waiting = followedBy(waiter);
     const std::shared_ptr<Followed> holding = followedBy(holder);
-    const QString who = waiting ? QStringLiteral("窗口“%1”").arg(waiting->currentTitle()) : QStringLiteral("一个绘制者");
-    if (!holding)
-        return QStringLiteral("%1在等待，轮次在另一个绘制者手中").arg(who);
-    return QStringLiteral("%1在等待，轮次在窗口“%2”手中（已显示：%3，已露出：%4，正在绘制：%5，正在截图：%6，正在释放图形资源：%7）")
-        .arg(who, holding->currentTitle(), yesNo(holding->shown), yesNo(holding->exposed), yesNo(holding->drawing),
-             yesNo(forGrab), yesNo(holding->releasing));
+    const QString waiterTitle = waiting ? waiting->currentTitle() : QString();
+    if (!holding) {
+        AppLog::window().warning(QStringLiteral("等待绘制轮次已 %{public}ld 毫秒，仍在等待：窗口“%{public}s”在等待，轮次在另一个绘制者手中"),
+                                 qint64(waited.count()), waiterTitle);
+        return;
+    }
+    // Each state as 是 or 否, written in the call: the log's texts are no interface text.
+    AppLog::window().warning(
+        QStringLiteral("等待绘制轮次已 %{public}ld 毫秒，仍在等待：窗口“%{public}s”在等待，轮次在窗口“%{public}s”手中"
+                       "（已显示：%{public}s，已露出：%{public}s，正在绘制：%{public}s，正在截图：%{public}s，正在释放图形资源：%{public}s）"),
+        qint64(waited.count()), waiterTitle, holding->currentTitle(),
+        holding->shown ? QStringLiteral("是") : QStringLiteral("否"), holding->exposed ? QStringLiteral("是") : QStringLiteral("否"),
+        holding->drawing ? QStringLiteral("是") : QStringLiteral("否"), forGrab ? QStringLiteral("是") : QStringLiteral("否"),
+        holding->releasing ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
 // What the first frame that named its renderer learnt.
@@ -192,9 +198,8 @@ void waitForTurn(std::unique_lock<std::mutex> &lock, const void *holder)
             const void *holding = g_holder;
             const bool forGrab = g_heldForGrab;
             lock.unlock();
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
-            AppLog::window().warning(QStringLiteral("%{public}s"),
-                QStringLiteral("等待绘制轮次已 %1 毫秒，仍在等待：%2").arg(waited.count()).arg(describeWait(holder, holding, forGrab)));
+            logWait(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since), holder,
+                    holding, forGrab);
             lock.lock();
         }
     }
@@ -293,18 +298,17 @@ void RenderTurns::follow(QQuickWindow &window)
         Qt::DirectConnection);
     // A synchronisation outside a frame is a grab's: Qt renders it between a frame begin and end
     // of its own (QQuickWindow::grabWindow on the threaded loop), and reads its pixels back after
-    // the last signal it sends. It takes the turn here, before anything of it is drawn. The
-    // grab's caller gives it back as the grab answers (grabWindow below); one taken otherwise is
-    // given back at the next turn of the application's loop, which waits for the grab meanwhile
-    // (so the window is still there as the call is queued, and no grab is under way as it runs),
-    // unless the window's next frame has taken it over by then.
+    // the last signal it sends. A grab through grabWindow below takes the turn here, before
+    // anything of it is drawn, and its caller gives it back as the grab answers; the application's
+    // thread waits for the grab meanwhile, so nothing else can be waiting on it. (A turn for a
+    // grab taken otherwise would have no one to give it back but the window's next frame, while
+    // the application's thread went on to wait for another window that waits for the turn.)
     QObject::connect(
         &window, &QQuickWindow::beforeSynchronizing, &window,
-        [holder, followed, &window] {
-            if (followed->drawing || !takesTurns() || !onRenderThreadOfItsOwn())
+        [holder, followed] {
+            if (followed->drawing || !followed->grabbing || !takesTurns() || !onRenderThreadOfItsOwn())
                 return;
             beginGrabTurn(holder);
-            QMetaObject::invokeMethod(&window, [holder] { endGrabTurn(holder); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::beforeRenderPassRecording, &window, &learnRenderer, Qt::DirectConnection);
@@ -363,7 +367,12 @@ void RenderTurns::follow(QQuickWindow &window)
 
 QImage RenderTurns::grabWindow(QQuickWindow &window)
 {
+    const std::shared_ptr<Followed> followed = followedBy(&window);
+    if (followed)
+        followed->grabbing = true;
     QImage image = window.grabWindow();
+    if (followed)
+        followed->grabbing = false;
     endGrabTurn(&window);
     return image;
 }

@@ -14,12 +14,12 @@ namespace quorvel {
 //
 // A turn belongs to one window and covers only its use of the driver: one frame, from its start
 // to its end (Qt reports the end of a frame that failed to begin as well); one grab of its
-// picture, which Qt renders between a frame begin and end of its own, without the frame's
-// signals, from its scene's synchronisation until the grab has answered; or the release of its
-// graphics as it is destroyed, until its render thread has ended. A window that is hidden,
-// minimised or covered holds none, so no window ever waits on one that does not draw. A wait has
-// no time limit: a frame that takes longer than any bound still draws alone; a wait past 2 s is
-// logged once, with the window that holds the turn and where it stands.
+// picture through grabWindow below, which Qt renders between a frame begin and end of its own,
+// without the frame's signals, from its scene's synchronisation until the grab has answered; or
+// the release of its graphics as it is destroyed, until its render thread has ended. A window
+// that is hidden, minimised or covered holds none, so no window ever waits on one that does not
+// draw. A wait has no time limit: a frame that takes longer than any bound still draws alone; a
+// wait past 2 s is logged once, with the window that holds the turn and where it stands.
 //
 // Only windows drawn on render threads of their own take turns: where one thread draws every
 // window (Qt's basic render loop) their frames cannot overlap. On a GPU's driver nothing waits,
@@ -34,8 +34,8 @@ void install();
 void follow(QQuickWindow &window);
 
 // The window's picture as QQuickWindow::grabWindow() takes it, its rendering in the window's
-// turn, which is given back as the grab answers. (A grab taken otherwise holds the turn as well,
-// to the next turn of the application's event loop.) Main thread.
+// turn, which is given back as the grab answers: the program grabs a window through this alone
+// (QQuickWindow::grabWindow itself draws without a turn). Main thread.
 QImage grabWindow(QQuickWindow &window);
 
 // Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's software rasterizers.

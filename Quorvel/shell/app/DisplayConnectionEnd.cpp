@@ -27,7 +27,7 @@ std::atomic<bool> g_loopRuns{false};
 // Xlib's handler of a broken connection, on the thread whose call met it; must not return.
 int onDisplayConnectionBroken(Display *)
 {
-    DisplayConnectionEnd::endNow("显示服务器的连接已断开（Xlib）");
+    DisplayConnectionEnd::endNow(DisplayConnectionEnd::Cause::connectionBroken);
 }
 
 // The main thread's exit handlers run first of all in exit(), before any static is destroyed
@@ -38,7 +38,7 @@ struct LoopExitWatch {
     ~LoopExitWatch()
     {
         if (g_loopRuns.exchange(false))
-            DisplayConnectionEnd::endNow("事件循环中途结束了进程（显示服务器的连接已断开）");
+            DisplayConnectionEnd::endNow(DisplayConnectionEnd::Cause::exitFromTheLoop);
     }
 };
 
@@ -58,7 +58,7 @@ DisplayConnectionEnd::~DisplayConnectionEnd()
     g_loopRuns = false;
 }
 
-void DisplayConnectionEnd::endNow(const char *why)
+void DisplayConnectionEnd::endNow(Cause cause)
 {
     static std::atomic<bool> ending{false};
     if (ending.exchange(true)) {
@@ -66,7 +66,10 @@ void DisplayConnectionEnd::endNow(const char *why)
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     }
-    AppLog::quit().notice(QStringLiteral("退出：%{public}s，写完已接收的存储后立即结束"), QString::fromUtf8(why));
+    if (cause == Cause::connectionBroken)
+        AppLog::quit().notice(QStringLiteral("退出：显示服务器的连接已断开（Xlib），写完已接收的存储后立即结束"));
+    else
+        AppLog::quit().notice(QStringLiteral("退出：事件循环中途结束了进程（显示服务器的连接已断开），写完已接收的存储后立即结束"));
     const bool written = platform::SerialQueue::finishStoresWrites(std::chrono::milliseconds(kWriteLimitMs));
     if (!written)
         AppLog::quit().warning(QStringLiteral("退出：有存储未在时限内写完"));

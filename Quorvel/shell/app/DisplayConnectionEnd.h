@@ -26,8 +26,11 @@ public:
     DisplayConnectionEnd(const DisplayConnectionEnd &) = delete;
     DisplayConnectionEnd &operator=(const DisplayConnectionEnd &) = delete;
 
-    // Ends the process at once as above; `why` is logged. Any thread; never returns.
-    [[noreturn]] static void endNow(const char *why);
+    // How the end came: Xlib met the broken connection (on any thread), or Qt called exit() from
+    // the event loop.
+    enum class Cause { connectionBroken, exitFromTheLoop };
+    // Ends the process at once as above, saying why in the log. Any thread; never returns.
+    [[noreturn]] static void endNow(Cause cause);
 };
 
 } // namespace quorvel

@@ -205,11 +205,11 @@ protected:
         }
     }
 
-    // Grabs window i as the audio player's cover takes its window's picture (through the turns,
-    // else as Qt's own grab); its drawing ended once the grab has answered.
-    QImage grab(int i, bool throughTheTurns = true)
+    // Grabs window i as the audio player's cover takes its window's picture; its drawing ended
+    // once the grab has answered.
+    QImage grab(int i)
     {
-        QImage image = throughTheTurns ? RenderTurns::grabWindow(*windows[i]) : windows[i]->grabWindow();
+        QImage image = RenderTurns::grabWindow(*windows[i]);
         if (counts[i].grabDrawing.exchange(false))
             --drawingNow;
         return image;
@@ -350,10 +350,9 @@ TEST_F(RenderTurnsWindows, AWindowClosedOrDestroyedInTheMiddleOfItsFrameLetsTheO
 
 TEST_F(RenderTurnsWindows, AGrabOnTheSoftwareRasterizerHoldsTheTurn)
 {
-    // As the audio player's cover takes its window's picture, while the other window draws on;
-    // every other one as Qt's grab alone, whose turn is given back at the next turn of the loop.
+    // As the audio player's cover takes its window's picture, while the other window draws on.
     for (int i = 0; i < 20; ++i) {
-        EXPECT_FALSE(grab(0, i % 2 == 0).isNull());
+        EXPECT_FALSE(grab(0).isNull());
         ASSERT_TRUE(framesFor(1, 1)) << "the other window stopped drawing after grab " << i;
     }
     EXPECT_EQ(counts[0].grabs.load(), 20);
