@@ -1,5 +1,6 @@
 #include "Quorvel/shell/app/AppDelegate.h"
 #include "Quorvel/shell/app/Application.h"
+#include "Quorvel/shell/app/DisplayConnectionEnd.h"
 #include "Quorvel/shell/app/QuorvelApp.h"
 #include "Quorvel/shell/app/SingleInstance.h"
 #include "Quorvel/shell/app/TerminationSignals.h"
@@ -96,7 +97,14 @@ int main(int argc, char *argv[])
     // The first window opens once the keychain has answered; meanwhile the loop turns, so a
     // keyring that asks for its password neither freezes the program nor keeps a quit waiting.
     finishLaunching(quorvelApp, application, launch);
-    const int status = QApplication::exec();
-    quorvelApp.shutdown();
+    int status = 0;
+    {
+        // A display server that goes ends the program from inside the loop (or from a render
+        // thread; the shutdown's settling turns the loop too): at once, with the stores' writes
+        // on disk, not through exit()'s teardown.
+        quorvel::DisplayConnectionEnd displayEnd;
+        status = QApplication::exec();
+        quorvelApp.shutdown();
+    }
     return status;
 }

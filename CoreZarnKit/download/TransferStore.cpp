@@ -22,7 +22,7 @@ namespace {
 
 platform::SerialQueue &storeQueue()
 {
-    static platform::SerialQueue queue(TransferStore::kQueueLabel);
+    static platform::SerialQueue queue(TransferStore::kQueueLabel, platform::SerialQueue::Holds::storesWrites);
     return queue;
 }
 

@@ -88,7 +88,7 @@ FileListCache::~FileListCache()
 
 platform::SerialQueue &FileListCache::queue()
 {
-    static platform::SerialQueue shared(QStringLiteral("quorvel.filelist.cache"));
+    static platform::SerialQueue shared(QStringLiteral("quorvel.filelist.cache"), platform::SerialQueue::Holds::storesWrites);
     return shared;
 }
 

@@ -110,7 +110,8 @@ RollingTextLogger::RollingTextLogger(const QString &directory, const QString &fi
       m_maxBytes(maxBytes < 2 ? 1 : maxBytes),
       m_maxRolled(maxRolled < 2 ? 1 : maxRolled),
       m_timestamped(timestamped),
-      m_queue(QueueLabels::kRollingLogPrefix + QFileInfo(m_filePath).completeBaseName()),
+      m_queue(QueueLabels::kRollingLogPrefix + QFileInfo(m_filePath).completeBaseName(),
+              platform::SerialQueue::Holds::storesWrites),
       m_state(std::make_shared<State>())
 {
     m_state->filePath = m_filePath;

@@ -87,7 +87,7 @@ TransferFailureLogger::TransferFailureLogger(const QString &directory, const QSt
                                              std::optional<QString> buildVersion, std::optional<QString> sourceRevision,
                                              qint64 maxBytes, qint64 maxRolled)
     : m_zone(QTimeZone::systemTimeZone()), m_appVersion(appVersion), m_writer(std::make_shared<Writer>()),
-      m_queue(QueueLabels::kTransferFailureLog)
+      m_queue(QueueLabels::kTransferFailureLog, platform::SerialQueue::Holds::storesWrites)
 {
     m_writer->directory = directory;
     m_writer->filePath = QDir(directory).filePath(kFileName);

@@ -7,7 +7,7 @@ namespace czk {
 
 platform::SerialQueue &UploadStore::queue()
 {
-    static platform::SerialQueue queue(UploadStore::kQueueLabel);
+    static platform::SerialQueue queue(UploadStore::kQueueLabel, platform::SerialQueue::Holds::storesWrites);
     return queue;
 }
 

@@ -4,17 +4,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace platform {
 
-SerialQueue::SerialQueue(QString label) : m_shared(std::make_shared<Shared>())
+namespace {
+
+// The queues of stores' writes alive now.
+std::mutex g_storesQueuesMutex;
+std::set<SerialQueue *> &storesQueues()
+{
+    // Never destroyed: a queue of a static store may go after every other static.
+    static auto *queues = new std::set<SerialQueue *>;
+    return *queues;
+}
+
+} // namespace
+
+SerialQueue::SerialQueue(QString label, Holds holds) : m_shared(std::make_shared<Shared>()), m_holds(holds)
 {
     m_shared->label = std::move(label);
     m_thread = std::thread([shared = m_shared] { loop(shared); });
+    if (m_holds == Holds::storesWrites) {
+        std::lock_guard lock(g_storesQueuesMutex);
+        storesQueues().insert(this);
+    }
 }
 
 SerialQueue::~SerialQueue()
 {
+    // First: a flush of the stores' writes under way finishes before this queue goes.
+    if (m_holds == Holds::storesWrites) {
+        std::lock_guard lock(g_storesQueuesMutex);
+        storesQueues().erase(this);
+    }
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->stopping = true;
@@ -165,6 +188,15 @@ bool SerialQueue::flush(std::chrono::milliseconds limit)
     });
     std::unique_lock lock(marker->mutex);
     return marker->done.wait_for(lock, limit, [&] { return marker->ran; });
+}
+
+bool SerialQueue::finishStoresWrites(std::chrono::milliseconds limit)
+{
+    std::lock_guard lock(g_storesQueuesMutex);
+    bool all = true;
+    for (SerialQueue *queue : storesQueues())
+        all = queue->flush(limit) && all;
+    return all;
 }
 
 void SerialQueue::loop(std::shared_ptr<Shared> shared)

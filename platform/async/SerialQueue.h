@@ -29,7 +29,11 @@ namespace platform {
 // Every member may be called from any thread.
 class SerialQueue {
 public:
-    explicit SerialQueue(QString label);
+    // What the queue runs: any work, or a store's writes (its files), which are finished before
+    // a process that is ended at once ends (finishStoresWrites).
+    enum class Holds { work, storesWrites };
+
+    explicit SerialQueue(QString label, Holds holds = Holds::work);
     ~SerialQueue();
     SerialQueue(const SerialQueue &) = delete;
     SerialQueue &operator=(const SerialQueue &) = delete;
@@ -72,6 +76,11 @@ public:
     void flush();
     // The same for at most `limit`: whether every item queued before the call has run.
     bool flush(std::chrono::milliseconds limit);
+
+    // Flushes every queue of a store's writes alive now, each for at most `limit`: what the
+    // stores have taken is on disk when a process that cannot unwind (its display gone) is ended
+    // right after. Whether every one was flushed.
+    static bool finishStoresWrites(std::chrono::milliseconds limit);
 
     // Runs work on the queue and blocks until it has run; returns its result or rethrows.
     template<typename F>
@@ -220,6 +229,7 @@ private:
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
+    Holds m_holds = Holds::work;
 };
 
 } // namespace platform

@@ -269,7 +269,7 @@ UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
     : QObject(parent),
       m_filePath(filePath),
       m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("defaults")),
-      m_queue(QStringLiteral("com.zarn.quorvel.mac.defaults"))
+      m_queue(QStringLiteral("com.zarn.quorvel.mac.defaults"), SerialQueue::Holds::storesWrites)
 {
     load();
 }

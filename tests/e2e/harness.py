@@ -664,6 +664,10 @@ class Session:
             self._display = xdisplay.Display()
         return self._display
 
+    def display_gone(self):
+        """Forgets the harness's connection to the X display, whose server a case has stopped."""
+        self._display = None
+
     def main_window_id(self):
         """The X window of the main window, which must be mapped."""
         found = [w for w, title, mapped in self.x_windows() if title == "Quorvel" and mapped]

@@ -303,6 +303,29 @@ TEST(SerialQueue, AFlushWithALimitTellsWhetherTheWorkQueuedBeforeItHasRun)
     EXPECT_TRUE(queue.sync([&] { return queue.flush(std::chrono::milliseconds(0)); }));
 }
 
+TEST(SerialQueue, TheStoresWritesAreFinishedBeforeAnAbruptEndAndOtherWorkIsNotWaitedFor)
+{
+    std::mutex gate;
+    std::unique_lock held(gate);
+    std::atomic<bool> written{false};
+    platform::SerialQueue store(QStringLiteral("test.store"), platform::SerialQueue::Holds::storesWrites);
+    platform::SerialQueue work(QStringLiteral("test.work"));
+    // Work that never ends while the gate is held: not a store's, so not waited for.
+    work.async([&] { std::lock_guard through(gate); });
+    store.async([&] {
+        std::this_thread::sleep_for(100ms);
+        written = true;
+    });
+    EXPECT_TRUE(platform::SerialQueue::finishStoresWrites(std::chrono::minutes(1)));
+    EXPECT_TRUE(written) << "the store's write queued before was not finished";
+
+    // A store's write that does not end within the limit is given up on, and said so.
+    store.async([&] { std::lock_guard through(gate); });
+    EXPECT_FALSE(platform::SerialQueue::finishStoresWrites(50ms));
+    held.unlock();
+    EXPECT_TRUE(platform::SerialQueue::finishStoresWrites(std::chrono::minutes(1)));
+}
+
 TEST(SerialQueue, OwnerDestroyedWithWorkQueuedRunsTheWorkFirst)
 {
     std::atomic<int> ran{0};

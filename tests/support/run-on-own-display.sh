@@ -30,6 +30,8 @@ if [ ! -s "$dir/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$dir/display")"
+# A case that stops the display server under the program (as a desktop session ends) finds it here.
+export QUORVEL_TEST_XSERVER_PID="$server"
 status=0
 "$@" || status=$?
 exit "$status"

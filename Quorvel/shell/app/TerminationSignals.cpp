@@ -12,7 +12,7 @@ namespace {
 
 // The write end is the only thing the handler touches (async-signal-safe).
 int g_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void onSignal(int number)
 {

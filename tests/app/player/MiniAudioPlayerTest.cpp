@@ -272,6 +272,43 @@ TEST_F(AudioCoordinatorTest, TheWindowManagersCloseOfThePanelClosesThePlayer)
     EXPECT_TRUE(!m || m->stopped());
 }
 
+TEST_F(AudioCoordinatorTest, ThePanelsViewGoesWithItsModel)
+{
+    // Fails on any warning of the views, the panel's included ("Cannot read property 'clock' of
+    // null" from a view left on a model that went).
+    ScreenHarness h;
+    const auto a = track(QStringLiteral("pcgone1"), QStringLiteral("tone_440.mp3"), R"({"title":"First"})");
+    const auto b = track(QStringLiteral("pcgone2"), QStringLiteral("tone_550.flac"), R"({"title":"Second"})");
+    const auto panelView = [] {
+        QQuickWindow *panel = MiniPlayerWindowController::panel();
+        return QPointer<QQuickItem>(panel ? panel->contentItem()->childItems().value(0) : nullptr);
+    };
+
+    // Another track opened while the mini player shows: the panel is put away and the model it
+    // showed released.
+    m_coordinator->open(env().screenServices(), a, {a, b});
+    m_coordinator->minimize();
+    QPointer<QQuickItem> view = panelView();
+    ASSERT_TRUE(view);
+    advance(0.6);
+    m_coordinator->open(env().screenServices(), b, {a, b});
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return !view; })) << "the view stays on a model that went";
+    EXPECT_TRUE(h.takeWarnings().isEmpty());
+
+    // The coordinator goes with the mini player shown (its main window closed): its model at
+    // once, the panel a moment later.
+    m_coordinator->minimize();
+    view = panelView();
+    ASSERT_TRUE(view);
+    m_coordinator.reset();
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return !view && !MiniPlayerWindowController::panel(); }));
+    const QStringList warnings = h.takeWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    m_coordinator = std::make_unique<AudioPlayerCoordinator>(engines());
+}
+
 TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
 {
     const auto a = track(QStringLiteral("pcm1"), QStringLiteral("tone_440.mp3"));

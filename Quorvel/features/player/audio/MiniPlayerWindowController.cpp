@@ -128,6 +128,14 @@ bool MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
     handlers->setParent(view);
     view->setParent(window->contentItem());
     view->setParentItem(window->contentItem());
+    // The view goes with its model, at once: a model released while the panel is put away (a
+    // new track opened) or taken along by its coordinator (the main window closed) would
+    // otherwise leave every binding of the view reading a model that is no more. The model's
+    // destroyed() comes before the views hear that it went.
+    if (model) {
+        const QPointer<QQuickItem> shown(view);
+        QObject::connect(model, &QObject::destroyed, view, [shown] { delete shown.data(); });
+    }
     // The window manager and screen readers name the panel by the track it plays: the title
     // follows every track the panel moves on to, for as long as this view shows the model. A
     // track without a title is "未知音频", as the panel shows it, in the language shown.

@@ -4,6 +4,7 @@
 #include "Quorvel/features/player/audio/OwnSurface.h"
 #include "Quorvel/features/player/audio/ShownTicker.h"
 #include "Quorvel/features/player/audio/SpinningCover.h"
+#include "Quorvel/foundation/ui/RenderTurns.h"
 #include "Quorvel/foundation/ui/SetIfChanged.h"
 
 #include <QBackingStore>
@@ -338,7 +339,8 @@ void TurningSurface::retake()
     m_takenRatio = ratio;
 
     // What lies behind: the window as its renderer draws it, without the turning item and the
-    // bars. The grab renders apart from the screen: nothing shows without them.
+    // bars. The grab renders apart from the screen: nothing shows without them. On the software
+    // rasterizer it draws in the window's turn, as its frames do.
     {
         const double turningOpacity = m_turning ? m_turning->opacity() : 1;
         const double barsOpacity = m_bars ? m_bars->opacity() : 1;
@@ -346,7 +348,7 @@ void TurningSurface::retake()
             m_turning->setOpacity(0);
         if (m_bars)
             m_bars->setOpacity(0);
-        const QImage shot = window->grabWindow();
+        const QImage shot = RenderTurns::grabWindow(*window);
         if (m_turning)
             m_turning->setOpacity(turningOpacity);
         if (m_bars)
