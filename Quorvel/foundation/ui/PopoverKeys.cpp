@@ -1,6 +1,7 @@
 #include "Quorvel/foundation/ui/PopoverKeys.h"
 
 #include "Quorvel/foundation/ui/ItemTypes.h"
+#include "Quorvel/foundation/ui/ModalKeys.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -209,6 +210,11 @@ void PopoverKeys::giveKeysBack(QObject *popup)
         QQuickWindow *window = ended.window;
         QQuickItem *back = ended.before.item;
         if (!window || !back || !back->isVisible() || !back->isEnabled() || back->window() != window)
+            continue;
+        // A modal popup shown over the control (a sheet its command opened, one that opened
+        // meanwhile) has the keys: the control takes none from behind it, where they would go
+        // back into the popup on its own item, away from the button it gave them to.
+        if (QQuickItem *top = ModalKeys::topModalPopupItem(window); top && !ModalKeys::withinTopModal(top, back))
             continue;
         QQuickItem *now = ItemTypes::item(window->activeFocusItem());
         const bool marked = ended.before.marked;

@@ -19,7 +19,8 @@ namespace quorvel {
 // - the arrows that no control of it takes walk its controls round, as Tab does (Qt Quick keeps
 //   Tab inside a popup): Down and Right on, Up and Left back;
 // - when it closes, the control that had the keys before it opened has them back (with its mark
-//   where the keyboard had brought them there), unless what it did took them elsewhere.
+//   where the keyboard had brought them there), unless what it did took them elsewhere or a
+//   modal popup shows over that control (the sheet a menu command opened keeps them).
 // Main thread.
 class PopoverKeys : public QObject {
     Q_OBJECT

@@ -162,3 +162,61 @@ TEST_F(ModalKeysTest, APopupThatOpenedWithoutTheKeysGetsThemAtTheFirstKeyAndGive
         EXPECT_TRUE(page->property("visualFocus").toBool()) << "with the mark Tab had given it";
     }
 }
+
+// A menu command that opens a sheet once the menu has closed (the update check from the menu
+// bar: its sheet opens at the loader's next turn): the control that had the keys before the menu
+// takes none back from behind the open sheet. Taken back there, they went into the sheet again on
+// its own item, away from the button the sheet's answer had given them to meanwhile, and stayed.
+TEST(ModalKeysAfterMenu, TheControlBeforeAMenuTakesNoKeysFromBehindTheSheetItsCommandOpened)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Quorvel
+        Rectangle {
+            id: window_
+            implicitWidth: 480; implicitHeight: 320; color: Colors.windowBackground
+            property bool answered: false
+            property int takenBehind: 0
+            PCModalButton {
+                objectName: "page"; title: "上传"
+                // The sheet's answer comes as the keys are here (a busy program reads both at once).
+                onActiveFocusChanged: if (activeFocus && sheet.visible) { window_.takenBehind += 1; window_.answered = true }
+            }
+            Menu {
+                objectName: "menu"
+                title: qsTr("应用菜单")
+                MenuItem { text: qsTr("检查更新…"); onTriggered: opener.start() }
+            }
+            Timer { id: opener; interval: 0; onTriggered: sheet.open() }
+            Popup {
+                id: sheet
+                objectName: "sheet"
+                anchors.centerIn: parent
+                modal: true
+                focus: true
+                closePolicy: Popup.CloseOnEscape
+                contentItem: Row {
+                    // As the update sheet's: the button its answer shows takes the keys the sheet holds.
+                    PCModalButton {
+                        objectName: "ok"; title: "好"; primary: true; visible: window_.answered
+                        onVisibleChanged: if (visible && (Window.activeFocusItem === null || Window.activeFocusItem === sheet.contentItem.parent)) forceActiveFocus(Qt.PopupFocusReason)
+                    }
+                }
+            }
+        })"),
+              nullptr);
+    QQuickItem *page = h.require(QStringLiteral("page"));
+    page->forceActiveFocus(Qt::TabFocusReason);
+    QMetaObject::invokeMethod(h.object(QStringLiteral("menu")), "open");
+    h.settle();
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ModalKeys::topModalPopupItem(h.window()) != nullptr; }, 20000));
+    h.settle();
+    h.root()->setProperty("answered", true);
+    h.settle();
+    EXPECT_EQ(h.root()->property("takenBehind").toInt(), 0) << "the control behind the sheet took the keys";
+    QQuickItem *focused = h.window()->activeFocusItem();
+    EXPECT_EQ(focused ? focused->objectName() : QString(), QStringLiteral("ok")) << "the answer's button has the keys";
+}

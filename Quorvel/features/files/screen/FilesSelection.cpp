@@ -15,7 +15,7 @@ namespace quorvel {
 FilesSelection::FilesSelection(const FilesGridFrames &grid, QObject *parent)
     : FilesScreenPart(parent), m_grid(grid), m_marqueeScroller(std::make_unique<MarqueeAutoScroller>())
 {
-    modifierState = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    modifierState = [] { return QGuiApplication::keyboardModifiers(); };
     connect(&m_marquee, &czk::MarqueeSelectionSession::visualChanged, this, &FilesSelection::marqueeVisualChanged);
 }
 

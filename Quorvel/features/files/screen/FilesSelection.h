@@ -47,7 +47,9 @@ public:
     explicit FilesSelection(const FilesGridFrames &grid, QObject *parent = nullptr);
     ~FilesSelection() override;
 
-    // The keys held now (the application's state unless set).
+    // The keys held with the click being handled (unless set): those the click's own event
+    // carried, as the application read them from it. Not the keyboard's state when the click is
+    // handled: a busy program reads a Control-click after Control has been let go.
     std::function<Qt::KeyboardModifiers()> modifierState;
     Qt::KeyboardModifiers heldKeys() const { return modifierState ? modifierState() : Qt::NoModifier; }
 
