@@ -292,6 +292,15 @@ TEST(PreviewContentTest, AOneLineFileShowsItsFirstRowsAfterTheLoadingStateAndScr
     h.writeVariants(QStringLiteral("PreviewContent-text-oneline-end"));
 }
 
+// 2,000 rows "line 0000 of many" to "line 1999 of many".
+QByteArray manyNumberedRows()
+{
+    QByteArray text;
+    for (int n = 0; n < 2000; ++n)
+        text += QStringLiteral("line %1 of many\n").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
+    return text;
+}
+
 // A text view's file written for the test, loaded in the content view until all its rows are
 // counted and laid out.
 struct LoadedText {
@@ -605,11 +614,8 @@ TEST(PreviewContentTest, TheKeysScrollTheTextALineAScreenAndToItsEndsAndTheReade
 
 TEST(PreviewContentTest, TheKeysWithShiftTakeTheSelectionAlongAndTheViewWithIt)
 {
-    QByteArray text;
-    for (int n = 0; n < 2000; ++n)
-        text += QStringLiteral("line %1 of many\n").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
     LoadedText view;
-    ASSERT_TRUE(view.load(text));
+    ASSERT_TRUE(view.load(manyNumberedRows()));
     QQuickItem *selecting = view.h.require(QStringLiteral("plainTextSelecting"));
     // A press in row 2 after "line 0"; Shift+Down takes the selection to the same place a row below.
     QQuickItem *row2 = view.drawn().at(2);
@@ -649,11 +655,8 @@ TEST(PreviewContentTest, TheKeysWithShiftTakeTheSelectionAlongAndTheViewWithIt)
 // pressed before, and the one made before goes.
 TEST(PreviewContentTest, HomeAndEndTakeTheCaretToTheFilesEnds)
 {
-    QByteArray text;
-    for (int n = 0; n < 2000; ++n)
-        text += QStringLiteral("line %1 of many\n").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
     LoadedText view;
-    ASSERT_TRUE(view.load(text));
+    ASSERT_TRUE(view.load(manyNumberedRows()));
     QQuickItem *selecting = view.h.require(QStringLiteral("plainTextSelecting"));
     const struct {
         Qt::KeyboardModifiers modifiers;

@@ -492,6 +492,9 @@ TEST(RenderTurnsAtTheEnd, TheApplicationsEndWithTwoWindowsShownEnds)
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    // The child runs its one case whichever share of the cases this run of the binary has.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(environment);
     child.start();
     ASSERT_TRUE(child.waitForStarted());
