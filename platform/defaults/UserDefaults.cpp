@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace platform {
@@ -279,11 +280,24 @@ UserDefaults::~UserDefaults()
     flush();
 }
 
+namespace {
+
+UserDefaults *standardDefaults = nullptr;
+
+} // namespace
+
 UserDefaults &UserDefaults::standard()
 {
-    static UserDefaults instance(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                 + QStringLiteral("/Quorvel/defaults.json"));
-    return instance;
+    // Never destroyed, only written out as the process ends: a thread still running then (a
+    // playback session's queue held on the network at the quit) may read a preference after
+    // main has returned, and found the object half destroyed.
+    static UserDefaults *const instance = [] {
+        standardDefaults = new UserDefaults(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                            + QStringLiteral("/Quorvel/defaults.json"));
+        std::atexit([] { standardDefaults->flush(); });
+        return standardDefaults;
+    }();
+    return *instance;
 }
 
 void UserDefaults::load()
